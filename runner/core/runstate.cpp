@@ -1,0 +1,4 @@
+#include "runner/core/runstate.h"
+
+bool Run_Headless = false;
+int Game_MajorVersion = 1;

@@ -1,0 +1,7 @@
+// Process-wide switches that the low layers read.
+#pragma once
+
+// -headless: no window, message boxes or dialogs; console output as headless.
+extern bool Run_Headless;
+// The data file's major version (1 until a game header says otherwise).
+extern int Game_MajorVersion;

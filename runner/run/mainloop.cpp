@@ -1,0 +1,130 @@
+#include "runner/core/console.h"
+#include "runner/core/thread.h"
+#include "runner/graphics/graphics.h"
+#include "runner/input/io.h"
+#include "runner/run/room.h"
+#include "runner/run/run.h"
+#include "runner/sound/audio.h"
+
+int64_t Run_FrameStart = 0;
+int64_t Run_SecondStart = 0;
+int Run_Fps = 0;
+int Run_FrameCount = 0;
+int Run_TargetRate = 60;
+uint8_t FramePacing_Enabled = 1;
+uint8_t Run_ManualVSync = 0;
+uint8_t Run_DrawEventsEnabled = 1;
+int64_t Run_GlobalFrameCounter = 0;
+bool Run_LayeredRooms = false;
+
+int64_t FramePacing_ComputeWait(int targetRate, int64_t elapsed)
+{
+    double wait = 1000000.0 / double(targetRate) - double(elapsed);
+    if (wait < 0) wait = 0;
+    // The float step and the one-second cap are part of the pacing's behaviour.
+    float w = float(int64_t(wait));
+    if (w > 1000000.0f) w = 1000000.0f;
+    return int64_t(w);
+}
+
+void Run_EnterMainLoop()
+{
+    Run_FrameStart = Run_SecondStart = Clock_Microseconds();
+    Run_Fps = 0;
+    Run_FrameCount = 0;
+    Win32_PumpMessages();
+    g_StartupConsole->Output("**********************************.\n");
+    g_StartupConsole->Output("Entering main loop.\n");
+    g_StartupConsole->Output("**********************************.\n");
+}
+
+void Run_WaitForDebugger()
+{
+    if (Run_Running == 0) {
+        Run_Running = 1;
+        Run_StartGame();
+    }
+    Run_Running = 1;
+    Run_Paused = 0;
+    Run_EnterMainLoop();
+}
+
+static int CurrentTargetRate()
+{
+    if (Run_LayeredRooms) {
+        TimingSource_Tick(&g_GlobalTiming);
+        int r = int(TimingSource_GetRate(&g_GlobalTiming));
+        return r > 0 ? r : 60;
+    }
+    if (!Room_HasCurrent()) return 60;
+    int speed = Room_GetSpeed();
+    return speed < 1 ? 1 : speed;
+}
+
+int Run_MainLoopBody()
+{
+    ++Run_GlobalFrameCounter;
+
+    const int64_t loopNow = Clock_Microseconds();
+    if (loopNow < Run_FrameStart) Run_FrameStart = loopNow;
+
+    const int rate = CurrentTargetRate();
+    Run_TargetRate = rate;
+    Graphics_TargetRate = rate;
+
+    const int64_t elapsed = loopNow - Run_FrameStart;
+    int64_t wait = (Run_LayeredRooms && g_GlobalTiming.rate <= 0) ? 0 : FramePacing_ComputeWait(rate, elapsed);
+
+    if (FramePacing_Enabled) {
+        if (Run_ManualVSync) wait = 0;
+        Clock_Wait(wait);
+    }
+    if (Run_Running == 0) return rate;
+
+    Run_FrameStart = Clock_Microseconds();
+    if (Run_FrameStart < Run_SecondStart) Run_SecondStart = Run_FrameStart;
+    if (Run_FrameStart / 1000000 > Run_SecondStart / 1000000) {
+        Run_Fps = Run_FrameCount;
+        Run_FrameCount = 0;
+        Run_SecondStart = Run_FrameStart;
+    }
+    ++Run_FrameCount;
+
+    Audio_Tick();
+
+    if (!Run_Paused) {
+        if (Graphics_DeviceResetCountdown > 1) {
+            Graphics_ApplyWindowSize();
+            --Graphics_DeviceResetCountdown;
+        } else if (Graphics_DeviceResetCountdown == 1) {
+            Graphics_ResetDevice();
+            Graphics_DeviceResetCountdown = 0;
+        }
+        Graphics_StartFrame();
+        Run_FrameStep();
+        Graphics_EndFrame(Run_PendingRoom < 0 && Run_DrawEventsEnabled);
+        if (!Run_NextGame.empty()) Run_PendingRoom = kPendingEndNoRoom;
+
+        switch (Run_PendingRoom) {
+        case kPendingNone:
+            break;
+        case kPendingEndGame:
+        case kPendingEndNoRoom:
+            Run_Running = 0;
+            return rate;
+        case kPendingRestartGame:
+            Run_End();
+            Run_StartGame();
+            break;
+        case kPendingLoadGame:
+            Run_PendingRoom = kPendingNone;
+            IO_Clear();
+            Run_LoadGame();
+            break;
+        default:
+            SwitchRoom(Run_PendingRoom);
+            break;
+        }
+    }
+    return rate;
+}

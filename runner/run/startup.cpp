@@ -1,0 +1,90 @@
+#include "runner/run/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/window.h"
+#include "runner/core/console.h"
+#include "runner/core/memory.h"
+#include "runner/core/runstate.h"
+#include "runner/core/thread.h"
+#include "runner/input/io.h"
+#include "runner/run/room.h"
+
+namespace {
+PlatformWindow* g_MainWindow = nullptr;
+}
+
+void Run_ParseCommandLine(const CommandLine* args)
+{
+    if (!args) return;
+    // The first argument is the program itself.
+    for (size_t i = 1; i < args->size(); ++i) {
+        const std::string& t = (*args)[i];
+        auto value = [&]() -> std::string { return i + 1 < args->size() ? (*args)[++i] : std::string(); };
+        if (t == "-game") Run_GameFile = value();
+        else if (t == "-exit") Run_ExitGame = value();
+        else if (t == "-output") Console_SetOutputFile(value().c_str());
+        else if (t == "-debugoutput") Console_SetDebugOutputFile(value().c_str());
+        else if (t == "-headless") Run_Headless = true;
+        else if (t == "-sleepmargin") Clock_SleepMargin = std::atoi(value().c_str());
+        else if (t == "-manualvsync") Run_ManualVSync = 1;
+    }
+}
+
+bool Run_InitSubsystems()
+{
+    Clock_Init();
+    IO_Clear();
+    Run_Running = 0;
+    Run_Paused = 0;
+    Run_QuitReceived = 0;
+    Run_DrawEventsEnabled = 1;
+    Win32_PumpMessages();
+    return true;
+}
+
+void Run_StartUp()
+{
+    g_StartupConsole->Output("Create Error Form\n");
+    MemoryManager_Init();
+    g_StartupConsole->Output(
+        "\n***************************************\n*     Vornworks Runner v%d.%d(%d)[r%d]    *\n"
+        "***************************************\t \n",
+        1, 0, 999, 32908);
+    Thread_MarkMain();
+    g_StartupConsole->Output("Create Window\n");
+    if (!Run_Headless && !g_MainWindow) {
+        const char* why = nullptr;
+        if (!Platform_VideoInit(&why)) {
+            std::fprintf(stderr, "Cannot open a window: %s\n", why ? why : "no video driver");
+            std::exit(1);
+        }
+        g_MainWindow = Platform_WindowCreate(kDefaultDisplayName, kDefaultWindowWidth, kDefaultWindowHeight);
+        if (!g_MainWindow) {
+            std::fprintf(stderr, "Cannot create the main window\n");
+            std::exit(1);
+        }
+    }
+    g_StartupConsole->Output("Process Messages\n");
+    Win32_PumpMessages();
+    g_StartupConsole->Output("Do The Work\n");
+    g_StartupConsole->Output("Run_Start\n");
+    Run_WaitForDebugger();
+}
+
+void Window_GiveFocus() { Platform_WindowFocus(g_MainWindow); }
+
+void Run_Finish() {}
+
+void Run_Shutdown()
+{
+    Platform_WindowDestroy(g_MainWindow);
+    g_MainWindow = nullptr;
+}
+
+void Run_FreeGlobals()
+{
+    Run_GameFile.clear();
+    Win32_ResetCaches();
+}

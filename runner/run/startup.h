@@ -1,0 +1,16 @@
+// Each iteration's command line, initialisation, start-up and shutdown.
+#pragma once
+#include "runner/run/run.h"
+
+void Run_ParseCommandLine(const CommandLine* args);
+bool Run_InitSubsystems();
+void Run_StartUp();
+void Run_Finish();
+void Run_Shutdown();
+void Run_FreeGlobals();
+void Window_GiveFocus();
+
+// The runner's default window caption while no game header names one.
+constexpr const char* kDefaultDisplayName = "Made with Tessavor: Canvas";
+constexpr int kDefaultWindowWidth = 960;
+constexpr int kDefaultWindowHeight = 540;

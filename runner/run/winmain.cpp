@@ -1,0 +1,183 @@
+#include <cstdio>
+#include <cstring>
+
+#include "platform/fs.h"
+#include "platform/thread.h"
+#include "platform/window.h"
+#include "runner/core/console.h"
+#include "runner/core/thread.h"
+#include "runner/input/io.h"
+#include "runner/run/room.h"
+#include "runner/run/run.h"
+#include "runner/run/startup.h"
+
+uint32_t Run_MainThreadId = 0;
+CommandLine Run_CommandLine;
+std::string Run_GameFile;
+uint8_t Run_RestartRequested = 1;
+uint8_t Run_FirstRun = 1;
+uint8_t Run_Running = 0;
+uint8_t Run_Paused = 0;
+uint8_t Run_QuitReceived = 0;
+std::string Run_NextGame;
+std::string Run_NextGameExit;
+std::string Run_NextGameSaveFolder;
+std::string Run_ExitGame;
+uint8_t Run_GameChangeMark = 0;
+std::string Game_Name;
+int Run_PendingRoom = kPendingNone;
+
+namespace {
+std::string g_ExePath;
+bool g_ExePathKnown = false;
+std::string g_GameDirectory;
+bool g_GameDirectoryKnown = false;
+std::string g_SavePrefix;
+}  // namespace
+
+void Win32_ResetCaches()
+{
+    g_GameDirectory.clear();
+    g_GameDirectoryKnown = false;
+}
+
+const std::string& Win32_GetExePath()
+{
+    if (!g_ExePathKnown) {
+        g_ExePath = Platform_ExePath();
+        g_ExePathKnown = true;
+    }
+    return g_ExePath;
+}
+
+const std::string& Win32_GetGameDirectory()
+{
+    if (!g_GameDirectoryKnown) {
+        size_t cut = Run_GameFile.rfind('/');
+        if (cut == std::string::npos) cut = Run_GameFile.rfind('\\');
+        g_GameDirectory = cut == std::string::npos ? std::string("./") : Run_GameFile.substr(0, cut) + "/";
+        g_GameDirectoryKnown = true;
+    }
+    return g_GameDirectory;
+}
+
+const std::string& Win32_GetSavePrefix()
+{
+    if (g_SavePrefix.empty() && !Game_Name.empty()) {
+        std::string folder = Platform_UserDataFolder();
+        if (!folder.empty()) {
+            g_SavePrefix = folder + "/" + Game_Name + "/";
+            g_StartupConsole->Output("SavePrePend = %s\n", g_SavePrefix.c_str());
+        }
+    }
+    return g_SavePrefix;
+}
+
+void Win32_PumpMessages()
+{
+    if (Platform_CurrentThreadId() != Run_MainThreadId) return;
+    PlatformEvent e;
+    while (Platform_PollEvent(&e)) {
+        if (e.kind == PlatformEventKind::Quit) {
+            // Whatever is queued behind the quit stays for a later pump.
+            Run_Running = 0;
+            Run_QuitReceived = 1;
+            return;
+        }
+    }
+}
+
+void Win32_PostQuit() { Platform_PostQuit(); }
+
+bool Win32_UnfoldAtSignName(const std::string& dir, const std::string& name)
+{
+    if (name.find('@') == std::string::npos) return false;
+    // Only plain names unfold: every part must be a real name, so nothing can
+    // climb out of the folder or land on an absolute path.
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t at = name.find('@', start);
+        parts.push_back(name.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    for (const std::string& p : parts)
+        if (p.empty() || p == "." || p == ".." || p.find('\\') != std::string::npos) return false;
+
+    const std::string base = dir.empty() ? std::string() : dir + "/";
+    std::string path = base + parts[0];
+    for (size_t i = 1; i < parts.size(); ++i) {
+        Platform_MakeDirectory(path);  // an existing folder is fine
+        path += "/" + parts[i];
+    }
+    return Platform_RenameNoReplace(base + name, path);
+}
+
+void Win32_UnfoldAtSignFiles()
+{
+    for (const std::string& name : Platform_ListPlainFiles("")) Win32_UnfoldAtSignName("", name);
+}
+
+void Run_BuildRestartArguments()
+{
+    const std::string program = Run_CommandLine.empty() ? Win32_GetExePath() : Run_CommandLine[0];
+    if (Run_NextGame.empty()) {
+        if (Run_ExitGame.empty()) return;
+        Run_CommandLine = {program, "-game", Run_ExitGame};
+        Run_GameChangeMark = 0;
+        Run_RestartRequested = 1;
+        Run_ExitGame.clear();
+        g_SavePrefix.clear();
+        Game_Name.clear();
+        return;
+    }
+    if (!Run_NextGameExit.empty()) {
+        Run_CommandLine = {program, "-game", Run_NextGame, "-exit", Run_NextGameExit};
+        std::printf("-game \"%s\" -exit \"%s\"\n", Run_NextGame.c_str(), Run_NextGameExit.c_str());
+    } else {
+        Run_CommandLine = {program, "-game", Run_NextGame};
+    }
+    Run_GameChangeMark = 1;
+    Run_RestartRequested = 1;
+    Run_NextGame.clear();
+    Run_NextGameExit.clear();
+    g_SavePrefix = Run_NextGameSaveFolder;
+    Run_NextGameSaveFolder.clear();
+}
+
+int WinMain(CommandLine args)
+{
+    Run_MainThreadId = Platform_CurrentThreadId();
+    Clock_Pump = Win32_PumpMessages;
+    Run_CommandLine = std::move(args);
+    Win32_UnfoldAtSignFiles();
+
+    do {
+        Run_RestartRequested = 0;
+
+        const std::string& exe = Win32_GetExePath();
+        std::string probe = exe.substr(0, exe.rfind('/') + 1) + "game.dat";
+        if (Platform_FileReadable(probe)) Run_GameFile = probe;
+
+        Run_ParseCommandLine(&Run_CommandLine);
+        if (!Run_GameFile.empty()) Run_GameFile = Platform_AbsolutePath(Run_GameFile);
+
+        Run_InitSubsystems();
+        Run_StartUp();
+        Window_GiveFocus();
+        while (Run_Running == 1) {
+            IO_CopyToPrevious();
+            Run_MainLoopBody();
+            Win32_PumpMessages();
+        }
+        Run_End();
+        Run_Finish();
+        Win32_PostQuit();
+        Run_Shutdown();
+        Run_BuildRestartArguments();
+        Run_FreeGlobals();
+        Run_FirstRun = 0;
+    } while (Run_RestartRequested);
+    return 0;
+}
