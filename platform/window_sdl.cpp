@@ -2,9 +2,13 @@
 
 #include <SDL.h>
 
+#include "platform/window_sdl_internal.h"
+
 struct PlatformWindow {
     SDL_Window* window;
 };
+
+SDL_Window* Platform_SdlWindow(PlatformWindow* w) { return w ? w->window : nullptr; }
 
 static bool EventsReady()
 {
@@ -30,7 +34,7 @@ void Platform_VideoQuit()
 PlatformWindow* Platform_WindowCreate(const char* title, int width, int height)
 {
     SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                     SDL_WINDOW_SHOWN);
+                                     SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
     if (!w) return nullptr;
     return new PlatformWindow{w};
 }

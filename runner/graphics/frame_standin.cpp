@@ -4,6 +4,8 @@
 int Graphics_DeviceResetCountdown = 0;
 int Graphics_TargetRate = 60;
 
+bool Graphics_Init(PlatformWindow*, int, int, unsigned) { return true; }
+void Graphics_Shutdown() {}
 bool Graphics_StartFrame() { return false; }
 void Graphics_EndFrame(bool) {}
 void Graphics_ApplyWindowSize() {}

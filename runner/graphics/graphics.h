@@ -1,6 +1,12 @@
 // What the main loop needs of the renderer.
 #pragma once
 
+struct PlatformWindow;
+
+// Starts the device and the renderer on the main window (null when headless);
+// false when the device cannot start.
+bool Graphics_Init(PlatformWindow* window, int width, int height, unsigned infoFlags);
+void Graphics_Shutdown();
 // Begins a frame on the device; false when there is no device.
 bool Graphics_StartFrame();
 // Ends the frame and shows it when present is true.

@@ -8,6 +8,7 @@
 #include "runner/core/memory.h"
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
+#include "runner/graphics/graphics.h"
 #include "runner/input/io.h"
 #include "runner/run/room.h"
 
@@ -66,6 +67,11 @@ void Run_StartUp()
             std::exit(1);
         }
     }
+    g_StartupConsole->Output("Init Graphics\n");
+    if (!Graphics_Init(g_MainWindow, kDefaultWindowWidth, kDefaultWindowHeight, 0)) {
+        std::fprintf(stderr, "Cannot start the graphics device\n");
+        std::exit(1);
+    }
     g_StartupConsole->Output("Process Messages\n");
     Win32_PumpMessages();
     g_StartupConsole->Output("Do The Work\n");
@@ -79,6 +85,7 @@ void Run_Finish() {}
 
 void Run_Shutdown()
 {
+    Graphics_Shutdown();
     Platform_WindowDestroy(g_MainWindow);
     g_MainWindow = nullptr;
 }
