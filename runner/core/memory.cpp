@@ -76,10 +76,7 @@ void* PoolRequest(size_t size, bool clear)
     }
     CBucketBase* pool = PoolFor(size);
     if (!pool) return nullptr;
-    struct Access : CBucketBase {
-        static void* Take(CBucketBase* b, bool clear) { return static_cast<Access*>(b)->AllocElement(clear); }
-    };
-    return Access::Take(pool, clear);
+    return pool->AllocElement(clear);
 }
 
 // The checks below peek in front of pointers that may come from the C
@@ -144,6 +141,18 @@ void CBucketBase::AddPage()
     }
     free_ += count;
     if (registered_) MemoryRanges_Add(raw, raw + total - 1, this);
+}
+
+void CBucketBase::ReleaseAllPages()
+{
+    if (registered_) return;
+    while (pages_) {
+        Page* next = pages_->next;
+        std::free(pages_);
+        pages_ = next;
+    }
+    freeList_ = nullptr;
+    used_ = free_ = 0;
 }
 
 bool CBucketBase::OwnsElement(const void* p) const

@@ -50,7 +50,13 @@ public:
     virtual int ElementSize() const = 0;
     virtual bool Free(void* element) = 0;
 
+    // Pops an element (a new page when none is free); the caller holds the
+    // pool's lock.
+    void* AllocElement(bool clear);
     int UsedCount() const { return used_; }
+    // Returns every page to the C runtime, for pools that live shorter than
+    // the program; only unregistered pools may do it (ranges stay recorded).
+    void ReleaseAllPages();
     int FreeCount() const { return free_; }
 
 protected:
@@ -59,7 +65,6 @@ protected:
         Page* next;
         CBucketBase* owner;
     };
-    void* AllocElement(bool clear);
     bool OwnsElement(const void* p) const;
     void AddPage();
     void VerifyFreeList();

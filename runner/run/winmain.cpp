@@ -179,5 +179,6 @@ int WinMain(CommandLine args)
         Run_FreeGlobals();
         Run_FirstRun = 0;
     } while (Run_RestartRequested);
+    Platform_VideoQuit();
     return 0;
 }

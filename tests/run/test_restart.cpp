@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/fs.h"
+#include "runner/run/room.h"
+#include "runner/run/run.h"
+
+namespace {
+
+void ResetRunState()
+{
+    Run_NextGame.clear();
+    Run_NextGameExit.clear();
+    Run_NextGameSaveFolder.clear();
+    Run_ExitGame.clear();
+    Run_RestartRequested = 0;
+    Run_GameChangeMark = 0;
+}
+
+TEST(RestartArguments, NextIterationCommandLines)
+{
+    struct Case {
+        const char* next;
+        const char* nextExit;
+        const char* exitGame;
+        CommandLine expected;  // empty: the loop ends
+        uint8_t mark;
+    };
+    const Case cases[] = {
+        {"", "", "", {}, 0},
+        {"", "", "back.dat", {"prog", "-game", "back.dat"}, 0},
+        {"next.dat", "", "", {"prog", "-game", "next.dat"}, 1},
+        {"next.dat", "back.dat", "", {"prog", "-game", "next.dat", "-exit", "back.dat"}, 1},
+        // A path that looks like options stays one argument.
+        {"x\" -headless \"y", "", "", {"prog", "-game", "x\" -headless \"y"}, 1},
+    };
+    for (const Case& c : cases) {
+        ResetRunState();
+        Run_CommandLine = {"prog", "-game", "current.dat"};
+        Run_NextGame = c.next;
+        Run_NextGameExit = c.nextExit;
+        Run_ExitGame = c.exitGame;
+        Run_BuildRestartArguments();
+        if (c.expected.empty()) {
+            EXPECT_EQ(Run_RestartRequested, 0);
+            EXPECT_EQ(Run_CommandLine, (CommandLine{"prog", "-game", "current.dat"}));
+        } else {
+            EXPECT_EQ(Run_RestartRequested, 1);
+            EXPECT_EQ(Run_CommandLine, c.expected);
+            EXPECT_EQ(Run_GameChangeMark, c.mark);
+            EXPECT_TRUE(Run_NextGame.empty());
+            EXPECT_TRUE(Run_ExitGame.empty() || c.next[0]);
+        }
+    }
+    ResetRunState();
+}
+
+// Plays three games in one process: the first asks to change to the second
+// with the first as its return game, the second ends, the first runs again.
+std::vector<CommandLine> g_SeenLines;
+std::vector<uint8_t> g_SeenFirstRun;
+int g_FrameInIteration = 0;
+
+void ScriptedGames()
+{
+    if (g_FrameInIteration++ > 0) return;
+    g_SeenLines.push_back(Run_CommandLine);
+    g_SeenFirstRun.push_back(Run_FirstRun);
+    if (g_SeenLines.size() == 1) {
+        Run_NextGame = "second.dat";
+        Run_NextGameExit = "first.dat";
+    } else {
+        Run_PendingRoom = kPendingEndGame;
+    }
+}
+
+TEST(RestartLoop, GameChangeRunsNextGameThenTheReturnGameThenExits)
+{
+    ResetRunState();
+    g_SeenLines.clear();
+    g_SeenFirstRun.clear();
+    Run_FrameStepHook = [] {
+        if (Run_PendingRoom == kPendingNone && Run_NextGame.empty()) ScriptedGames();
+    };
+    // Each iteration begins a fresh count through the loop's own start.
+    struct Reset {
+        static void Frame()
+        {
+            static const CommandLine* last = nullptr;
+            if (last != &Run_CommandLine || g_SeenLines.empty() || g_SeenLines.back() != Run_CommandLine)
+                g_FrameInIteration = 0;
+            last = &Run_CommandLine;
+            ScriptedGames();
+        }
+    };
+    Run_FrameStepHook = Reset::Frame;
+    Run_FirstRun = 1;
+    const int rc = WinMain({"prog", "-game", "first.dat", "-sleepmargin", "1"});
+    Run_FrameStepHook = nullptr;
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(g_SeenLines.size(), 3u);
+    EXPECT_EQ(g_SeenLines[0], (CommandLine{"prog", "-game", "first.dat", "-sleepmargin", "1"}));
+    EXPECT_EQ(g_SeenLines[1], (CommandLine{"prog", "-game", "second.dat", "-exit", "first.dat"}));
+    EXPECT_EQ(g_SeenLines[2], (CommandLine{"prog", "-game", "first.dat"}));
+    EXPECT_EQ(g_SeenFirstRun, (std::vector<uint8_t>{1, 0, 0}));
+    EXPECT_EQ(Run_FirstRun, 0);
+    EXPECT_EQ(Run_Running, 0);
+}
+
+TEST(GameDirectory, FolderOfTheGameFile)
+{
+    struct Case {
+        const char* file;
+        const char* folder;
+    };
+    const Case cases[] = {{"/games/shmup/game.dat", "/games/shmup/"}, {"C:\\games\\x.dat", "C:\\games/"},
+                          {"game.dat", "./"}};
+    for (const Case& c : cases) {
+        Run_GameFile = c.file;
+        Win32_ResetCaches();
+        EXPECT_EQ(Win32_GetGameDirectory(), c.folder) << c.file;
+    }
+    Run_GameFile.clear();
+    Win32_ResetCaches();
+}
+
+class UnfoldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char d[] = "/tmp/unfoldXXXXXX";
+        dir_ = mkdtemp(d);
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+    void Make(const std::string& name, const std::string& text = "x")
+    {
+        std::ofstream(dir_ + "/" + name) << text;
+    }
+    bool Exists(const std::string& rel) { return access((dir_ + "/" + rel).c_str(), F_OK) == 0; }
+    std::string dir_;
+};
+
+TEST_F(UnfoldTest, AtSignsBecomeFolders)
+{
+    Make("A@B@C", "payload");
+    EXPECT_TRUE(Win32_UnfoldAtSignName(dir_, "A@B@C"));
+    EXPECT_TRUE(Exists("A/B/C"));
+    EXPECT_FALSE(Exists("A@B@C"));
+    std::ifstream in(dir_ + "/A/B/C");
+    std::string s;
+    in >> s;
+    EXPECT_EQ(s, "payload");
+}
+
+TEST_F(UnfoldTest, NamesThatCouldLeaveTheFolderOrOverwriteStay)
+{
+    for (const char* name : {"x@..@y", "..@z", "@lead", "trail@", "a@@b", "plain"}) {
+        Make(name);
+        EXPECT_FALSE(Win32_UnfoldAtSignName(dir_, name)) << name;
+        EXPECT_TRUE(Exists(name)) << name;
+    }
+    ASSERT_EQ(mkdir((dir_ + "/D").c_str(), 0755), 0);
+    Make("D/E", "old");
+    Make("D@E", "new");
+    EXPECT_FALSE(Win32_UnfoldAtSignName(dir_, "D@E"));
+    std::ifstream in(dir_ + "/D/E");
+    std::string s;
+    in >> s;
+    EXPECT_EQ(s, "old") << "an existing file is never overwritten";
+    EXPECT_TRUE(Exists("D@E"));
+}
+
+// The programs are built beside the test programs.
+int RunProgram(const std::string& args)
+{
+    std::string exe = Platform_ExePath();
+    std::string bin = exe.substr(0, exe.rfind('/'));
+    const int status = std::system((bin + "/shmup " + args + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+}
+
+TEST(ProcessExit, HeadlessRunEndsWithZero) { EXPECT_EQ(RunProgram("-headless"), 0); }
+
+}  // namespace
