@@ -35,6 +35,8 @@ constexpr int kPendingEndNoRoom = -400;
 int WinMain(CommandLine args);
 void Win32_PumpMessages();
 void Win32_PostQuit();
+// The headless crash report; ends the process with code 1.
+[[noreturn]] void Win32_CrashFilter(uint32_t code, const void* address);
 const std::string& Win32_GetExePath();
 const std::string& Win32_GetGameDirectory();
 const std::string& Win32_GetSavePrefix();

@@ -1,10 +1,13 @@
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/crash.h"
 #include "platform/fs.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 #include "runner/core/console.h"
+#include "runner/core/runstate.h"
 #include "runner/core/thread.h"
 #include "runner/input/io.h"
 #include "runner/run/room.h"
@@ -89,6 +92,17 @@ void Win32_PumpMessages()
 
 void Win32_PostQuit() { Platform_PostQuit(); }
 
+// A headless run must never hang on a crash: report and leave with code 1.
+void Win32_CrashFilter(uint32_t code, const void* address)
+{
+    std::printf("\n");
+    std::printf("Exception detected during headless!\n");
+    std::printf("TSL stack frame is!\n");
+    std::printf("Exception happened code=%08x address=%p\n", code, address);
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
 bool Win32_UnfoldAtSignName(const std::string& dir, const std::string& name)
 {
     if (name.find('@') == std::string::npos) return false;
@@ -161,6 +175,7 @@ int WinMain(CommandLine args)
         if (Platform_FileReadable(probe)) Run_GameFile = probe;
 
         Run_ParseCommandLine(&Run_CommandLine);
+        if (Run_Headless) Platform_InstallCrashHandler(Win32_CrashFilter);
         if (!Run_GameFile.empty()) Run_GameFile = Platform_AbsolutePath(Run_GameFile);
 
         Run_InitSubsystems();

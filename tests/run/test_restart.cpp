@@ -190,3 +190,24 @@ int RunProgram(const std::string& args)
 TEST(ProcessExit, HeadlessRunEndsWithZero) { EXPECT_EQ(RunProgram("-headless"), 0); }
 
 }  // namespace
+
+namespace {
+TEST(ProcessExit, HeadlessCrashReportsAndEndsWithOne)
+{
+    char path[] = "/tmp/crashXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_EXIT(
+        {
+            if (!std::freopen(path, "w", stdout)) std::exit(3);
+            Win32_CrashFilter(11, nullptr);
+        },
+        ::testing::ExitedWithCode(1), "");
+    std::ifstream in(path);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all.rfind("\nException detected during headless!\nTSL stack frame is!\n", 0), 0u) << all;
+    EXPECT_NE(all.find("Exception happened code=0000000b"), std::string::npos) << all;
+    std::remove(path);
+}
+}  // namespace
