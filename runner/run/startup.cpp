@@ -16,23 +16,6 @@ namespace {
 PlatformWindow* g_MainWindow = nullptr;
 }
 
-void Run_ParseCommandLine(const CommandLine* args)
-{
-    if (!args) return;
-    // The first argument is the program itself.
-    for (size_t i = 1; i < args->size(); ++i) {
-        const std::string& t = (*args)[i];
-        auto value = [&]() -> std::string { return i + 1 < args->size() ? (*args)[++i] : std::string(); };
-        if (t == "-game") Run_GameFile = value();
-        else if (t == "-exit") Run_ExitGame = value();
-        else if (t == "-output") Console_SetOutputFile(value().c_str());
-        else if (t == "-debugoutput") Console_SetDebugOutputFile(value().c_str());
-        else if (t == "-headless") Run_Headless = true;
-        else if (t == "-sleepmargin") Clock_SleepMargin = std::atoi(value().c_str());
-        else if (t == "-manualvsync") Run_ManualVSync = 1;
-    }
-}
-
 bool Run_InitSubsystems()
 {
     Clock_Init();
