@@ -1,6 +1,9 @@
 // Linked into every test program: tests never need a display or a sound
 // card, and leaks inside the system's video drivers are not ours.
+#include <dlfcn.h>
+
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 struct HeadlessDefaults {
@@ -8,6 +11,11 @@ struct HeadlessDefaults {
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // Keep the GL drivers loaded to the end, so the leak report can
+        // still name their code (an unloaded library shows as unknown).
+        for (const char* lib : {"libEGL_mesa.so.0", "libGLX_mesa.so.0", "libglapi.so.0",
+                                "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+            dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     }
 } g_HeadlessDefaults;
 }  // namespace
@@ -21,9 +29,7 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libgallium\n"
            "leak:swrast_dri\n"
            "leak:libLLVM\n"
-           "leak:libdbus\n";
+           "leak:libdbus\n"
+           "leak:libglapi\n"
+           "leak:_dri.so\n";
 }
-
-// Driver code is built without frame pointers and is unloaded before the
-// leak check; only the slow unwinder reaches the frames the filters name.
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
