@@ -1,0 +1,3 @@
+#include "runner/code/builtin_current.h"
+
+BuiltinFunction* CurrentBuiltin = nullptr;
