@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/os.h"
 #include "platform/window_sdl_internal.h"
 
 struct PlatformWindow {
@@ -95,3 +96,14 @@ int Platform_MessageBox(const char* title, const char* text, int buttons)
     if (SDL_ShowMessageBox(&data, &pressed) != 0) return -1;
     return pressed;
 }
+
+static float DisplayDpi(bool horizontal)
+{
+    float h = 0, v = 0;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDisplayDPI(0, nullptr, &h, &v) != 0) return 96;
+    const float d = horizontal ? h : v;
+    return d > 0 ? d : 96;
+}
+
+float Platform_DisplayDpiX() { return DisplayDpi(true); }
+float Platform_DisplayDpiY() { return DisplayDpi(false); }

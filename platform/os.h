@@ -1,0 +1,18 @@
+// Facts about the machine and the user, and handing a URL to the desktop.
+#pragma once
+#include <string>
+
+// The kernel release, e.g. "6.1.0-13-amd64"; empty when unknown.
+std::string Platform_OsRelease();
+// The user's locale name from LC_ALL, LC_MESSAGES or LANG ("da_DK.UTF-8").
+std::string Platform_LocaleName();
+// True when a network interface other than loopback is up and running.
+bool Platform_NetworkConnected();
+// The machine's identifier text (/etc/machine-id); empty when unreadable.
+std::string Platform_MachineId();
+// Starts a program with an argument vector (no shell); false when it could
+// not be started.
+bool Platform_Spawn(const char* program, const char* const* argv);
+// Logical pixels per inch of the main display; 96 when unknown.
+float Platform_DisplayDpiX();
+float Platform_DisplayDpiY();
