@@ -8,14 +8,56 @@ bool Platform_VideoInit(const char** error);
 void Platform_VideoQuit();
 
 struct PlatformWindow;
-PlatformWindow* Platform_WindowCreate(const char* title, int width, int height);
+enum PlatformWindowFlags : unsigned {
+    kWindowBorderless = 1,
+    kWindowResizable = 2,
+};
+// A window whose client area has the given size, centred on the desktop.
+PlatformWindow* Platform_WindowCreate(const char* title, int width, int height, unsigned flags = 0);
+// The desktop's size; false when unknown.
+bool Platform_DesktopSize(int* width, int* height);
+void Platform_WindowClientSize(PlatformWindow* w, int* width, int* height);
+// Cursor shapes in the runner's table order (0 arrow ... 15 size all); -1 hides it.
+void Platform_WindowSetCursor(PlatformWindow* w, int shape);
+// Keeps mouse events coming while a button is held outside the window.
+void Platform_CaptureMouse(bool on);
+void Platform_WindowRaise(PlatformWindow* w);
 void Platform_WindowDestroy(PlatformWindow* w);
 void Platform_WindowSetTitle(PlatformWindow* w, const char* title);
 void Platform_WindowFocus(PlatformWindow* w);
 
-enum class PlatformEventKind { Quit, Other };
+enum class PlatformEventKind {
+    Quit,
+    Close,         // the user asked the window to close
+    Resized,       // width, height: the new client size
+    FocusGained,
+    FocusLost,
+    KeyDown,       // key, extended, repeat, modifiers
+    KeyUp,         // key, extended, modifiers
+    Text,          // text, textLength: UTF-16 units
+    MouseMove,     // x, y
+    MouseDown,     // button, x, y
+    MouseUp,       // button, x, y
+    MouseWheel,    // wheel (> 0 up), x, y, modifiers
+    DeviceChange,  // a game controller came or went
+    Other,
+};
+
+// Modifier bits as the input layer reads them.
+enum PlatformModifiers { kModShift = 1, kModAlt = 2, kModCtrl = 4 };
+
 struct PlatformEvent {
     PlatformEventKind kind;
+    int key;        // Windows virtual-key code; either Shift, Ctrl or Alt is 16, 17 or 18
+    bool extended;  // right-hand Ctrl and Alt, keypad Enter and the navigation block
+    bool repeat;
+    int modifiers;
+    int x, y;
+    int button;  // 1 left, 2 right, 3 middle
+    int wheel;
+    int width, height;
+    char16_t text[32];
+    int textLength;
 };
 
 // Takes the next queued event; false when the queue is empty.

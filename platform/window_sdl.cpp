@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/keymap_sdl.h"
 #include "platform/os.h"
 #include "platform/window_sdl_internal.h"
 
@@ -32,12 +33,60 @@ void Platform_VideoQuit()
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-PlatformWindow* Platform_WindowCreate(const char* title, int width, int height)
+PlatformWindow* Platform_WindowCreate(const char* title, int width, int height, unsigned flags)
 {
-    SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                     SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
+    Uint32 sdlFlags = SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL;
+    if (flags & kWindowBorderless) sdlFlags |= SDL_WINDOW_BORDERLESS;
+    if (flags & kWindowResizable) sdlFlags |= SDL_WINDOW_RESIZABLE;
+    SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, sdlFlags);
     if (!w) return nullptr;
     return new PlatformWindow{w};
+}
+
+bool Platform_DesktopSize(int* width, int* height)
+{
+    SDL_DisplayMode m;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDesktopDisplayMode(0, &m) != 0) return false;
+    *width = m.w;
+    *height = m.h;
+    return true;
+}
+
+void Platform_WindowClientSize(PlatformWindow* w, int* width, int* height)
+{
+    *width = *height = 0;
+    if (w) SDL_GetWindowSize(w->window, width, height);
+}
+
+void Platform_WindowSetCursor(PlatformWindow*, int shape)
+{
+    static const SDL_SystemCursor kTable[] = {
+        SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_ARROW,  SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,
+        SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZENS, SDL_SYSTEM_CURSOR_SIZENWSE,  SDL_SYSTEM_CURSOR_SIZEWE,
+        SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_WAIT,   SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_NO,
+        SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_SIZEALL};
+    static SDL_Cursor* made[sizeof kTable / sizeof kTable[0]] = {};
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    // Shape 1 of the table is the empty cursor.
+    if (shape < 0 || shape == 1 || shape >= int(sizeof kTable / sizeof kTable[0])) {
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    if (!made[shape]) made[shape] = SDL_CreateSystemCursor(kTable[shape]);
+    if (made[shape]) SDL_SetCursor(made[shape]);
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void Platform_CaptureMouse(bool on)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
+
+void Platform_WindowRaise(PlatformWindow* w)
+{
+    if (!w) return;
+    SDL_RestoreWindow(w->window);
+    SDL_RaiseWindow(w->window);
 }
 
 void Platform_WindowDestroy(PlatformWindow* w)
@@ -57,12 +106,90 @@ void Platform_WindowFocus(PlatformWindow* w)
     if (w) SDL_RaiseWindow(w->window);
 }
 
+static int Modifiers(Uint16 mod)
+{
+    int m = 0;
+    if (mod & KMOD_SHIFT) m |= kModShift;
+    if (mod & KMOD_ALT) m |= kModAlt;
+    if (mod & KMOD_CTRL) m |= kModCtrl;
+    return m;
+}
+
+static int MouseButton(Uint8 b)
+{
+    switch (b) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 3;
+    default: return 0;
+    }
+}
+
 bool Platform_PollEvent(PlatformEvent* out)
 {
     if (!EventsReady()) return false;
     SDL_Event e;
     if (!SDL_PollEvent(&e)) return false;
-    out->kind = e.type == SDL_QUIT ? PlatformEventKind::Quit : PlatformEventKind::Other;
+    *out = PlatformEvent{};
+    out->kind = PlatformEventKind::Other;
+    switch (e.type) {
+    case SDL_QUIT:
+        out->kind = PlatformEventKind::Quit;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: out->kind = PlatformEventKind::Close; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            out->kind = PlatformEventKind::Resized;
+            out->width = e.window.data1;
+            out->height = e.window.data2;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out->kind = PlatformEventKind::FocusGained; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out->kind = PlatformEventKind::FocusLost; break;
+        default: break;
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        out->kind = e.type == SDL_KEYDOWN ? PlatformEventKind::KeyDown : PlatformEventKind::KeyUp;
+        out->key = Platform_VirtualKeyFromSdl(e.key.keysym.scancode, &out->extended);
+        out->repeat = e.key.repeat != 0;
+        out->modifiers = Modifiers(e.key.keysym.mod);
+        if (out->key == 0) out->kind = PlatformEventKind::Other;
+        break;
+    case SDL_TEXTINPUT:
+        out->kind = PlatformEventKind::Text;
+        out->textLength = Platform_Utf8ToUtf16(e.text.text, out->text, 32);
+        break;
+    case SDL_MOUSEMOTION:
+        out->kind = PlatformEventKind::MouseMove;
+        out->x = e.motion.x;
+        out->y = e.motion.y;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        out->button = MouseButton(e.button.button);
+        if (out->button == 0) break;
+        out->kind = e.type == SDL_MOUSEBUTTONDOWN ? PlatformEventKind::MouseDown : PlatformEventKind::MouseUp;
+        out->x = e.button.x;
+        out->y = e.button.y;
+        break;
+    case SDL_MOUSEWHEEL:
+        if (e.wheel.y == 0) break;
+        out->kind = PlatformEventKind::MouseWheel;
+        out->wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        SDL_GetMouseState(&out->x, &out->y);
+        out->modifiers = Modifiers(SDL_GetModState());
+        break;
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+        out->kind = PlatformEventKind::DeviceChange;
+        break;
+    default:
+        break;
+    }
     return true;
 }
 

@@ -10,11 +10,9 @@
 #include "runner/core/thread.h"
 #include "runner/graphics/graphics.h"
 #include "runner/input/io.h"
+#include "runner/run/main_window.h"
 #include "runner/run/room.h"
 
-namespace {
-PlatformWindow* g_MainWindow = nullptr;
-}
 
 bool Run_InitSubsystems()
 {
@@ -38,20 +36,17 @@ void Run_StartUp()
         1, 0, 999, 32908);
     Thread_MarkMain();
     g_StartupConsole->Output("Create Window\n");
-    if (!Run_Headless && !g_MainWindow) {
+    if (!Run_Headless && !Window_Handle()) {
         const char* why = nullptr;
         if (!Platform_VideoInit(&why)) {
             std::fprintf(stderr, "Cannot open a window: %s\n", why ? why : "no video driver");
             std::exit(1);
         }
-        g_MainWindow = Platform_WindowCreate(kDefaultDisplayName, kDefaultWindowWidth, kDefaultWindowHeight);
-        if (!g_MainWindow) {
-            std::fprintf(stderr, "Cannot create the main window\n");
+        if (!Window_Create(kDefaultWindowWidth, kDefaultWindowHeight, kInfoShowCursor, kDefaultDisplayName, true))
             std::exit(1);
-        }
     }
     g_StartupConsole->Output("Init Graphics\n");
-    if (!Graphics_Init(g_MainWindow, kDefaultWindowWidth, kDefaultWindowHeight, 0)) {
+    if (!Graphics_Init(Window_Handle(), kDefaultWindowWidth, kDefaultWindowHeight, 0)) {
         std::fprintf(stderr, "Cannot start the graphics device\n");
         std::exit(1);
     }
@@ -62,15 +57,14 @@ void Run_StartUp()
     Run_WaitForDebugger();
 }
 
-void Window_GiveFocus() { Platform_WindowFocus(g_MainWindow); }
+void Window_GiveFocus() { Platform_WindowFocus(Window_Handle()); }
 
 void Run_Finish() {}
 
 void Run_Shutdown()
 {
     Graphics_Shutdown();
-    Platform_WindowDestroy(g_MainWindow);
-    g_MainWindow = nullptr;
+    Window_Destroy();
 }
 
 void Run_FreeGlobals()

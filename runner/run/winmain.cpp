@@ -10,6 +10,7 @@
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
 #include "runner/input/io.h"
+#include "runner/run/main_window.h"
 #include "runner/run/room.h"
 #include "runner/run/run.h"
 #include "runner/run/startup.h"
@@ -87,6 +88,7 @@ void Win32_PumpMessages()
             Run_QuitReceived = 1;
             return;
         }
+        Window_Proc(e);
     }
 }
 

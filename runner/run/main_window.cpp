@@ -1,0 +1,148 @@
+#include "runner/run/main_window.h"
+
+#include "platform/window.h"
+#include "runner/core/console.h"
+#include "runner/graphics/graphics.h"
+#include "runner/input/io.h"
+#include "runner/run/run.h"
+
+int Window_PendingWidth = -1;
+int Window_PendingHeight = -1;
+bool Window_Active = true;
+int Window_MouseCaptureCount = 0;
+int Window_MouseX = 0;
+int Window_MouseY = 0;
+
+namespace {
+PlatformWindow* g_Window = nullptr;
+}
+
+void Window_FitToDesktop(int* width, int* height, int desktopWidth, int desktopHeight, int border, bool keepAspect)
+{
+    int w = *width, h = *height;
+    if (w > desktopWidth) {
+        if (keepAspect) h = int(float(desktopWidth) / float(w) * float(h));
+        w = desktopWidth;
+    }
+    if (h > desktopHeight - border) {
+        if (keepAspect) w = int(float(desktopHeight - border) / float(h) * float(w));
+        h = desktopHeight - border;
+    }
+    *width = w;
+    *height = h;
+}
+
+PlatformWindow* Window_Create(int width, int height, unsigned infoFlags, const char* caption, bool showCursorOption)
+{
+    const bool borderless = (infoFlags & kInfoBorderless) || (infoFlags & kInfoStartFullscreen);
+    int dw, dh;
+    if (Platform_DesktopSize(&dw, &dh))
+        Window_FitToDesktop(&width, &height, dw, dh, 0, (infoFlags & kInfoKeepAspect) != 0);
+
+    g_StartupConsole->Output("AdjustWindowRectEx\n");
+    g_StartupConsole->Output("RegisterClassEx\n");
+    g_StartupConsole->Output("CreateWindowEx\n");
+    unsigned flags = 0;
+    if (borderless) flags |= kWindowBorderless;
+    else if (infoFlags & kInfoSizeable) flags |= kWindowResizable;
+    g_Window = Platform_WindowCreate(caption, width, height, flags);
+    if (!g_Window) {
+        g_MainConsole->Output("Failed to create mainwindow\n");
+        return nullptr;
+    }
+    const bool cursor = (infoFlags & kInfoShowCursor) && showCursorOption;
+    Platform_WindowSetCursor(g_Window, cursor ? 0 : -1);
+    Window_Active = true;
+    Window_MouseCaptureCount = 0;
+    return g_Window;
+}
+
+void Window_Destroy()
+{
+    Platform_WindowDestroy(g_Window);
+    g_Window = nullptr;
+}
+
+PlatformWindow* Window_Handle() { return g_Window; }
+
+void Window_BringToFront() { Platform_WindowRaise(g_Window); }
+
+namespace {
+void KeyDown(const PlatformEvent& e)
+{
+    // Alt+F4 of a game started by a game change ends that game and goes
+    // back; otherwise the window closes as usual.
+    if (e.key == 115 && (e.modifiers & kModAlt)) {
+        if (!Run_GameChangeMark) {
+            Win32_PostQuit();
+            return;
+        }
+        Run_PendingRoom = kPendingEndGame;
+    }
+    IO_OnKeyDown(e.key, e.modifiers, e.repeat);
+    if (e.key == 18) IO_OnKeyDown(e.extended ? 165 : 164, e.modifiers, e.repeat);
+    else if (e.key == 17) IO_OnKeyDown(e.extended ? 163 : 162, e.modifiers, e.repeat);
+}
+
+void KeyUp(const PlatformEvent& e)
+{
+    IO_OnKeyUp(e.key, e.modifiers);
+    if (e.key == 18) IO_OnKeyUp(e.extended ? 165 : 164, e.modifiers);
+    else if (e.key == 17) IO_OnKeyUp(e.extended ? 163 : 162, e.modifiers);
+}
+}  // namespace
+
+void Window_Proc(const PlatformEvent& e)
+{
+    switch (e.kind) {
+    case PlatformEventKind::Close:
+        Win32_PostQuit();
+        break;
+    case PlatformEventKind::Resized:
+        if (e.width == 0 || e.height == 0) {
+            Window_PendingWidth = Window_PendingHeight = -1;
+        } else {
+            Window_PendingWidth = e.width;
+            Window_PendingHeight = e.height;
+        }
+        // The device follows a few frames later, not during the drag.
+        Graphics_DeviceResetCountdown = 10;
+        break;
+    case PlatformEventKind::FocusGained:
+        IO_Clear();
+        Window_Active = true;
+        break;
+    case PlatformEventKind::FocusLost:
+        IO_FocusLost();
+        IO_Clear();
+        Window_Active = false;
+        break;
+    case PlatformEventKind::KeyDown:
+        KeyDown(e);
+        break;
+    case PlatformEventKind::KeyUp:
+        KeyUp(e);
+        break;
+    case PlatformEventKind::Text:
+        for (int i = 0; i < e.textLength; ++i) IO_OnChar(e.text[i]);
+        break;
+    case PlatformEventKind::MouseMove:
+        Window_MouseX = e.x;
+        Window_MouseY = e.y;
+        IO_OnMouseMove(e.x, e.y);
+        break;
+    case PlatformEventKind::MouseDown:
+        if (Window_MouseCaptureCount++ == 0) Platform_CaptureMouse(true);
+        IO_OnMouseDown(e.button, e.x, e.y);
+        break;
+    case PlatformEventKind::MouseUp:
+        if (Window_MouseCaptureCount > 0 && --Window_MouseCaptureCount == 0) Platform_CaptureMouse(false);
+        IO_OnMouseUp(e.button, e.x, e.y);
+        break;
+    case PlatformEventKind::MouseWheel:
+        IO_OnWheel(e.wheel > 0, e.modifiers, e.x, e.y);
+        break;
+    default:
+        break;
+    }
+}
