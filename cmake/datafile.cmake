@@ -1,0 +1,78 @@
+# Games and test fixtures built from a manifest by the data-file builder
+# (tools/datafile). Outputs are regenerated whenever the manifest or the
+# builder changes.
+#
+#   shmup_add_game(<target> MANIFEST <manifest.json> SOURCES <source>... [LIBRARIES <library>...])
+#       The game executable: the runner's entry and library, the compiled
+#       sources and the generated code table, with the data file embedded.
+#
+#   shmup_target_link_datafile(<target> MANIFEST <manifest.json> [NO_EMBED])
+#       Adds the generated code table to an existing executable (a test
+#       program, for one), with the data file embedded unless NO_EMBED.
+#
+#   shmup_add_fixture_datafile(<name> MANIFEST <manifest.json>)
+#       Only the data file, as the target <name> built with everything.
+#
+# Each sets <target>_DATAFILE (or <name>_DATAFILE) in the caller's scope and
+# the target property SHMUP_DATAFILE to the data file's path.
+include_guard(GLOBAL)
+
+function(shmup_target_link_datafile target)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "NO_EMBED" "MANIFEST" "")
+  if(NOT ARG_MANIFEST)
+    message(FATAL_ERROR "shmup_target_link_datafile(${target}): MANIFEST is required")
+  endif()
+  get_filename_component(manifest ${ARG_MANIFEST} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.datafile)
+  file(MAKE_DIRECTORY ${dir})
+  set(data ${dir}/${target}.data)
+  set(table ${dir}/codetable.cpp)
+  set(outputs ${data} ${table})
+  set(args build ${manifest} --out ${data} --code-table ${table})
+  if(NOT ARG_NO_EMBED)
+    set(asm ${dir}/embed.s)
+    list(APPEND outputs ${asm})
+    list(APPEND args --embed ${asm})
+  endif()
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND datafile ${args}
+    DEPENDS ${manifest} datafile
+    COMMENT "Building the data file and code table of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${table})
+  if(NOT ARG_NO_EMBED)
+    target_sources(${target} PRIVATE ${asm})
+    # .incbin is not seen by dependency scanning: the object follows the file.
+    set_source_files_properties(${asm} PROPERTIES LANGUAGE ASM OBJECT_DEPENDS ${data})
+  endif()
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  set_target_properties(${target} PROPERTIES SHMUP_DATAFILE ${data})
+  set(${target}_DATAFILE ${data} PARENT_SCOPE)
+endfunction()
+
+function(shmup_add_game target)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "MANIFEST" "SOURCES;LIBRARIES")
+  add_executable(${target} $<TARGET_OBJECTS:platform_entry> ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE runner ${ARG_LIBRARIES})
+  shmup_target_link_datafile(${target} MANIFEST ${ARG_MANIFEST})
+  set(${target}_DATAFILE ${${target}_DATAFILE} PARENT_SCOPE)
+endfunction()
+
+function(shmup_add_fixture_datafile name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "MANIFEST" "")
+  if(NOT ARG_MANIFEST)
+    message(FATAL_ERROR "shmup_add_fixture_datafile(${name}): MANIFEST is required")
+  endif()
+  get_filename_component(manifest ${ARG_MANIFEST} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set(data ${CMAKE_CURRENT_BINARY_DIR}/${name}.data)
+  add_custom_command(
+    OUTPUT ${data}
+    COMMAND datafile build ${manifest} --out ${data}
+    DEPENDS ${manifest} datafile
+    COMMENT "Building the fixture data file ${name}.data"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${data})
+  set_target_properties(${name} PROPERTIES SHMUP_DATAFILE ${data})
+  set(${name}_DATAFILE ${data} PARENT_SCOPE)
+endfunction()

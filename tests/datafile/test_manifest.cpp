@@ -1,0 +1,398 @@
+// Reading manifests: what a manifest fixes, the defaults, and the errors that
+// name file, entry and field.
+#include <cctype>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tools/datafile/manifest.h"
+
+namespace datafile {
+namespace {
+
+using json = nlohmann::json;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+json Base()
+{
+    return json::parse(R"({
+      "header": { "game_name": "g" },
+      "room_order": ["rm_a"],
+      "objects": [
+        { "index": 0, "name": "obj_a", "events": [ { "type": "Create" } ] },
+        { "index": 1, "name": "obj_b", "parent": "obj_a" }
+      ],
+      "rooms": [ { "index": 0, "name": "rm_a", "instances": [ { "object": "obj_b" } ] } ],
+      "scripts": [ { "index": 0, "name": "scr_a" } ],
+      "timelines": [ { "index": 0, "name": "tl_a", "moments": [0, 10] } ],
+      "paths": [ { "index": 0, "name": "pth_a", "points": [[0, 0]] } ],
+      "globals": [ { "name": "g0", "slot": 0 } ],
+      "instance_variables": [ { "name": "i1", "slot": 1 } ]
+    })");
+}
+
+bool Parse(const std::string& text, Game* game, std::string* error)
+{
+    return ParseManifest(text, "test.json", game, error);
+}
+
+TEST(Manifest, BaseManifestIsValid)
+{
+    Game game;
+    std::string error;
+    ASSERT_TRUE(Parse(Base().dump(), &game, &error)) << error;
+}
+
+struct BadCase {
+    const char* name;
+    std::function<void(json&)> change;
+    const char* message;
+};
+
+const BadCase kBadCases[] = {
+    {"duplicate object index", [](json& m) { m["objects"][1]["index"] = 0; },
+     "objects[1] \"obj_b\": index: 0 is already given to \"obj_a\""},
+    {"duplicate room index",
+     [](json& m) {
+         m["rooms"].push_back({{"index", 0}, {"name", "rm_b"}});
+     },
+     "rooms[1] \"rm_b\": index: 0 is already given to \"rm_a\""},
+    {"duplicate script name",
+     [](json& m) {
+         m["scripts"].push_back({{"index", 1}, {"name", "scr_a"}});
+     },
+     "scripts[1] \"scr_a\": name: \"scr_a\" is already the name of another script"},
+    {"unknown parent", [](json& m) { m["objects"][1]["parent"] = "obj_x"; },
+     "objects[1] \"obj_b\": parent: unknown object \"obj_x\""},
+    {"parent cycle", [](json& m) { m["objects"][0]["parent"] = "obj_b"; },
+     "parent: the parent chain comes back to \"obj_a\""},
+    {"own parent", [](json& m) { m["objects"][0]["parent"] = "obj_a"; },
+     "parent: the parent chain comes back to \"obj_a\""},
+    {"unknown collision object",
+     [](json& m) {
+         m["objects"][0]["events"].push_back({{"type", "Collision"}, {"object", "obj_z"}});
+     },
+     "objects[0] \"obj_a\": events[1]: object: unknown object \"obj_z\""},
+    {"collision without object",
+     [](json& m) {
+         m["objects"][0]["events"].push_back({{"type", "Collision"}});
+     },
+     "events[1]: object: is required for a collision event"},
+    {"collision by number",
+     [](json& m) {
+         m["objects"][0]["events"].push_back({{"type", "Collision"}, {"number", 1}});
+     },
+     "events[1]: number: a collision event names its object instead"},
+    {"unknown event type", [](json& m) { m["objects"][0]["events"][0]["type"] = "Stepp"; },
+     "events[0]: type: unknown event type \"Stepp\""},
+    {"event listed twice",
+     [](json& m) {
+         m["objects"][0]["events"].push_back({{"type", "Create"}, {"number", 0}});
+     },
+     "objects[0] \"obj_a\": events[1]: the event Create 0 is listed twice"},
+    {"event number out of range",
+     [](json& m) {
+         m["objects"][0]["events"][0] = {{"type", "Alarm"}, {"number", 256}};
+     },
+     "events[0]: number: 256 is outside 0..255"},
+    {"unknown sprite", [](json& m) { m["objects"][0]["sprite"] = "spr_a"; },
+     "objects[0] \"obj_a\": sprite: unknown sprite \"spr_a\""},
+    {"unknown room in the order", [](json& m) { m["room_order"].push_back("rm_x"); },
+     "room_order[1]: unknown room \"rm_x\""},
+    {"empty room order", [](json& m) { m["room_order"] = json::array(); },
+     "room_order: must name at least one room"},
+    {"room twice in the order", [](json& m) { m["room_order"].push_back("rm_a"); },
+     "room_order[1]: room \"rm_a\" is already in the order"},
+    {"unknown instance object", [](json& m) { m["rooms"][0]["instances"][0]["object"] = "obj_q"; },
+     "rooms[0] \"rm_a\": instances[0]: object: unknown object \"obj_q\""},
+    {"instance without object", [](json& m) { m["rooms"][0]["instances"][0].erase("object"); },
+     "rooms[0] \"rm_a\": instances[0]: object: is required"},
+    {"unknown view object",
+     [](json& m) {
+         m["rooms"][0]["views"] = json::array({{{"object", "obj_v"}}});
+     },
+     "rooms[0] \"rm_a\": views[0]: object: unknown object \"obj_v\""},
+    {"nine views",
+     [](json& m) {
+         m["rooms"][0]["views"] = json::array();
+         for (int i = 0; i < 9; ++i) m["rooms"][0]["views"].push_back(json::object());
+     },
+     "rooms[0] \"rm_a\": views: a room has at most 8 views"},
+    {"instance id twice",
+     [](json& m) {
+         m["rooms"][0]["instances"][0]["id"] = 100005;
+         m["rooms"][0]["instances"].push_back({{"object", "obj_a"}, {"id", 100005}});
+     },
+     "instances[1]: id: 100005 is already the id of another instance"},
+    {"instance id below the instance range", [](json& m) { m["rooms"][0]["instances"][0]["id"] = 99999; },
+     "instances[0]: id: 99999 is outside 100000..2147483647"},
+    {"missing index", [](json& m) { m["objects"][0].erase("index"); },
+     "objects[0] \"obj_a\": index: is required"},
+    {"missing name", [](json& m) { m["scripts"][0].erase("name"); }, "scripts[0]: name: is required"},
+    {"index beyond the object range", [](json& m) { m["objects"][0]["index"] = 100000; },
+     "objects[0] \"obj_a\": index: 100000 is outside 0..99999"},
+    {"negative index", [](json& m) { m["paths"][0]["index"] = -1; },
+     "paths[0] \"pth_a\": index: -1 is outside"},
+    {"name that is no identifier", [](json& m) { m["objects"][0]["name"] = "obj a"; },
+     "objects[0] \"obj a\": name: \"obj a\" is not a name of letters, digits and underscores"},
+    {"misspelt field", [](json& m) { m["objects"][1]["parnet"] = "obj_a"; },
+     "objects[1] \"obj_b\": parnet: is not a field of this entry"},
+    {"misspelt top-level field", [](json& m) { m["objcts"] = json::array(); },
+     "test.json: objcts: is not a field"},
+    {"text for a number", [](json& m) { m["objects"][0]["depth"] = "deep"; },
+     "objects[0] \"obj_a\": depth: must be an integer"},
+    {"fraction for a number", [](json& m) { m["objects"][0]["depth"] = 1.5; }, "depth: must be an integer"},
+    {"number beyond 32 bits", [](json& m) { m["objects"][0]["depth"] = 3000000000LL; },
+     "depth: 3000000000 is outside -2147483648..2147483647"},
+    {"text for a flag", [](json& m) { m["objects"][0]["solid"] = "yes"; }, "solid: must be true or false"},
+    {"number beyond single precision", [](json& m) { m["rooms"][0]["instances"][0]["scale_x"] = 1e300; },
+     "instances[0]: scale_x: is outside the single-precision range"},
+    {"moments out of order",
+     [](json& m) {
+         m["timelines"][0]["moments"] = {10, 5};
+     },
+     "timelines[0] \"tl_a\": moments[1]: step 5 must come after step 10"},
+    {"moment step twice",
+     [](json& m) {
+         m["timelines"][0]["moments"] = {0, 0};
+     },
+     "moments[1]: step 0 must come after step 0"},
+    {"gap in the variable slots", [](json& m) { m["instance_variables"][0]["slot"] = 2; },
+     "slot 1 is given to no variable"},
+    {"variable slot twice", [](json& m) { m["instance_variables"][0]["slot"] = 0; },
+     "instance_variables[0] \"i1\": slot: 0 is already the slot of \"g0\""},
+    {"global listed twice",
+     [](json& m) {
+         m["globals"].push_back({{"name", "g0"}, {"slot", 2}});
+     },
+     "globals[1] \"g0\": name: \"g0\" is listed twice"},
+    {"builtin variable that is a game variable",
+     [](json& m) {
+         m["builtin_variables"] = json::array({"x", "g0"});
+     },
+     "builtin_variables[1]: \"g0\" is also a game variable"},
+    {"builtin function twice",
+     [](json& m) {
+         m["builtin_functions"] = json::array({"round", "round"});
+     },
+     "builtin_functions[1]: \"round\" is listed twice"},
+    {"missing header", [](json& m) { m.erase("header"); }, "test.json: header: is required"},
+    {"missing game name", [](json& m) { m["header"].erase("game_name"); }, "header: game_name: is required"},
+    {"short guid", [](json& m) { m["header"]["guid"] = "0011"; },
+     "header: guid: must be 32 hexadecimal digits"},
+    {"texts that do not match the keys",
+     [](json& m) {
+         m["languages"] = {{"keys", json::array({"a", "b"})},
+                           {"languages", json::array({{{"name", "en"}, {"texts", json::array({"A"})}}})}};
+     },
+     "languages: languages[0]: texts: has 1 texts for 2 keys"},
+    {"physics world without its scale",
+     [](json& m) {
+         m["rooms"][0]["physics"] = {{"gravity_y", 10}};
+     },
+     "rooms[0] \"rm_a\": physics: pixels_to_metres: is required"},
+    {"physics world of scale 0",
+     [](json& m) {
+         m["rooms"][0]["physics"] = {{"pixels_to_metres", 0}};
+     },
+     "physics: pixels_to_metres: must be above 0"},
+    {"physics object without a shape",
+     [](json& m) {
+         m["objects"][0]["physics"] = {{"density", 1}};
+     },
+     "objects[0] \"obj_a\": physics: shape: is required"},
+    {"text holding a NUL", [](json& m) { m["rooms"][0]["caption"] = std::string("a\0b", 3); },
+     "rooms[0] \"rm_a\": caption: must not hold a NUL character"},
+    {"key holding a NUL",
+     [](json& m) {
+         m["languages"] = {{"keys", json::array({std::string("k\0", 2)})}};
+     },
+     "languages: keys[0]: must not hold a NUL character"},
+    {"path precision beyond 8", [](json& m) { m["paths"][0]["precision"] = 9; },
+     "paths[0] \"pth_a\": precision: 9 is outside 0..8"},
+    {"path point of one number", [](json& m) { m["paths"][0]["points"] = json::array({json::array({1})}); },
+     "paths[0] \"pth_a\": points[0]: must be [x, y] or [x, y, speed]"},
+    {"unknown path kind", [](json& m) { m["paths"][0]["kind"] = "curvy"; },
+     "kind: must be \"straight\" or \"smooth\""},
+    {"two code entries of one name",
+     [](json& m) {
+         m["rooms"][0]["instances"][0]["id"] = 100001;
+         m["rooms"][0]["instances"][0]["creation_code"] = true;
+         m["rooms"].push_back({{"index", 1}, {"name", "rm_a_Instance_100001"}, {"creation_code", true}});
+     },
+     "two code entries would both be named \"tsl_Room_rm_a_Instance_100001_Create\""},
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+class BadManifest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadManifest, IsRejectedNamingThePlace)
+{
+    json m = Base();
+    GetParam().change(m);
+    Game game;
+    std::string error;
+    EXPECT_FALSE(Parse(m.dump(), &game, &error));
+    EXPECT_THAT(error, StartsWith("test.json: "));
+    EXPECT_THAT(error, HasSubstr(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadManifest, ::testing::ValuesIn(kBadCases), [](const auto& info) {
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c) name += std::isalnum(uint8_t(*c)) ? *c : '_';
+    return name;
+});
+
+struct MalformedCase {
+    const char* text;
+    const char* message;
+};
+
+TEST(Manifest, MalformedTextIsRejected)
+{
+    const MalformedCase cases[] = {
+        {"", "test.json: malformed JSON: "},
+        {R"({"header": {"game_name": "g"},})", "test.json: malformed JSON: "},
+        {R"({"header": {"game_name": "g")", "test.json: malformed JSON: "},
+        {"[1, 2]", "test.json: the manifest must be a JSON object"},
+        {R"({"header": {"game_name": "a", "game_name": "b"}, "room_order": []})",
+         "test.json: malformed manifest: the key \"game_name\" appears twice in one object"},
+    };
+    for (const MalformedCase& c : cases) {
+        Game game;
+        std::string error;
+        EXPECT_FALSE(Parse(c.text, &game, &error)) << c.text;
+        EXPECT_THAT(error, HasSubstr(c.message)) << c.text;
+    }
+}
+
+TEST(Manifest, UnreadableFileIsNamed)
+{
+    Game game;
+    std::string error;
+    EXPECT_FALSE(LoadManifest("/nonexistent/game.json", &game, &error));
+    EXPECT_EQ(error, "/nonexistent/game.json: cannot be read");
+}
+
+TEST(Manifest, IndicesComeFromTheManifestNotTheListOrder)
+{
+    json m = Base();
+    m["objects"] = {{{"index", 7}, {"name", "obj_late"}},
+                    {{"index", 2}, {"name", "obj_early"}, {"parent", "obj_late"}}};
+    m["rooms"][0]["instances"][0]["object"] = "obj_early";
+    Game game;
+    std::string error;
+    ASSERT_TRUE(Parse(m.dump(), &game, &error)) << error;
+    const auto& objects = game.data.objects;
+    ASSERT_EQ(objects.size(), 8u);
+    for (size_t i : {0, 1, 3, 4, 5, 6}) EXPECT_FALSE(objects[i].has_value()) << i;
+    ASSERT_TRUE(objects[2] && objects[7]);
+    EXPECT_EQ(objects[2]->name, "obj_early");
+    EXPECT_EQ(objects[2]->parent, 7);
+    EXPECT_EQ(game.data.rooms[0]->instances[0].object, 2);
+}
+
+TEST(Manifest, DefaultsAreTheRunnersOwn)
+{
+    Game game;
+    std::string error;
+    ASSERT_TRUE(
+        Parse(R"({"header": {"game_name": "g"}, "room_order": ["r"], "rooms": [{"index": 0, "name": "r"}]})",
+              &game, &error))
+        << error;
+    const Header& h = game.data.header;
+    EXPECT_EQ(h.fileName, "g");
+    EXPECT_EQ(h.configName, "Default");
+    EXPECT_FALSE(h.displayName.has_value());
+    EXPECT_EQ(h.debugOff, 1);
+    EXPECT_EQ(h.formatVersion, 16);
+    EXPECT_EQ(h.majorVersion, 1u);
+    EXPECT_EQ(h.windowWidth, 960u);
+    EXPECT_EQ(h.windowHeight, 540u);
+    EXPECT_EQ(h.lastInstanceId, 100000u);
+    // Show cursor, full-screen key and the kept flags the options reset sets.
+    EXPECT_EQ(game.data.options.bits,
+              0x10u | 0x200 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x4000 | 0x10000 | 0x40000);
+    EXPECT_EQ(game.data.options.scale, 100);
+    EXPECT_EQ(game.data.options.windowColour, 0xFFFFFFu);
+    const Room& r = *game.data.rooms[0];
+    EXPECT_EQ(r.width, 640);
+    EXPECT_EQ(r.height, 480);
+    EXPECT_EQ(r.speed, 30);
+    EXPECT_EQ(r.colour, 0xC0C0C0u);
+    EXPECT_TRUE(r.showColour);
+    EXPECT_EQ(r.creationCode, -1);
+    EXPECT_EQ(r.flags, 0u);
+    ASSERT_EQ(r.backgrounds.size(), 8u);
+    ASSERT_EQ(r.views.size(), 8u);
+    EXPECT_EQ(r.views[3].borderX, 32);
+    EXPECT_EQ(r.views[3].speedX, -1);
+    EXPECT_EQ(r.views[3].object, -1);
+    EXPECT_EQ(r.backgrounds[5].background, -1);
+    EXPECT_TRUE(game.code.entries.empty());
+}
+
+TEST(Manifest, FieldsReachTheModel)
+{
+    json m = Base();
+    m["header"]["info_flags"] = "0x8D2";
+    m["header"]["function_classes"] = "0x200000000000004";
+    m["header"]["guid"] = "000102030405060708090a0b0c0d0e0f";
+    m["header"]["debug"] = true;
+    m["rooms"][0]["views_enabled"] = true;
+    m["rooms"][0]["clear_view_background"] = true;
+    m["rooms"][0]["clear_display"] = false;
+    m["rooms"][0]["colour"] = "0x102030";
+    m["rooms"][0]["physics"] = {{"gravity_y", 2.5}, {"pixels_to_metres", 0.125}};
+    m["objects"][0]["events"] = {{{"type", "Step"}, {"number", 2}},
+                                 {{"type", "Create"}},
+                                 {{"type", "Step"}, {"number", 0}},
+                                 {{"type", "Collision"}, {"object", "obj_b"}}};
+    Game game;
+    std::string error;
+    ASSERT_TRUE(Parse(m.dump(), &game, &error)) << error;
+    EXPECT_EQ(game.data.header.infoFlags, 0x8D2u);
+    EXPECT_EQ(game.data.header.functionClasses, 0x200000000000004u);
+    EXPECT_EQ(game.data.header.guid[15], 0x0f);
+    EXPECT_EQ(game.data.header.debugOff, 0);
+    const Room& r = *game.data.rooms[0];
+    EXPECT_EQ(r.flags, 0x7u);
+    EXPECT_EQ(r.colour, 0x102030u);
+    EXPECT_TRUE(r.physicsWorld);
+    EXPECT_EQ(r.gravityY, 2.5f);
+    EXPECT_EQ(r.pixelsToMetres, 0.125f);
+    // Events by type, then number, whatever order they are listed in.
+    const auto& e = game.data.objects[0]->events;
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ((std::pair{e[0].type, e[0].number}), (std::pair{0, 0}));
+    EXPECT_EQ((std::pair{e[1].type, e[1].number}), (std::pair{3, 0}));
+    EXPECT_EQ((std::pair{e[2].type, e[2].number}), (std::pair{3, 2}));
+    EXPECT_EQ((std::pair{e[3].type, e[3].number}), (std::pair{4, 1}));
+}
+
+TEST(Manifest, InstanceIdsLeftOpenFollowTheGivenOnes)
+{
+    json m = Base();
+    m["rooms"][0]["instances"] = {
+        {{"object", "obj_a"}}, {{"object", "obj_a"}, {"id", 100020}}, {{"object", "obj_b"}}};
+    m["rooms"].push_back({{"index", 1}, {"name", "rm_b"}, {"instances", {{{"object", "obj_a"}}}}});
+    Game game;
+    std::string error;
+    ASSERT_TRUE(Parse(m.dump(), &game, &error)) << error;
+    const auto& a = game.data.rooms[0]->instances;
+    EXPECT_EQ(a[0].id, 100021);
+    EXPECT_EQ(a[1].id, 100020);
+    EXPECT_EQ(a[2].id, 100022);
+    EXPECT_EQ(game.data.rooms[1]->instances[0].id, 100023);
+    // New instances at run time take the counter plus one: no clash.
+    EXPECT_EQ(game.data.header.lastInstanceId, 100023u);
+}
+
+}  // namespace
+}  // namespace datafile

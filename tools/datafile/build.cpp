@@ -1,0 +1,119 @@
+#include "tools/datafile/build.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "tools/datafile/codegen.h"
+#include "tools/datafile/manifest.h"
+#include "tools/datafile/writer.h"
+
+namespace datafile {
+
+namespace {
+
+// A complete file under a temporary name beside its target.
+struct Staged {
+    std::string temp;
+    std::string target;
+};
+
+bool Stage(const std::string& path, const std::string& bytes, Staged* out, std::string* error)
+{
+    std::string pattern = path + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) {
+        *error = path + ": cannot be written: " + std::strerror(errno);
+        return false;
+    }
+    out->temp = name.data();
+    out->target = path;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            *error = path + ": cannot be written: " + std::strerror(errno);
+            close(fd);
+            unlink(out->temp.c_str());
+            return false;
+        }
+        done += size_t(n);
+    }
+    // mkstemp makes the file private; outputs are ordinary build files.
+    if (fchmod(fd, 0644) != 0 || close(fd) != 0) {
+        *error = path + ": cannot be written: " + std::strerror(errno);
+        unlink(out->temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Publish(std::vector<std::pair<std::string, std::string>> files, std::string* error)
+{
+    std::vector<Staged> staged;
+    for (const auto& [path, bytes] : files) {
+        Staged s;
+        if (!Stage(path, bytes, &s, error)) {
+            for (const Staged& done : staged) unlink(done.temp.c_str());
+            return false;
+        }
+        staged.push_back(s);
+    }
+    for (size_t i = 0; i < staged.size(); ++i) {
+        if (rename(staged[i].temp.c_str(), staged[i].target.c_str()) != 0) {
+            *error = staged[i].target + ": cannot be written: " + std::strerror(errno);
+            for (size_t j = i; j < staged.size(); ++j) unlink(staged[j].temp.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error)
+{
+    return Publish({{path, bytes}}, error);
+}
+
+bool Build(const BuildRequest& request, std::string* error)
+{
+    if (!request.embed.empty() && request.codeTable.empty()) {
+        *error = "embedding the data file needs a code table to name it";
+        return false;
+    }
+    Game game;
+    if (!LoadManifest(request.manifest, &game, error)) return false;
+    std::vector<uint8_t> bytes = WriteDataFile(game.data);
+    if (bytes.size() > UINT32_MAX) {
+        *error = request.manifest + ": the data file would exceed 4 GiB, beyond what its references reach";
+        return false;
+    }
+    std::vector<std::pair<std::string, std::string>> files;
+    files.push_back({request.dataFile, std::string(bytes.begin(), bytes.end())});
+    if (!request.codeTable.empty()) {
+        std::string name = std::filesystem::path(request.manifest).filename().string();
+        files.push_back({request.codeTable, GenerateCodeTable(game, name, !request.embed.empty())});
+    }
+    if (!request.embed.empty()) {
+        std::error_code ec;
+        std::filesystem::path absolute = std::filesystem::absolute(request.dataFile, ec);
+        std::string assembly;
+        if (ec || !GenerateEmbedAssembly(absolute.string(), &assembly, error)) {
+            if (ec) *error = request.dataFile + ": " + ec.message();
+            return false;
+        }
+        files.push_back({request.embed, assembly});
+    }
+    return Publish(std::move(files), error);
+}
+
+}  // namespace datafile

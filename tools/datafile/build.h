@@ -1,0 +1,22 @@
+// One run of the builder: a manifest in, the data file (and, when asked, the
+// code table source and the embedding assembly) out.
+#pragma once
+#include <string>
+
+namespace datafile {
+
+struct BuildRequest {
+    std::string manifest;
+    std::string dataFile;
+    std::string codeTable;  // empty: not wanted
+    std::string embed;      // empty: not wanted; needs codeTable
+};
+
+// All outputs appear together or not at all: each is written beside its
+// target under a temporary name and renamed once every one is complete.
+bool Build(const BuildRequest& request, std::string* error);
+
+// Writes one file the same way (temporary file, then rename).
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error);
+
+}  // namespace datafile

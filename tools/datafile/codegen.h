@@ -1,0 +1,25 @@
+// The compiled half's generated sources: the code table and the assembly
+// that embeds the data file.
+#pragma once
+#include <string>
+
+#include "tools/datafile/model.h"
+
+namespace datafile {
+
+// Symbols of the embedded data file, defined by the generated assembly.
+constexpr const char* kEmbeddedBeginSymbol = "g_EmbeddedDataFile";
+constexpr const char* kEmbeddedEndSymbol = "g_EmbeddedDataFileEnd";
+
+// C++ source defining CodeTable_Describe, the code entries in code-index
+// order (each compiled function declared, so a missing one fails to link),
+// the variable and function reference lists and the script-frame head.
+// Builtin records are reachable from game code as coderefs::var_<name> and
+// coderefs::fn_<name>. With embedded false the table names no data file.
+std::string GenerateCodeTable(const Game& game, const std::string& manifestName, bool embedded);
+
+// GNU assembly that places the data file's bytes in read-only data between
+// the two embedded-data symbols. False for a path .incbin cannot carry.
+bool GenerateEmbedAssembly(const std::string& dataFilePath, std::string* out, std::string* error);
+
+}  // namespace datafile

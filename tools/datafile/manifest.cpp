@@ -1,0 +1,762 @@
+#include "tools/datafile/manifest.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace datafile {
+
+const std::array<const char*, 15> kEventTypeNames = {
+    "Create", "Destroy",  "Alarm",      "Step",    "Collision", "Keyboard", "Mouse",     "Other",
+    "Draw",   "KeyPress", "KeyRelease", "Trigger", "CleanUp",   "Gesture",  "PreCreate",
+};
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr int kCollisionEvent = 4;
+// Object indices below this are objects for the runner (above are instance
+// ids); no resource list needs more slots.
+constexpr int64_t kIndexLimit = 100000;
+constexpr int64_t kFirstInstanceId = 100000;
+
+struct ManifestError {
+    std::string message;
+};
+
+[[noreturn]] void Fail(const std::string& where, const std::string& message)
+{
+    throw ManifestError{where.empty() ? message : where + ": " + message};
+}
+
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+std::string Join(const std::string& where, const std::string& field)
+{
+    return where.empty() ? field : where + ": " + field;
+}
+
+bool IsIdentifier(const std::string& s)
+{
+    if (s.empty() || !(std::isalpha(uint8_t(s[0])) || s[0] == '_')) return false;
+    return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(uint8_t(c)) || c == '_'; });
+}
+
+// One JSON object of the manifest: typed field reads with defaults, and a
+// final check that no field was left unread (a misspelt key is an error, not
+// a silently ignored setting).
+class Entry {
+public:
+    Entry(const json& j, std::string where) : j_(j), where_(std::move(where))
+    {
+        if (!j.is_object()) Fail(where_, "must be an object");
+    }
+
+    const std::string& Where() const { return where_; }
+    void Rename(std::string where) { where_ = std::move(where); }
+
+    const json* Get(const char* field)
+    {
+        read_.insert(field);
+        auto it = j_.find(field);
+        return it == j_.end() ? nullptr : &*it;
+    }
+    bool Has(const char* field) const { return j_.contains(field); }
+    [[noreturn]] void FieldFail(const char* field, const std::string& message) const
+    {
+        Fail(Join(where_, field), message);
+    }
+
+    int64_t Integer(const char* field, int64_t min, int64_t max, std::optional<int64_t> def)
+    {
+        const json* v = Get(field);
+        if (!v || v->is_null()) {
+            if (!def) FieldFail(field, "is required");
+            return *def;
+        }
+        int64_t x = 0;
+        if (v->is_number_unsigned()) {
+            uint64_t u = v->get<uint64_t>();
+            if (u > uint64_t(std::numeric_limits<int64_t>::max())) FieldFail(field, "is out of range");
+            x = int64_t(u);
+        } else if (v->is_number_integer()) {
+            x = v->get<int64_t>();
+        } else if (v->is_string() && IsHex(v->get<std::string>())) {
+            uint64_t u = std::strtoull(v->get<std::string>().c_str() + 2, nullptr, 16);
+            if (u > uint64_t(std::numeric_limits<int64_t>::max())) FieldFail(field, "is out of range");
+            x = int64_t(u);
+        } else {
+            FieldFail(field, "must be an integer");
+        }
+        if (x < min || x > max)
+            FieldFail(field,
+                      std::to_string(x) + " is outside " + std::to_string(min) + ".." + std::to_string(max));
+        return x;
+    }
+    int32_t I32(const char* field, std::optional<int32_t> def)
+    {
+        return int32_t(Integer(field, INT32_MIN, INT32_MAX, def));
+    }
+    uint32_t U32(const char* field, std::optional<uint32_t> def)
+    {
+        return uint32_t(Integer(field, 0, UINT32_MAX, def));
+    }
+    uint64_t U64(const char* field, uint64_t def)
+    {
+        const json* v = Get(field);
+        if (!v || v->is_null()) return def;
+        if (v->is_number_unsigned()) return v->get<uint64_t>();
+        if (v->is_number_integer() && v->get<int64_t>() >= 0) return uint64_t(v->get<int64_t>());
+        if (v->is_string() && IsHex(v->get<std::string>()))
+            return std::strtoull(v->get<std::string>().c_str() + 2, nullptr, 16);
+        FieldFail(field, "must be an unsigned integer");
+    }
+    bool Bool(const char* field, bool def)
+    {
+        const json* v = Get(field);
+        if (!v || v->is_null()) return def;
+        if (!v->is_boolean()) FieldFail(field, "must be true or false");
+        return v->get<bool>();
+    }
+    float F32(const char* field, float def)
+    {
+        const json* v = Get(field);
+        if (!v || v->is_null()) return def;
+        return Float(*v, Join(where_, field));
+    }
+    std::string String(const char* field, std::optional<std::string> def)
+    {
+        const json* v = Get(field);
+        if (!v || v->is_null()) {
+            if (!def) FieldFail(field, "is required");
+            return *def;
+        }
+        if (!v->is_string()) FieldFail(field, "must be a string");
+        if (v->get<std::string>().find('\0') != std::string::npos)
+            FieldFail(field, "must not hold a NUL character: texts in the data file end at one");
+        return v->get<std::string>();
+    }
+    std::string Name(const char* field)
+    {
+        std::string name = String(field, std::nullopt);
+        if (!IsIdentifier(name))
+            FieldFail(field, Quote(name) + " is not a name of letters, digits and underscores");
+        return name;
+    }
+    // An array field; absent gives an empty array.
+    const json& Array(const char* field)
+    {
+        static const json kEmpty = json::array();
+        const json* v = Get(field);
+        if (!v || v->is_null()) return kEmpty;
+        if (!v->is_array()) FieldFail(field, "must be an array");
+        return *v;
+    }
+
+    void Finish() const
+    {
+        for (auto it = j_.begin(); it != j_.end(); ++it)
+            if (!read_.count(it.key())) Fail(Join(where_, it.key()), "is not a field of this entry");
+    }
+
+    static float Float(const json& v, const std::string& where)
+    {
+        if (!v.is_number()) Fail(where, "must be a number");
+        double d = v.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+            Fail(where, "is outside the single-precision range");
+        return float(d);
+    }
+
+private:
+    static bool IsHex(const std::string& s)
+    {
+        if (s.size() < 3 || s.size() > 18 || s[0] != '0' || (s[1] != 'x' && s[1] != 'X')) return false;
+        return std::all_of(s.begin() + 2, s.end(), [](char c) { return std::isxdigit(uint8_t(c)); });
+    }
+
+    const json& j_;
+    std::string where_;
+    std::set<std::string> read_;
+};
+
+// Names of one kind of resource, for references by name.
+struct NameTable {
+    const char* kind;
+    std::map<std::string, int32_t> byName;
+
+    int32_t Resolve(Entry& e, const char* field)
+    {
+        const json* v = e.Get(field);
+        if (!v || v->is_null()) return -1;
+        if (!v->is_string()) e.FieldFail(field, std::string("must be the name of a ") + kind + " or null");
+        auto it = byName.find(v->get<std::string>());
+        if (it == byName.end())
+            e.FieldFail(field, std::string("unknown ") + kind + " " + Quote(v->get<std::string>()));
+        return it->second;
+    }
+};
+
+class ManifestReader {
+public:
+    explicit ManifestReader(Game* game) : g_(*game) {}
+
+    void Read(const json& root)
+    {
+        Entry top(root, "");
+
+        // Resource names first, so that references may point forwards.
+        Collect(top, "objects", &objects_, &g_.data.objects);
+        Collect(top, "rooms", &rooms_, &g_.data.rooms);
+        Collect(top, "scripts", &scripts_, &g_.data.scripts);
+        Collect(top, "timelines", &timelines_, &g_.data.timelines);
+        Collect(top, "paths", &paths_, &g_.data.paths);
+
+        if (const json* h = top.Get("header")) ReadHeader(*h);
+        else Fail("header", "is required");
+        if (const json* o = top.Get("options")) ReadOptions(*o);
+        if (const json* l = top.Get("languages")) ReadLanguages(*l);
+        ReadRoomOrder(top);
+        ReadVariables(top);
+
+        // Code indices are positions in the code table: scripts, object events,
+        // timeline moments, then room and instance creation code.
+        ForEach(top, "scripts", [&](Entry& e, int32_t index) { ReadScript(e, index); });
+        ForEach(top, "objects", [&](Entry& e, int32_t index) { ReadObject(e, index); });
+        CheckParentChains();
+        ForEach(top, "timelines", [&](Entry& e, int32_t index) { ReadTimeline(e, index); });
+        ForEach(top, "paths", [&](Entry& e, int32_t index) { ReadPath(e, index); });
+        ForEach(top, "rooms", [&](Entry& e, int32_t index) { ReadRoom(e, index); });
+        AssignCode();
+        top.Finish();
+    }
+
+private:
+    std::string EntryWhere(const char* list, size_t position, const json& j)
+    {
+        std::string where = std::string(list) + "[" + std::to_string(position) + "]";
+        if (j.is_object() && j.contains("name") && j["name"].is_string())
+            where += " " + Quote(j["name"].get<std::string>());
+        return where;
+    }
+
+    template <typename T>
+    void Collect(Entry& top, const char* list, NameTable* names, std::vector<std::optional<T>>* slots)
+    {
+        const json& items = top.Array(list);
+        std::map<int64_t, std::string> indices;
+        for (size_t i = 0; i < items.size(); ++i) {
+            Entry e(items[i], EntryWhere(list, i, items[i]));
+            std::string name = e.Name("name");
+            int64_t index = e.Integer("index", 0, kIndexLimit - 1, std::nullopt);
+            if (auto [it, added] = indices.emplace(index, name); !added)
+                e.FieldFail("index", std::to_string(index) + " is already given to " + Quote(it->second));
+            if (!names->byName.emplace(name, int32_t(index)).second)
+                e.FieldFail("name", Quote(name) + " is already the name of another " + names->kind);
+            if (slots->size() <= size_t(index)) slots->resize(size_t(index) + 1);
+            (*slots)[size_t(index)].emplace();
+            listIndices_[list].push_back(int32_t(index));
+        }
+    }
+
+    template <typename F>
+    void ForEach(Entry& top, const char* list, F read)
+    {
+        const json& items = top.Array(list);
+        std::vector<std::pair<int32_t, size_t>> order;
+        for (size_t i = 0; i < items.size(); ++i) order.push_back({listIndices_[list][i], i});
+        std::sort(order.begin(), order.end());
+        for (auto [index, i] : order) {
+            Entry e(items[i], EntryWhere(list, i, items[i]));
+            e.Get("index");
+            read(e, index);
+            e.Finish();
+        }
+    }
+
+    void ReadHeader(const json& j)
+    {
+        Entry e(j, "header");
+        Header& h = g_.data.header;
+        h.gameName = e.String("game_name", std::nullopt);
+        h.fileName = e.String("file_name", h.gameName);
+        h.configName = e.String("config", std::string("Default"));
+        if (const json* name = e.Get("display_name"); name && !name->is_null())
+            h.displayName = e.String("display_name", std::nullopt);
+        h.debugOff = e.Bool("debug", false) ? 0 : 1;
+        h.gameId = e.U32("game_id", 0);
+        if (const json* guid = e.Get("guid"); guid && !guid->is_null()) {
+            std::string hex = guid->is_string() ? guid->get<std::string>() : "";
+            if (hex.size() != 32 ||
+                !std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(uint8_t(c)); }))
+                e.FieldFail("guid", "must be 32 hexadecimal digits");
+            for (size_t i = 0; i < 16; ++i) h.guid[i] = uint8_t(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
+        }
+        h.minorVersion = e.U32("minor_version", 0);
+        h.release = e.U32("release", 0);
+        h.build = e.U32("build", 0);
+        h.windowWidth = e.U32("window_width", 960);
+        h.windowHeight = e.U32("window_height", 540);
+        h.infoFlags = e.U32("info_flags", 0);
+        h.functionClasses = e.U64("function_classes", 0);
+        h.steamAppId = e.U32("steam_app_id", 0);
+        h.debuggerPort = e.U32("debugger_port", 0);
+        h.lastTileId = e.U32("last_tile_id", 0);
+        e.Finish();
+    }
+
+    void ReadOptions(const json& j)
+    {
+        Entry e(j, "options");
+        Options& o = g_.data.options;
+        o.bits = e.U64("bits", o.bits);
+        o.scale = e.I32("scale", o.scale);
+        o.windowColour = e.U32("window_colour", o.windowColour);
+        o.colourDepth = e.I32("colour_depth", 0);
+        o.resolution = e.I32("resolution", 0);
+        o.frequency = e.I32("frequency", 0);
+        o.keptValue36 = e.I32("kept_value_36", 0);
+        o.keptValue40 = e.I32("kept_value_40", 0);
+        o.flagWord = e.I32("flag_word", o.flagWord);
+        const json& constants = e.Array("constants");
+        for (size_t i = 0; i < constants.size(); ++i) {
+            Entry c(constants[i], "options: constants[" + std::to_string(i) + "]");
+            o.constants.push_back({c.String("name", std::nullopt), c.String("value", std::nullopt)});
+            c.Finish();
+        }
+        e.Finish();
+    }
+
+    void ReadLanguages(const json& j)
+    {
+        Entry e(j, "languages");
+        Languages& l = g_.data.languages;
+        l.keys = Strings(e, "keys");
+        const json& list = e.Array("languages");
+        for (size_t i = 0; i < list.size(); ++i) {
+            Entry le(list[i], "languages: languages[" + std::to_string(i) + "]");
+            Language language;
+            language.name = le.String("name", std::nullopt);
+            language.region = le.String("region", std::string());
+            language.texts = Strings(le, "texts");
+            if (language.texts.size() != l.keys.size())
+                le.FieldFail("texts", "has " + std::to_string(language.texts.size()) + " texts for " +
+                                          std::to_string(l.keys.size()) + " keys");
+            l.languages.push_back(std::move(language));
+            le.Finish();
+        }
+        e.Finish();
+    }
+
+    std::vector<std::string> Strings(Entry& e, const char* field)
+    {
+        std::vector<std::string> out;
+        const json& list = e.Array(field);
+        for (size_t i = 0; i < list.size(); ++i) {
+            std::string where = Join(e.Where(), field) + "[" + std::to_string(i) + "]";
+            if (!list[i].is_string()) Fail(where, "must be a string");
+            if (list[i].get<std::string>().find('\0') != std::string::npos)
+                Fail(where, "must not hold a NUL character: texts in the data file end at one");
+            out.push_back(list[i].get<std::string>());
+        }
+        return out;
+    }
+
+    void ReadRoomOrder(Entry& top)
+    {
+        const json& order = top.Array("room_order");
+        if (order.empty()) Fail("room_order", "must name at least one room");
+        std::set<int32_t> seen;
+        for (size_t i = 0; i < order.size(); ++i) {
+            std::string where = "room_order[" + std::to_string(i) + "]";
+            if (!order[i].is_string()) Fail(where, "must be a room name");
+            auto it = rooms_.byName.find(order[i].get<std::string>());
+            if (it == rooms_.byName.end()) Fail(where, "unknown room " + Quote(order[i].get<std::string>()));
+            if (!seen.insert(it->second).second)
+                Fail(where, "room " + Quote(it->first) + " is already in the order");
+            g_.data.header.roomOrder.push_back(it->second);
+        }
+    }
+
+    // Game variables by slot: every slot from 0 up is one variable's, and a
+    // name may be a global and an instance variable at once (two slots, one
+    // record).
+    void ReadVariables(Entry& top)
+    {
+        std::map<int64_t, std::string> slots;
+        for (const char* list : {"globals", "instance_variables"}) {
+            const json& items = top.Array(list);
+            std::set<std::string> names;
+            for (size_t i = 0; i < items.size(); ++i) {
+                Entry e(items[i], EntryWhere(list, i, items[i]));
+                std::string name = e.Name("name");
+                int64_t slot = e.Integer("slot", 0, kIndexLimit - 1, std::nullopt);
+                if (!names.insert(name).second) e.FieldFail("name", Quote(name) + " is listed twice");
+                if (auto [it, added] = slots.emplace(slot, name); !added)
+                    e.FieldFail("slot", std::to_string(slot) + " is already the slot of " + Quote(it->second));
+                e.Finish();
+            }
+        }
+        int64_t expected = 0;
+        for (const auto& [slot, name] : slots) {
+            if (slot != expected)
+                Fail("globals/instance_variables",
+                     "slot " + std::to_string(expected) +
+                         " is given to no variable; slots must run from 0 without gaps");
+            g_.code.slotNames.push_back(name);
+            ++expected;
+        }
+        std::set<std::string> gameVariables(g_.code.slotNames.begin(), g_.code.slotNames.end());
+        g_.code.builtinVariables = Builtins(top, "builtin_variables");
+        for (size_t i = 0; i < g_.code.builtinVariables.size(); ++i)
+            if (gameVariables.count(g_.code.builtinVariables[i]))
+                Fail("builtin_variables[" + std::to_string(i) + "]",
+                     Quote(g_.code.builtinVariables[i]) + " is also a game variable");
+        g_.code.builtinFunctions = Builtins(top, "builtin_functions");
+    }
+
+    std::vector<std::string> Builtins(Entry& top, const char* list)
+    {
+        std::vector<std::string> out = Strings(top, list);
+        std::set<std::string> seen;
+        for (size_t i = 0; i < out.size(); ++i) {
+            std::string where = std::string(list) + "[" + std::to_string(i) + "]";
+            if (!IsIdentifier(out[i]))
+                Fail(where, Quote(out[i]) + " is not a name of letters, digits and underscores");
+            if (!seen.insert(out[i]).second) Fail(where, Quote(out[i]) + " is listed twice");
+        }
+        return out;
+    }
+
+    void ReadScript(Entry& e, int32_t index)
+    {
+        Script& s = *g_.data.scripts[size_t(index)];
+        s.name = e.Name("name");
+    }
+
+    void ReadObject(Entry& e, int32_t index)
+    {
+        Object& o = *g_.data.objects[size_t(index)];
+        o.name = e.Name("name");
+        o.parent = objects_.Resolve(e, "parent");
+        o.sprite = sprites_.Resolve(e, "sprite");
+        o.mask = sprites_.Resolve(e, "mask");
+        o.depth = e.I32("depth", 0);
+        o.visible = e.Bool("visible", true);
+        o.solid = e.Bool("solid", false);
+        o.persistent = e.Bool("persistent", false);
+        if (const json* p = e.Get("physics"); p && !p->is_null())
+            ReadPhysics(Entry(*p, e.Where() + ": physics"), &o);
+        const json& events = e.Array("events");
+        for (size_t i = 0; i < events.size(); ++i) {
+            Entry ev(events[i], e.Where() + ": events[" + std::to_string(i) + "]");
+            std::string type = ev.String("type", std::nullopt);
+            auto name = std::find_if(kEventTypeNames.begin(), kEventTypeNames.end(),
+                                     [&](const char* n) { return type == n; });
+            if (name == kEventTypeNames.end()) ev.FieldFail("type", "unknown event type " + Quote(type));
+            ObjectEvent event;
+            event.type = int32_t(name - kEventTypeNames.begin());
+            if (event.type == kCollisionEvent) {
+                if (ev.Has("number")) ev.FieldFail("number", "a collision event names its object instead");
+                if (!ev.Has("object")) ev.FieldFail("object", "is required for a collision event");
+                event.number = objects_.Resolve(ev, "object");
+                if (event.number < 0) ev.FieldFail("object", "is required for a collision event");
+            } else {
+                event.number = int32_t(ev.Integer("number", 0, 255, 0));
+            }
+            for (const ObjectEvent& other : o.events)
+                if (other.type == event.type && other.number == event.number)
+                    Fail(ev.Where(),
+                         "the event " + type + " " + std::to_string(event.number) + " is listed twice");
+            o.events.push_back(event);
+            ev.Finish();
+        }
+        std::sort(o.events.begin(), o.events.end(), [](const ObjectEvent& a, const ObjectEvent& b) {
+            return a.type != b.type ? a.type < b.type : a.number < b.number;
+        });
+    }
+
+    void ReadPhysics(Entry e, Object* o)
+    {
+        o->usesPhysics = true;
+        o->sensor = e.Bool("sensor", false);
+        static const char* const kShapes[] = {"circle", "box", "polygon"};
+        std::string shape = e.String("shape", std::nullopt);
+        auto it = std::find(std::begin(kShapes), std::end(kShapes), shape);
+        if (it == std::end(kShapes)) e.FieldFail("shape", "must be \"circle\", \"box\" or \"polygon\"");
+        o->shape = int32_t(it - std::begin(kShapes));
+        o->density = e.F32("density", 0);
+        o->restitution = e.F32("restitution", 0);
+        o->group = e.I32("group", 0);
+        o->linearDamping = e.F32("linear_damping", 0);
+        o->angularDamping = e.F32("angular_damping", 0);
+        o->friction = e.F32("friction", 0.2f);
+        o->awake = e.Bool("awake", true);
+        o->kinematic = e.Bool("kinematic", false);
+        const json& vertices = e.Array("vertices");
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            std::string where = e.Where() + ": vertices[" + std::to_string(i) + "]";
+            if (!vertices[i].is_array() || vertices[i].size() != 2) Fail(where, "must be [x, y]");
+            o->vertices.push_back({Entry::Float(vertices[i][0], where), Entry::Float(vertices[i][1], where)});
+        }
+        e.Finish();
+    }
+
+    // A parent chain that comes back to an object would make every walk up
+    // the chain endless.
+    void CheckParentChains()
+    {
+        for (size_t i = 0; i < g_.data.objects.size(); ++i) {
+            if (!g_.data.objects[i]) continue;
+            std::set<int32_t> seen{int32_t(i)};
+            for (int32_t p = g_.data.objects[i]->parent; p >= 0; p = g_.data.objects[size_t(p)]->parent)
+                if (!seen.insert(p).second)
+                    Fail("objects " + Quote(g_.data.objects[i]->name),
+                         "parent: the parent chain comes back to " + Quote(g_.data.objects[size_t(p)]->name));
+        }
+    }
+
+    void ReadTimeline(Entry& e, int32_t index)
+    {
+        Timeline& t = *g_.data.timelines[size_t(index)];
+        t.name = e.Name("name");
+        const json& moments = e.Array("moments");
+        for (size_t i = 0; i < moments.size(); ++i) {
+            std::string where = e.Where() + ": moments[" + std::to_string(i) + "]";
+            if (!moments[i].is_number_integer()) Fail(where, "must be a step number");
+            int64_t step = moments[i].get<int64_t>();
+            if (step < 0 || step > INT32_MAX)
+                Fail(where, "step " + std::to_string(step) + " is outside 0.." + std::to_string(INT32_MAX));
+            if (!t.moments.empty() && step <= t.moments.back().step)
+                Fail(where, "step " + std::to_string(step) + " must come after step " +
+                                std::to_string(t.moments.back().step) + ": moments are in ascending order");
+            t.moments.push_back({int32_t(step), -1});
+        }
+    }
+
+    void ReadPath(Entry& e, int32_t index)
+    {
+        Path& p = *g_.data.paths[size_t(index)];
+        p.name = e.Name("name");
+        std::string kind = e.String("kind", std::string("straight"));
+        if (kind != "straight" && kind != "smooth") e.FieldFail("kind", "must be \"straight\" or \"smooth\"");
+        p.kind = kind == "smooth" ? 1 : 0;
+        p.closed = e.Bool("closed", true);
+        p.precision = int32_t(e.Integer("precision", 0, 8, 4));
+        const json& points = e.Array("points");
+        for (size_t i = 0; i < points.size(); ++i) {
+            std::string where = e.Where() + ": points[" + std::to_string(i) + "]";
+            const json& q = points[i];
+            if (!q.is_array() || q.size() < 2 || q.size() > 3) Fail(where, "must be [x, y] or [x, y, speed]");
+            PathPoint point{Entry::Float(q[0], where), Entry::Float(q[1], where),
+                            q.size() == 3 ? Entry::Float(q[2], where) : 100.0f};
+            p.points.push_back(point);
+        }
+    }
+
+    void ReadRoom(Entry& e, int32_t index)
+    {
+        Room& r = *g_.data.rooms[size_t(index)];
+        r.name = e.Name("name");
+        r.caption = e.String("caption", std::string());
+        r.width = e.I32("width", 640);
+        r.height = e.I32("height", 480);
+        r.speed = e.I32("speed", 30);
+        r.persistent = e.Bool("persistent", false);
+        r.colour = e.U32("colour", 0xC0C0C0);
+        r.showColour = e.Bool("show_colour", true);
+        roomCreation_[index] = e.Bool("creation_code", false);
+        r.flags = 0;
+        if (e.Bool("views_enabled", false)) r.flags |= 0x1;
+        if (e.Bool("clear_view_background", false)) r.flags |= 0x2;
+        if (!e.Bool("clear_display", true)) r.flags |= 0x4;
+        const json& views = e.Array("views");
+        if (views.size() > r.views.size()) e.FieldFail("views", "a room has at most 8 views");
+        for (size_t i = 0; i < views.size(); ++i) {
+            Entry v(views[i], e.Where() + ": views[" + std::to_string(i) + "]");
+            RoomView& w = r.views[i];
+            w.visible = v.Bool("visible", false) ? 1 : 0;
+            w.viewX = v.I32("x", w.viewX);
+            w.viewY = v.I32("y", w.viewY);
+            w.viewWidth = v.I32("width", w.viewWidth);
+            w.viewHeight = v.I32("height", w.viewHeight);
+            w.portX = v.I32("port_x", w.portX);
+            w.portY = v.I32("port_y", w.portY);
+            w.portWidth = v.I32("port_width", w.portWidth);
+            w.portHeight = v.I32("port_height", w.portHeight);
+            w.borderX = v.I32("border_x", w.borderX);
+            w.borderY = v.I32("border_y", w.borderY);
+            w.speedX = v.I32("speed_x", w.speedX);
+            w.speedY = v.I32("speed_y", w.speedY);
+            w.object = objects_.Resolve(v, "object");
+            v.Finish();
+        }
+        const json& instances = e.Array("instances");
+        for (size_t i = 0; i < instances.size(); ++i) {
+            Entry n(instances[i], e.Where() + ": instances[" + std::to_string(i) + "]");
+            RoomInstance inst;
+            inst.object = objects_.Resolve(n, "object");
+            if (inst.object < 0) n.FieldFail("object", "is required");
+            inst.x = n.I32("x", 0);
+            inst.y = n.I32("y", 0);
+            if (n.Has("id")) {
+                inst.id = int32_t(n.Integer("id", kFirstInstanceId, INT32_MAX, std::nullopt));
+                if (!instanceIds_.insert(inst.id).second)
+                    n.FieldFail("id", std::to_string(inst.id) + " is already the id of another instance");
+            }
+            inst.scaleX = n.F32("scale_x", 1);
+            inst.scaleY = n.F32("scale_y", 1);
+            inst.colour = n.U32("colour", 0xFFFFFFFF);
+            inst.rotation = n.F32("rotation", 0);
+            if (n.Bool("creation_code", false)) instanceCreation_.insert({index, int32_t(i)});
+            r.instances.push_back(inst);
+            n.Finish();
+        }
+        if (const json* p = e.Get("physics"); p && !p->is_null()) {
+            Entry ph(*p, e.Where() + ": physics");
+            r.physicsWorld = true;
+            r.gravityX = ph.F32("gravity_x", 0);
+            r.gravityY = ph.F32("gravity_y", 0);
+            if (!ph.Has("pixels_to_metres")) ph.FieldFail("pixels_to_metres", "is required");
+            r.pixelsToMetres = ph.F32("pixels_to_metres", 0);
+            if (!(r.pixelsToMetres > 0)) ph.FieldFail("pixels_to_metres", "must be above 0");
+            ph.Finish();
+        }
+    }
+
+    int32_t AddCode(std::string name, bool script)
+    {
+        if (!codeNames_.insert(name).second)
+            Fail("", "two code entries would both be named " + Quote(name) + "; rename one of their owners");
+        g_.code.entries.push_back({std::move(name), script});
+        return int32_t(g_.code.entries.size() - 1);
+    }
+
+    void AssignCode()
+    {
+        DataFileContent& d = g_.data;
+        for (auto& s : d.scripts)
+            if (s) s->codeIndex = AddCode("tsl_Script_" + s->name, true);
+        for (auto& o : d.objects) {
+            if (!o) continue;
+            for (ObjectEvent& ev : o->events)
+                ev.codeIndex = AddCode("tsl_Object_" + o->name + "_" + kEventTypeNames[size_t(ev.type)] + "_" +
+                                           std::to_string(ev.number),
+                                       false);
+        }
+        for (auto& t : d.timelines) {
+            if (!t) continue;
+            for (size_t m = 0; m < t->moments.size(); ++m)
+                t->moments[m].codeIndex = AddCode("Timeline_" + t->name + "_" + std::to_string(m), false);
+        }
+        // Instance ids the manifest leaves open continue above every given one.
+        int64_t nextId = instanceIds_.empty() ? kFirstInstanceId : *instanceIds_.rbegin();
+        for (auto& r : d.rooms) {
+            if (!r) continue;
+            for (RoomInstance& inst : r->instances) {
+                if (inst.id != 0) continue;
+                if (nextId >= INT32_MAX) Fail("rooms", "instance ids run past " + std::to_string(INT32_MAX));
+                inst.id = int32_t(++nextId);
+            }
+        }
+        uint32_t lastId = uint32_t(kFirstInstanceId);
+        for (size_t ri = 0; ri < d.rooms.size(); ++ri) {
+            auto& r = d.rooms[ri];
+            if (!r) continue;
+            if (roomCreation_[int32_t(ri)]) r->creationCode = AddCode("tsl_Room_" + r->name + "_Create", false);
+            for (size_t i = 0; i < r->instances.size(); ++i) {
+                RoomInstance& inst = r->instances[i];
+                lastId = std::max(lastId, uint32_t(inst.id));
+                if (instanceCreation_.count({int32_t(ri), int32_t(i)}))
+                    inst.creationCode = AddCode(
+                        "tsl_Room_" + r->name + "_Instance_" + std::to_string(inst.id) + "_Create", false);
+            }
+        }
+        d.header.lastInstanceId = lastId;
+    }
+
+    Game& g_;
+    NameTable objects_{"object", {}};
+    NameTable rooms_{"room", {}};
+    NameTable scripts_{"script", {}};
+    NameTable timelines_{"timeline", {}};
+    NameTable paths_{"path", {}};
+    NameTable sprites_{"sprite", {}};  // none yet: sprites are not built here
+    std::map<int32_t, bool> roomCreation_;
+    std::set<std::pair<int32_t, int32_t>> instanceCreation_;  // room index, instance position
+    std::set<int32_t> instanceIds_;
+    std::set<std::string> codeNames_;
+    std::map<std::string, std::vector<int32_t>> listIndices_;  // per resource list, by position
+};
+
+// Two equal keys in one JSON object would silently drop one of them.
+bool NoDuplicateKeys(const std::string& text, std::string* duplicate)
+{
+    std::vector<std::set<std::string>> open;
+    json::parser_callback_t check = [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) open.emplace_back();
+        else if (event == json::parse_event_t::object_end && !open.empty()) open.pop_back();
+        else if (event == json::parse_event_t::key && !open.empty() && duplicate->empty() &&
+                 !open.back().insert(parsed.get<std::string>()).second)
+            *duplicate = parsed.get<std::string>();
+        return true;
+    };
+    json parsed = json::parse(text, check, false);
+    return duplicate->empty();
+}
+
+}  // namespace
+
+bool ParseManifest(std::string_view text, const std::string& fileName, Game* game, std::string* error)
+{
+    *game = Game{};
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        *error = fileName + ": malformed JSON: " + e.what();
+        return false;
+    }
+    std::string duplicate;
+    if (!NoDuplicateKeys(std::string(text), &duplicate)) {
+        *error =
+            fileName + ": malformed manifest: the key " + Quote(duplicate) + " appears twice in one object";
+        return false;
+    }
+    try {
+        if (!root.is_object()) Fail("", "the manifest must be a JSON object");
+        ManifestReader(game).Read(root);
+    } catch (const ManifestError& e) {
+        *error = fileName + ": " + e.message;
+        *game = Game{};
+        return false;
+    }
+    return true;
+}
+
+bool LoadManifest(const std::string& path, Game* game, std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        *error = path + ": cannot be read";
+        return false;
+    }
+    return ParseManifest(text.str(), path, game, error);
+}
+
+}  // namespace datafile

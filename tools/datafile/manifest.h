@@ -1,0 +1,66 @@
+// The manifest: the human-edited JSON description of a game from which the
+// data file and the code table are made.
+//
+// Resources carry their index; nothing depends on list order. References
+// between resources are by name and must resolve; a name is letters, digits
+// and underscores. Unknown fields are errors. Integers that are flags or
+// colours may also be written as "0x..." strings. Defaults in brackets.
+//
+//   header      game_name, file_name [game_name], display_name [none],
+//               config ["Default"], debug [false], game_id, guid (32 hex
+//               digits), minor_version, release, build, window_width [960],
+//               window_height [540], info_flags, function_classes,
+//               steam_app_id, debugger_port, last_tile_id [all 0]
+//   options     bits [the runner's defaults], scale [100], window_colour
+//               [0xFFFFFF], colour_depth, resolution, frequency,
+//               kept_value_36, kept_value_40, flag_word [1],
+//               constants: [{name, value}]
+//   languages   keys: [text], languages: [{name, region, texts: [per key]}]
+//   room_order  [room name], at least one
+//   globals, instance_variables
+//               [{name, slot}]: slots run from 0 without gaps across both
+//               lists; a name may be in both (one record at two slots)
+//   builtin_variables, builtin_functions
+//               [name]: the builtins the compiled code uses
+//   scripts     [{index, name}]                  -> tsl_Script_<name>
+//   objects     [{index, name, parent, sprite, mask, depth, visible [true],
+//               solid, persistent, physics: {shape: circle|box|polygon,
+//               sensor, density, restitution, group, linear_damping,
+//               angular_damping, friction [0.2], awake [true], kinematic,
+//               vertices: [[x, y]]}, events: [{type, number [0]} or
+//               {type: "Collision", object}]}]
+//                                   -> tsl_Object_<name>_<type>_<number>
+//   timelines   [{index, name, moments: [step, ascending]}]
+//                                   -> Timeline_<name>_<position>
+//   paths       [{index, name, kind: straight|smooth, closed [true],
+//               precision [4], points: [[x, y] or [x, y, speed [100]]]}]
+//   rooms       [{index, name, caption, width [640], height [480], speed
+//               [30], persistent, colour [0xC0C0C0], show_colour [true],
+//               creation_code [false], views_enabled, clear_view_background,
+//               clear_display [true], views: [up to 8 {visible, x, y, width,
+//               height, port_x, port_y, port_width, port_height, border_x,
+//               border_y, speed_x, speed_y, object}], instances: [{object, x,
+//               y, id [next free from 100001], scale_x, scale_y, colour
+//               [0xFFFFFFFF], rotation, creation_code [false]}], physics:
+//               {gravity_x, gravity_y, pixels_to_metres}}]
+//                                   -> tsl_Room_<name>_Create,
+//                                      tsl_Room_<name>_Instance_<id>_Create
+//
+// Code entries stand in this order: scripts by index; each object's events
+// by object index, event type and number; timeline moments; then per room
+// its creation code and its instances' creation code.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "tools/datafile/model.h"
+
+namespace datafile {
+
+// Reads and checks a manifest. On failure the message names the file, the
+// entry and the field ("game.json: objects[2] \"obj_enemy\": parent: unknown
+// object \"obj_bos\"") and the game is left unspecified.
+bool ParseManifest(std::string_view text, const std::string& fileName, Game* game, std::string* error);
+bool LoadManifest(const std::string& path, Game* game, std::string* error);
+
+}  // namespace datafile

@@ -1,0 +1,251 @@
+// What a data file holds, as the builder writes it and its reader reads it
+// back, and the compiled half's tables that go with it. Resources stand at
+// their index; an empty optional is an empty slot.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace datafile {
+
+// The format this builder writes.
+constexpr uint8_t kWrittenFormatVersion = 16;
+constexpr uint32_t kWrittenMajorVersion = 1;
+
+struct Header {
+    uint8_t debugOff = 1;
+    uint8_t formatVersion = kWrittenFormatVersion;
+    std::string fileName;
+    std::string configName;
+    uint32_t lastInstanceId = 0;
+    uint32_t lastTileId = 0;
+    uint32_t gameId = 0;
+    std::array<uint8_t, 16> guid{};
+    std::string gameName;
+    uint32_t majorVersion = kWrittenMajorVersion;
+    uint32_t minorVersion = 0;
+    uint32_t release = 0;
+    uint32_t build = 0;
+    uint32_t windowWidth = 960;
+    uint32_t windowHeight = 540;
+    uint32_t infoFlags = 0;
+    std::optional<std::string> displayName;
+    uint64_t functionClasses = 0;
+    uint32_t steamAppId = 0;
+    uint32_t debuggerPort = 0;
+    std::vector<int32_t> roomOrder;
+
+    bool operator==(const Header&) const = default;
+};
+
+struct Constant {
+    std::string name;
+    std::string value;
+    bool operator==(const Constant&) const = default;
+};
+
+// The newer layout of the options chunk. The defaults are the runner's own
+// option defaults, so a manifest that says nothing changes nothing.
+struct Options {
+    uint64_t bits = 0x57E10;
+    int32_t scale = 100;
+    uint32_t windowColour = 0xFFFFFF;
+    int32_t colourDepth = 0;
+    int32_t resolution = 0;
+    int32_t frequency = 0;
+    int32_t keptValue36 = 0;
+    int32_t keptValue40 = 0;
+    int32_t flagWord = 1;
+    std::vector<Constant> constants;
+
+    bool operator==(const Options&) const = default;
+};
+
+struct Language {
+    std::string name;
+    std::string region;
+    std::vector<std::string> texts;  // in key order
+    bool operator==(const Language&) const = default;
+};
+
+struct Languages {
+    std::vector<std::string> keys;
+    std::vector<Language> languages;
+    bool operator==(const Languages&) const = default;
+};
+
+struct PathPoint {
+    float x = 0, y = 0, speed = 100;
+    bool operator==(const PathPoint&) const = default;
+};
+
+struct Path {
+    std::string name;
+    int32_t kind = 0;  // 0 straight, 1 smooth
+    bool closed = true;
+    int32_t precision = 4;
+    std::vector<PathPoint> points;
+    bool operator==(const Path&) const = default;
+};
+
+struct Script {
+    std::string name;
+    int32_t codeIndex = -1;
+    bool operator==(const Script&) const = default;
+};
+
+struct Moment {
+    int32_t step = 0;
+    int32_t codeIndex = -1;
+    bool operator==(const Moment&) const = default;
+};
+
+struct Timeline {
+    std::string name;
+    std::vector<Moment> moments;  // steps ascending
+    bool operator==(const Timeline&) const = default;
+};
+
+struct ObjectEvent {
+    int32_t type = 0;
+    int32_t number = 0;
+    int32_t codeIndex = -1;
+    bool operator==(const ObjectEvent&) const = default;
+};
+
+struct Vertex {
+    float x = 0, y = 0;
+    bool operator==(const Vertex&) const = default;
+};
+
+struct Object {
+    std::string name;
+    int32_t sprite = -1;
+    bool visible = true;
+    bool solid = false;
+    int32_t depth = 0;
+    bool persistent = false;
+    int32_t parent = -1;
+    int32_t mask = -1;
+    bool usesPhysics = false;
+    bool sensor = false;
+    int32_t shape = 0;
+    float density = 0;
+    float restitution = 0;
+    int32_t group = 0;
+    float linearDamping = 0;
+    float angularDamping = 0;
+    float friction = 0.2f;
+    bool awake = true;
+    bool kinematic = false;
+    std::vector<Vertex> vertices;
+    std::vector<ObjectEvent> events;  // by type, then number
+    bool operator==(const Object&) const = default;
+};
+
+struct RoomBackground {
+    int32_t visible = 0;
+    int32_t foreground = 0;
+    int32_t background = -1;
+    int32_t x = 0, y = 0;
+    int32_t tileX = 1, tileY = 1;
+    int32_t speedX = 0, speedY = 0;
+    int32_t stretch = 0;
+    bool operator==(const RoomBackground&) const = default;
+};
+
+struct RoomView {
+    int32_t visible = 0;
+    int32_t viewX = 0, viewY = 0, viewWidth = 640, viewHeight = 480;
+    int32_t portX = 0, portY = 0, portWidth = 640, portHeight = 480;
+    int32_t borderX = 32, borderY = 32;
+    int32_t speedX = -1, speedY = -1;
+    int32_t object = -1;
+    bool operator==(const RoomView&) const = default;
+};
+
+struct RoomInstance {
+    int32_t x = 0, y = 0;
+    int32_t object = -1;
+    int32_t id = 0;
+    int32_t creationCode = -1;
+    float scaleX = 1, scaleY = 1;
+    uint32_t colour = 0xFFFFFFFF;
+    float rotation = 0;
+    int32_t preCreationCode = -1;
+    bool operator==(const RoomInstance&) const = default;
+};
+
+struct RoomTile {
+    int32_t x = 0, y = 0;
+    int32_t background = -1;
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    int32_t depth = 0;
+    int32_t id = 0;
+    float scaleX = 1, scaleY = 1;
+    uint32_t colour = 0xFFFFFFFF;
+    bool operator==(const RoomTile&) const = default;
+};
+
+struct Room {
+    std::string name;
+    std::string caption;
+    int32_t width = 640, height = 480;
+    int32_t speed = 30;
+    bool persistent = false;
+    uint32_t colour = 0xC0C0C0;
+    bool showColour = true;
+    int32_t creationCode = -1;
+    uint32_t flags = 0;
+    std::vector<RoomBackground> backgrounds = std::vector<RoomBackground>(8);
+    std::vector<RoomView> views = std::vector<RoomView>(8);
+    std::vector<RoomInstance> instances;
+    std::vector<RoomTile> tiles;
+    bool physicsWorld = false;
+    int32_t physicsTop = 0, physicsLeft = 0, physicsRight = 0, physicsBottom = 0;
+    float gravityX = 0, gravityY = 0;
+    float pixelsToMetres = 0;
+    bool operator==(const Room&) const = default;
+};
+
+struct DataFileContent {
+    Header header;
+    Options options;
+    Languages languages;
+    std::vector<std::optional<Path>> paths;
+    std::vector<std::optional<Script>> scripts;
+    std::vector<int32_t> globalInitCode;  // GLOB
+    std::vector<std::optional<Timeline>> timelines;
+    std::vector<std::optional<Object>> objects;
+    std::vector<std::optional<Room>> rooms;
+    bool operator==(const DataFileContent&) const = default;
+};
+
+// One compiled function of the code table, at its code index.
+struct CodeFunction {
+    std::string name;
+    bool script = false;  // a ScriptBody rather than an EventBody
+};
+
+// The compiled half's tables: entries in code-index order; variable names by
+// slot (a name that is global and instance variable stands at both slots);
+// the builtins the compiled code uses.
+struct CodeTableContent {
+    std::vector<CodeFunction> entries;
+    std::vector<std::string> slotNames;
+    std::vector<std::string> builtinVariables;
+    std::vector<std::string> builtinFunctions;
+};
+
+struct Game {
+    DataFileContent data;
+    CodeTableContent code;
+};
+
+// Names of the event types in code-entry names, by type number (0..14).
+extern const std::array<const char*, 15> kEventTypeNames;
+
+}  // namespace datafile

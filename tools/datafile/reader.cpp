@@ -1,0 +1,432 @@
+#include "tools/datafile/reader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+namespace datafile {
+
+namespace {
+
+struct DecodeError {
+    std::string message;
+};
+
+[[noreturn]] void Fail(const std::string& message) { throw DecodeError{message}; }
+
+std::string Hex(size_t v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%zx", v);
+    return text;
+}
+
+class FileReader {
+public:
+    FileReader(const Reader& r, DecodedFile* out) : r_(r), out_(out), budget_(r.Size() + 1024) {}
+
+    void Chunk(const datafile::Chunk& c)
+    {
+        chunk_ = c;
+        DataFileContent& d = out_->content;
+        switch (c.tag) {
+        case kTagGEN8: ReadHeader(&d.header); break;
+        case kTagOPTN: ReadOptions(&d.options); break;
+        case kTagLANG: ReadLanguages(&d.languages); break;
+        case kTagPATH: ReadList(&d.paths, [this](size_t at, Path* p) { ReadPath(at, p); }); break;
+        case kTagSCPT: ReadList(&d.scripts, [this](size_t at, Script* s) { ReadScript(at, s); }); break;
+        case kTagGLOB: {
+            InChunk(c.body, 4);
+            uint32_t n = Count(c.body, 4);
+            InChunk(c.body + 4, size_t(n) * 4);
+            d.globalInitCode.clear();
+            for (uint32_t i = 0; i < n; ++i) d.globalInitCode.push_back(I32(c.body + 4 + 4 * i));
+            break;
+        }
+        case kTagTMLN: ReadList(&d.timelines, [this](size_t at, Timeline* t) { ReadTimeline(at, t); }); break;
+        case kTagOBJT: ReadList(&d.objects, [this](size_t at, Object* o) { ReadObject(at, o); }); break;
+        case kTagROOM: ReadList(&d.rooms, [this](size_t at, Room* r) { ReadRoom(at, r); }); break;
+        case kTagSTRG: ReadStrings(); break;
+        default: break;
+        }
+    }
+
+private:
+    // Reads stay inside the chunk's body, except those that follow a reference.
+    void InChunk(size_t at, size_t length) const
+    {
+        if (at < chunk_.body || !r_.Contains(at, length) || at + length > chunk_.body + chunk_.length)
+            Fail("read of " + std::to_string(length) + " bytes at " + Hex(at) + " runs outside the chunk");
+    }
+    uint32_t U32(size_t at) const
+    {
+        uint32_t v = 0;
+        if (!r_.U32(at, &v)) Fail("read at " + Hex(at) + " runs past the end of the file");
+        return v;
+    }
+    int32_t I32(size_t at) const { return int32_t(U32(at)); }
+    float F32(size_t at) const
+    {
+        float v = 0;
+        if (!r_.F32(at, &v)) Fail("read at " + Hex(at) + " runs past the end of the file");
+        return v;
+    }
+    // A count followed by count elements of the given size, all inside the file.
+    uint32_t Count(size_t at, size_t elementSize)
+    {
+        uint32_t n = U32(at);
+        if (!r_.Contains(at + 4, size_t(n) * elementSize))
+            Fail("count " + std::to_string(n) + " at " + Hex(at) + " runs past the end of the file");
+        Spend(n);
+        return n;
+    }
+    // Records may share what they point at, so a small file could still ask
+    // for endless reading; a sound file never holds more records than bytes.
+    void Spend(size_t n)
+    {
+        if (n > budget_) Fail("the file references more records than it could hold");
+        budget_ -= n;
+    }
+    std::string Text(uint32_t ref) const
+    {
+        std::string_view text;
+        if (!r_.Text(ref, &text)) Fail("string reference " + Hex(ref) + " is not a terminated text");
+        return std::string(text);
+    }
+    size_t Ref(size_t at, size_t length) const
+    {
+        uint32_t ref = U32(at);
+        if (!r_.Contains(ref, length))
+            Fail("reference " + Hex(ref) + " at " + Hex(at) + " points outside the file");
+        return ref;
+    }
+
+    void ReadHeader(Header* h)
+    {
+        const size_t b = chunk_.body;
+        InChunk(b, gen8::kMajorVersion + 4);
+        uint8_t byte = 0;
+        r_.U8(b + gen8::kDebugOff, &h->debugOff);
+        r_.U8(b + gen8::kFormatVersion, &byte);
+        h->formatVersion = byte;
+        const int v = byte;
+        h->fileName = Text(U32(b + gen8::kFileName));
+        h->configName = Text(U32(b + gen8::kConfigName));
+        h->lastInstanceId = U32(b + gen8::kLastInstanceId);
+        h->lastTileId = U32(b + gen8::kLastTileId);
+        h->gameId = U32(b + gen8::kGameId);
+        std::copy_n(r_.Data() + b + gen8::kGuid, gen8::kGuidSize, h->guid.begin());
+        const size_t orderAt = b + gen8::RoomOrderCountOffset(v);
+        InChunk(b, orderAt + 4 - b);
+        h->gameName = Text(U32(b + gen8::kGameName));
+        h->majorVersion = U32(b + gen8::kMajorVersion);
+        if (v >= 8) {
+            h->minorVersion = U32(b + gen8::kMinorVersion);
+            h->release = U32(b + gen8::kRelease);
+            h->build = U32(b + gen8::kBuild);
+            h->windowWidth = U32(b + gen8::kWindowWidth);
+            h->windowHeight = U32(b + gen8::kWindowHeight);
+            h->infoFlags = U32(b + gen8::kInfoFlags);
+        }
+        h->displayName.reset();
+        if (v >= 10 && U32(b + gen8::kDisplayName) != 0) h->displayName = Text(U32(b + gen8::kDisplayName));
+        h->functionClasses = ~uint64_t(0);
+        if (v >= 12) r_.U64(b + gen8::kFunctionClasses, &h->functionClasses);
+        h->steamAppId = v >= 13 ? U32(b + gen8::kSteamAppId) : 0;
+        h->debuggerPort = v >= 14 ? U32(b + gen8::kDebuggerPort) : 0;
+        uint32_t n = U32(orderAt);
+        InChunk(orderAt + 4, size_t(n) * 4);
+        Spend(n);
+        h->roomOrder.clear();
+        for (uint32_t i = 0; i < n; ++i) h->roomOrder.push_back(I32(orderAt + 4 + 4 * i));
+    }
+
+    void ReadOptions(Options* o)
+    {
+        const size_t b = chunk_.body;
+        InChunk(b, optn::kConstants);
+        if (I32(b + optn::kMarker) >= 0) Fail("the older options layout is not read by this tool");
+        int32_t layout = I32(b + optn::kLayoutVersion);
+        if (layout != optn::kSupportedLayout) Fail("options layout " + std::to_string(layout) + " is not 2");
+        r_.U64(b + optn::kBits, &o->bits);
+        o->scale = I32(b + optn::kScale);
+        o->windowColour = U32(b + optn::kWindowColour);
+        o->colourDepth = I32(b + optn::kColourDepth);
+        o->resolution = I32(b + optn::kResolution);
+        o->frequency = I32(b + optn::kFrequency);
+        o->keptValue36 = I32(b + optn::kKeptValue36);
+        o->keptValue40 = I32(b + optn::kKeptValue40);
+        o->flagWord = I32(b + optn::kFlagWord);
+        uint32_t n = U32(b + optn::kConstantCount);
+        InChunk(b + optn::kConstants, size_t(n) * optn::kConstantSize);
+        Spend(n);
+        o->constants.clear();
+        for (uint32_t i = 0; i < n; ++i) {
+            size_t at = b + optn::kConstants + i * optn::kConstantSize;
+            o->constants.push_back({Text(U32(at)), Text(U32(at + 4))});
+        }
+    }
+
+    void ReadLanguages(Languages* l)
+    {
+        const size_t b = chunk_.body;
+        InChunk(b, lang::kKeys);
+        uint32_t languages = U32(b + lang::kLanguageCount);
+        uint32_t keys = U32(b + lang::kKeyCount);
+        const size_t record = (size_t(keys) + 2) * 4;
+        InChunk(b + lang::kKeys, size_t(keys) * 4);
+        if (languages > (chunk_.length - lang::kKeys - size_t(keys) * 4) / record)
+            Fail("language count " + std::to_string(languages) + " runs outside the chunk");
+        Spend(keys + size_t(languages) * (size_t(keys) + 2));
+        l->keys.clear();
+        l->languages.clear();
+        for (uint32_t k = 0; k < keys; ++k) l->keys.push_back(Text(U32(b + lang::kKeys + 4 * k)));
+        size_t at = b + lang::kKeys + size_t(keys) * 4;
+        for (uint32_t i = 0; i < languages; ++i, at += record) {
+            Language language{Text(U32(at)), Text(U32(at + 4)), {}};
+            for (uint32_t k = 0; k < keys; ++k) language.texts.push_back(Text(U32(at + 8 + 4 * k)));
+            l->languages.push_back(std::move(language));
+        }
+    }
+
+    template <typename T, typename F>
+    void ReadList(std::vector<std::optional<T>>* items, F readEntry)
+    {
+        const size_t b = chunk_.body;
+        InChunk(b, 4);
+        uint32_t n = U32(b + kListCount);
+        InChunk(b + kListEntries, size_t(n) * 4);
+        Spend(n);
+        items->assign(n, std::nullopt);
+        for (uint32_t i = 0; i < n; ++i) {
+            uint32_t ref = U32(b + kListEntries + 4 * i);
+            if (ref == 0) continue;
+            try {
+                T item;
+                readEntry(ref, &item);
+                (*items)[i] = std::move(item);
+            } catch (const DecodeError& e) {
+                Fail("entry " + std::to_string(i) + ": " + e.message);
+            }
+        }
+    }
+
+    void ReadPath(size_t at, Path* p)
+    {
+        p->name = Text(U32(at + path::kName));
+        p->kind = I32(at + path::kKind);
+        p->closed = I32(at + path::kClosed) != 0;
+        p->precision = I32(at + path::kPrecision);
+        uint32_t n = Count(at + path::kPointCount, path::kPointSize);
+        for (uint32_t i = 0; i < n; ++i) {
+            size_t q = at + path::kPoints + i * path::kPointSize;
+            p->points.push_back({F32(q), F32(q + 4), F32(q + 8)});
+        }
+    }
+
+    void ReadScript(size_t at, Script* s)
+    {
+        s->name = Text(U32(at + scpt::kName));
+        s->codeIndex = I32(at + scpt::kCodeIndex);
+    }
+
+    // The code index of an action list's first action; -1 when it has none.
+    int32_t ActionListCode(size_t list)
+    {
+        uint32_t n = Count(list, 4);
+        if (n == 0) return -1;
+        size_t action = Ref(list + 4, action::kCodeIndex + 4);
+        return I32(action + action::kCodeIndex);
+    }
+
+    void ReadTimeline(size_t at, Timeline* t)
+    {
+        t->name = Text(U32(at + tmln::kName));
+        uint32_t n = Count(at + tmln::kMomentCount, tmln::kMomentSize);
+        for (uint32_t i = 0; i < n; ++i) {
+            size_t m = at + tmln::kMoments + i * tmln::kMomentSize;
+            t->moments.push_back({I32(m + tmln::kMomentStep), ActionListCode(Ref(m + tmln::kMomentEvent, 4))});
+        }
+    }
+
+    void ReadObject(size_t at, Object* o)
+    {
+        const int v = out_->content.header.formatVersion;
+        auto word = [&](size_t w) { return at + 4 * w; };
+        o->name = Text(U32(word(objt::kName)));
+        o->sprite = I32(word(objt::kSprite));
+        o->visible = I32(word(objt::kVisible)) != 0;
+        o->solid = I32(word(objt::kSolid)) != 0;
+        o->depth = I32(word(objt::kDepth));
+        o->persistent = I32(word(objt::kPersistent)) != 0;
+        o->parent = I32(word(objt::kParent));
+        o->mask = I32(word(objt::kMask));
+        size_t next = word(objt::VerticesWord(v));
+        if (v >= 6) {
+            o->usesPhysics = I32(word(objt::kUsesPhysics)) != 0;
+            o->sensor = I32(word(objt::kSensor)) != 0;
+            o->shape = I32(word(objt::kShape));
+            o->density = F32(word(objt::kDensity));
+            o->restitution = F32(word(objt::kRestitution));
+            o->group = I32(word(objt::kGroup));
+            o->linearDamping = F32(word(objt::kLinearDamping));
+            o->angularDamping = F32(word(objt::kAngularDamping));
+            uint32_t n = U32(word(objt::kVertexCount));
+            if (v >= 9) {
+                o->friction = F32(word(objt::kFriction));
+                o->awake = I32(word(objt::kAwake)) != 0;
+                o->kinematic = I32(word(objt::kKinematic)) != 0;
+            }
+            if (!r_.Contains(next, size_t(n) * objt::kVertexSize))
+                Fail("vertex count " + std::to_string(n) + " runs past the end of the file");
+            Spend(n);
+            for (uint32_t i = 0; i < n; ++i, next += objt::kVertexSize)
+                o->vertices.push_back({F32(next), F32(next + 4)});
+        }
+        uint32_t kinds = Count(next, 4);
+        for (uint32_t t = 0; t < kinds && t < uint32_t(objt::kEventTypeCount); ++t) {
+            uint32_t list = U32(next + 4 + 4 * t);
+            if (list == 0) continue;
+            uint32_t n = Count(list, 4);
+            for (uint32_t i = 0; i < n; ++i) {
+                size_t e = Ref(list + 4 + 4 * i, objt::kEventActions);
+                int32_t number = I32(e + objt::kEventSubNumber);
+                int32_t code =
+                    U32(e + objt::kEventActionCount) == 0 ? -1 : ActionListCode(e + objt::kEventActionCount);
+                o->events.push_back({int32_t(t), number, code});
+            }
+        }
+    }
+
+    template <typename T, typename F>
+    void ReadEntries(size_t listRef, size_t entrySize, std::vector<T>* out, F read)
+    {
+        out->clear();
+        if (listRef == 0) return;
+        uint32_t n = Count(listRef, 4);
+        for (uint32_t i = 0; i < n; ++i) {
+            T item;
+            read(Ref(listRef + 4 + 4 * i, entrySize), &item);
+            out->push_back(item);
+        }
+    }
+
+    void ReadRoom(size_t at, Room* r)
+    {
+        const int v = out_->content.header.formatVersion;
+        if (!r_.Contains(at, room::kRecordSize)) Fail("room record runs past the end of the file");
+        r->name = Text(U32(at + room::kName));
+        r->caption = Text(U32(at + room::kCaption));
+        r->width = I32(at + room::kWidth);
+        r->height = I32(at + room::kHeight);
+        r->speed = I32(at + room::kSpeed);
+        r->persistent = I32(at + room::kPersistent) != 0;
+        r->colour = U32(at + room::kColour);
+        r->showColour = I32(at + room::kShowColour) != 0;
+        r->creationCode = I32(at + room::kCreationCode);
+        r->flags = U32(at + room::kFlags);
+        ReadEntries(U32(at + room::kBackgrounds), room::kBackgroundWords * 4, &r->backgrounds,
+                    [this](size_t e, RoomBackground* b) {
+                        int32_t* f[] = {&b->visible, &b->foreground, &b->background, &b->x,      &b->y,
+                                        &b->tileX,   &b->tileY,      &b->speedX,     &b->speedY, &b->stretch};
+                        for (size_t i = 0; i < std::size(f); ++i) *f[i] = I32(e + 4 * i);
+                    });
+        ReadEntries(U32(at + room::kViews), room::kViewWords * 4, &r->views, [this](size_t e, RoomView* w) {
+            int32_t* f[] = {&w->visible, &w->viewX,  &w->viewY,     &w->viewWidth,  &w->viewHeight,
+                            &w->portX,   &w->portY,  &w->portWidth, &w->portHeight, &w->borderX,
+                            &w->borderY, &w->speedX, &w->speedY,    &w->object};
+            for (size_t i = 0; i < std::size(f); ++i) *f[i] = I32(e + 4 * i);
+        });
+        ReadEntries(U32(at + room::kInstances), room::instance::kSize, &r->instances,
+                    [this](size_t e, RoomInstance* n) {
+                        using namespace room::instance;
+                        n->x = I32(e + kX);
+                        n->y = I32(e + kY);
+                        n->object = I32(e + kObject);
+                        n->id = I32(e + kId);
+                        n->creationCode = I32(e + kCreationCode);
+                        n->scaleX = F32(e + kScaleX);
+                        n->scaleY = F32(e + kScaleY);
+                        n->colour = U32(e + kColour);
+                        n->rotation = F32(e + kRotation);
+                        n->preCreationCode = I32(e + kPreCreationCode);
+                    });
+        ReadEntries(U32(at + room::kTiles), room::kTileSize, &r->tiles, [this](size_t e, RoomTile* t) {
+            int32_t* f[] = {&t->x,     &t->y,      &t->background, &t->left, &t->top,
+                            &t->width, &t->height, &t->depth,      &t->id};
+            for (size_t i = 0; i < std::size(f); ++i) *f[i] = I32(e + 4 * i);
+            t->scaleX = F32(e + 36);
+            t->scaleY = F32(e + 40);
+            t->colour = U32(e + 44);
+        });
+        if (v >= 6) {
+            r->physicsWorld = I32(at + room::kPhysicsWorld) != 0;
+            r->physicsTop = I32(at + room::kPhysicsTop);
+            r->physicsLeft = I32(at + room::kPhysicsLeft);
+            r->physicsRight = I32(at + room::kPhysicsRight);
+            r->physicsBottom = I32(at + room::kPhysicsBottom);
+            r->gravityX = F32(at + room::kGravityX);
+            r->gravityY = F32(at + room::kGravityY);
+            r->pixelsToMetres = F32(at + room::kPixelsToMetres);
+        }
+    }
+
+    void ReadStrings()
+    {
+        const size_t b = chunk_.body;
+        InChunk(b, 4);
+        uint32_t n = U32(b);
+        InChunk(b + 4, size_t(n) * 4);
+        Spend(n);
+        out_->strings.clear();
+        for (uint32_t i = 0; i < n; ++i) {
+            size_t at = Ref(b + 4 + 4 * i, strg::kLengthSize);
+            uint32_t length = U32(at);
+            std::string text = Text(uint32_t(at + strg::kLengthSize));
+            if (text.size() != length)
+                Fail("string " + std::to_string(i) + " has length " + std::to_string(length) +
+                     " but its text ends after " + std::to_string(text.size()) + " bytes");
+            out_->strings.push_back(std::move(text));
+        }
+    }
+
+    const Reader& r_;
+    DecodedFile* out_;
+    size_t budget_;
+    datafile::Chunk chunk_{};
+};
+
+}  // namespace
+
+bool ReadDataFile(const uint8_t* data, size_t size, DecodedFile* out)
+{
+    *out = DecodedFile{};
+    Reader r(data, size);
+    std::string error;
+    bool framed = ListChunks(r, &out->chunks, &error);
+    if (!framed) out->errors.push_back("FORM: " + error);
+    // The header decides the layouts of the other chunks: read it first.
+    FileReader reader(r, out);
+    auto gen8 =
+        std::find_if(out->chunks.begin(), out->chunks.end(), [](const Chunk& c) { return c.tag == kTagGEN8; });
+    if (gen8 == out->chunks.end()) {
+        if (framed) out->errors.push_back("GEN8: the file has no header");
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Chunk& c : out->chunks) {
+            if ((c.tag == kTagGEN8) != (pass == 0)) continue;
+            try {
+                reader.Chunk(c);
+            } catch (const DecodeError& e) {
+                out->errors.push_back(TagText(c.tag) + ": " + e.message);
+            }
+        }
+    }
+    for (const Chunk& c : out->chunks) {
+        uint32_t word = 0;
+        out->leadingWords.push_back(c.length >= 4 && r.U32(c.body, &word) ? word : 0);
+    }
+    return out->errors.empty();
+}
+
+}  // namespace datafile

@@ -1,0 +1,366 @@
+#include "tools/datafile/writer.h"
+
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include "runner/run/datafile_format.h"
+
+namespace datafile {
+
+const std::vector<uint32_t> kWrittenChunkOrder = {
+    kTagGEN8, kTagOPTN, kTagLANG, kTagEXTN, kTagSOND, kTagAGRP, kTagSPRT, kTagBGND, kTagPATH, kTagSCPT,
+    kTagGLOB, kTagSHDR, kTagFONT, kTagTMLN, kTagOBJT, kTagROOM, kTagTPAG, kTagSTRG, kTagTXTR, kTagAUDO,
+};
+
+namespace {
+
+class FileWriter {
+public:
+    std::vector<uint8_t> Write(const DataFileContent& c)
+    {
+        w_.Tag(kTagFORM);
+        size_t formLength = w_.Reserve32();
+        for (uint32_t tag : kWrittenChunkOrder) {
+            w_.Tag(tag);
+            size_t length = w_.Reserve32();
+            WriteBody(tag, c);
+            w_.Align4();
+            w_.Patch32(length, uint32_t(w_.Size() - length - 4));
+        }
+        w_.Patch32(formLength, uint32_t(w_.Size() - kFormHeaderSize));
+        for (const auto& [at, index] : fixups_) w_.Patch32(at, stringOffsets_[index] + strg::kLengthSize);
+        return w_.Take();
+    }
+
+private:
+    void WriteBody(uint32_t tag, const DataFileContent& c)
+    {
+        switch (tag) {
+        case kTagGEN8: WriteHeader(c.header); break;
+        case kTagOPTN: WriteOptions(c.options); break;
+        case kTagLANG: WriteLanguages(c.languages); break;
+        case kTagPATH: WriteList(c.paths, [this](const Path& p) { WritePath(p); }); break;
+        case kTagSCPT: WriteList(c.scripts, [this](const Script& s) { WriteScript(s); }); break;
+        case kTagGLOB:
+            w_.U32(uint32_t(c.globalInitCode.size()));
+            for (int32_t code : c.globalInitCode) w_.I32(code);
+            break;
+        case kTagTMLN: WriteList(c.timelines, [this](const Timeline& t) { WriteTimeline(t); }); break;
+        case kTagOBJT: WriteList(c.objects, [this](const Object& o) { WriteObject(o); }); break;
+        case kTagROOM: WriteList(c.rooms, [this](const Room& r) { WriteRoom(r); }); break;
+        case kTagSTRG: WriteStrings(); break;
+        default: w_.U32(0); break;  // resources this builder does not make yet: none
+        }
+    }
+
+    // The fields are appended in order; these checks tie the order to the
+    // positions the readers use.
+    void At(size_t base, size_t offset) const
+    {
+        if (w_.Size() - base != offset) throw std::logic_error("data file writer out of step with its layout");
+    }
+
+    void StringRef(const std::string& text)
+    {
+        auto [it, added] = stringIndex_.try_emplace(text, strings_.size());
+        if (added) strings_.push_back(text);
+        fixups_.push_back({w_.Reserve32(), it->second});
+    }
+
+    void WriteHeader(const Header& h)
+    {
+        if (h.formatVersion != kWrittenFormatVersion || h.majorVersion != kWrittenMajorVersion)
+            throw std::logic_error("the data file writer lays out format version 16, major version 1 only");
+        size_t base = w_.Size();
+        w_.U8(h.debugOff);
+        w_.U8(h.formatVersion);
+        w_.U16(0);
+        StringRef(h.fileName);
+        StringRef(h.configName);
+        w_.U32(h.lastInstanceId);
+        w_.U32(h.lastTileId);
+        w_.U32(h.gameId);
+        w_.Bytes(h.guid.data(), h.guid.size());
+        StringRef(h.gameName);
+        w_.U32(h.majorVersion);
+        w_.U32(h.minorVersion);
+        w_.U32(h.release);
+        w_.U32(h.build);
+        w_.U32(h.windowWidth);
+        w_.U32(h.windowHeight);
+        w_.U32(h.infoFlags);
+        At(base, gen8::kInfoFlags + 4);
+        w_.Zeros(gen8::kDisplayName - (w_.Size() - base));
+        if (h.displayName) StringRef(*h.displayName);
+        else w_.U32(0);
+        w_.U64(0);
+        w_.U64(h.functionClasses);
+        w_.U32(h.steamAppId);
+        w_.U32(h.debuggerPort);
+        At(base, gen8::RoomOrderCountOffset(h.formatVersion));
+        w_.U32(uint32_t(h.roomOrder.size()));
+        for (int32_t room : h.roomOrder) w_.I32(room);
+    }
+
+    void WriteOptions(const Options& o)
+    {
+        size_t base = w_.Size();
+        w_.I32(INT32_MIN);
+        w_.I32(optn::kSupportedLayout);
+        w_.U64(o.bits);
+        w_.I32(o.scale);
+        w_.U32(o.windowColour);
+        w_.I32(o.colourDepth);
+        w_.I32(o.resolution);
+        w_.I32(o.frequency);
+        w_.I32(o.keptValue36);
+        w_.I32(o.keptValue40);
+        w_.Zeros(8);
+        w_.U32(0);  // no image
+        w_.I32(o.flagWord);
+        At(base, optn::kConstantCount);
+        w_.U32(uint32_t(o.constants.size()));
+        for (const Constant& k : o.constants) {
+            StringRef(k.name);
+            StringRef(k.value);
+        }
+    }
+
+    void WriteLanguages(const Languages& l)
+    {
+        w_.U32(0);
+        w_.U32(uint32_t(l.languages.size()));
+        w_.U32(uint32_t(l.keys.size()));
+        for (const std::string& key : l.keys) StringRef(key);
+        for (const Language& language : l.languages) {
+            StringRef(language.name);
+            StringRef(language.region);
+            for (const std::string& text : language.texts) StringRef(text);
+        }
+    }
+
+    template <typename T, typename F>
+    void WriteList(const std::vector<std::optional<T>>& items, F writeEntry)
+    {
+        w_.U32(uint32_t(items.size()));
+        std::vector<size_t> slots;
+        for (size_t i = 0; i < items.size(); ++i) slots.push_back(w_.Reserve32());
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (!items[i]) continue;
+            w_.Patch32(slots[i], uint32_t(w_.Size()));
+            writeEntry(*items[i]);
+        }
+    }
+
+    // A list of one action whose word 8 is the code index.
+    void WriteActionList(int32_t codeIndex)
+    {
+        w_.U32(1);
+        size_t ref = w_.Reserve32();
+        WriteAction(ref, codeIndex);
+    }
+    void WriteAction(size_t ref, int32_t codeIndex)
+    {
+        w_.Patch32(ref, uint32_t(w_.Size()));
+        w_.Zeros(action::kCodeIndex);
+        w_.I32(codeIndex);
+        static_assert(action::kCodeIndex + 4 == action::kRecordSize);
+    }
+
+    void WritePath(const Path& p)
+    {
+        size_t base = w_.Size();
+        StringRef(p.name);
+        w_.I32(p.kind);
+        w_.I32(p.closed ? 1 : 0);
+        w_.I32(p.precision);
+        w_.U32(uint32_t(p.points.size()));
+        At(base, path::kPoints);
+        for (const PathPoint& point : p.points) {
+            w_.F32(point.x);
+            w_.F32(point.y);
+            w_.F32(point.speed);
+        }
+    }
+
+    void WriteScript(const Script& s)
+    {
+        StringRef(s.name);
+        w_.I32(s.codeIndex);
+    }
+
+    void WriteTimeline(const Timeline& t)
+    {
+        StringRef(t.name);
+        w_.U32(uint32_t(t.moments.size()));
+        std::vector<size_t> refs;
+        for (const Moment& m : t.moments) {
+            w_.I32(m.step);
+            refs.push_back(w_.Reserve32());
+        }
+        for (size_t i = 0; i < t.moments.size(); ++i) {
+            w_.Patch32(refs[i], uint32_t(w_.Size()));
+            WriteActionList(t.moments[i].codeIndex);
+        }
+    }
+
+    void WriteObject(const Object& o)
+    {
+        size_t base = w_.Size();
+        StringRef(o.name);
+        w_.I32(o.sprite);
+        w_.I32(o.visible ? 1 : 0);
+        w_.I32(o.solid ? 1 : 0);
+        w_.I32(o.depth);
+        w_.I32(o.persistent ? 1 : 0);
+        w_.I32(o.parent);
+        w_.I32(o.mask);
+        w_.I32(o.usesPhysics ? 1 : 0);
+        w_.I32(o.sensor ? 1 : 0);
+        w_.I32(o.shape);
+        w_.F32(o.density);
+        w_.F32(o.restitution);
+        w_.I32(o.group);
+        w_.F32(o.linearDamping);
+        w_.F32(o.angularDamping);
+        w_.U32(uint32_t(o.vertices.size()));
+        w_.F32(o.friction);
+        w_.I32(o.awake ? 1 : 0);
+        w_.I32(o.kinematic ? 1 : 0);
+        At(base, 4 * objt::VerticesWord(kWrittenFormatVersion));
+        for (const Vertex& v : o.vertices) {
+            w_.F32(v.x);
+            w_.F32(v.y);
+        }
+        w_.U32(objt::kEventTypeCount);
+        std::vector<size_t> typeRefs;
+        for (int t = 0; t < objt::kEventTypeCount; ++t) typeRefs.push_back(w_.Reserve32());
+        for (int t = 0; t < objt::kEventTypeCount; ++t) {
+            std::vector<const ObjectEvent*> events;
+            for (const ObjectEvent& e : o.events)
+                if (e.type == t) events.push_back(&e);
+            if (events.empty()) continue;  // reference 0: no events of the type
+            w_.Patch32(typeRefs[t], uint32_t(w_.Size()));
+            w_.U32(uint32_t(events.size()));
+            std::vector<size_t> entryRefs;
+            for (size_t i = 0; i < events.size(); ++i) entryRefs.push_back(w_.Reserve32());
+            for (size_t i = 0; i < events.size(); ++i) {
+                w_.Patch32(entryRefs[i], uint32_t(w_.Size()));
+                w_.I32(events[i]->number);
+                w_.U32(1);
+                size_t actionRef = w_.Reserve32();
+                WriteAction(actionRef, events[i]->codeIndex);
+            }
+        }
+    }
+
+    void WriteRoom(const Room& r)
+    {
+        size_t base = w_.Size();
+        StringRef(r.name);
+        StringRef(r.caption);
+        w_.I32(r.width);
+        w_.I32(r.height);
+        w_.I32(r.speed);
+        w_.I32(r.persistent ? 1 : 0);
+        w_.U32(r.colour);
+        w_.I32(r.showColour ? 1 : 0);
+        w_.I32(r.creationCode);
+        w_.U32(r.flags);
+        size_t backgrounds = w_.Reserve32();
+        size_t views = w_.Reserve32();
+        size_t instances = w_.Reserve32();
+        size_t tiles = w_.Reserve32();
+        w_.I32(r.physicsWorld ? 1 : 0);
+        w_.I32(r.physicsTop);
+        w_.I32(r.physicsLeft);
+        w_.I32(r.physicsRight);
+        w_.I32(r.physicsBottom);
+        w_.F32(r.gravityX);
+        w_.F32(r.gravityY);
+        w_.F32(r.pixelsToMetres);
+        At(base, room::kRecordSize);
+
+        w_.Patch32(backgrounds, uint32_t(w_.Size()));
+        WriteEntries(r.backgrounds.size(), [&](size_t i) {
+            const RoomBackground& b = r.backgrounds[i];
+            for (int32_t v : {b.visible, b.foreground, b.background, b.x, b.y, b.tileX, b.tileY, b.speedX,
+                              b.speedY, b.stretch})
+                w_.I32(v);
+        });
+        w_.Patch32(views, uint32_t(w_.Size()));
+        WriteEntries(r.views.size(), [&](size_t i) {
+            const RoomView& v = r.views[i];
+            for (int32_t x : {v.visible, v.viewX, v.viewY, v.viewWidth, v.viewHeight, v.portX, v.portY,
+                              v.portWidth, v.portHeight, v.borderX, v.borderY, v.speedX, v.speedY, v.object})
+                w_.I32(x);
+        });
+        w_.Patch32(instances, uint32_t(w_.Size()));
+        WriteEntries(r.instances.size(), [&](size_t i) {
+            const RoomInstance& n = r.instances[i];
+            size_t entry = w_.Size();
+            w_.I32(n.x);
+            w_.I32(n.y);
+            w_.I32(n.object);
+            w_.I32(n.id);
+            w_.I32(n.creationCode);
+            w_.F32(n.scaleX);
+            w_.F32(n.scaleY);
+            w_.U32(n.colour);
+            w_.F32(n.rotation);
+            w_.I32(n.preCreationCode);
+            At(entry, room::instance::kSize);
+        });
+        w_.Patch32(tiles, uint32_t(w_.Size()));
+        WriteEntries(r.tiles.size(), [&](size_t i) {
+            const RoomTile& t = r.tiles[i];
+            for (int32_t v : {t.x, t.y, t.background, t.left, t.top, t.width, t.height, t.depth, t.id})
+                w_.I32(v);
+            w_.F32(t.scaleX);
+            w_.F32(t.scaleY);
+            w_.U32(t.colour);
+        });
+    }
+
+    template <typename F>
+    void WriteEntries(size_t count, F writeEntry)
+    {
+        w_.U32(uint32_t(count));
+        std::vector<size_t> refs;
+        for (size_t i = 0; i < count; ++i) refs.push_back(w_.Reserve32());
+        for (size_t i = 0; i < count; ++i) {
+            w_.Patch32(refs[i], uint32_t(w_.Size()));
+            writeEntry(i);
+        }
+    }
+
+    // Every string once, each record starting on a 4-byte boundary so that the
+    // words behind it stay aligned.
+    void WriteStrings()
+    {
+        w_.U32(uint32_t(strings_.size()));
+        std::vector<size_t> refs;
+        for (size_t i = 0; i < strings_.size(); ++i) refs.push_back(w_.Reserve32());
+        for (size_t i = 0; i < strings_.size(); ++i) {
+            w_.Align4();
+            stringOffsets_.push_back(uint32_t(w_.Size()));
+            w_.Patch32(refs[i], uint32_t(w_.Size()));
+            w_.U32(uint32_t(strings_[i].size()));
+            w_.Bytes(strings_[i].data(), strings_[i].size());
+            w_.U8(0);
+        }
+    }
+
+    Writer w_;
+    std::vector<std::string> strings_;
+    std::unordered_map<std::string, size_t> stringIndex_;
+    std::vector<std::pair<size_t, size_t>> fixups_;  // reference position, string index
+    std::vector<uint32_t> stringOffsets_;
+};
+
+}  // namespace
+
+std::vector<uint8_t> WriteDataFile(const DataFileContent& content) { return FileWriter().Write(content); }
+
+}  // namespace datafile
