@@ -11,8 +11,9 @@
 #include "runner/graphics/graphics.h"
 #include "runner/input/io.h"
 #include "runner/run/main_window.h"
+#include "runner/run/game_data.h"
+#include "runner/run/game_options.h"
 #include "runner/run/room.h"
-
 
 bool Run_InitSubsystems()
 {
@@ -26,6 +27,40 @@ bool Run_InitSubsystems()
     return true;
 }
 
+namespace {
+
+// Device start with the header's window; false when the device cannot start.
+bool Run_InitGraphics()
+{
+    g_StartupConsole->Output("GR_D3D_Init()\n");
+    if (!Graphics_Init(Window_Handle(), Game_Header.windowWidth, Game_Header.windowHeight, Game_Header.infoFlags))
+        return false;
+    g_StartupConsole->Output("Background_InitTextures()\n");
+    g_StartupConsole->Output("Sprite_InitTextures()\n");
+    g_StartupConsole->Output("Font_InitTextures()\n");
+    return true;
+}
+
+bool Run_Start()
+{
+    if (!LoadGameData()) {
+        g_DebugConsole->Output("Failed to load the game\n");
+        return false;
+    }
+    g_StartupConsole->Output("PrepareGame()\n");
+    if (!PrepareGame()) return false;
+    g_StartupConsole->Output("Run_Start\n");
+    Run_WaitForDebugger();
+    return true;
+}
+
+}  // namespace
+
+const char* Game_DisplayName()
+{
+    return Game_Header.displayName.empty() ? kDefaultDisplayName : Game_Header.displayName.c_str();
+}
+
 void Run_StartUp()
 {
     g_StartupConsole->Output("Create Error Form\n");
@@ -35,6 +70,9 @@ void Run_StartUp()
         "***************************************\t \n",
         1, 0, 999, 32908);
     Thread_MarkMain();
+    RunnerLoadGame();
+    g_StartupConsole->Output("Get Resolution\n");
+    Runner_ReadHeader(Game_Data, Game_DataSize);
     g_StartupConsole->Output("Create Window\n");
     if (!Run_Headless && !Window_Handle()) {
         const char* why = nullptr;
@@ -42,19 +80,24 @@ void Run_StartUp()
             std::fprintf(stderr, "Cannot open a window: %s\n", why ? why : "no video driver");
             std::exit(1);
         }
-        if (!Window_Create(kDefaultWindowWidth, kDefaultWindowHeight, kInfoShowCursor, kDefaultDisplayName, true))
-            std::exit(1);
+        Window_Create(Game_Header.windowWidth, Game_Header.windowHeight, Game_Header.infoFlags, Game_DisplayName(),
+                      g_GameOptions.showCursor);
     }
     g_StartupConsole->Output("Init Graphics\n");
-    if (!Graphics_Init(Window_Handle(), kDefaultWindowWidth, kDefaultWindowHeight, 0)) {
-        std::fprintf(stderr, "Cannot start the graphics device\n");
-        std::exit(1);
-    }
+    if (!Run_InitGraphics()) g_MainConsole->Output("Failed to start the graphics device\n");
+    g_StartupConsole->Output("IO Init\n");
     g_StartupConsole->Output("Process Messages\n");
     Win32_PumpMessages();
+    g_StartupConsole->Output("Splash!\n");
+    g_StartupConsole->Output("Start Frame\n");
+    Graphics_StartFrame();
+    g_StartupConsole->Output("Part Create Textures\n");
+    g_StartupConsole->Output("Debug Init Remote Interface\n");
+    g_StartupConsole->Output("VM Init\n");
+    g_StartupConsole->Output("Create Score Form\n");
+    g_StartupConsole->Output("Create Load Form\n");
     g_StartupConsole->Output("Do The Work\n");
-    g_StartupConsole->Output("Run_Start\n");
-    Run_WaitForDebugger();
+    Run_Start();
 }
 
 void Window_GiveFocus() { Platform_WindowFocus(Window_Handle()); }
@@ -63,6 +106,7 @@ void Run_Finish() {}
 
 void Run_Shutdown()
 {
+    Runner_FreeGameData();
     Graphics_Shutdown();
     Window_Destroy();
 }

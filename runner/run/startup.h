@@ -9,6 +9,8 @@ void Run_Finish();
 void Run_Shutdown();
 void Run_FreeGlobals();
 void Window_GiveFocus();
+// The header's display name, or the runner's default while none is given.
+const char* Game_DisplayName();
 
 // The runner's default window caption while no game header names one.
 constexpr const char* kDefaultDisplayName = "Made with Tessavor: Canvas";

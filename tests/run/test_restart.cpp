@@ -66,6 +66,7 @@ TEST(RestartArguments, NextIterationCommandLines)
 // Plays three games in one process: the first asks to change to the second
 // with the first as its return game, the second ends, the first runs again.
 std::vector<CommandLine> g_SeenLines;
+std::string g_First, g_Second;
 std::vector<uint8_t> g_SeenFirstRun;
 int g_FrameInIteration = 0;
 
@@ -75,8 +76,8 @@ void ScriptedGames()
     g_SeenLines.push_back(Run_CommandLine);
     g_SeenFirstRun.push_back(Run_FirstRun);
     if (g_SeenLines.size() == 1) {
-        Run_NextGame = "second.dat";
-        Run_NextGameExit = "first.dat";
+        Run_NextGame = g_Second;
+        Run_NextGameExit = g_First;
     } else {
         Run_PendingRoom = kPendingEndGame;
     }
@@ -84,6 +85,15 @@ void ScriptedGames()
 
 TEST(RestartLoop, GameChangeRunsNextGameThenTheReturnGameThenExits)
 {
+    // Two games: copies of the fixture under their own names.
+    char d[] = "/tmp/restartXXXXXX";
+    const std::string dir = mkdtemp(d);
+    const std::string first = dir + "/first.dat", second = dir + "/second.dat";
+    for (const std::string& to : {first, second}) {
+        std::ifstream in(RUN_FIXTURE, std::ios::binary);
+        std::ofstream out(to, std::ios::binary);
+        out << in.rdbuf();
+    }
     ResetRunState();
     g_SeenLines.clear();
     g_SeenFirstRun.clear();
@@ -103,16 +113,19 @@ TEST(RestartLoop, GameChangeRunsNextGameThenTheReturnGameThenExits)
     };
     Run_FrameStepHook = Reset::Frame;
     Run_FirstRun = 1;
-    const int rc = WinMain({"prog", "-game", "first.dat", "-sleepmargin", "1"});
+    g_First = first;
+    g_Second = second;
+    const int rc = WinMain({"prog", "-game", first, "-sleepmargin", "1"});
     Run_FrameStepHook = nullptr;
     EXPECT_EQ(rc, 0);
     ASSERT_EQ(g_SeenLines.size(), 3u);
-    EXPECT_EQ(g_SeenLines[0], (CommandLine{"prog", "-game", "first.dat", "-sleepmargin", "1"}));
-    EXPECT_EQ(g_SeenLines[1], (CommandLine{"prog", "-game", "second.dat", "-exit", "first.dat"}));
-    EXPECT_EQ(g_SeenLines[2], (CommandLine{"prog", "-game", "first.dat"}));
+    EXPECT_EQ(g_SeenLines[0], (CommandLine{"prog", "-game", first, "-sleepmargin", "1"}));
+    EXPECT_EQ(g_SeenLines[1], (CommandLine{"prog", "-game", second, "-exit", first}));
+    EXPECT_EQ(g_SeenLines[2], (CommandLine{"prog", "-game", first}));
     EXPECT_EQ(g_SeenFirstRun, (std::vector<uint8_t>{1, 0, 0}));
     EXPECT_EQ(Run_FirstRun, 0);
     EXPECT_EQ(Run_Running, 0);
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST(GameDirectory, FolderOfTheGameFile)

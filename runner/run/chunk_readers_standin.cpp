@@ -1,0 +1,36 @@
+// Chunk readers, resets and preparation steps of resource kinds that are not
+// loaded yet: each keeps its place in the loop and reads nothing. Each kind's
+// own loader replaces its line here.
+#include "runner/run/chunk_readers.h"
+
+bool Extension_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
+bool Sound_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
+bool AudioGroup_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
+bool Sprite_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
+bool Background_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
+bool Path_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
+bool Script_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
+bool Global_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
+bool Shader_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
+bool Font_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
+bool TimeLine_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
+bool Object_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
+bool Room_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
+bool Audio_LoadWaveChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
+bool EmbeddedImage_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
+bool Bytecode_LoadCodeChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
+bool Bytecode_LoadFuncChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
+
+void ChunkTables_Reset() {}
+
+bool Extension_Prepare() { return true; }
+bool Code_Constant_Prepare() { return true; }
+bool Script_Prepare() { return true; }
+bool TimeLine_Prepare() { return true; }
+bool Object_Prepare() { return true; }
+bool Sound_Prepare() { return true; }
+
+int Texture_AddFromImage(const uint8_t*, size_t, int, bool) { return -1; }
+
+void Binding_Pass1() {}
+void Binding_Pass2() {}

@@ -1,0 +1,70 @@
+// The game data file: finding it, reading it, the header pass, the chunk
+// loop and the preparation of what the chunks built.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CodeTable;
+
+// The loaded file (a writable copy: loaders patch it in place) and the
+// descriptor of the compiled game.
+extern uint8_t* Game_Data;
+extern size_t Game_DataSize;
+extern CodeTable* g_CodeTable;
+
+// What the header says.
+struct GameHeader {
+    bool debugOff = true;
+    int formatVersion = 0;
+    int headerKind = 800;  // 700 for GEN7 and GENL
+    std::string fileName;
+    std::string configName;
+    uint32_t lastInstanceId = 0;
+    uint32_t lastTileId = 0;
+    int32_t gameId = 0;
+    std::string gameName;
+    uint32_t majorVersion = 1;
+    int windowWidth = 960;
+    int windowHeight = 540;
+    uint32_t infoFlags = 0;
+    std::string displayName;  // empty: none given
+    uint64_t functionClasses = ~uint64_t(0);
+    uint32_t steamAppId = 0;
+    float gameSpeed = 0;
+};
+extern GameHeader Game_Header;
+extern std::vector<int> Game_RoomOrder;
+// STRG entries: the texts of the file, in order.
+extern std::vector<const char*> Game_Strings;
+extern bool Game_HasBytecode;
+// Locations in the debug-information file (.qxdebug).
+extern const uint8_t* Debug_DBGI;
+extern const uint8_t* Debug_SCPT;
+extern const uint8_t* Debug_INST;
+extern uint32_t Debug_INSTCount;
+
+// Checks a data file before anything is read from it: "FORM", a length that
+// matches the size, chunks that end inside it, a header, and strings that lie
+// inside the file with their terminators. False with a message otherwise.
+bool GameData_Check(const uint8_t* data, size_t size, std::string* error);
+
+// Finds the game (embedded, named, beside the program), reads it and the
+// runner options beside it. A missing or malformed file ends the process
+// with code 1 (or only the game after a restart into another game).
+void RunnerLoadGame();
+void Runner_ReadHeader(const uint8_t* data, size_t size);
+bool Runner_LoadDebugInfo(const uint8_t* data, size_t size);
+bool LoadGameData();
+bool Runner_ProcessChunks(const uint8_t* data, size_t size);
+bool PrepareGame();
+bool Memory_IsStatic(const void* address);
+void Runner_FreeGameData();
+bool Code_LoadGEN8(const uint8_t* body, uint32_t length, const uint8_t* data);
+bool Runner_LoadTXTR(const uint8_t* body, uint32_t length, const uint8_t* data);
+
+// The first game file of the process (for vwk_player_run).
+extern std::string Game_FirstFileName;
+// The working directory the game sees.
+extern std::string Game_WorkingDirectory;
