@@ -1,10 +1,14 @@
 // The script error reporter as the value code sees it.
 #pragma once
 
-// A script error from compiled code or a builtin; the caller goes on with a
-// neutral result.
+// The fatal script error of compiled code and builtins: the report is shown
+// and the process ends with exit code 1. It returns to the caller, which goes
+// on with its neutral result, only while errors are caught (the code-error
+// flag is set instead) or in a game started by a game change (its end is
+// requested). The rest of the reporter is in runner/code/errors.h.
 void VM_Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The text of the last VM_Error ("" when none since the last clear).
+// The message of the last VM_Error, caught or not ("" when none since the
+// last clear).
 const char* VM_LastErrorText();
 void VM_ClearLastError();

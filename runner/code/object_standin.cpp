@@ -1,6 +1,7 @@
-// Stand-ins for the runtime object model until it exists: no object is a
-// function, no property is found, nothing is called. ToNumber is complete for
-// the primitive kinds because builtins meet string arguments.
+// Stand-ins for the runtime object model until it exists: properties come
+// only from the objects' own get hooks, and only native function objects can
+// be called. ToNumber is complete for the primitive kinds because builtins
+// meet string arguments.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -8,28 +9,74 @@
 
 #include "runner/code/object_hooks.h"
 #include "runner/code/value.h"
+#include "runner/object/objectbase.h"
 
-bool JS_IsFunctionObject(QXObjectBase*) { return false; }
+uint32_t GC_CurrentRound = 0;
+
+bool JS_IsFunctionObject(QXObjectBase* object) { return object && object->kind == kObjectFunction; }
 
 bool JS_IsCallable(const Value* value)
 {
     return Value_Kind(value) == KIND_OBJECT && value->obj && JS_IsFunctionObject(value->obj);
 }
 
-void JS_GetProperty(QXObjectBase*, Value* result, const char*)
+void JS_GetProperty(QXObjectBase* object, Value* result, const char* name)
 {
     result->i64 = 0;
     result->flags = 0;
     result->kind = KIND_UNSET;
+    // The first object up the prototype chain with a hook answers; a chain
+    // that loops is cut off.
+    for (int depth = 0; object && depth < 10000; ++depth, object = object->prototype) {
+        if (object->get_hook) {
+            object->get_hook(object, result, name);
+            return;
+        }
+    }
 }
 
-int JS_CallFunctionValue(QXObjectBase*, Value* result, Value*, int, Value*)
+int JS_CallFunctionValue(QXObjectBase* self, Value* result, Value* function, int argc, Value* args)
 {
     Value_SetUndefined(result);
-    return 1;
+    if (!JS_IsCallable(function)) return 1;
+    auto* ref = static_cast<CScriptRef*>(function->obj);
+    if (!ref->native) return 1;
+    // Natives take instances; any object stands as self, as the object model passes it.
+    ref->native(result, reinterpret_cast<CInstance*>(self), reinterpret_cast<CInstance*>(self), argc, args);
+    return 0;
 }
 
-uint32_t* Object_VisitMark(QXObjectBase*) { return nullptr; }
+uint32_t* Object_VisitMark(QXObjectBase* object) { return object ? &object->visit_mark : nullptr; }
+
+void JS_FreeRegex(void*, void*) {}
+
+char* Debug_CurrentLocation() { return nullptr; }
+
+// Accessors hold their getter and setter as values of kind 11 in slots 0 and
+// 1; only native functions can run here.
+void JS_CallGetter(QXObjectBase* owner, const Value* accessor, Value* out)
+{
+    if (Value_NeedsFree(out)) Value_Free(out);
+    Value_SetUndefined(out);
+    if (Value_Kind(accessor) != KIND_OBJECT || !accessor->obj) return;
+    Value* getter = accessor->obj->GetVarSlot(0);
+    if (Value_Kind(getter) != KIND_ACCESSOR || !getter->obj || !JS_IsFunctionObject(getter->obj)) return;
+    if (BuiltinFn fn = static_cast<CScriptRef*>(getter->obj)->native)
+        fn(out, reinterpret_cast<CInstance*>(owner), reinterpret_cast<CInstance*>(owner), 0, nullptr);
+}
+
+void JS_CallSetter(QXObjectBase* owner, Value* value, const Value* accessor)
+{
+    if (Value_Kind(accessor) != KIND_OBJECT || !accessor->obj) return;
+    Value* setter = accessor->obj->GetVarSlot(1);
+    if (Value_Kind(setter) != KIND_ACCESSOR || !setter->obj || !JS_IsFunctionObject(setter->obj)) return;
+    if (BuiltinFn fn = static_cast<CScriptRef*>(setter->obj)->native) {
+        Value result;
+        Value_SetUndefined(&result);
+        fn(&result, reinterpret_cast<CInstance*>(owner), reinterpret_cast<CInstance*>(owner), 1, value);
+        if (Value_NeedsFree(&result)) Value_Free(&result);
+    }
+}
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "runner/code/array.h"
+#include "runner/object/objectbase.h"
 #include "tests/code/value_fixture.h"
 
 namespace {
@@ -373,7 +374,9 @@ TEST_F(ValueTest, StringConcatTreatsNullAsEmpty)
 
 TEST_F(ValueTest, ObjectValuesCopyTheirPointerOnly)
 {
-    Value o = MakeKind(KIND_OBJECT, 0x1000);
+    QXObjectBase object(0, KIND_UNSET);
+    Value o = MakeKind(KIND_OBJECT);
+    o.obj = &object;
     Value c;
     Value_Copy(&c, &o);
     EXPECT_EQ(c.obj, o.obj);

@@ -4,6 +4,7 @@
 #include "runner/code/array.h"
 #include "runner/code/value_text.h"
 #include "runner/core/console.h"
+#include "runner/object/objectbase.h"
 #include "tests/code/value_fixture.h"
 
 namespace {
@@ -67,6 +68,9 @@ TEST_F(ValueTextTest, OtherKindsPrintTheirOwnForms)
     char pointer[64];
     std::snprintf(pointer, sizeof pointer, "%p", reinterpret_cast<void*>(0xbeef));
     Value s = Str("text");
+    QXObjectBase plain(0, KIND_UNSET);  // no toString: prints nothing
+    Value object = MakeKind(KIND_OBJECT);
+    object.obj = &plain;
     const struct {
         Value v;
         std::string text;
@@ -75,7 +79,7 @@ TEST_F(ValueTextTest, OtherKindsPrintTheirOwnForms)
         {MakeKind(KIND_UNDEFINED), "undefined"}, {s, "text"}, {MakeKind(KIND_STRING), ""},
         {MakeKind(KIND_PTR, 0xbeef), pointer}, {MakeKind(KIND_NULL), ""}, {MakeKind(KIND_VEC3), ""},
         {MakeKind(KIND_VEC44), ""}, {MakeKind(KIND_ITERATOR, 3), ""}, {MakeKind(KIND_ACCESSOR, 8), ""},
-        {MakeKind(KIND_OBJECT), "null"}, {MakeKind(KIND_OBJECT, 0x1000), ""},
+        {MakeKind(KIND_OBJECT), "null"}, {object, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(TextForm(c.v), c.text) << Value_KindName(&c.v);
     EXPECT_EQ(LastError(), "");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runner/code/error_hooks.h"
+#include "runner/code/errors.h"
 #include "runner/code/value.h"
 #include "runner/core/memory.h"
 
@@ -16,14 +17,23 @@ class ValueFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Script errors are fatal; caught, they are only recorded, which is
+        // what these tests read.
+        catching_ = Error_Catching;
+        Error_Catching = true;
         VM_ClearLastError();
         blocks_ = MemoryManager_LargeBlockCount();
     }
-    void TearDown() override { EXPECT_EQ(MemoryManager_LargeBlockCount(), blocks_) << "memory blocks left over"; }
+    void TearDown() override
+    {
+        Error_Catching = catching_;
+        EXPECT_EQ(MemoryManager_LargeBlockCount(), blocks_) << "memory blocks left over";
+    }
     std::string LastError() const { return VM_LastErrorText(); }
 
 private:
     int64_t blocks_ = 0;
+    bool catching_ = false;
 };
 
 inline Value MakeKind(uint32_t kind, int64_t payload = 0)

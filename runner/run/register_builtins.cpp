@@ -1,0 +1,80 @@
+#include "runner/run/register_builtins.h"
+
+#include "runner/core/console.h"
+
+void Run_RegisterBuiltins()
+{
+    g_StartupConsole->Output("HighScore..");
+    HighScore_LoadFile();
+    g_StartupConsole->Output("Game..");
+    Function_Game_Register();
+    g_StartupConsole->Output("Math..");
+    Function_Math_Register();
+    g_StartupConsole->Output("Graphic..");
+    Graphics_RegisterFunctions();
+    g_StartupConsole->Output("Action..");
+    Function_Action_Register();
+    g_StartupConsole->Output("File..");
+    Function_File_Register();
+    g_StartupConsole->Output("Resource..");
+    Resource_Functions_Register();
+    g_StartupConsole->Output("Interaction..");
+    Function_Interaction_Register();
+    g_StartupConsole->Output("3D..");
+    D3D_RegisterFunctions();
+    g_StartupConsole->Output("Particle..");
+    Particle_RegisterBuiltins();
+    g_StartupConsole->Output("Misc..");
+    Function_Misc_Register();
+    g_StartupConsole->Output("DS..");
+    Function_Data_Structures_Register();
+    g_StartupConsole->Output("Sound..");
+    Audio_RegisterBuiltins();
+    g_StartupConsole->Output("Physics..");
+    Function_Physics_Register();
+    g_StartupConsole->Output("Gamepad..");
+    Gamepad_Register();
+    g_StartupConsole->Output("Buffers..");
+    Buffer_RegisterBuiltins();
+    VertexBuffer_RegisterBuiltins();
+    g_StartupConsole->Output("Networking..");
+    Network_RegisterBuiltins();
+    g_StartupConsole->Output("Shaders..");
+    Shader_RegisterFunctions();
+    VertexFormat_RegisterBuiltins();
+    Steam_RegisterBuiltins();
+    Push_Functions_Register();
+    g_StartupConsole->Output("Vorn..");
+    Vorn_Functions_Register();
+    Win8_Functions_Register();
+    Layer_RegisterBuiltins();
+    g_StartupConsole->Output("Fini\n");
+}
+
+// Families whose subsystems are not built yet register nothing. Each line
+// goes when its family's own registration takes its place.
+void HighScore_LoadFile() {}
+void Function_Game_Register() {}
+void Function_Math_Register() {}
+void Graphics_RegisterFunctions() {}
+void Function_Action_Register() {}
+void Function_File_Register() {}
+void Resource_Functions_Register() {}
+void Function_Interaction_Register() {}
+void D3D_RegisterFunctions() {}
+void Particle_RegisterBuiltins() {}
+void Function_Misc_Register() {}
+void Function_Data_Structures_Register() {}
+void Audio_RegisterBuiltins() {}
+void Function_Physics_Register() {}
+void Gamepad_Register() {}
+void Buffer_RegisterBuiltins() {}
+void VertexBuffer_RegisterBuiltins() {}
+void Network_RegisterBuiltins() {}
+void Shader_RegisterFunctions() {}
+void VertexFormat_RegisterBuiltins() {}
+void Steam_RegisterBuiltins() {}
+void Push_Functions_Register() {}
+void Vorn_Functions_Register() {}
+void Win8_Functions_Register() {}
+void Layer_RegisterBuiltins() {}

@@ -1,0 +1,34 @@
+// The builtin families, registered at start-up in a fixed order so that each
+// builtin always receives the same registry index.
+#pragma once
+
+// Writes each family's progress name to the start-up console and calls its
+// registration; ends with "Fini".
+void Run_RegisterBuiltins();
+
+// The families' registration functions, in the order they are called.
+void HighScore_LoadFile();
+void Function_Game_Register();
+void Function_Math_Register();
+void Graphics_RegisterFunctions();
+void Function_Action_Register();
+void Function_File_Register();
+void Resource_Functions_Register();
+void Function_Interaction_Register();
+void D3D_RegisterFunctions();  // the 3D and GPU-state builtins
+void Particle_RegisterBuiltins();
+void Function_Misc_Register();
+void Function_Data_Structures_Register();
+void Audio_RegisterBuiltins();
+void Function_Physics_Register();
+void Gamepad_Register();
+void Buffer_RegisterBuiltins();
+void VertexBuffer_RegisterBuiltins();
+void Network_RegisterBuiltins();
+void Shader_RegisterFunctions();
+void VertexFormat_RegisterBuiltins();
+void Steam_RegisterBuiltins();
+void Push_Functions_Register();
+void Vorn_Functions_Register();
+void Win8_Functions_Register();
+void Layer_RegisterBuiltins();
