@@ -9,11 +9,15 @@ bool Graphics_Init(PlatformWindow* window, int width, int height, unsigned infoF
 void Graphics_Shutdown();
 // Begins a frame on the device; false when there is no device.
 bool Graphics_StartFrame();
-// Ends the frame and shows it when present is true.
-void Graphics_EndFrame(bool present);
+// Ends the frame, paces, and shows it when present is true; false when there
+// is no device.
+bool Graphics_EndFrame(bool present);
+// Applies a pending window size (display reset requests 10 down to 2).
 void Graphics_ApplyWindowSize();
+// Rebuilds the device (display reset request 1, or a lost device).
 bool Graphics_ResetDevice();
-// Frames left before a requested device reset (set by resizes).
+// The display reset request: 10 down to 2 apply a pending window size one
+// frame at a time, 1 resets the device at the next frame, 0 is at rest.
 extern int Graphics_DeviceResetCountdown;
 // The frame rate the main loop targets, kept for the renderer's own pacing.
 extern int Graphics_TargetRate;

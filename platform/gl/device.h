@@ -1,0 +1,206 @@
+// The graphics device the renderer draws through. It keeps the conventions of
+// the device the renderer was written for, whatever sits underneath:
+//  - pixel centres lie on integer coordinates (the half-pixel offset that the
+//    renderer puts into its projection is cancelled here, never in its matrices);
+//  - row 0 of every target, texture and read-back is the top row, and texture
+//    coordinate v = 0 is that row;
+//  - clip-space depth runs from 0 to w;
+//  - clockwise and counter-clockwise are as seen on the target, y down;
+//  - colours are 32-bit 0xAARRGGBB words (bytes B, G, R, A in memory);
+//  - matrices are 16 floats in row order, points are row vectors;
+//  - setting render target 0 resets the viewport to the whole target;
+//  - a clear touches only the viewport.
+// Render and sampler states are recorded when set and take effect at the next
+// draw or clear. Main thread only.
+#pragma once
+#include <cstdint>
+
+struct PlatformWindow;
+struct GpuTexture;      // a texture; one made as a render target can also be drawn into
+struct GpuDepthBuffer;  // a depth-stencil surface
+struct GpuVertexBuffer;
+
+enum class GpuPrimitive : int {
+    PointList = 1,
+    LineList = 2,
+    LineStrip = 3,
+    TriangleList = 4,
+    TriangleStrip = 5,
+    TriangleFan = 6,
+};
+
+// Render states. Values use the numbering of the device the renderer speaks:
+// compare functions 1 never .. 8 always; blend factors 1 zero, 2 one, 3 source
+// colour, 4 inverse source colour, 5 source alpha, 6 inverse source alpha, 7
+// destination alpha, 8 inverse destination alpha, 9 destination colour, 10
+// inverse destination colour, 11 source alpha saturated, 12 both source alpha,
+// 13 both inverse source alpha, 14 blend factor, 15 inverse blend factor;
+// stencil operations 1 keep, 2 zero, 3 replace, 4 increment saturated, 5
+// decrement saturated, 6 invert, 7 increment, 8 decrement; cull mode 1 none,
+// 2 clockwise, 3 counter-clockwise; fill mode 1 point, 2 wireframe, 3 solid;
+// shade mode 1 flat, 2 smooth; fog mode 0 none, 1 exp, 2 exp2, 3 linear.
+// Fog start and end hold the bits of a float.
+enum class GpuRenderState : uint8_t {
+    ZEnable,
+    FillMode,
+    ShadeMode,
+    ZWriteEnable,
+    AlphaTestEnable,
+    SrcBlend,
+    DestBlend,
+    CullMode,
+    ZFunc,
+    AlphaRef,
+    AlphaFunc,
+    AlphaBlendEnable,
+    FogEnable,
+    FogColor,
+    FogTableMode,
+    FogStart,
+    FogEnd,
+    RangeFogEnable,
+    Lighting,
+    FogVertexMode,
+    ColorWriteEnable,
+    StencilEnable,
+    StencilFail,
+    StencilZFail,
+    StencilPass,
+    StencilFunc,
+    StencilRef,
+    StencilMask,
+    StencilWriteMask,
+    Count
+};
+
+// Sampler states: filters 1 point, 2 linear; address modes 1 wrap, 3 clamp.
+enum class GpuSamplerState : uint8_t { MagFilter, MinFilter, AddressU, AddressV, Count };
+constexpr int kGpuSamplerStages = 8;
+constexpr int kGpuMaxRenderTargets = 4;
+
+// What a texture stage makes of its texture and the vertex colour.
+enum class GpuTextureOp : uint8_t { Modulate, SelectTexture };
+
+enum class GpuTransform : uint8_t { World, View, Projection };
+
+// Vertex layouts are given as format codes: 0x2 position (3 floats), 0x4
+// transformed position (x, y in target pixels, z, 1/w), 0x10 normal (3
+// floats), 0x40 diffuse colour (0xAARRGGBB), 0x100 one pair of texture
+// coordinates; fields are packed in that order.
+constexpr uint32_t kGpuFvfXyz = 0x2;
+constexpr uint32_t kGpuFvfXyzRhw = 0x4;
+constexpr uint32_t kGpuFvfNormal = 0x10;
+constexpr uint32_t kGpuFvfDiffuse = 0x40;
+constexpr uint32_t kGpuFvfTex1 = 0x100;
+// Bytes per vertex of a format code; 0 for a code the device cannot draw.
+int GpuFvf_Stride(uint32_t fvf);
+
+enum GpuClearFlags : uint32_t { kGpuClearTarget = 1, kGpuClearZ = 2, kGpuClearStencil = 4 };
+enum GpuLockFlags : uint32_t { kGpuLockDiscard = 1, kGpuLockNoOverwrite = 2 };
+// Vertex buffer usage: dynamic buffers are rewritten often.
+enum GpuBufferUsage : uint32_t { kGpuBufferDynamic = 1, kGpuBufferWriteOnly = 2 };
+
+struct GpuViewport {
+    int x, y, width, height;
+    float minZ, maxZ;
+};
+
+struct GpuCaps {
+    int simultaneousRenderTargets;
+    int maxTextureWidth, maxTextureHeight;
+    uint32_t vertexShaderVersion;  // 0xFFFE0300 style: low 16 bits major.minor
+    uint32_t pixelShaderVersion;
+    uint32_t rasterCaps;           // kGpuRasterFogVertex, kGpuRasterFogTable
+};
+constexpr uint32_t kGpuRasterFogVertex = 0x80;
+constexpr uint32_t kGpuRasterFogTable = 0x100;
+
+struct GpuPresentParams {
+    int width, height;  // back buffer
+    int multisample;    // 0, or 2, 4, 8, 16 samples
+    bool vsync;         // present on the vertical blank
+    bool fullscreen;
+    bool depth16;       // a 16-bit depth buffer without stencil instead of 24 + 8
+};
+
+enum class GpuDeviceStatus { Ok, Lost, NotReset };
+
+class GpuDevice {
+public:
+    virtual ~GpuDevice() = default;
+
+    virtual const GpuCaps& Caps() const = 0;
+    virtual GpuDeviceStatus TestCooperativeLevel() = 0;
+    // Rebuilds the back buffer for new parameters; false leaves the device
+    // unusable until a reset succeeds.
+    virtual bool Reset(const GpuPresentParams& params) = 0;
+    virtual bool BeginScene() = 0;
+    virtual bool EndScene() = 0;
+    // Shows the back buffer in the window, scaled to the window's size.
+    virtual bool Present() = 0;
+    // False when the position of the display's beam cannot be read.
+    virtual bool GetRasterStatus(bool* inVBlank) = 0;
+
+    virtual void Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) = 0;
+    virtual void SetViewport(const GpuViewport& vp) = 0;
+    virtual GpuViewport GetViewport() const = 0;
+    virtual void SetRenderState(GpuRenderState state, uint32_t value) = 0;
+    virtual void SetSamplerState(int stage, GpuSamplerState state, uint32_t value) = 0;
+    virtual void SetTextureStageOp(int stage, GpuTextureOp colourOp, GpuTextureOp alphaOp) = 0;
+    virtual void SetTexture(int stage, GpuTexture* texture) = 0;
+    virtual void SetTransform(GpuTransform which, const float m[16]) = 0;
+    virtual void SetVertexFormat(uint32_t fvf) = 0;
+
+    virtual GpuVertexBuffer* CreateVertexBuffer(uint32_t bytes, uint32_t usage) = 0;
+    virtual void ReleaseVertexBuffer(GpuVertexBuffer* vb) = 0;
+    // Memory to write [offset, offset + bytes) of the buffer; null on failure.
+    virtual void* LockVertexBuffer(GpuVertexBuffer* vb, uint32_t offset, uint32_t bytes, uint32_t lockFlags) = 0;
+    virtual bool UnlockVertexBuffer(GpuVertexBuffer* vb) = 0;
+    virtual void SetStreamSource(GpuVertexBuffer* vb, uint32_t offset, uint32_t stride) = 0;
+    virtual bool DrawPrimitive(GpuPrimitive type, uint32_t startVertex, uint32_t primitiveCount) = 0;
+    virtual bool DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const void* vertices,
+                                 uint32_t stride) = 0;
+
+    // A 32-bit texture, cleared to 0; renderTarget lets it be set as a target.
+    virtual GpuTexture* CreateTexture(int width, int height, bool renderTarget) = 0;
+    virtual void ReleaseTexture(GpuTexture* t) = 0;
+    virtual void GetTextureSize(const GpuTexture* t, int* width, int* height) const = 0;
+    // Writes a rectangle of 0xAARRGGBB pixels, rows pitch bytes apart.
+    virtual bool UpdateTexture(GpuTexture* t, int x, int y, int width, int height, const void* pixels,
+                               int pitch) = 0;
+    // Reads a rectangle of a texture (the back buffer when null) as 0xAARRGGBB
+    // pixels; false when the rectangle leaves the texture.
+    virtual bool ReadPixels(GpuTexture* source, int x, int y, int width, int height, void* pixels,
+                            int pitch) = 0;
+    virtual GpuDepthBuffer* CreateDepthBuffer(int width, int height) = 0;
+    virtual void ReleaseDepthBuffer(GpuDepthBuffer* d) = 0;
+
+    // The back buffer and its depth-stencil surface, owned by the device and
+    // kept across resets.
+    virtual GpuTexture* BackBuffer() = 0;
+    virtual GpuDepthBuffer* BackBufferDepth() = 0;
+    // Target 0 may not be null; the others may. Setting target 0 sets the
+    // viewport to the whole target.
+    virtual bool SetRenderTarget(int index, GpuTexture* target) = 0;
+    virtual GpuTexture* GetRenderTarget(int index) = 0;
+    virtual void SetDepthBuffer(GpuDepthBuffer* depth) = 0;
+    virtual GpuDepthBuffer* GetDepthBuffer() = 0;
+};
+
+// The device maker: one per window, standing for the graphics system as a
+// whole (adapters, capabilities) before a device exists.
+class GpuInterface {
+public:
+    virtual ~GpuInterface() = default;
+    // What the graphics hardware calls itself.
+    virtual const char* AdapterDescription() = 0;
+    virtual bool CheckMultisample(int samples) = 0;
+    // The desktop mode of the display the device shows on.
+    virtual bool GetAdapterDisplayMode(int* width, int* height, int* bitsPerPixel) = 0;
+    // Null when no device can be made with these parameters.
+    virtual GpuDevice* CreateDevice(const GpuPresentParams& params, bool softwareVertexProcessing) = 0;
+};
+
+// The OpenGL device maker on a window (a hidden window of its own when null);
+// null, with a reason in *error, when no usable context can be had.
+GpuInterface* GpuInterface_CreateGL(PlatformWindow* window, const char** error);

@@ -1,0 +1,31 @@
+// The desktop's displays and the window operations the display code needs,
+// over SDL. Without the video layer started, queries fail and changes do
+// nothing.
+#pragma once
+
+struct PlatformWindow;
+
+struct PlatformDisplayMode {
+    int width, height;
+    int bitsPerPixel;  // 16 or 32 for the usual modes (padded pixels count whole)
+    int frequency;     // Hz; 0 when unknown
+};
+
+int PlatformDisplay_Count();
+// The display's name; "" when it has none.
+const char* PlatformDisplay_Name(int display);
+bool PlatformDisplay_GetDesktopMode(int display, PlatformDisplayMode* out);
+int PlatformDisplay_ModeCount(int display);
+bool PlatformDisplay_GetMode(int display, int index, PlatformDisplayMode* out);
+// The pointer in desktop coordinates.
+bool PlatformDisplay_GetMouse(int* x, int* y);
+void PlatformDisplay_SetMouse(int x, int y);
+
+// The window's client area.
+bool PlatformDisplay_GetClientSize(PlatformWindow* w, int* width, int* height);
+bool PlatformDisplay_GetClientPosition(PlatformWindow* w, int* x, int* y);
+void PlatformDisplay_PlaceWindow(PlatformWindow* w, int x, int y, int width, int height);
+void PlatformDisplay_SetFullscreen(PlatformWindow* w, bool fullscreen);
+void PlatformDisplay_ShowWindow(PlatformWindow* w);
+// The window has the keyboard focus.
+bool PlatformDisplay_WindowActive(PlatformWindow* w);

@@ -1,0 +1,1220 @@
+// The graphics device over OpenGL 3.3 core, on SDL's GL context, with
+// functions through libepoxy.
+//
+// Every target (the back buffer included) is an off-screen framebuffer whose
+// memory row 0 is the top row: geometry is turned upside down in the vertex
+// stage, so GL's window y equals the device's y (down) and viewports,
+// scissors, uploads and read-backs need no flipping. Only presenting turns the
+// picture the right way up for the window.
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gl/device.h"
+#include "platform/gl/display.h"
+#include "platform/gl/gl_shaders.h"
+#include "platform/window_sdl_internal.h"
+
+struct GpuTexture {
+    GLuint texture = 0;       // single-sampled colour
+    GLuint renderbuffer = 0;  // multisampled colour (the back buffer only)
+    int width = 0, height = 0;
+    int samples = 0;
+    bool renderTarget = false;
+};
+
+struct GpuDepthBuffer {
+    GLuint renderbuffer = 0;
+    int width = 0, height = 0;
+    int samples = 0;
+};
+
+struct GpuVertexBuffer {
+    GLuint buffer = 0;
+    uint32_t size = 0;
+    bool mapped = false;
+};
+
+int GpuFvf_Stride(uint32_t fvf)
+{
+    int n = 0;
+    if (fvf & kGpuFvfXyz) n += 12;
+    else if (fvf & kGpuFvfXyzRhw) n += 16;
+    else return 0;
+    if (fvf & kGpuFvfNormal) n += 12;
+    if (fvf & kGpuFvfDiffuse) n += 4;
+    if (fvf & kGpuFvfTex1) n += 8;
+    return n;
+}
+
+namespace {
+
+constexpr int kRsCount = int(GpuRenderState::Count);
+constexpr int kSsCount = int(GpuSamplerState::Count);
+
+// The states every new or reset device starts with.
+constexpr uint32_t kDefaultRenderStates[kRsCount] = {
+    1,           // ZEnable
+    3,           // FillMode solid
+    2,           // ShadeMode smooth
+    1,           // ZWriteEnable
+    0,           // AlphaTestEnable
+    2,           // SrcBlend one
+    1,           // DestBlend zero
+    3,           // CullMode counter-clockwise
+    4,           // ZFunc less-equal
+    0,           // AlphaRef
+    8,           // AlphaFunc always
+    0,           // AlphaBlendEnable
+    0,           // FogEnable
+    0,           // FogColor
+    0,           // FogTableMode
+    0,           // FogStart 0.0f
+    0x3f800000,  // FogEnd 1.0f
+    0,           // RangeFogEnable
+    1,           // Lighting
+    0,           // FogVertexMode
+    15,          // ColorWriteEnable
+    0,           // StencilEnable
+    1, 1, 1,     // stencil operations keep
+    8,           // StencilFunc always
+    0,           // StencilRef
+    0xffffffff,  // StencilMask
+    0xffffffff,  // StencilWriteMask
+};
+constexpr uint32_t kDefaultSamplerStates[kSsCount] = {1, 1, 1, 1};
+
+GLenum GlCompare(uint32_t v)
+{
+    static const GLenum m[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return (v >= 1 && v <= 8) ? m[v - 1] : GL_ALWAYS;
+}
+
+GLenum GlStencilOp(uint32_t v)
+{
+    static const GLenum m[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    return (v >= 1 && v <= 8) ? m[v - 1] : GL_KEEP;
+}
+
+GLenum GlBlend(uint32_t v)
+{
+    switch (v) {
+    case 1: return GL_ZERO;
+    case 2: return GL_ONE;
+    case 3: return GL_SRC_COLOR;
+    case 4: return GL_ONE_MINUS_SRC_COLOR;
+    case 5: return GL_SRC_ALPHA;
+    case 6: return GL_ONE_MINUS_SRC_ALPHA;
+    case 7: return GL_DST_ALPHA;
+    case 8: return GL_ONE_MINUS_DST_ALPHA;
+    case 9: return GL_DST_COLOR;
+    case 10: return GL_ONE_MINUS_DST_COLOR;
+    case 11: return GL_SRC_ALPHA_SATURATE;
+    case 14: return GL_CONSTANT_COLOR;
+    case 15: return GL_ONE_MINUS_CONSTANT_COLOR;
+    default: return GL_ZERO;
+    }
+}
+
+GLenum GlAddress(uint32_t v)
+{
+    switch (v) {
+    case 1: return GL_REPEAT;
+    case 2: return GL_MIRRORED_REPEAT;
+    default: return GL_CLAMP_TO_EDGE;
+    }
+}
+
+GLenum GlPrimitive(GpuPrimitive t)
+{
+    switch (t) {
+    case GpuPrimitive::PointList: return GL_POINTS;
+    case GpuPrimitive::LineList: return GL_LINES;
+    case GpuPrimitive::LineStrip: return GL_LINE_STRIP;
+    case GpuPrimitive::TriangleList: return GL_TRIANGLES;
+    case GpuPrimitive::TriangleStrip: return GL_TRIANGLE_STRIP;
+    case GpuPrimitive::TriangleFan: return GL_TRIANGLE_FAN;
+    }
+    return GL_POINTS;
+}
+
+uint32_t VertexCount(GpuPrimitive t, uint32_t primitives)
+{
+    switch (t) {
+    case GpuPrimitive::PointList: return primitives;
+    case GpuPrimitive::LineList: return primitives * 2;
+    case GpuPrimitive::LineStrip: return primitives + 1;
+    case GpuPrimitive::TriangleList: return primitives * 3;
+    case GpuPrimitive::TriangleStrip:
+    case GpuPrimitive::TriangleFan: return primitives + 2;
+    }
+    return 0;
+}
+
+float BitsToFloat(uint32_t v)
+{
+    float f;
+    std::memcpy(&f, &v, 4);
+    return f;
+}
+
+// out = a x b for row-order matrices.
+void Multiply(float* out, const float* a, const float* b)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k) s += a[r * 4 + k] * b[k * 4 + c];
+            out[r * 4 + c] = s;
+        }
+}
+
+const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+GLuint CompileShader(GLenum kind, const char* source, bool flat)
+{
+    const char* parts[3] = {"#version 330 core\n", flat ? "#define FLAT_SHADING\n" : "", source};
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 3, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+struct Program {
+    GLuint id = 0;
+    GLint worldViewProj, worldView, viewport, pretransformed;
+    GLint texture0, hasTexture, colourSelect, alphaSelect;
+    GLint alphaTest, alphaFunc, alphaRef;
+    GLint fogMode, fogSource, fogColour, fogStart, fogEnd;
+
+    bool Build(bool flat)
+    {
+        GLuint vs = CompileShader(GL_VERTEX_SHADER, kGlFixedVertexShader, flat);
+        GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kGlFixedFragmentShader, flat);
+        if (!vs || !fs) {
+            if (vs) glDeleteShader(vs);
+            if (fs) glDeleteShader(fs);
+            return false;
+        }
+        id = glCreateProgram();
+        glAttachShader(id, vs);
+        glAttachShader(id, fs);
+        glLinkProgram(id);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            glDeleteProgram(id);
+            id = 0;
+            return false;
+        }
+        worldViewProj = glGetUniformLocation(id, "uWorldViewProj");
+        worldView = glGetUniformLocation(id, "uWorldView");
+        viewport = glGetUniformLocation(id, "uViewport");
+        pretransformed = glGetUniformLocation(id, "uPretransformed");
+        texture0 = glGetUniformLocation(id, "uTexture0");
+        hasTexture = glGetUniformLocation(id, "uHasTexture");
+        colourSelect = glGetUniformLocation(id, "uColourSelectTexture");
+        alphaSelect = glGetUniformLocation(id, "uAlphaSelectTexture");
+        alphaTest = glGetUniformLocation(id, "uAlphaTest");
+        alphaFunc = glGetUniformLocation(id, "uAlphaFunc");
+        alphaRef = glGetUniformLocation(id, "uAlphaRef");
+        fogMode = glGetUniformLocation(id, "uFogMode");
+        fogSource = glGetUniformLocation(id, "uFogSource");
+        fogColour = glGetUniformLocation(id, "uFogColour");
+        fogStart = glGetUniformLocation(id, "uFogStart");
+        fogEnd = glGetUniformLocation(id, "uFogEnd");
+        glUseProgram(id);
+        glUniform1i(texture0, 0);
+        return true;
+    }
+};
+
+class GlDevice final : public GpuDevice {
+public:
+    GlDevice(SDL_Window* window, SDL_GLContext context, bool presents)
+        : window_(window), context_(context), presents_(presents)
+    {
+    }
+    ~GlDevice() override;
+
+    bool Init(const GpuPresentParams& params);
+
+    const GpuCaps& Caps() const override { return caps_; }
+    GpuDeviceStatus TestCooperativeLevel() override { return GpuDeviceStatus::Ok; }
+    bool Reset(const GpuPresentParams& params) override;
+    bool BeginScene() override;
+    bool EndScene() override;
+    bool Present() override;
+    bool GetRasterStatus(bool* inVBlank) override
+    {
+        *inVBlank = false;
+        return false;
+    }
+
+    void Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
+    void SetViewport(const GpuViewport& vp) override;
+    GpuViewport GetViewport() const override { return viewport_; }
+    void SetRenderState(GpuRenderState state, uint32_t value) override;
+    void SetSamplerState(int stage, GpuSamplerState state, uint32_t value) override;
+    void SetTextureStageOp(int stage, GpuTextureOp colourOp, GpuTextureOp alphaOp) override;
+    void SetTexture(int stage, GpuTexture* texture) override;
+    void SetTransform(GpuTransform which, const float m[16]) override;
+    void SetVertexFormat(uint32_t fvf) override
+    {
+        if ((fvf & kGpuFvfXyz) != (fvf_ & kGpuFvfXyz)) dirty_ |= kDirtyUniforms;
+        fvf_ = fvf;
+    }
+
+    GpuVertexBuffer* CreateVertexBuffer(uint32_t bytes, uint32_t usage) override;
+    void ReleaseVertexBuffer(GpuVertexBuffer* vb) override;
+    void* LockVertexBuffer(GpuVertexBuffer* vb, uint32_t offset, uint32_t bytes, uint32_t lockFlags) override;
+    bool UnlockVertexBuffer(GpuVertexBuffer* vb) override;
+    void SetStreamSource(GpuVertexBuffer* vb, uint32_t offset, uint32_t stride) override;
+    bool DrawPrimitive(GpuPrimitive type, uint32_t startVertex, uint32_t primitiveCount) override;
+    bool DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const void* vertices, uint32_t stride) override;
+
+    GpuTexture* CreateTexture(int width, int height, bool renderTarget) override;
+    void ReleaseTexture(GpuTexture* t) override;
+    void GetTextureSize(const GpuTexture* t, int* width, int* height) const override;
+    bool UpdateTexture(GpuTexture* t, int x, int y, int width, int height, const void* pixels, int pitch) override;
+    bool ReadPixels(GpuTexture* source, int x, int y, int width, int height, void* pixels, int pitch) override;
+    GpuDepthBuffer* CreateDepthBuffer(int width, int height) override;
+    void ReleaseDepthBuffer(GpuDepthBuffer* d) override;
+
+    GpuTexture* BackBuffer() override { return &backBuffer_; }
+    GpuDepthBuffer* BackBufferDepth() override { return &backDepth_; }
+    bool SetRenderTarget(int index, GpuTexture* target) override;
+    GpuTexture* GetRenderTarget(int index) override
+    {
+        return (index >= 0 && index < kGpuMaxRenderTargets) ? targets_[index] : nullptr;
+    }
+    void SetDepthBuffer(GpuDepthBuffer* depth) override
+    {
+        depth_ = depth;
+        framebufferDirty_ = true;
+    }
+    GpuDepthBuffer* GetDepthBuffer() override { return depth_; }
+
+private:
+    enum : uint32_t {
+        kDirtyBlend = 1,
+        kDirtyDepth = 2,
+        kDirtyStencil = 4,
+        kDirtyRaster = 8,
+        kDirtyColourMask = 16,
+        kDirtyUniforms = 32,
+        kDirtyTransforms = 64,
+        kDirtyAll = 127
+    };
+
+    bool MakeBackBuffer(const GpuPresentParams& params);
+    void FreeBackBuffer();
+    void ResetStates();
+    void ApplyStates();
+    bool BindFramebuffer();
+    void BindVertexLayout(GLuint buffer, uintptr_t offset, uint32_t stride);
+    bool PrepareDraw();
+    // Binds the colour of t for reading, resolving a multisampled one first.
+    bool BindForRead(GpuTexture* t);
+    void MarkRenderState(GpuRenderState s);
+
+    SDL_Window* window_;
+    SDL_GLContext context_;
+    bool presents_;  // false on a hidden window of our own: nobody sees it
+    GpuCaps caps_{};
+    GpuPresentParams params_{};
+    Program programs_[2];  // smooth, flat
+    GLuint vao_ = 0;
+    GLuint drawFbo_ = 0, readFbo_ = 0, resolveFbo_ = 0, resolveTexture_ = 0;
+    int resolveWidth_ = 0, resolveHeight_ = 0;
+    GLuint upBuffer_ = 0;
+    uint32_t upBufferSize_ = 0;
+    GLuint samplers_[kGpuSamplerStages] = {};
+
+    GpuTexture backBuffer_;
+    GpuDepthBuffer backDepth_;
+    GpuTexture* targets_[kGpuMaxRenderTargets] = {};
+    GpuDepthBuffer* depth_ = nullptr;
+    bool framebufferDirty_ = true;
+    bool framebufferComplete_ = false;
+
+    uint32_t rs_[kRsCount] = {};
+    uint32_t ss_[kGpuSamplerStages][kSsCount] = {};
+    uint32_t samplerDirty_ = 0xff;
+    uint32_t dirty_ = kDirtyAll;
+    GpuTextureOp colourOp_ = GpuTextureOp::Modulate, alphaOp_ = GpuTextureOp::SelectTexture;
+    GpuTexture* textures_[kGpuSamplerStages] = {};
+    uint32_t textureDirty_ = 0xff;
+    float world_[16], view_[16], projection_[16];
+    GpuViewport viewport_{};
+    uint32_t fvf_ = 0;
+    GpuVertexBuffer* stream_ = nullptr;
+    uint32_t streamOffset_ = 0, streamStride_ = 0;
+    int currentProgram_ = -1;
+    bool inScene_ = false;
+
+    std::vector<GpuTexture*> textures_owned_;
+    std::vector<GpuDepthBuffer*> depths_owned_;
+    std::vector<GpuVertexBuffer*> buffers_owned_;
+};
+
+GlDevice::~GlDevice()
+{
+    SDL_GL_MakeCurrent(window_, context_);
+    for (GpuVertexBuffer* vb : buffers_owned_) {
+        if (vb->mapped) {
+            glBindBuffer(GL_ARRAY_BUFFER, vb->buffer);
+            glUnmapBuffer(GL_ARRAY_BUFFER);
+        }
+        glDeleteBuffers(1, &vb->buffer);
+        delete vb;
+    }
+    for (GpuTexture* t : textures_owned_) {
+        glDeleteTextures(1, &t->texture);
+        delete t;
+    }
+    for (GpuDepthBuffer* d : depths_owned_) {
+        glDeleteRenderbuffers(1, &d->renderbuffer);
+        delete d;
+    }
+    FreeBackBuffer();
+    for (Program& p : programs_)
+        if (p.id) glDeleteProgram(p.id);
+    glDeleteSamplers(kGpuSamplerStages, samplers_);
+    if (upBuffer_) glDeleteBuffers(1, &upBuffer_);
+    if (resolveTexture_) glDeleteTextures(1, &resolveTexture_);
+    GLuint fbos[] = {drawFbo_, readFbo_, resolveFbo_};
+    glDeleteFramebuffers(3, fbos);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+bool GlDevice::Init(const GpuPresentParams& params)
+{
+    if (!programs_[0].Build(false) || !programs_[1].Build(true)) return false;
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenFramebuffers(1, &drawFbo_);
+    glGenFramebuffers(1, &readFbo_);
+    glGenFramebuffers(1, &resolveFbo_);
+    glGenBuffers(1, &upBuffer_);
+    glGenSamplers(kGpuSamplerStages, samplers_);
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBlendColor(1, 1, 1, 1);
+
+    GLint v = 0;
+    glGetIntegerv(GL_MAX_DRAW_BUFFERS, &v);
+    GLint attachments = 0;
+    glGetIntegerv(GL_MAX_COLOR_ATTACHMENTS, &attachments);
+    caps_.simultaneousRenderTargets = std::max(1, std::min<int>(std::min(v, attachments), kGpuMaxRenderTargets));
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &v);
+    caps_.maxTextureWidth = caps_.maxTextureHeight = v;
+    caps_.vertexShaderVersion = 0xfffe0300;
+    caps_.pixelShaderVersion = 0xffff0300;
+    caps_.rasterCaps = kGpuRasterFogVertex | kGpuRasterFogTable;
+
+    if (!MakeBackBuffer(params)) return false;
+    ResetStates();
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GlDevice::MakeBackBuffer(const GpuPresentParams& params)
+{
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const int samples = params.multisample > 1 ? params.multisample : 0;
+    if (samples > maxSamples || params.width < 1 || params.height < 1 || params.width > caps_.maxTextureWidth ||
+        params.height > caps_.maxTextureHeight)
+        return false;
+    while (glGetError() != GL_NO_ERROR) {}
+
+    backBuffer_.width = backDepth_.width = params.width;
+    backBuffer_.height = backDepth_.height = params.height;
+    backBuffer_.samples = backDepth_.samples = samples;
+    backBuffer_.renderTarget = true;
+    if (samples) {
+        glGenRenderbuffers(1, &backBuffer_.renderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, backBuffer_.renderbuffer);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, params.width, params.height);
+    } else {
+        glGenTextures(1, &backBuffer_.texture);
+        glBindTexture(GL_TEXTURE_2D, backBuffer_.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, params.width, params.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        textureDirty_ = 0xff;
+    }
+    glGenRenderbuffers(1, &backDepth_.renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, backDepth_.renderbuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, params.depth16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8,
+                                     params.width, params.height);
+    SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);
+    if (glGetError() != GL_NO_ERROR) {
+        FreeBackBuffer();
+        return false;
+    }
+    params_ = params;
+
+    // A new back buffer starts black, as the window shows before any frame.
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    if (samples) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backBuffer_.renderbuffer);
+    else glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_.texture, 0);
+    for (int i = 1; i < kGpuMaxRenderTargets; ++i)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, 0, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, params.depth16 ? GL_DEPTH_ATTACHMENT : GL_DEPTH_STENCIL_ATTACHMENT,
+                              GL_RENDERBUFFER, backDepth_.renderbuffer);
+    const GLenum buf = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &buf);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xff);
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    framebufferDirty_ = true;
+    dirty_ = kDirtyAll;
+    return true;
+}
+
+void GlDevice::FreeBackBuffer()
+{
+    if (backBuffer_.texture) glDeleteTextures(1, &backBuffer_.texture);
+    if (backBuffer_.renderbuffer) glDeleteRenderbuffers(1, &backBuffer_.renderbuffer);
+    if (backDepth_.renderbuffer) glDeleteRenderbuffers(1, &backDepth_.renderbuffer);
+    backBuffer_.texture = backBuffer_.renderbuffer = backDepth_.renderbuffer = 0;
+}
+
+void GlDevice::ResetStates()
+{
+    std::memcpy(rs_, kDefaultRenderStates, sizeof rs_);
+    for (auto& s : ss_) std::memcpy(s, kDefaultSamplerStates, sizeof s);
+    samplerDirty_ = 0xff;
+    dirty_ = kDirtyAll;
+    colourOp_ = GpuTextureOp::Modulate;
+    alphaOp_ = GpuTextureOp::SelectTexture;
+    for (auto& t : textures_) t = nullptr;
+    textureDirty_ = 0xff;
+    std::memcpy(world_, kIdentity, sizeof world_);
+    std::memcpy(view_, kIdentity, sizeof view_);
+    std::memcpy(projection_, kIdentity, sizeof projection_);
+    targets_[0] = &backBuffer_;
+    for (int i = 1; i < kGpuMaxRenderTargets; ++i) targets_[i] = nullptr;
+    depth_ = &backDepth_;
+    framebufferDirty_ = true;
+    viewport_ = {0, 0, backBuffer_.width, backBuffer_.height, 0.0f, 1.0f};
+    fvf_ = 0;
+    stream_ = nullptr;
+    streamOffset_ = streamStride_ = 0;
+}
+
+bool GlDevice::Reset(const GpuPresentParams& params)
+{
+    SDL_GL_MakeCurrent(window_, context_);
+    for (GpuVertexBuffer* vb : buffers_owned_)
+        if (vb->mapped) UnlockVertexBuffer(vb);
+    FreeBackBuffer();
+    inScene_ = false;
+    const GpuPresentParams old = params_;
+    if (!MakeBackBuffer(params)) {
+        // Keep a usable back buffer of the old size so the device stays whole.
+        MakeBackBuffer(old);
+        ResetStates();
+        return false;
+    }
+    ResetStates();
+    return true;
+}
+
+bool GlDevice::BeginScene()
+{
+    if (inScene_) return false;
+    inScene_ = true;
+    return true;
+}
+
+bool GlDevice::EndScene()
+{
+    if (!inScene_) return false;
+    inScene_ = false;
+    return true;
+}
+
+bool GlDevice::BindForRead(GpuTexture* t)
+{
+    if (t->samples) {
+        if (resolveWidth_ != t->width || resolveHeight_ != t->height || !resolveTexture_) {
+            if (!resolveTexture_) glGenTextures(1, &resolveTexture_);
+            glBindTexture(GL_TEXTURE_2D, resolveTexture_);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+            textureDirty_ = 0xff;
+            resolveWidth_ = t->width;
+            resolveHeight_ = t->height;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->renderbuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveTexture_, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        dirty_ |= kDirtyColourMask;
+        glBlitFramebuffer(0, 0, t->width, t->height, 0, 0, t->width, t->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
+    }
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    framebufferDirty_ = true;
+    return glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+bool GlDevice::Present()
+{
+    if (!presents_) return true;
+    if (!BindForRead(&backBuffer_)) return false;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    dirty_ |= kDirtyColourMask;
+    const bool same = w == backBuffer_.width && h == backBuffer_.height;
+    // The window's row 0 is its bottom row.
+    glBlitFramebuffer(0, 0, backBuffer_.width, backBuffer_.height, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(window_);
+    framebufferDirty_ = true;
+    return true;
+}
+
+void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
+{
+    GLbitfield bits = 0;
+    if (flags & kGpuClearTarget) bits |= GL_COLOR_BUFFER_BIT;
+    if (flags & kGpuClearZ) bits |= GL_DEPTH_BUFFER_BIT;
+    if (flags & kGpuClearStencil) bits |= GL_STENCIL_BUFFER_BIT;
+    if (!bits || !BindFramebuffer()) return;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xff);
+    glClearColor(float((argb >> 16) & 0xff) / 255.0f, float((argb >> 8) & 0xff) / 255.0f, float(argb & 0xff) / 255.0f,
+                 float(argb >> 24) / 255.0f);
+    glClearDepth(std::clamp(z, 0.0f, 1.0f));
+    glClearStencil(int(stencil & 0xff));
+    glClear(bits);
+    glDisable(GL_SCISSOR_TEST);
+    dirty_ |= kDirtyColourMask | kDirtyDepth | kDirtyStencil;
+}
+
+void GlDevice::SetViewport(const GpuViewport& vp)
+{
+    viewport_ = vp;
+    dirty_ |= kDirtyRaster | kDirtyUniforms;
+}
+
+void GlDevice::MarkRenderState(GpuRenderState s)
+{
+    switch (s) {
+    case GpuRenderState::ZEnable:
+    case GpuRenderState::ZWriteEnable:
+    case GpuRenderState::ZFunc: dirty_ |= kDirtyDepth; break;
+    case GpuRenderState::FillMode:
+    case GpuRenderState::CullMode: dirty_ |= kDirtyRaster; break;
+    case GpuRenderState::ShadeMode:
+    case GpuRenderState::AlphaTestEnable:
+    case GpuRenderState::AlphaRef:
+    case GpuRenderState::AlphaFunc:
+    case GpuRenderState::FogEnable:
+    case GpuRenderState::FogColor:
+    case GpuRenderState::FogTableMode:
+    case GpuRenderState::FogStart:
+    case GpuRenderState::FogEnd:
+    case GpuRenderState::RangeFogEnable:
+    case GpuRenderState::FogVertexMode: dirty_ |= kDirtyUniforms; break;
+    case GpuRenderState::SrcBlend:
+    case GpuRenderState::DestBlend:
+    case GpuRenderState::AlphaBlendEnable: dirty_ |= kDirtyBlend; break;
+    case GpuRenderState::ColorWriteEnable: dirty_ |= kDirtyColourMask; break;
+    case GpuRenderState::StencilEnable:
+    case GpuRenderState::StencilFail:
+    case GpuRenderState::StencilZFail:
+    case GpuRenderState::StencilPass:
+    case GpuRenderState::StencilFunc:
+    case GpuRenderState::StencilRef:
+    case GpuRenderState::StencilMask:
+    case GpuRenderState::StencilWriteMask: dirty_ |= kDirtyStencil; break;
+    case GpuRenderState::Lighting:
+    case GpuRenderState::Count: break;
+    }
+}
+
+void GlDevice::SetRenderState(GpuRenderState state, uint32_t value)
+{
+    if (state >= GpuRenderState::Count || rs_[int(state)] == value) return;
+    rs_[int(state)] = value;
+    MarkRenderState(state);
+}
+
+void GlDevice::SetSamplerState(int stage, GpuSamplerState state, uint32_t value)
+{
+    if (stage < 0 || stage >= kGpuSamplerStages || state >= GpuSamplerState::Count) return;
+    if (ss_[stage][int(state)] == value) return;
+    ss_[stage][int(state)] = value;
+    samplerDirty_ |= 1u << stage;
+}
+
+void GlDevice::SetTextureStageOp(int stage, GpuTextureOp colourOp, GpuTextureOp alphaOp)
+{
+    if (stage != 0) return;
+    colourOp_ = colourOp;
+    alphaOp_ = alphaOp;
+    dirty_ |= kDirtyUniforms;
+}
+
+void GlDevice::SetTexture(int stage, GpuTexture* texture)
+{
+    if (stage < 0 || stage >= kGpuSamplerStages || textures_[stage] == texture) return;
+    textures_[stage] = texture;
+    textureDirty_ |= 1u << stage;
+    if (stage == 0) dirty_ |= kDirtyUniforms;
+}
+
+void GlDevice::SetTransform(GpuTransform which, const float m[16])
+{
+    float* dst = which == GpuTransform::World ? world_ : which == GpuTransform::View ? view_ : projection_;
+    std::memcpy(dst, m, 16 * sizeof(float));
+    dirty_ |= kDirtyTransforms | kDirtyUniforms;
+}
+
+GpuVertexBuffer* GlDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage)
+{
+    if (bytes == 0) return nullptr;
+    while (glGetError() != GL_NO_ERROR) {}
+    auto* vb = new GpuVertexBuffer;
+    glGenBuffers(1, &vb->buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, vb->buffer);
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, (usage & kGpuBufferDynamic) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteBuffers(1, &vb->buffer);
+        delete vb;
+        return nullptr;
+    }
+    vb->size = bytes;
+    buffers_owned_.push_back(vb);
+    return vb;
+}
+
+void GlDevice::ReleaseVertexBuffer(GpuVertexBuffer* vb)
+{
+    if (!vb) return;
+    auto it = std::find(buffers_owned_.begin(), buffers_owned_.end(), vb);
+    if (it == buffers_owned_.end()) return;
+    buffers_owned_.erase(it);
+    if (vb->mapped) {
+        glBindBuffer(GL_ARRAY_BUFFER, vb->buffer);
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    if (stream_ == vb) stream_ = nullptr;
+    glDeleteBuffers(1, &vb->buffer);
+    delete vb;
+}
+
+void* GlDevice::LockVertexBuffer(GpuVertexBuffer* vb, uint32_t offset, uint32_t bytes, uint32_t lockFlags)
+{
+    if (!vb || vb->mapped || offset >= vb->size) return nullptr;
+    if (bytes == 0 || bytes > vb->size - offset) bytes = vb->size - offset;
+    GLbitfield access = GL_MAP_WRITE_BIT;
+    glBindBuffer(GL_ARRAY_BUFFER, vb->buffer);
+    if (lockFlags & kGpuLockDiscard) {
+        // Fresh storage: the draws still reading the old contents keep theirs.
+        glBufferData(GL_ARRAY_BUFFER, vb->size, nullptr, GL_STREAM_DRAW);
+        access |= GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
+    } else if (lockFlags & kGpuLockNoOverwrite) {
+        access |= GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
+    }
+    void* p = glMapBufferRange(GL_ARRAY_BUFFER, offset, bytes, access);
+    vb->mapped = p != nullptr;
+    return p;
+}
+
+bool GlDevice::UnlockVertexBuffer(GpuVertexBuffer* vb)
+{
+    if (!vb || !vb->mapped) return false;
+    glBindBuffer(GL_ARRAY_BUFFER, vb->buffer);
+    vb->mapped = false;
+    return glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
+}
+
+void GlDevice::SetStreamSource(GpuVertexBuffer* vb, uint32_t offset, uint32_t stride)
+{
+    stream_ = vb;
+    streamOffset_ = offset;
+    streamStride_ = stride;
+}
+
+bool GlDevice::BindFramebuffer()
+{
+    if (!framebufferDirty_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+        return framebufferComplete_;
+    }
+    framebufferDirty_ = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    GLenum buffers[kGpuMaxRenderTargets];
+    int count = 0;
+    for (int i = 0; i < kGpuMaxRenderTargets; ++i) {
+        GpuTexture* t = i < caps_.simultaneousRenderTargets ? targets_[i] : nullptr;
+        const GLenum at = GL_COLOR_ATTACHMENT0 + i;
+        if (t && t->samples) {
+            glFramebufferTexture2D(GL_FRAMEBUFFER, at, GL_TEXTURE_2D, 0, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, at, GL_RENDERBUFFER, t->renderbuffer);
+        } else {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, at, GL_RENDERBUFFER, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, at, GL_TEXTURE_2D, t ? t->texture : 0, 0);
+        }
+        buffers[i] = t ? at : GL_NONE;
+        if (t) count = i + 1;
+    }
+    glDrawBuffers(std::max(count, 1), buffers);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    if (depth_) {
+        const bool stencil = !(depth_ == &backDepth_ && params_.depth16);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                  GL_RENDERBUFFER, depth_->renderbuffer);
+    }
+    framebufferComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    dirty_ |= kDirtyRaster;
+    return framebufferComplete_;
+}
+
+void GlDevice::ApplyStates()
+{
+    const uint32_t* r = rs_;
+    auto rs = [r](GpuRenderState s) { return r[int(s)]; };
+    if (dirty_ & kDirtyBlend) {
+        if (rs(GpuRenderState::AlphaBlendEnable)) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+        uint32_t src = rs(GpuRenderState::SrcBlend), dst = rs(GpuRenderState::DestBlend);
+        GLenum s = GlBlend(src), d = GlBlend(dst);
+        if (src == 12) s = GL_SRC_ALPHA, d = GL_ONE_MINUS_SRC_ALPHA;
+        else if (src == 13) s = GL_ONE_MINUS_SRC_ALPHA, d = GL_SRC_ALPHA;
+        glBlendFunc(s, d);
+    }
+    if (dirty_ & kDirtyDepth) {
+        if (rs(GpuRenderState::ZEnable)) glEnable(GL_DEPTH_TEST);
+        else glDisable(GL_DEPTH_TEST);
+        glDepthMask(rs(GpuRenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
+        glDepthFunc(GlCompare(rs(GpuRenderState::ZFunc)));
+    }
+    if (dirty_ & kDirtyStencil) {
+        if (rs(GpuRenderState::StencilEnable)) glEnable(GL_STENCIL_TEST);
+        else glDisable(GL_STENCIL_TEST);
+        glStencilFunc(GlCompare(rs(GpuRenderState::StencilFunc)), int(rs(GpuRenderState::StencilRef) & 0xff),
+                      rs(GpuRenderState::StencilMask));
+        glStencilOp(GlStencilOp(rs(GpuRenderState::StencilFail)), GlStencilOp(rs(GpuRenderState::StencilZFail)),
+                    GlStencilOp(rs(GpuRenderState::StencilPass)));
+        glStencilMask(rs(GpuRenderState::StencilWriteMask));
+    }
+    if (dirty_ & kDirtyColourMask) {
+        const uint32_t m = rs(GpuRenderState::ColorWriteEnable);
+        glColorMask((m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0);
+    }
+    if (dirty_ & kDirtyRaster) {
+        // Geometry is drawn upside down, so what looks clockwise on the
+        // target winds counter-clockwise for GL.
+        switch (rs(GpuRenderState::CullMode)) {
+        case 2:
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CW);
+            glCullFace(GL_BACK);
+            break;
+        case 3:
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CCW);
+            glCullFace(GL_BACK);
+            break;
+        default: glDisable(GL_CULL_FACE); break;
+        }
+        const uint32_t fill = rs(GpuRenderState::FillMode);
+        glPolygonMode(GL_FRONT_AND_BACK, fill == 1 ? GL_POINT : fill == 2 ? GL_LINE : GL_FILL);
+        glViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+        glDepthRange(viewport_.minZ, viewport_.maxZ);
+    }
+
+    const int which = rs(GpuRenderState::ShadeMode) == 1 ? 1 : 0;
+    const Program& p = programs_[which];
+    if (currentProgram_ != which) {
+        glUseProgram(p.id);
+        currentProgram_ = which;
+        dirty_ |= kDirtyUniforms | kDirtyTransforms;
+    }
+    if (dirty_ & kDirtyTransforms) {
+        float wv[16], wvp[16];
+        Multiply(wv, world_, view_);
+        Multiply(wvp, wv, projection_);
+        // Row-order matrices with row vectors read as GL's column-major
+        // matrices times column vectors.
+        glUniformMatrix4fv(p.worldViewProj, 1, GL_FALSE, wvp);
+        glUniformMatrix4fv(p.worldView, 1, GL_FALSE, wv);
+    }
+    if (dirty_ & kDirtyUniforms) {
+        glUniform4f(p.viewport, float(viewport_.x), float(viewport_.y), float(std::max(viewport_.width, 1)),
+                    float(std::max(viewport_.height, 1)));
+        glUniform1i(p.pretransformed, (fvf_ & kGpuFvfXyz) == 0);
+        glUniform1i(p.hasTexture, textures_[0] != nullptr);
+        glUniform1i(p.colourSelect, colourOp_ == GpuTextureOp::SelectTexture);
+        glUniform1i(p.alphaSelect, alphaOp_ == GpuTextureOp::SelectTexture);
+        glUniform1i(p.alphaTest, rs(GpuRenderState::AlphaTestEnable) != 0);
+        glUniform1i(p.alphaFunc, int(rs(GpuRenderState::AlphaFunc)));
+        glUniform1f(p.alphaRef, float(rs(GpuRenderState::AlphaRef) & 0xff));
+        int mode = 0, source = 0;
+        if (rs(GpuRenderState::FogEnable)) {
+            const uint32_t table = rs(GpuRenderState::FogTableMode);
+            const uint32_t vertex = rs(GpuRenderState::FogVertexMode);
+            if (table >= 1 && table <= 3) {
+                mode = int(table);
+                // Depth fog follows w only under a projection that produces w.
+                source = projection_[11] != 0.0f ? 1 : 0;
+            } else if (vertex >= 1 && vertex <= 3) {
+                mode = int(vertex);
+                source = rs(GpuRenderState::RangeFogEnable) ? 3 : 2;
+            }
+        }
+        const uint32_t fc = rs(GpuRenderState::FogColor);
+        glUniform1i(p.fogMode, mode);
+        glUniform1i(p.fogSource, source);
+        glUniform3f(p.fogColour, float((fc >> 16) & 0xff) / 255.0f, float((fc >> 8) & 0xff) / 255.0f,
+                    float(fc & 0xff) / 255.0f);
+        glUniform1f(p.fogStart, BitsToFloat(rs(GpuRenderState::FogStart)));
+        glUniform1f(p.fogEnd, BitsToFloat(rs(GpuRenderState::FogEnd)));
+    }
+    dirty_ = 0;
+
+    for (int i = 0; i < kGpuSamplerStages; ++i) {
+        if (samplerDirty_ & (1u << i)) {
+            const uint32_t* s = ss_[i];
+            glSamplerParameteri(samplers_[i], GL_TEXTURE_MAG_FILTER, s[0] == 2 ? GL_LINEAR : GL_NEAREST);
+            glSamplerParameteri(samplers_[i], GL_TEXTURE_MIN_FILTER, s[1] == 2 ? GL_LINEAR : GL_NEAREST);
+            glSamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_S, GlAddress(s[2]));
+            glSamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_T, GlAddress(s[3]));
+            glBindSampler(i, samplers_[i]);
+        }
+        if (textureDirty_ & (1u << i)) {
+            glActiveTexture(GL_TEXTURE0 + i);
+            glBindTexture(GL_TEXTURE_2D, textures_[i] ? textures_[i]->texture : 0);
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+    samplerDirty_ = textureDirty_ = 0;
+}
+
+bool GlDevice::PrepareDraw()
+{
+    if (!BindFramebuffer()) return false;
+    ApplyStates();
+    return true;
+}
+
+void GlDevice::BindVertexLayout(GLuint buffer, uintptr_t offset, uint32_t stride)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    uintptr_t at = offset;
+    if (fvf_ & kGpuFvfXyz) {
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(at));
+        at += 12;
+    } else {
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(at));
+        at += 16;
+    }
+    glEnableVertexAttribArray(0);
+    if (fvf_ & kGpuFvfNormal) at += 12;
+    if (fvf_ & kGpuFvfDiffuse) {
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride), reinterpret_cast<void*>(at));
+        glEnableVertexAttribArray(1);
+        at += 4;
+    } else {
+        glDisableVertexAttribArray(1);
+        glVertexAttrib4f(1, 1, 1, 1, 1);
+    }
+    if (fvf_ & kGpuFvfTex1) {
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(at));
+        glEnableVertexAttribArray(2);
+    } else {
+        glDisableVertexAttribArray(2);
+        glVertexAttrib2f(2, 0, 0);
+    }
+}
+
+bool GlDevice::DrawPrimitive(GpuPrimitive type, uint32_t startVertex, uint32_t primitiveCount)
+{
+    const int stride = GpuFvf_Stride(fvf_);
+    if (!stream_ || stream_->mapped || primitiveCount == 0 || stride == 0 || streamStride_ < uint32_t(stride))
+        return false;
+    const uint32_t vertices = VertexCount(type, primitiveCount);
+    if (streamOffset_ + uint64_t(startVertex + vertices) * streamStride_ > stream_->size) return false;
+    if (!PrepareDraw()) return false;
+    BindVertexLayout(stream_->buffer, streamOffset_, streamStride_);
+    glDrawArrays(GlPrimitive(type), GLint(startVertex), GLsizei(vertices));
+    return true;
+}
+
+bool GlDevice::DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const void* vertices, uint32_t stride)
+{
+    stream_ = nullptr;
+    const int need = GpuFvf_Stride(fvf_);
+    if (!vertices || primitiveCount == 0 || need == 0 || stride < uint32_t(need)) return false;
+    if (!PrepareDraw()) return false;
+    const uint32_t count = VertexCount(type, primitiveCount);
+    const uint32_t bytes = count * stride;
+    glBindBuffer(GL_ARRAY_BUFFER, upBuffer_);
+    if (bytes > upBufferSize_) {
+        upBufferSize_ = std::max(bytes, upBufferSize_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, upBufferSize_, nullptr, GL_STREAM_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, upBufferSize_, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices);
+    BindVertexLayout(upBuffer_, 0, stride);
+    glDrawArrays(GlPrimitive(type), 0, GLsizei(count));
+    return true;
+}
+
+GpuTexture* GlDevice::CreateTexture(int width, int height, bool renderTarget)
+{
+    if (width < 1 || height < 1 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight) return nullptr;
+    while (glGetError() != GL_NO_ERROR) {}
+    auto* t = new GpuTexture;
+    t->width = width;
+    t->height = height;
+    t->renderTarget = renderTarget;
+    glGenTextures(1, &t->texture);
+    glBindTexture(GL_TEXTURE_2D, t->texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    textureDirty_ |= 1;
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &t->texture);
+        delete t;
+        return nullptr;
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFbo_);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
+    const GLenum buf = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &buf);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    dirty_ |= kDirtyColourMask;
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    framebufferDirty_ = true;
+    textures_owned_.push_back(t);
+    return t;
+}
+
+void GlDevice::ReleaseTexture(GpuTexture* t)
+{
+    if (!t || t == &backBuffer_) return;
+    auto it = std::find(textures_owned_.begin(), textures_owned_.end(), t);
+    if (it == textures_owned_.end()) return;
+    textures_owned_.erase(it);
+    for (int i = 0; i < kGpuSamplerStages; ++i)
+        if (textures_[i] == t) SetTexture(i, nullptr);
+    for (int i = 0; i < kGpuMaxRenderTargets; ++i)
+        if (targets_[i] == t) {
+            targets_[i] = i == 0 ? &backBuffer_ : nullptr;
+            framebufferDirty_ = true;
+        }
+    glDeleteTextures(1, &t->texture);
+    delete t;
+}
+
+void GlDevice::GetTextureSize(const GpuTexture* t, int* width, int* height) const
+{
+    *width = t ? t->width : 0;
+    *height = t ? t->height : 0;
+}
+
+bool GlDevice::UpdateTexture(GpuTexture* t, int x, int y, int width, int height, const void* pixels, int pitch)
+{
+    if (!t || t->samples || !pixels || x < 0 || y < 0 || width < 1 || height < 1 || x + width > t->width ||
+        y + height > t->height || pitch < width * 4 || pitch % 4)
+        return false;
+    glBindTexture(GL_TEXTURE_2D, t->texture);
+    textureDirty_ |= 1;
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return true;
+}
+
+bool GlDevice::ReadPixels(GpuTexture* source, int x, int y, int width, int height, void* pixels, int pitch)
+{
+    GpuTexture* t = source ? source : &backBuffer_;
+    if (!pixels || x < 0 || y < 0 || width < 1 || height < 1 || x + width > t->width || y + height > t->height ||
+        pitch < width * 4 || pitch % 4)
+        return false;
+    if (!BindForRead(t)) return false;
+    glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
+    glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    return glGetError() == GL_NO_ERROR;
+}
+
+GpuDepthBuffer* GlDevice::CreateDepthBuffer(int width, int height)
+{
+    if (width < 1 || height < 1 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight) return nullptr;
+    while (glGetError() != GL_NO_ERROR) {}
+    auto* d = new GpuDepthBuffer;
+    d->width = width;
+    d->height = height;
+    glGenRenderbuffers(1, &d->renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, d->renderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteRenderbuffers(1, &d->renderbuffer);
+        delete d;
+        return nullptr;
+    }
+    depths_owned_.push_back(d);
+    return d;
+}
+
+void GlDevice::ReleaseDepthBuffer(GpuDepthBuffer* d)
+{
+    if (!d || d == &backDepth_) return;
+    auto it = std::find(depths_owned_.begin(), depths_owned_.end(), d);
+    if (it == depths_owned_.end()) return;
+    depths_owned_.erase(it);
+    if (depth_ == d) {
+        depth_ = nullptr;
+        framebufferDirty_ = true;
+    }
+    glDeleteRenderbuffers(1, &d->renderbuffer);
+    delete d;
+}
+
+bool GlDevice::SetRenderTarget(int index, GpuTexture* target)
+{
+    if (index < 0 || index >= caps_.simultaneousRenderTargets) return false;
+    if (target && !target->renderTarget) return false;
+    if (index == 0) {
+        if (!target) return false;
+        viewport_ = {0, 0, target->width, target->height, 0.0f, 1.0f};
+        dirty_ |= kDirtyRaster | kDirtyUniforms;
+    }
+    targets_[index] = target;
+    framebufferDirty_ = true;
+    return true;
+}
+
+class GlInterface final : public GpuInterface {
+public:
+    ~GlInterface() override
+    {
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (ownWindow_) SDL_DestroyWindow(window_);
+        if (ownVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool Init(PlatformWindow* window, const char** error)
+    {
+        if (window) {
+            window_ = Platform_SdlWindow(window);
+        } else {
+            if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+                if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
+                ownVideo_ = true;
+            }
+            window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16, 16,
+                                       SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            if (!window_) return Fail(error);
+            ownWindow_ = true;
+        }
+        if (!window_) return Fail(error);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) return Fail(error);
+        SDL_GL_MakeCurrent(window_, context_);
+        if (epoxy_gl_version() < 33) {
+            if (error) *error = "OpenGL 3.3 is not available";
+            return false;
+        }
+        const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        description_ = r ? r : "";
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+        return true;
+    }
+
+    const char* AdapterDescription() override { return description_.c_str(); }
+    bool CheckMultisample(int samples) override { return samples <= 1 || samples <= maxSamples_; }
+    bool GetAdapterDisplayMode(int* width, int* height, int* bitsPerPixel) override
+    {
+        PlatformDisplayMode m;
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (!PlatformDisplay_GetDesktopMode(display < 0 ? 0 : display, &m)) return false;
+        *width = m.width;
+        *height = m.height;
+        *bitsPerPixel = m.bitsPerPixel;
+        return true;
+    }
+
+    GpuDevice* CreateDevice(const GpuPresentParams& params, bool) override
+    {
+        SDL_GL_MakeCurrent(window_, context_);
+        auto* d = new GlDevice(window_, context_, !ownWindow_);
+        if (!d->Init(params)) {
+            delete d;
+            return nullptr;
+        }
+        return d;
+    }
+
+private:
+    bool Fail(const char** error)
+    {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool ownWindow_ = false;
+    bool ownVideo_ = false;
+    std::string description_;
+    GLint maxSamples_ = 0;
+};
+
+}  // namespace
+
+GpuInterface* GpuInterface_CreateGL(PlatformWindow* window, const char** error)
+{
+    auto* i = new GlInterface;
+    if (!i->Init(window, error)) {
+        delete i;
+        return nullptr;
+    }
+    return i;
+}

@@ -1,0 +1,371 @@
+#include "runner/graphics/recording_device.h"
+
+#include <algorithm>
+#include <cstring>
+
+struct RecordingDevice::Tex {
+    int width, height;
+    bool renderTarget;
+    std::vector<uint32_t> pixels;
+};
+
+struct RecordingDevice::Buffer {
+    std::vector<uint8_t> bytes;
+    bool locked;
+};
+
+namespace {
+const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+uint32_t VertexCount(GpuPrimitive t, uint32_t n)
+{
+    switch (t) {
+    case GpuPrimitive::PointList: return n;
+    case GpuPrimitive::LineList: return n * 2;
+    case GpuPrimitive::LineStrip: return n + 1;
+    case GpuPrimitive::TriangleList: return n * 3;
+    default: return n + 2;
+    }
+}
+
+template <class T>
+bool Owns(const std::vector<T*>& list, const void* p)
+{
+    return std::find(list.begin(), list.end(), static_cast<const T*>(p)) != list.end();
+}
+}  // namespace
+
+RecordingDevice::RecordingDevice(const GpuPresentParams& params)
+{
+    caps_.simultaneousRenderTargets = 4;
+    caps_.maxTextureWidth = caps_.maxTextureHeight = 8192;
+    caps_.vertexShaderVersion = 0xfffe0300;
+    caps_.pixelShaderVersion = 0xffff0300;
+    caps_.rasterCaps = kGpuRasterFogTable | kGpuRasterFogVertex;
+    backBuffer_ = new Tex{params.width, params.height, true,
+                              std::vector<uint32_t>(size_t(params.width) * size_t(params.height), 0)};
+    backDepth_ = reinterpret_cast<GpuDepthBuffer*>(new int(0));
+    ResetStates();
+}
+
+RecordingDevice::~RecordingDevice()
+{
+    for (Tex* t : ownTextures_) delete t;
+    for (Buffer* b : ownBuffers_) delete b;
+    for (GpuDepthBuffer* d : ownDepths_) delete reinterpret_cast<int*>(d);
+    delete backBuffer_;
+    delete reinterpret_cast<int*>(backDepth_);
+}
+
+void RecordingDevice::ClearRecords()
+{
+    draws.clear();
+    clears.clear();
+    renderStateCalls.clear();
+    samplerCalls.clear();
+    locks.clear();
+    resets.clear();
+    beginScenes = endScenes = presents = 0;
+}
+
+void RecordingDevice::ResetStates()
+{
+    static const uint32_t kDefaults[int(GpuRenderState::Count)] = {
+        1, 3, 2, 1, 0, 2, 1, 3, 4, 0, 8, 0, 0, 0, 0, 0, 0x3f800000, 0, 1, 0, 15, 0, 1, 1, 1, 8, 0, 0xffffffff, 0xffffffff,
+    };
+    std::memcpy(rs_, kDefaults, sizeof rs_);
+    for (auto& s : ss_) s[0] = s[1] = s[2] = s[3] = 1;
+    colourOp_ = GpuTextureOp::Modulate;
+    alphaOp_ = GpuTextureOp::SelectTexture;
+    for (auto& t : textures_) t = nullptr;
+    targets_[0] = reinterpret_cast<GpuTexture*>(backBuffer_);
+    for (int i = 1; i < kGpuMaxRenderTargets; ++i) targets_[i] = nullptr;
+    depth_ = backDepth_;
+    std::memcpy(world_, kIdentity, sizeof world_);
+    std::memcpy(view_, kIdentity, sizeof view_);
+    std::memcpy(projection_, kIdentity, sizeof projection_);
+    viewport_ = {0, 0, backBuffer_->width, backBuffer_->height, 0.0f, 1.0f};
+    fvf_ = 0;
+    stream_ = nullptr;
+}
+
+bool RecordingDevice::Reset(const GpuPresentParams& params)
+{
+    resets.push_back(params);
+    if (failResets > 0) {
+        --failResets;
+        return false;
+    }
+    backBuffer_->width = params.width;
+    backBuffer_->height = params.height;
+    backBuffer_->pixels.assign(size_t(params.width) * size_t(params.height), 0);
+    for (Buffer* b : ownBuffers_) b->locked = false;
+    inScene_ = false;
+    ResetStates();
+    return true;
+}
+
+bool RecordingDevice::BeginScene()
+{
+    ++beginScenes;
+    if (inScene_) return false;
+    inScene_ = true;
+    return true;
+}
+
+bool RecordingDevice::EndScene()
+{
+    ++endScenes;
+    if (!inScene_) return false;
+    inScene_ = false;
+    return true;
+}
+
+bool RecordingDevice::Present()
+{
+    ++presents;
+    return true;
+}
+
+void RecordingDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
+{
+    clears.push_back({flags, argb, z, stencil, viewport_, targets_[0]});
+    if (!(flags & kGpuClearTarget)) return;
+    for (int i = 0; i < kGpuMaxRenderTargets; ++i) {
+        auto* t = reinterpret_cast<Tex*>(targets_[i]);
+        if (!t) continue;
+        const int x0 = std::max(0, viewport_.x), y0 = std::max(0, viewport_.y);
+        const int x1 = std::min(t->width, viewport_.x + viewport_.width);
+        const int y1 = std::min(t->height, viewport_.y + viewport_.height);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) t->pixels[size_t(y) * size_t(t->width) + size_t(x)] = argb;
+    }
+}
+
+void RecordingDevice::SetRenderState(GpuRenderState state, uint32_t value)
+{
+    if (state >= GpuRenderState::Count) return;
+    renderStateCalls.push_back({state, value});
+    rs_[int(state)] = value;
+}
+
+void RecordingDevice::SetSamplerState(int stage, GpuSamplerState state, uint32_t value)
+{
+    if (stage < 0 || stage >= kGpuSamplerStages || state >= GpuSamplerState::Count) return;
+    samplerCalls.push_back({stage, state, value});
+    ss_[stage][int(state)] = value;
+}
+
+void RecordingDevice::SetTextureStageOp(int stage, GpuTextureOp colourOp, GpuTextureOp alphaOp)
+{
+    if (stage != 0) return;
+    colourOp_ = colourOp;
+    alphaOp_ = alphaOp;
+}
+
+void RecordingDevice::SetTexture(int stage, GpuTexture* texture)
+{
+    if (stage >= 0 && stage < kGpuSamplerStages) textures_[stage] = texture;
+}
+
+void RecordingDevice::SetTransform(GpuTransform which, const float m[16])
+{
+    float* dst = which == GpuTransform::World ? world_ : which == GpuTransform::View ? view_ : projection_;
+    std::memcpy(dst, m, 16 * sizeof(float));
+}
+
+GpuVertexBuffer* RecordingDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage)
+{
+    if (bytes == 0) return nullptr;
+    if (failBufferCreations > 0) {
+        --failBufferCreations;
+        return nullptr;
+    }
+    if (failBufferUsage && (usage & failBufferUsage)) return nullptr;
+    auto* b = new Buffer{std::vector<uint8_t>(bytes, 0), false};
+    ownBuffers_.push_back(b);
+    ++vertexBuffersCreated;
+    return reinterpret_cast<GpuVertexBuffer*>(b);
+}
+
+void RecordingDevice::ReleaseVertexBuffer(GpuVertexBuffer* vb)
+{
+    auto* b = reinterpret_cast<Buffer*>(vb);
+    auto it = std::find(ownBuffers_.begin(), ownBuffers_.end(), b);
+    if (it == ownBuffers_.end()) return;
+    ownBuffers_.erase(it);
+    if (stream_ == b) stream_ = nullptr;
+    delete b;
+    ++vertexBuffersReleased;
+}
+
+void* RecordingDevice::LockVertexBuffer(GpuVertexBuffer* vb, uint32_t offset, uint32_t bytes, uint32_t lockFlags)
+{
+    auto* b = reinterpret_cast<Buffer*>(vb);
+    if (!Owns(ownBuffers_, b) || b->locked || offset >= b->bytes.size()) return nullptr;
+    locks.push_back({offset, bytes, lockFlags});
+    b->locked = true;
+    return b->bytes.data() + offset;
+}
+
+bool RecordingDevice::UnlockVertexBuffer(GpuVertexBuffer* vb)
+{
+    auto* b = reinterpret_cast<Buffer*>(vb);
+    if (!Owns(ownBuffers_, b) || !b->locked) return false;
+    b->locked = false;
+    return true;
+}
+
+void RecordingDevice::SetStreamSource(GpuVertexBuffer* vb, uint32_t offset, uint32_t stride)
+{
+    stream_ = reinterpret_cast<Buffer*>(vb);
+    streamOffset_ = offset;
+    streamStride_ = stride;
+}
+
+void RecordingDevice::Record(GpuPrimitive type, uint32_t primitiveCount, const uint8_t* vertices, uint32_t stride,
+                             bool fromBuffer, uint32_t startVertex)
+{
+    RecordedDraw d{};
+    d.type = type;
+    d.primitiveCount = primitiveCount;
+    d.fvf = fvf_;
+    d.stride = stride;
+    d.fromBuffer = fromBuffer;
+    d.startVertex = startVertex;
+    d.vertices.assign(vertices, vertices + size_t(VertexCount(type, primitiveCount)) * stride);
+    d.texture0 = textures_[0];
+    std::memcpy(d.renderStates, rs_, sizeof rs_);
+    std::memcpy(d.samplerStates, ss_, sizeof ss_);
+    d.colourOp = colourOp_;
+    d.alphaOp = alphaOp_;
+    std::memcpy(d.world, world_, sizeof world_);
+    std::memcpy(d.view, view_, sizeof view_);
+    std::memcpy(d.projection, projection_, sizeof projection_);
+    d.viewport = viewport_;
+    d.target0 = targets_[0];
+    draws.push_back(std::move(d));
+}
+
+bool RecordingDevice::DrawPrimitive(GpuPrimitive type, uint32_t startVertex, uint32_t primitiveCount)
+{
+    const int stride = GpuFvf_Stride(fvf_);
+    if (!stream_ || stream_->locked || primitiveCount == 0 || stride == 0) return false;
+    const uint64_t end = streamOffset_ + uint64_t(startVertex + VertexCount(type, primitiveCount)) * streamStride_;
+    if (end > stream_->bytes.size()) return false;
+    Record(type, primitiveCount, stream_->bytes.data() + streamOffset_ + size_t(startVertex) * streamStride_,
+           streamStride_, true, startVertex);
+    return true;
+}
+
+bool RecordingDevice::DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const void* vertices,
+                                      uint32_t stride)
+{
+    stream_ = nullptr;
+    if (!vertices || primitiveCount == 0 || GpuFvf_Stride(fvf_) == 0) return false;
+    Record(type, primitiveCount, static_cast<const uint8_t*>(vertices), stride, false, 0);
+    return true;
+}
+
+GpuTexture* RecordingDevice::CreateTexture(int width, int height, bool renderTarget)
+{
+    if (width < 1 || height < 1 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight) return nullptr;
+    auto* t = new Tex{width, height, renderTarget, std::vector<uint32_t>(size_t(width) * size_t(height), 0)};
+    ownTextures_.push_back(t);
+    return reinterpret_cast<GpuTexture*>(t);
+}
+
+void RecordingDevice::ReleaseTexture(GpuTexture* gt)
+{
+    auto* t = reinterpret_cast<Tex*>(gt);
+    auto it = std::find(ownTextures_.begin(), ownTextures_.end(), t);
+    if (it == ownTextures_.end()) return;
+    ownTextures_.erase(it);
+    for (auto& s : textures_)
+        if (s == gt) s = nullptr;
+    for (int i = 0; i < kGpuMaxRenderTargets; ++i)
+        if (targets_[i] == gt) targets_[i] = i == 0 ? reinterpret_cast<GpuTexture*>(backBuffer_) : nullptr;
+    delete t;
+}
+
+void RecordingDevice::GetTextureSize(const GpuTexture* gt, int* width, int* height) const
+{
+    const auto* t = reinterpret_cast<const Tex*>(gt);
+    *width = t ? t->width : 0;
+    *height = t ? t->height : 0;
+}
+
+bool RecordingDevice::UpdateTexture(GpuTexture* gt, int x, int y, int width, int height, const void* pixels,
+                                    int pitch)
+{
+    auto* t = reinterpret_cast<Tex*>(gt);
+    if (!t || !pixels || x < 0 || y < 0 || width < 1 || height < 1 || x + width > t->width ||
+        y + height > t->height || pitch < width * 4)
+        return false;
+    for (int row = 0; row < height; ++row)
+        std::memcpy(&t->pixels[size_t(y + row) * size_t(t->width) + size_t(x)],
+                    static_cast<const uint8_t*>(pixels) + size_t(row) * size_t(pitch), size_t(width) * 4);
+    return true;
+}
+
+bool RecordingDevice::ReadPixels(GpuTexture* source, int x, int y, int width, int height, void* pixels, int pitch)
+{
+    const Tex* t = source ? reinterpret_cast<Tex*>(source) : backBuffer_;
+    if (!pixels || x < 0 || y < 0 || width < 1 || height < 1 || x + width > t->width || y + height > t->height ||
+        pitch < width * 4)
+        return false;
+    for (int row = 0; row < height; ++row)
+        std::memcpy(static_cast<uint8_t*>(pixels) + size_t(row) * size_t(pitch),
+                    &t->pixels[size_t(y + row) * size_t(t->width) + size_t(x)], size_t(width) * 4);
+    return true;
+}
+
+GpuDepthBuffer* RecordingDevice::CreateDepthBuffer(int width, int height)
+{
+    if (width < 1 || height < 1) return nullptr;
+    auto* d = reinterpret_cast<GpuDepthBuffer*>(new int(0));
+    ownDepths_.push_back(d);
+    return d;
+}
+
+void RecordingDevice::ReleaseDepthBuffer(GpuDepthBuffer* d)
+{
+    auto it = std::find(ownDepths_.begin(), ownDepths_.end(), d);
+    if (it == ownDepths_.end()) return;
+    ownDepths_.erase(it);
+    if (depth_ == d) depth_ = nullptr;
+    delete reinterpret_cast<int*>(d);
+}
+
+GpuTexture* RecordingDevice::BackBuffer() { return reinterpret_cast<GpuTexture*>(backBuffer_); }
+GpuDepthBuffer* RecordingDevice::BackBufferDepth() { return backDepth_; }
+
+bool RecordingDevice::SetRenderTarget(int index, GpuTexture* target)
+{
+    if (index < 0 || index >= kGpuMaxRenderTargets) return false;
+    auto* t = reinterpret_cast<Tex*>(target);
+    if (t && !t->renderTarget) return false;
+    if (index == 0) {
+        if (!t) return false;
+        viewport_ = {0, 0, t->width, t->height, 0.0f, 1.0f};
+    }
+    targets_[index] = target;
+    return true;
+}
+
+GpuTexture* RecordingDevice::GetRenderTarget(int index)
+{
+    return (index >= 0 && index < kGpuMaxRenderTargets) ? targets_[index] : nullptr;
+}
+
+GpuDevice* RecordingInterface::CreateDevice(const GpuPresentParams& params, bool softwareVertexProcessing)
+{
+    creations.push_back(params);
+    creationSoftware.push_back(softwareVertexProcessing);
+    if (failCreations > 0) {
+        --failCreations;
+        return nullptr;
+    }
+    last = new RecordingDevice(params);
+    return last;
+}
