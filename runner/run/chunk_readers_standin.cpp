@@ -31,6 +31,3 @@ bool Object_Prepare() { return true; }
 bool Sound_Prepare() { return true; }
 
 int Texture_AddFromImage(const uint8_t*, size_t, int, bool) { return -1; }
-
-void Binding_Pass1() {}
-void Binding_Pass2() {}

@@ -17,6 +17,7 @@
 #include "runner/run/datafile_format.h"
 #include "runner/run/game_options.h"
 #include "runner/run/options.h"
+#include "runner/run/register_builtins.h"
 #include "runner/run/run.h"
 
 uint8_t* Game_Data = nullptr;
@@ -361,6 +362,7 @@ void Runner_ReadHeader(const uint8_t* data, size_t size)
             g_StartupConsole->Output("Get Header Information\n");
             ReadGen8(body, c.length, data, size);
             g_StartupConsole->Output("InitTSLFunctions\n");
+            Run_RegisterBuiltins();
         } else if (c.tag == datafile::Tag("CODE")) {
             g_StartupConsole->Output("Code_Load()\n");
             Game_HasBytecode = true;

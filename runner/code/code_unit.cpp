@@ -1,0 +1,132 @@
+#include "runner/code/code_unit.h"
+
+#include <cstring>
+
+#include "runner/code/builtins.h"
+#include "runner/code/error_hooks.h"
+#include "runner/code/errors.h"
+#include "runner/core/memory.h"
+#include "runner/run/codetable.h"
+#include "runner/run/game_data.h"
+#include "runner/run/options.h"
+
+namespace {
+CCode* g_AllUnits = nullptr;
+int32_t g_AllUnitCount = 0;
+
+CCode** g_Table = nullptr;
+int32_t g_TableCount = 0;
+int32_t g_TableCapacity = 0;
+}  // namespace
+
+CCode* CCode_Create(int32_t index, int flag)
+{
+    auto* unit = static_cast<CCode*>(MEM_ALLOC(sizeof(CCode)));
+    unit->index = index;
+    unit->text = "";
+    if (g_CodeTable && g_CodeTable->codeEntries && index >= 0 && index < g_CodeTable->codeEntryCount) {
+        unit->entry = &g_CodeTable->codeEntries[index];
+        unit->name = unit->entry->name;
+    }
+    unit->kind = flag == 1 ? kCodeRunFlagged : kCodeRun;
+    unit->constant.kind = KIND_NUMBER;
+    if (index >= 0) {
+        unit->next = g_AllUnits;
+        g_AllUnits = unit;
+        ++g_AllUnitCount;
+    }
+    return unit;
+}
+
+void CCode_Destroy(CCode* unit)
+{
+    if (!unit) return;
+    for (CCode** p = &g_AllUnits; *p; p = &(*p)->next)
+        if (*p == unit) {
+            *p = unit->next;
+            break;
+        }
+    if (unit->index >= 0) --g_AllUnitCount;
+    Value_Free(&unit->constant);
+    MEM_FREE(unit);
+}
+
+int32_t CCode_Count() { return g_AllUnitCount; }
+
+int32_t Code_Add(int32_t index, int flag)
+{
+    if (g_TableCount + 1 > g_TableCapacity) {
+        int32_t capacity = (g_TableCapacity * 3 + 1) / 2;
+        if (capacity == 0) capacity = g_CodeTable && g_CodeTable->codeEntryCount > 0 ? g_CodeTable->codeEntryCount : 1;
+        if (capacity < g_TableCount + 1) capacity = g_TableCount + 1;
+        auto* grown = static_cast<CCode**>(MEM_REALLOC(g_Table, size_t(capacity) * sizeof(CCode*)));
+        // The table never shrinks and its growth failing is running out of memory.
+        if (!grown) Memory_OutOfMemory(size_t(capacity) * sizeof(CCode*));
+        g_Table = grown;
+        g_TableCapacity = capacity;
+    }
+    const bool canRun = Code_IsCompiled || Game_HasBytecode;
+    g_Table[g_TableCount] = canRun && index != -1 ? CCode_Create(index, flag) : nullptr;
+    return g_TableCount++;
+}
+
+CCode* Code_GetByIndex(int32_t position)
+{
+    if (position < 0 || position >= g_TableCount) return nullptr;
+    return g_Table[position];
+}
+
+int32_t Code_TableCount() { return g_TableCount; }
+int32_t Code_TableCapacity() { return g_TableCapacity; }
+
+void Code_FreeTable()
+{
+    for (int32_t i = 0; i < g_TableCount; ++i) CCode_Destroy(g_Table[i]);
+    MEM_FREE(g_Table);
+    g_Table = nullptr;
+    g_TableCount = g_TableCapacity = 0;
+}
+
+bool Code_Execute(CInstance* self, CInstance* other, CCode* unit, Value* result, int)
+{
+    if (!g_Options.newCodeExecution) return true;
+    Code_ErrorFlag = false;
+    if (!unit) return true;
+    switch (unit->kind) {
+    case kCodeRun:
+    case kCodeRunFlagged:
+        if (unit->entry && unit->entry->function) unit->entry->function(self, other);
+        // An error inside the body is reported where it happened; the caller
+        // learns of it from the result.
+        return !Code_ErrorFlag;
+    case kCodeConstant:
+        if (result) {
+            Value_Free(result);
+            Value_Copy(result, &unit->constant);
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool Code_ExecuteReporting(CInstance* self, CInstance* other, CCode* unit, Value* result, int flags)
+{
+    if (Code_Execute(self, other, unit, result, flags)) return true;
+    const char* text = VM_LastErrorText();
+    Error_Report(text ? text : "", false);
+    Code_ErrorFlag = false;
+    return false;
+}
+
+bool Code_ExecuteOrErrorText(CInstance* self, CInstance* other, CCode* unit, Value* result, int flags)
+{
+    if (Code_Execute(self, other, unit, result, flags)) return true;
+    if (result) {
+        Value_Free(result);
+        Value_SetString(result, "ERROR");
+    }
+    return false;
+}
+
+void Code_Shutdown() {}
