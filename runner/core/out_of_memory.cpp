@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "platform/window.h"
+#include "runner/code/errors.h"
 #include "runner/core/memory.h"
 #include "runner/core/runstate.h"
 
@@ -10,5 +11,5 @@ void Memory_OutOfMemory(size_t size)
     if (!Run_Headless) Platform_MessageBox("Fatal Memory Error", "Out of Memory!", kMessageBoxOk);
     std::printf("Out of Memory allocating %zu bytes\n", size);
     std::fflush(stdout);
-    std::exit(-1);
+    Error_EndProcess(-1);
 }

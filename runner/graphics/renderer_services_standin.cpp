@@ -1,6 +1,8 @@
 // The overlay hooks and the error report until the debugger's overlay and the
 // script error reporter exist: the overlay draws nothing, errors go to the
 // main console.
+#include "runner/code/error_hooks.h"
+#include "runner/code/errors.h"
 #include <cstdarg>
 #include <cstdio>
 
@@ -26,5 +28,6 @@ void Renderer_ScriptError(bool fatal, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    g_MainConsole->Output("%s%s\n", fatal ? "FATAL ERROR: " : "ERROR!!! :: ", text);
+    if (fatal) VM_Error("%s", text);
+    else Error_Report(text, false);
 }

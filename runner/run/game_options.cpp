@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runner/code/errors.h"
 #include "runner/core/thread.h"
 #include "runner/run/chunk_readers.h"
 #include "runner/run/datafile_format.h"
@@ -28,6 +29,7 @@ void Option_Init()
                       0x2000 | 0x4000 | 0x10000 | 0x40000;
     g_GameOptions = fresh;
     g_Options.errorDialogs = true;
+    Error_AbortOnError = false;
 }
 
 namespace {
@@ -98,6 +100,7 @@ bool Option_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* data)
         o.fullScreenKey = bits & kOptFullScreenKey;
         o.freezeOnLostFocus = bits & kOptFreezeOnLostFocus;
         o.abortOnError = bits & kOptAbortOnError;
+        Error_AbortOnError = o.abortOnError;
         o.spatialIndex = bits & kOptSpatialIndex;
         o.boundingBoxMode = bits & kOptBoundingBoxMode;
         uint32_t kept = bits & kOptKeptMask;
@@ -148,6 +151,7 @@ bool Option_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* data)
     keep(29, 0x40000);
     keep(31, 0x100000);
     o.abortOnError = w[32];
+    Error_AbortOnError = o.abortOnError;
     keep(33, 0x400000);
     if (Game_Header.formatVersion >= 5) keep(34, 0x800000);
     o.keptFlags &= ~uint32_t(0x1000000 | 0x2000000);

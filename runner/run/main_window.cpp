@@ -2,12 +2,11 @@
 
 #include "platform/window.h"
 #include "runner/core/console.h"
+#include "runner/graphics/display.h"
 #include "runner/graphics/graphics.h"
 #include "runner/input/io.h"
 #include "runner/run/run.h"
 
-int Window_PendingWidth = -1;
-int Window_PendingHeight = -1;
 bool Window_Active = true;
 int Window_MouseCaptureCount = 0;
 int Window_MouseX = 0;
@@ -100,10 +99,10 @@ void Window_Proc(const PlatformEvent& e)
         break;
     case PlatformEventKind::Resized:
         if (e.width == 0 || e.height == 0) {
-            Window_PendingWidth = Window_PendingHeight = -1;
+            g_Display.pendingWidth = g_Display.pendingHeight = -1;
         } else {
-            Window_PendingWidth = e.width;
-            Window_PendingHeight = e.height;
+            g_Display.pendingWidth = e.width;
+            g_Display.pendingHeight = e.height;
         }
         // The device follows a few frames later, not during the drag.
         Graphics_DeviceResetCountdown = 10;

@@ -24,8 +24,6 @@ void Window_Proc(const PlatformEvent& e);
 // The client size a window of this size gets on a desktop of this size.
 void Window_FitToDesktop(int* width, int* height, int desktopWidth, int desktopHeight, int border, bool keepAspect);
 
-extern int Window_PendingWidth;   // a size to apply, -1 none
-extern int Window_PendingHeight;
 extern bool Window_Active;
 extern int Window_MouseCaptureCount;
 extern int Window_MouseX;

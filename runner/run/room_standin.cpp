@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "runner/core/runstate.h"
+#include "runner/graphics/render_state.h"
 #include "runner/run/room.h"
 #include "runner/run/run.h"
 
@@ -12,6 +13,7 @@ void (*Run_FrameStepHook)() = nullptr;
 
 void Run_FrameStep()
 {
+    g_RenderStateCache.DirtyAll();
     if (Run_FrameStepHook) Run_FrameStepHook();
 }
 void SwitchRoom(int) { Run_PendingRoom = kPendingNone; }

@@ -8,7 +8,16 @@
 #include "runner/core/memory.h"
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
+#include "runner/code/builtins.h"
+#include "runner/code/code_unit.h"
+#include "runner/code/errors.h"
+#include "runner/code/variables.h"
+#include "runner/graphics/batch.h"
+#include "runner/graphics/display.h"
 #include "runner/graphics/graphics.h"
+#include "runner/graphics/texture.h"
+#include "runner/object/objectbase.h"
+#include "runner/run/options.h"
 #include "runner/input/io.h"
 #include "runner/run/main_window.h"
 #include "runner/run/game_data.h"
@@ -32,6 +41,13 @@ namespace {
 // Device start with the header's window; false when the device cannot start.
 bool Run_InitGraphics()
 {
+    Display_OptionSoftware = g_Options.softwareVertexProcessing;
+    Display_OptionManualClears = g_Options.manualClears;
+    g_Display.manualClearDetectionOff = g_Options.vanillaGraphics;
+    g_Display.alternateSync = Run_ManualVSync != 0;
+    if (g_Options.vertexBufferMethodFixed || g_Options.noVertexBuffers || !g_Options.singleVertexBuffer)
+        Batch_SetMethod(g_Options.noVertexBuffers ? 2 : g_Options.singleVertexBuffer ? 0 : 1);
+    Error_LeaveFullscreenHook = Display_LeaveFullscreen;
     g_StartupConsole->Output("GR_D3D_Init()\n");
     if (!Graphics_Init(Window_Handle(), Game_Header.windowWidth, Game_Header.windowHeight, Game_Header.infoFlags))
         return false;
@@ -47,6 +63,7 @@ bool Run_Start()
         g_DebugConsole->Output("Failed to load the game\n");
         return false;
     }
+    Variable_InitGlobalFlags();
     g_StartupConsole->Output("PrepareGame()\n");
     if (!PrepareGame()) return false;
     g_StartupConsole->Output("Run_Start\n");
@@ -106,6 +123,11 @@ void Run_Finish() {}
 
 void Run_Shutdown()
 {
+    Builtin_FreeAll();
+    Code_FreeTable();
+    Code_Shutdown();
+    Texture_FreeAll();
+    Variable_FreeBuiltins();
     Runner_FreeGameData();
     Graphics_Shutdown();
     Window_Destroy();
@@ -113,6 +135,11 @@ void Run_Shutdown()
 
 void Run_FreeGlobals()
 {
+    if (g_GlobalObject) {
+        QXObjectBase_Release(g_GlobalObject);
+        g_GlobalObject = nullptr;
+    }
+    QXObjectBase_FreePool();
     Run_GameFile.clear();
     Win32_ResetCaches();
 }

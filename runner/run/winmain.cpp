@@ -6,6 +6,7 @@
 #include "platform/fs.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "runner/code/errors.h"
 #include "runner/core/console.h"
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
@@ -171,6 +172,7 @@ int WinMain(CommandLine args)
 
     do {
         Run_RestartRequested = 0;
+        if (Run_GameChangeMark) Error_ClearAbort();
 
         const std::string& exe = Win32_GetExePath();
         std::string probe = exe.substr(0, exe.rfind('/') + 1) + "game.dat";

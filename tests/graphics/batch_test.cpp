@@ -1,5 +1,7 @@
 // The batcher on a recording device: what becomes one draw, what splits, how
 // buffers are handed out and reused.
+#include "runner/code/error_hooks.h"
+#include "runner/code/errors.h"
 #include <vector>
 
 #include "recording_fixture.h"
@@ -287,9 +289,15 @@ TEST_F(RecordingTest, FailedVertexBufferIsAFatalErrorButTheVerticesStillDraw)
 {
     Batch_SetMethod(kBatchPooledBuffers);
     dev_->failBufferUsage = kGpuBufferDynamic | kGpuBufferWriteOnly;
+    // A fatal script error ends the process unless errors are caught.
+    Error_Catching = true;
+    VM_ClearLastError();
     Draw16(kPrTriangleList, 3, 0xff123456);
     Batch_Flush();
-    EXPECT_TRUE(Logged("Fatal Error: Can not create vertex buffer of size 262144 bytes")) << log_;
+    Error_Catching = false;
+    ASSERT_NE(VM_LastErrorText(), nullptr);
+    EXPECT_NE(std::string(VM_LastErrorText()).find("Fatal Error: Can not create vertex buffer of size 262144 bytes"),
+              std::string::npos);
     ASSERT_EQ(dev_->draws.size(), 1u);
     EXPECT_FALSE(dev_->draws[0].fromBuffer);
     EXPECT_EQ(ColourOf(dev_->draws[0], 2), 0xff123456u);

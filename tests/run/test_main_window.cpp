@@ -2,6 +2,7 @@
 
 #include "platform/keymap_sdl.h"
 #include "platform/window.h"
+#include "runner/graphics/display.h"
 #include "runner/graphics/graphics.h"
 #include "runner/input/io.h"
 #include "runner/run/main_window.h"
@@ -58,7 +59,7 @@ protected:
         Run_PendingRoom = kPendingNone;
         Run_GameChangeMark = 0;
         Graphics_DeviceResetCountdown = 0;
-        Window_PendingWidth = Window_PendingHeight = -1;
+        g_Display.pendingWidth = g_Display.pendingHeight = -1;
     }
     static bool QuitQueued()
     {
@@ -110,13 +111,13 @@ TEST_F(WindowProcTest, ResizeSchedulesADeviceResetTenFramesLater)
     e.width = 1024;
     e.height = 600;
     Window_Proc(e);
-    EXPECT_EQ(Window_PendingWidth, 1024);
-    EXPECT_EQ(Window_PendingHeight, 600);
+    EXPECT_EQ(g_Display.pendingWidth, 1024);
+    EXPECT_EQ(g_Display.pendingHeight, 600);
     EXPECT_EQ(Graphics_DeviceResetCountdown, 10);
     e.height = 0;
     Window_Proc(e);
-    EXPECT_EQ(Window_PendingWidth, -1);
-    EXPECT_EQ(Window_PendingHeight, -1);
+    EXPECT_EQ(g_Display.pendingWidth, -1);
+    EXPECT_EQ(g_Display.pendingHeight, -1);
 }
 
 TEST_F(WindowProcTest, MouseStaysCapturedWhileAnyButtonIsHeldAndCloseQuits)
