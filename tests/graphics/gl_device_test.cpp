@@ -461,3 +461,15 @@ TEST_F(GlDeviceTest, DrawsThatCannotBeMadeAreRefused)
     EXPECT_TRUE(dev_->DrawPrimitive(GpuPrimitive::TriangleList, 0, 1));
     dev_->ReleaseVertexBuffer(vb);
 }
+
+#include "runner/run/adapter_memory.h"
+
+TEST_F(GlDeviceTest, AdapterIsNamedAndItsMemoryIsReportedOrZero)
+{
+    char16_t id[512];
+    ASSERT_EQ(Adapter_GetDeviceIdForMonitor(0, id, 512), 0);
+    EXPECT_NE(id[0], 0) << "the renderer names itself";
+    uint64_t bytes = ~uint64_t(0);
+    EXPECT_EQ(Adapter_GetVideoMemory(0, &bytes), 0);
+    EXPECT_LT(bytes, uint64_t(1) << 40) << "a driver that does not tell gives 0";
+}
