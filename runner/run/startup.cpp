@@ -5,6 +5,7 @@
 
 #include "platform/window.h"
 #include "runner/core/console.h"
+#include "runner/core/crc32.h"
 #include "runner/core/memory.h"
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
@@ -27,6 +28,7 @@
 bool Run_InitSubsystems()
 {
     Clock_Init();
+    Crc32_BuildTable();
     IO_Clear();
     Run_Running = 0;
     Run_Paused = 0;
