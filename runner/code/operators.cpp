@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 
 #include "runner/code/array.h"
 #include "runner/code/convert.h"
@@ -49,10 +50,8 @@ T Wrap(U v)
 
 int32_t Add32(int32_t a, int32_t b) { return Wrap<int32_t>(uint32_t(a) + uint32_t(b)); }
 int32_t Sub32(int32_t a, int32_t b) { return Wrap<int32_t>(uint32_t(a) - uint32_t(b)); }
-int32_t Mul32(int32_t a, int32_t b) { return Wrap<int32_t>(uint32_t(a) * uint32_t(b)); }
 int64_t Add64(int64_t a, int64_t b) { return Wrap<int64_t>(uint64_t(a) + uint64_t(b)); }
 int64_t Sub64(int64_t a, int64_t b) { return Wrap<int64_t>(uint64_t(a) - uint64_t(b)); }
-int64_t Mul64(int64_t a, int64_t b) { return Wrap<int64_t>(uint64_t(a) * uint64_t(b)); }
 
 double RealOf(Value* v) { return Value_Kind(v) == KIND_NUMBER ? v->real : Value_ToReal(v); }
 
@@ -79,29 +78,15 @@ double RealArith(Op op, double a, double b)
 // Multiply, divide and remainder of two integers. A zero divisor has no
 // integer answer: the left becomes the number the floating-point operation
 // gives (an infinity or NaN), as with any right side that is not an integer.
-bool IntArith32(Op op, int32_t a, int32_t b, int32_t* out)
+template <typename T>
+bool IntArith(Op op, T a, T b, T* out)
 {
+    using U = std::make_unsigned_t<T>;
     switch (op) {
-    case Op::Mul: *out = Mul32(a, b); return true;
+    case Op::Mul: *out = static_cast<T>(U(a) * U(b)); return true;
     case Op::Div:
         if (b == 0) return false;
-        *out = (b == -1) ? Sub32(0, a) : a / b;
-        return true;
-    case Op::Mod:
-        if (b == 0) return false;
-        *out = (b == -1) ? 0 : a % b;
-        return true;
-    default: return false;
-    }
-}
-
-bool IntArith64(Op op, int64_t a, int64_t b, int64_t* out)
-{
-    switch (op) {
-    case Op::Mul: *out = Mul64(a, b); return true;
-    case Op::Div:
-        if (b == 0) return false;
-        *out = (b == -1) ? Sub64(0, a) : a / b;
+        *out = (b == -1) ? static_cast<T>(U(0) - U(a)) : a / b;
         return true;
     case Op::Mod:
         if (b == 0) return false;
@@ -116,7 +101,7 @@ void IntegerMulDivMod(Op op, Value* left, Value* right)
     const uint32_t lk = Value_Kind(left), rk = Value_Kind(right);
     if (lk == KIND_INT32 && rk == KIND_INT32) {
         int32_t r;
-        if (IntArith32(op, left->i32, right->i32, &r)) {
+        if (IntArith<int32_t>(op, left->i32, right->i32, &r)) {
             left->i32 = r;
             return;
         }
@@ -127,7 +112,7 @@ void IntegerMulDivMod(Op op, Value* left, Value* right)
         const int64_t a = lk == KIND_INT32 ? int64_t(left->i32) : left->i64;
         const int64_t b = rk == KIND_INT32 ? int64_t(right->i32) : right->i64;
         int64_t r;
-        if (IntArith64(op, a, b, &r)) {
+        if (IntArith<int64_t>(op, a, b, &r)) {
             left->i64 = r;
             SetKind(left, KIND_INT64);
             return;
