@@ -55,7 +55,6 @@ void Run_RegisterBuiltins()
 // goes when its family's own registration takes its place.
 void HighScore_LoadFile() {}
 void Function_Game_Register() {}
-void Function_Math_Register() {}
 void Graphics_RegisterFunctions() {}
 void Function_Action_Register() {}
 void Function_File_Register() {}

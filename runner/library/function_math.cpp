@@ -1,0 +1,12 @@
+// The maths family: random numbers, numeric builtins and text builtins, in
+// the order that fixes their registry indices.
+#include "runner/library/math_functions.h"
+#include "runner/library/string_functions.h"
+#include "runner/run/register_builtins.h"
+
+void Function_Math_Register()
+{
+    RandomFunctions_Register();
+    MathFunctions_Register();
+    StringFunctions_Register();
+}
