@@ -116,6 +116,7 @@ void Clock_SetHooks(const ClockHooks* hooks)
 void Clock_Init() { g_ClockStart = g_Hooks.now(); }
 
 int64_t Clock_Microseconds() { return g_Hooks.now() - g_ClockStart; }
+int64_t Clock_StartReading() { return g_ClockStart; }
 
 void Clock_WaitMicroseconds(int64_t n)
 {

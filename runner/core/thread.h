@@ -52,6 +52,8 @@ void Clock_SetHooks(const ClockHooks* hooks);  // null restores the real ones
 extern void (*Clock_Pump)();
 void Clock_Init();
 int64_t Clock_Microseconds();
+// The raw reading the clock counts from.
+int64_t Clock_StartReading();
 void Clock_WaitMicroseconds(int64_t us);
 void Clock_Wait(int64_t us);
 // Sleep margin in milliseconds (default 10).

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "platform/time.h"
 #include "runner/code/builtins.h"
 #include "runner/code/convert.h"
 #include "runner/code/value.h"
@@ -88,9 +87,7 @@ uint32_t Math_Randomize()
 {
     // The clock's own reading plus the raw counter value it started from:
     // together the raw counter now.
-    const int64_t sinceStart = Clock_Microseconds();
-    const int64_t start = Platform_MonotonicMicroseconds() - sinceStart;
-    const uint32_t seed = Math_RandomizeSeed(int64_t(uint64_t(sinceStart) + uint64_t(start)));
+    const uint32_t seed = Math_RandomizeSeed(int64_t(uint64_t(Clock_Microseconds()) + uint64_t(Clock_StartReading())));
     Random_Seed(seed);
     return seed;
 }
