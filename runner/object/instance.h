@@ -1,22 +1,178 @@
-// The instance record as far as variables and error reports read it. The
-// instances work completes the record (position, motion, sprite, alarms,
-// lists); what is here keeps its names.
+// The instance record: one instance of an object in the running room, with
+// its drawing state, position and motion, bounding box, alarms, path and
+// timeline state and its place in the room's list. Its instance variables
+// live in the object base's slots.
+//
+// Positions, scales, angles and speeds are single precision: every setter
+// narrows to float before it compares or stores. Any change of position,
+// scale, angle, mask, sprite or object marks the bounding box dirty and puts
+// the instance on the spatial dirty lists; whoever reads the box first
+// recomputes it (CInstance_RefreshBoundingBox).
 #pragma once
 #include <cstdint>
 
+#include "runner/core/hashmap.h"
+#include "runner/object/instance_link.h"
 #include "runner/object/objectbase.h"
 
+struct CGameObject;
+struct CCode;
+
+constexpr int kAlarmCount = 12;
+
 struct CInstance : QXObjectBase {
-    // Variables start unset, in map cells; registered in the slot table.
-    CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectLists);
+    // Takes its defaults from the object; joins the object's instance lists
+    // when addToObjectLists is set. Variables start unset, in map cells.
+    CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectLists = true);
     ~CInstance() override;
 
-    int32_t id;
-    int32_t object_index;
+    uint8_t bbox_dirty = 1;
+    uint8_t visible = 0;
+    uint8_t solid = 0;
+    uint8_t persistent = 0;
     uint8_t marked = 0;       // destroyed: skipped until it leaves the lists
     uint8_t deactivated = 0;  // taken out of the active instances
-    float x, y;
+    uint8_t destroy_done = 0;
+    uint8_t carried_over = 0;
+    uint8_t created_at_run_time = 0;
+    uint64_t creation_stamp = 0;  // EventStamp when it was made
+    int32_t id = 0;
+    int32_t object_index = 0;
+    CGameObject* object = nullptr;
+    void* physics_body = nullptr;
+    void* skeleton = nullptr;
+    int32_t sprite_index = -1;
+    float image_index = 0;
+    float image_speed = 1;
+    float image_xscale = 1;
+    float image_yscale = 1;
+    float image_angle = 0;
+    float image_alpha = 1;
+    uint32_t image_blend = 0xFFFFFF;  // red and blue exchanged against script colours
+    int32_t mask_index = -1;
+    uint8_t precise_mask = 0;
+    float x = 0, y = 0;
+    float xstart = 0, ystart = 0;
+    float xprevious = 0, yprevious = 0;
+    float direction = 0;
+    float speed = 0;
+    float friction = 0;
+    float gravity_direction = 270;
+    float gravity = 0;
+    float hspeed = 0, vspeed = 0;
+    int32_t bbox_left = 0, bbox_top = 0, bbox_right = 0, bbox_bottom = 0;
+    int32_t alarm[kAlarmCount];
+    int32_t path_index = -1;
+    float path_position = 0;
+    float path_positionprevious = 0;
+    float path_speed = 0;
+    float path_scale = 1;
+    float path_orientation = 0;
+    int32_t path_endaction = 0;
+    float path_xstart = 0, path_ystart = 0;
+    int32_t timeline_index = -1;
+    float timeline_previous = 0;
+    float timeline_position = 0;
+    float timeline_speed = 1;
+    uint8_t timeline_running = 0;
+    uint8_t timeline_loop = 0;
+    uint8_t outside_room = 0;
+    CCode* creation_code = nullptr;
+    CCode* precreation_code = nullptr;
+    // The object whose instance lists still hold the instance after a change
+    // of object, until the lists are refreshed.
+    CGameObject* previous_object = nullptr;
+    uint32_t mouse_over_state = 2;
+    int32_t layer = -1;
+    uint8_t on_layer = 0;
+    CInstance* next = nullptr;  // the room instance list
+    CInstance* previous = nullptr;
+    float depth = 0;
+    float list_depth = 0;  // the depth it was sorted into the room list with
+    int32_t collision_mark = -1;
+    InstanceLink collision_link;
+    InstanceLink spatial_link;
+    InstanceLink collect_link;  // the collect list of `with` on an object
 };
 
 // Neither marked for destruction nor deactivated.
 inline bool Instance_IsActive(const CInstance* instance) { return !instance->marked && !instance->deactivated; }
+
+// The counter every event pass reads and then increments; an instance made
+// during a pass carries a greater stamp and is left out of that pass.
+extern uint64_t EventStamp;
+
+// ---- setters that keep the record consistent ----
+void CInstance_SetObjectIndex(CInstance* instance, int32_t objectIndex, bool addToObjectLists);
+void CInstance_SetSprite(CInstance* instance, int32_t sprite);
+// These store only a changed value (NaN counts as changed).
+void CInstance_SetMaskIndex(CInstance* instance, int32_t mask);
+void CInstance_SetImageXScale(CInstance* instance, float scale);
+void CInstance_SetImageYScale(CInstance* instance, float scale);
+void CInstance_SetImageAngle(CInstance* instance, float angle);
+void CInstance_SetPosition(CInstance* instance, float x, float y);
+// Alarms 0..11; any other index reads -1 and stores nothing.
+int32_t CInstance_GetAlarm(const CInstance* instance, int32_t index);
+void CInstance_SetAlarm(CInstance* instance, int32_t index, int32_t value);
+void CInstance_SetDeactivated(CInstance* instance, bool deactivated);
+
+// ---- motion: (hspeed, vspeed) and (direction, speed) describe one motion ----
+void CInstance_ComputeHVSpeed(CInstance* instance);
+void CInstance_ComputeDirectionSpeed(CInstance* instance);
+void CInstance_SetDirection(CInstance* instance, float angle);
+void CInstance_SetSpeed(CInstance* instance, float speed);
+void CInstance_SetHspeed(CInstance* instance, float hspeed);
+void CInstance_SetVspeed(CInstance* instance, float vspeed);
+void CInstance_AddMotion(CInstance* instance, float direction, float amount);
+void CInstance_ApplyFrictionGravity(CInstance* instance);
+
+// ---- bounding box ----
+void CInstance_ComputeBoundingBox(CInstance* instance, bool updateSpatialIndex);
+// Recomputes the box when it is dirty.
+void CInstance_RefreshBoundingBox(CInstance* instance);
+// Puts the instance on SpatialDirtyList and CollisionDirtyList.
+void CInstance_MarkSpatialDirty(CInstance* instance);
+extern InstanceLinkList SpatialDirtyList;
+extern InstanceLinkList CollisionDirtyList;
+
+// Null: skeleton sprites need the skeletal-animation runtime, which is absent.
+void* CInstance_GetSkeleton(CInstance* instance);
+// The frame count of the instance's sprite; 0 without one.
+int32_t CInstance_GetImageNumber(const CInstance* instance);
+
+// ---- change of object, in two halves: now, and when the pass ends ----
+void CInstance_ChangeObject(CInstance* instance, int32_t objectIndex);
+void CInstance_RefreshLists(CInstance* instance);
+
+// Copies another instance's state (instance_copy, carried-over instances).
+void CInstance_Assign(CInstance* instance, const CInstance* source, bool addToObjectLists);
+
+// ---- the room instance list: ascending depth from head to tail ----
+struct RoomList {
+    CInstance* head;
+    CInstance* tail;
+    int32_t count;
+};
+// After the last instance whose list depth is not greater (so ties keep the
+// order of insertion); its list depth becomes its depth.
+void RoomList_InsertByDepth(RoomList* list, CInstance* instance);
+void RoomList_Append(RoomList* list, CInstance* instance);
+void RoomList_Unlink(RoomList* list, CInstance* instance);
+// Unlinks, then deletes the instance (every mode: an instance is never freed
+// without its destructor).
+void RoomList_Remove(RoomList* list, CInstance* instance, int mode);
+
+// ---- the instance-id map ----
+using InstanceMap = ChainedHashMap<int32_t, CInstance*>;
+extern InstanceMap g_InstanceMap;
+void InstanceMap_Init(InstanceMap* map);
+void InstanceMap_Insert(InstanceMap* map, int32_t id, CInstance* instance);
+// Frees the entry only; true when it was present.
+bool InstanceMap_Remove(InstanceMap* map, int32_t id);
+// Removes the entry; mode 0 keeps the instance, any other mode deletes it.
+// False when absent.
+bool InstanceMap_Delete(InstanceMap* map, int32_t id, int mode);
+// The same for every entry; the buckets stay, emptied.
+void InstanceMap_Clear(InstanceMap* map, int mode);
+// At shut-down: every instance of the map deleted, the map emptied.
+void Instance_DeleteAll();

@@ -1,13 +1,18 @@
-// What the code layer looks up among instances, objects, rooms, scripts,
-// timelines and extension functions. Until those subsystems exist the
-// answers come from world_standin.cpp.
+// What the code and object layers look up among instances, objects, rooms,
+// scripts, timelines, sprites and extension functions. Instances, objects and
+// the pending lists are the real tables (runner/object, runner/run/
+// object_table); rooms, timelines, scripts, sprites and extensions answer from
+// world_standin.cpp until their subsystems provide them.
 #pragma once
 #include <cstdint>
 
 struct CInstance;
+struct RoomList;
 
 // Returns false to stop the walk.
 using InstanceVisitor = bool (*)(CInstance* instance, void* context);
+
+// ---- instances and objects ----
 
 // The instance-id map: null for a negative or unknown id.
 CInstance* Instance_Find(int32_t id);
@@ -28,8 +33,35 @@ void Room_VisitInstances(InstanceVisitor visit, void* context);
 void PendingObjectChanges_Visit(InstanceVisitor visit, void* context);
 void PendingActivations_Visit(InstanceVisitor visit, void* context);
 
+// ---- rooms (stand-ins until the room code holds its lists) ----
+
+// The current room's active and deactivated instance lists; null without a
+// current room.
+RoomList* Room_ActiveInstances();
+RoomList* Room_DeactivatedInstances();
+// Whether the current room is persistent; false without one.
+bool Room_CurrentIsPersistent();
+
+// ---- timelines, scripts and extensions ----
+
 // "<undefined>" when the timeline does not exist.
 const char* Timeline_GetName(int32_t index);
+// Runs moment momentIndex of a timeline for self and other with the timeline
+// as the error context; nothing for a missing timeline or moment.
+void TimeLine_RunMoment(CInstance* self, CInstance* other, int32_t timelineIndex, int32_t momentIndex);
 // -1 when no script or extension function has the name.
 int32_t Script_FindByName(const char* name);
 int32_t Extension_FindFunction(const char* name);
+
+// ---- sprites (a stand-in until the sprite table exists) ----
+
+// What an instance reads of its sprite or mask.
+struct SpriteShape {
+    int32_t width, height;
+    int32_t xorigin, yorigin;
+    int32_t bbox_left, bbox_top, bbox_right, bbox_bottom;  // inclusive
+    int32_t frame_count;
+    bool precise;  // per-pixel collision masks
+};
+// False when the index names no sprite.
+bool Sprite_GetShape(int32_t index, SpriteShape* out);

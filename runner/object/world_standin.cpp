@@ -1,28 +1,14 @@
-// Stand-ins for the instance-id map, the object table, the room lists, the
-// pending change lists, scripts, timelines and extension functions: plain
-// lists (runner/object/world_standin.h) until those subsystems exist.
-#include <cstring>
-
-#include "runner/object/instance.h"
-#include "runner/object/world.h"
+// Stand-ins for the current room's instance lists, sprite shapes and
+// extension functions (runner/object/world_standin.h) until rooms, sprites and
+// extensions provide them.
 #include "runner/object/world_standin.h"
+
+#include "runner/object/game_object.h"
+#include "runner/run/object_table.h"
 
 namespace {
 
 WorldStandIn g_World;
-
-bool ObjectPresent(int32_t index)
-{
-    return index >= 0 && size_t(index) < g_World.objects.size() && g_World.objects[size_t(index)].exists;
-}
-
-void Visit(const std::vector<CInstance*>& list, InstanceVisitor visit, void* context)
-{
-    // A copy: a visitor may change the lists it walks.
-    const std::vector<CInstance*> items = list;
-    for (CInstance* i : items)
-        if (!visit(i, context)) return;
-}
 
 int32_t FindText(const std::vector<std::string>& names, const char* name)
 {
@@ -36,63 +22,60 @@ int32_t FindText(const std::vector<std::string>& names, const char* name)
 
 WorldStandIn& World_StandIn() { return g_World; }
 
-void World_StandInClear() { g_World = WorldStandIn(); }
-
-CInstance* Instance_Find(int32_t id)
+void World_StandInClear()
 {
-    if (id < 0) return nullptr;
-    for (CInstance* i : g_World.instances)
-        if (i->id == id) return i;
-    return nullptr;
+    Object_FreeAll();
+    InstanceMap_Clear(&g_InstanceMap, 0);
+    InstancePtrArray_Clear(&PendingObjectChanges);
+    InstancePtrArray_Clear(&PendingActivations);
+    InstancePtrArray_Clear(&PendingDepthSorts);
+    g_World.timelines.clear();
+    g_World.scripts.clear();
+    g_World.extensionFunctions.clear();
+    g_World.sprites.clear();
+    g_World.hasRoom = true;
+    g_World.roomPersistent = false;
+    g_World.active = {nullptr, nullptr, 0};
+    g_World.deactivated = {nullptr, nullptr, 0};
 }
 
-bool Object_Exists(int32_t index) { return ObjectPresent(index); }
-
-const char* Object_GetName(int32_t index)
+WorldStandIn::ObjectFill& WorldStandIn::ObjectFill::operator=(const std::vector<Object>& objects)
 {
-    return ObjectPresent(index) ? g_World.objects[size_t(index)].name.c_str() : "<undefined>";
-}
-
-bool Object_IsDescendantOf(int32_t objectIndex, int32_t ancestorIndex)
-{
-    if (!ObjectPresent(objectIndex)) return false;
-    int32_t p = g_World.objects[size_t(objectIndex)].parent;
-    // Bounded by the object count: a parent cycle cannot loop forever.
-    for (size_t steps = 0; p >= 0 && steps <= g_World.objects.size(); ++steps) {
-        if (p == ancestorIndex) return true;
-        if (!ObjectPresent(p)) return false;
-        p = g_World.objects[size_t(p)].parent;
+    Object_Init();
+    for (const Object& o : objects) {
+        const int32_t index = Object_Add();
+        CGameObject* record = Object_Find(index);
+        Object_SetName(record, o.name.c_str());
+        record->parent_index = o.parent;
     }
-    return false;
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (!objects[i].exists) Object_Delete(int32_t(i));
+    Object_LinkParents();
+    return *this;
 }
 
-void Object_VisitInstances(int32_t objectIndex, InstanceVisitor visit, void* context)
+void WorldStandIn::InstanceFill::push_back(CInstance* instance)
 {
-    if (!ObjectPresent(objectIndex)) return;
-    std::vector<CInstance*> members;
-    for (CInstance* i : g_World.instances)
-        if (i->object_index == objectIndex || Object_IsDescendantOf(i->object_index, objectIndex)) members.push_back(i);
-    Visit(members, visit, context);
+    InstanceMap_Insert(&g_InstanceMap, instance->id, instance);
 }
 
-void Room_VisitInstances(InstanceVisitor visit, void* context) { Visit(g_World.room, visit, context); }
+void WorldStandIn::RoomFill::push_back(CInstance* instance) { RoomList_Append(&g_World.active, instance); }
 
-void PendingObjectChanges_Visit(InstanceVisitor visit, void* context)
+void WorldStandIn::PendingFill::push_back(CInstance* instance) { InstancePtrArray_Append(list, instance); }
+
+void WorldStandIn::PendingFill::clear() { InstancePtrArray_Clear(list); }
+
+RoomList* Room_ActiveInstances() { return g_World.hasRoom ? &g_World.active : nullptr; }
+
+RoomList* Room_DeactivatedInstances() { return g_World.hasRoom ? &g_World.deactivated : nullptr; }
+
+bool Room_CurrentIsPersistent() { return g_World.hasRoom && g_World.roomPersistent; }
+
+bool Sprite_GetShape(int32_t index, SpriteShape* out)
 {
-    Visit(g_World.pendingObjectChanges, visit, context);
+    if (index < 0 || size_t(index) >= g_World.sprites.size() || !g_World.sprites[size_t(index)].exists) return false;
+    *out = g_World.sprites[size_t(index)].shape;
+    return true;
 }
-
-void PendingActivations_Visit(InstanceVisitor visit, void* context)
-{
-    Visit(g_World.pendingActivations, visit, context);
-}
-
-const char* Timeline_GetName(int32_t index)
-{
-    if (index < 0 || size_t(index) >= g_World.timelines.size()) return "<undefined>";
-    return g_World.timelines[size_t(index)].c_str();
-}
-
-int32_t Script_FindByName(const char* name) { return FindText(g_World.scripts, name); }
 
 int32_t Extension_FindFunction(const char* name) { return FindText(g_World.extensionFunctions, name); }

@@ -1,10 +1,20 @@
-// The stand-in world behind runner/object/world.h: plain lists that tests
-// fill, until objects, rooms, scripts and timelines exist.
+// The stand-in world behind the parts of runner/object/world.h that other
+// subsystems will provide: a current room with its two instance lists, the
+// sprite shapes, the extension functions. Tests fill it.
+//
+// For tests written before the object table and the instance-id map were
+// real, the fill helpers below also set those up: assigning `objects`
+// replaces the object table, `instances.push_back` enters an instance into
+// the id map, `room.push_back` appends to the room's active list, and the
+// pending fills append to the real pending lists.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
-struct CInstance;
+#include "runner/object/instance.h"
+#include "runner/object/pending.h"
+#include "runner/object/world.h"
 
 struct WorldStandIn {
     struct Object {
@@ -12,16 +22,42 @@ struct WorldStandIn {
         int32_t parent = -1;
         bool exists = true;
     };
-    std::vector<Object> objects;                  // by object index
-    std::vector<CInstance*> instances;            // creation order: the id map and the object lists
-    std::vector<CInstance*> room;                 // the room's active list, in list order
-    std::vector<CInstance*> pendingObjectChanges;
-    std::vector<CInstance*> pendingActivations;
+    struct ObjectFill {
+        ObjectFill& operator=(const std::vector<Object>& objects);
+    };
+    struct InstanceFill {
+        void push_back(CInstance* instance);
+    };
+    struct RoomFill {
+        void push_back(CInstance* instance);
+    };
+    struct PendingFill {
+        InstancePtrArray* list;
+        void push_back(CInstance* instance);
+        void clear();
+    };
+    struct Sprite {
+        SpriteShape shape;
+        bool exists = true;
+    };
+
+    ObjectFill objects;
+    InstanceFill instances;
+    RoomFill room;
+    PendingFill pendingObjectChanges{&PendingObjectChanges};
+    PendingFill pendingActivations{&PendingActivations};
     std::vector<std::string> timelines;
     std::vector<std::string> scripts;
     std::vector<std::string> extensionFunctions;
+    std::vector<Sprite> sprites;  // by sprite index
+
+    bool hasRoom = true;
+    bool roomPersistent = false;
+    RoomList active = {nullptr, nullptr, 0};
+    RoomList deactivated = {nullptr, nullptr, 0};
 };
 
 WorldStandIn& World_StandIn();
-// Forgets everything (the instances themselves are the caller's).
+// Forgets everything: the object table, the id map, the room lists and the
+// pending lists are emptied (the instances themselves are the caller's).
 void World_StandInClear();

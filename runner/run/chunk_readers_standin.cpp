@@ -2,6 +2,10 @@
 // loaded yet: each keeps its place in the loop and reads nothing. Each kind's
 // own loader replaces its line here.
 #include "runner/run/chunk_readers.h"
+#include "runner/run/object_table.h"
+#include "runner/run/rooms.h"
+#include "runner/run/scripts.h"
+#include "runner/run/timelines.h"
 
 bool Extension_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Sound_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
@@ -9,25 +13,23 @@ bool AudioGroup_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return tru
 bool Sprite_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Background_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Path_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
-bool Script_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
-bool Global_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Shader_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Font_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
-bool TimeLine_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
-bool Object_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
-bool Room_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Audio_LoadWaveChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool EmbeddedImage_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Bytecode_LoadCodeChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Bytecode_LoadFuncChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 
-void ChunkTables_Reset() {}
+void ChunkTables_Reset()
+{
+    Script_Init();
+    TimeLine_Init();
+    Room_Init();
+    Object_Reset();
+}
 
 bool Extension_Prepare() { return true; }
 bool Code_Constant_Prepare() { return true; }
-bool Script_Prepare() { return true; }
-bool TimeLine_Prepare() { return true; }
-bool Object_Prepare() { return true; }
 bool Sound_Prepare() { return true; }
 
 int Texture_AddFromImage(const uint8_t*, size_t, int, bool) { return -1; }

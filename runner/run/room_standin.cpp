@@ -7,8 +7,6 @@
 #include "runner/run/room.h"
 #include "runner/run/run.h"
 
-int Room_GetSpeed() { return 0; }
-bool Room_HasCurrent() { return false; }
 void (*Run_FrameStepHook)() = nullptr;
 
 void Run_FrameStep()

@@ -1,0 +1,162 @@
+// Tests over the test game: its embedded data file is loaded through the
+// chunk loop and its compiled events bound through the code table, as the
+// runner does at start-up; a stand-in room holds the instances the test makes.
+// Script errors are recorded instead of ending the process.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/code/builtins.h"
+#include "runner/code/code_unit.h"
+#include "runner/code/convert.h"
+#include "runner/code/variables.h"
+#include "runner/object/events.h"
+#include "runner/object/game_object.h"
+#include "runner/object/instance.h"
+#include "runner/object/pending.h"
+#include "runner/object/world_standin.h"
+#include "runner/run/codetable.h"
+#include "runner/run/game_data.h"
+#include "runner/run/object_table.h"
+#include "tests/code/error_fixture.h"
+#include "tests/object/objects_game.h"
+
+inline bool GetEventNumberVar(int32_t value, Value* out)
+{
+    if (Value_NeedsFree(out)) Value_Free(out);
+    out->real = value;
+    out->flags = 0;
+    out->kind = KIND_NUMBER;
+    return true;
+}
+
+class GameFixture : public ErrorFixture {
+protected:
+    void SetUp() override
+    {
+        ErrorFixture::SetUp();
+        g_GameNotes.clear();
+        World_StandInClear();
+        Builtin_FreeAll();
+        Variable_FreeBuiltins();
+        // What the runner's builtin families would register: the two test
+        // builtins and the event globals' variables.
+        Builtin_Register("test_note", TestNote, 2, 0);
+        Builtin_Register("test_report", TestReport, 1, 0);
+        Variable_AddBuiltin("event_type", [](CInstance*, int32_t, Value* out) { return GetEventNumberVar(Event_CurrentType, out); }, nullptr);
+        Variable_AddBuiltin("event_number", [](CInstance*, int32_t, Value* out) { return GetEventNumberVar(Event_CurrentNumber, out); }, nullptr);
+        Variable_AddBuiltin("event_object", [](CInstance*, int32_t, Value* out) { return GetEventNumberVar(Event_CurrentObject, out); }, nullptr);
+
+        g_CodeTable = new CodeTable{};
+        CodeTable_Describe(g_CodeTable);
+        ASSERT_NE(g_CodeTable->dataFile, nullptr);
+        Game_DataSize = g_CodeTable->dataFileSize;
+        Game_Data = static_cast<uint8_t*>(std::malloc(Game_DataSize));
+        std::memcpy(Game_Data, g_CodeTable->dataFile, Game_DataSize);
+        ASSERT_TRUE(Runner_ProcessChunks(Game_Data, Game_DataSize));
+        ASSERT_TRUE(Object_Prepare());
+        Object_RebuildLists();
+        SetGlobal(var::score, 0);
+        Event_CurrentType = 3;
+        Event_CurrentObject = -1;
+        Event_CurrentNumber = 0;
+    }
+
+    void TearDown() override
+    {
+        if (!errorsExpected_) {
+            EXPECT_FALSE(Error_Occurred) << "no script error unless the test asks for one";
+        }
+        DropAll();
+        World_StandInClear();
+        Object_FreeLists();
+        std::free(Game_Data);
+        Game_Data = nullptr;
+        Game_DataSize = 0;
+        delete g_CodeTable;
+        g_CodeTable = nullptr;
+        Code_FreeTable();
+        Builtin_FreeAll();
+        Variable_FreeBuiltins();
+        Variable_FreeNameTables();
+        if (g_GlobalObject) QXObjectBase_Release(g_GlobalObject);
+        g_GlobalObject = nullptr;
+        QXObjectBase_FreePool();
+        EXPECT_EQ(g_ScriptFrameHead, nullptr) << "every compiled function unlinks its frame";
+        ErrorFixture::TearDown();
+    }
+
+    // A new instance in the room's active list and the id map.
+    CInstance* Make(int32_t object, float x = 0, float y = 0)
+    {
+        auto* i = new CInstance(x, y, nextId_++, object, true);
+        InstanceMap_Insert(&g_InstanceMap, i->id, i);
+        RoomList_InsertByDepth(&World_StandIn().active, i);
+        made_.push_back(i);
+        return i;
+    }
+    void DropAll()
+    {
+        for (CInstance* i : made_) {
+            RoomList* list = i->deactivated ? &World_StandIn().deactivated : &World_StandIn().active;
+            RoomList_Unlink(list, i);
+            InstanceMap_Remove(&g_InstanceMap, i->id);
+            delete i;
+        }
+        made_.clear();
+        World_StandIn().active = {nullptr, nullptr, 0};
+        World_StandIn().deactivated = {nullptr, nullptr, 0};
+    }
+
+    static double Number(CInstance* i, Var v)
+    {
+        Value* cell = QXObjectBase_GetVarSlot(i, v.slot);
+        return Value_Kind(cell) == KIND_NUMBER ? cell->real : -12345;
+    }
+    static void SetNumber(CInstance* i, Var v, double d)
+    {
+        Value n;
+        n.real = d;
+        n.flags = 0;
+        n.kind = KIND_NUMBER;
+        Value_Assign(QXObjectBase_GetVarSlot(i, v.slot), &n);
+    }
+    static double Global(Var v)
+    {
+        Value* cell = QXObjectBase_GetVarSlot(g_GlobalObject, v.slot);
+        return Value_Kind(cell) == KIND_NUMBER ? cell->real : -12345;
+    }
+    static void SetGlobal(Var v, double d)
+    {
+        Value n;
+        n.real = d;
+        n.flags = 0;
+        n.kind = KIND_NUMBER;
+        Value_Assign(QXObjectBase_GetVarSlot(g_GlobalObject, v.slot), &n);
+    }
+    static std::string Note(const char* text, double number)
+    {
+        char buffer[128];
+        std::snprintf(buffer, sizeof buffer, "%s %g", text, number);
+        return buffer;
+    }
+
+    static void TestNote(Value*, CInstance*, CInstance*, int32_t argc, Value* args)
+    {
+        if (argc < 2) return;
+        g_GameNotes.push_back(Note(Arg_GetString(args, 0), Arg_GetReal(args, 1)));
+    }
+    static void TestReport(Value*, CInstance*, CInstance*, int32_t argc, Value* args)
+    {
+        if (argc >= 1) Error_Report(Arg_GetString(args, 0), false);
+    }
+
+    bool errorsExpected_ = false;
+    std::vector<CInstance*> made_;
+    int32_t nextId_ = 100001;
+};
