@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "platform/window.h"
 #include "runner/core/console.h"
@@ -11,16 +12,23 @@
 #include "runner/core/thread.h"
 #include "runner/code/builtins.h"
 #include "runner/code/code_unit.h"
+#include "runner/code/script_calls.h"
 #include "runner/code/errors.h"
 #include "runner/code/variables.h"
 #include "runner/graphics/batch.h"
 #include "runner/graphics/display.h"
 #include "runner/graphics/graphics.h"
 #include "runner/graphics/texture.h"
+#include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
+#include "runner/object/pending.h"
 #include "runner/run/options.h"
 #include "runner/input/io.h"
 #include "runner/run/main_window.h"
+#include "runner/run/object_table.h"
+#include "runner/run/rooms.h"
+#include "runner/run/scripts.h"
+#include "runner/run/timelines.h"
 #include "runner/run/game_data.h"
 #include "runner/run/game_options.h"
 #include "runner/run/room.h"
@@ -126,6 +134,17 @@ void Run_Finish() {}
 void Run_Shutdown()
 {
     Builtin_FreeAll();
+    // Rooms delete their instances, which still need their object records.
+    Room_FreeAll();
+    Instance_DeleteAll();
+    Script_Free();
+    TimeLine_Free();
+    Object_FreeAll();
+    Object_FreeLists();
+    VM_FreeContextStack();
+    for (InstancePtrArray* list : {&PendingActivations, &PendingObjectChanges, &PendingDepthSorts})
+        InstancePtrArray_Free(list);
+    ChainedHashMap_Free(&g_InstanceMap);
     Code_FreeTable();
     Code_Shutdown();
     Texture_FreeAll();

@@ -1,11 +1,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "runner/code/builtins.h"
 #include "runner/code/convert.h"
 #include "runner/core/console.h"
 #include "runner/object/world_standin.h"
+#include "runner/run/scripts.h"
 #include "runner/run/register_builtins.h"
 #include "tests/code/value_fixture.h"
 
@@ -109,7 +111,24 @@ TEST_F(BuiltinTest, ScriptsShadowExtensionsWhichShadowBuiltins)
     Builtin_Register("play_se", Noop, 1, 0);
     Builtin_Register("script_execute", Noop, -1, 0);
     Builtin_Register("ext_call", Noop, 1, 0);
-    World_StandIn().scripts = {"scr_a", "play_se"};
+    // Two scripts, as a SCPT chunk holds them: count, references, records
+    // {name, code index}, then each name behind its length.
+    std::vector<uint8_t> chunk;
+    auto put = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) chunk.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto text = [&](const std::string& t) {
+        put(uint32_t(t.size()));
+        chunk.insert(chunk.end(), t.begin(), t.end());
+        chunk.push_back(0);
+        while (chunk.size() % 4) chunk.push_back(0);
+    };
+    for (uint32_t w : {2u, 12u, 20u, 32u, 0u, 44u, 1u}) put(w);
+    text("scr_a");
+    text("play_se");
+    Script_Init();
+    Script_LoadChunk(chunk.data(), uint32_t(chunk.size()), chunk.data());
+    ASSERT_EQ(Script_FindByName("play_se"), 1);
     World_StandIn().extensionFunctions = {"x0", "ext_call"};
     struct Case {
         const char* name;
@@ -131,6 +150,7 @@ TEST_F(BuiltinTest, ScriptsShadowExtensionsWhichShadowBuiltins)
     Code_IsCompiled = true;
     EXPECT_TRUE(Code_FindFunction("script_execute", &id));
     EXPECT_EQ(id, 1) << "compiled games find the builtin";
+    Script_Init();
 }
 
 // ---- calls ----

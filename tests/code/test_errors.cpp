@@ -8,6 +8,7 @@
 #include "runner/core/memory.h"
 #include "runner/io/loadsave.h"
 #include "runner/object/world_standin.h"
+#include "runner/run/timelines.h"
 #include "tests/code/error_fixture.h"
 
 namespace {
@@ -19,7 +20,8 @@ protected:
         ErrorFixture::SetUp();
         World_StandInClear();
         World_StandIn().objects = {{"player"}, {"enemy"}, {"bullet"}};
-        World_StandIn().timelines = {"tl_stage_1"};
+        TimeLine_Init();
+        TimeLine_Add();
     }
     void TearDown() override
     {
@@ -27,6 +29,7 @@ protected:
         Error_ShaderName = nullptr;
         Error_ShaderIsFragment = false;
         World_StandInClear();
+        TimeLine_Init();
         ErrorFixture::TearDown();
     }
     static std::string Report(const std::string& headline, const std::string& stack)
@@ -65,7 +68,7 @@ TEST_F(ErrorReportTest, HeadlinesByEventKind)
         const char* headline;
     };
     const Case cases[] = {
-        {100000, 0, 30, 0, false, "ERROR in\naction number 1\nat time step30\nof time line tl_stage_1:\n\n\nM"},
+        {100000, 0, 30, 0, false, "ERROR in\naction number 1\nat time step30\nof time line __newtimeline0:\n\n\nM"},
         {100000, 7, 2, 0, true, "FATAL ERROR in\naction number 1\nat time step2\nof time line <undefined>:\n\n\nM"},
         {4, 1, 2, 0, false, "ERROR in\naction number 1\nof  Step Eventbullet\nfor object enemy:\n\n\nM"},
         {0, 0, 0, 2, false, "ERROR in\naction number 3\nof Create Event\nfor object player:\n\n\nM"},
