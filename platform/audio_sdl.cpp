@@ -35,8 +35,8 @@ bool Platform_AudioOutputName(int index, char* out, size_t size)
     if (index < 0 || index >= Platform_AudioOutputCount() || size == 0) return false;
     if (index == 0) {
         char* name = nullptr;
-        SDL_AudioSpec spec;
-        if (SDL_GetDefaultAudioInfo(&name, &spec, 0) == 0 && name) {
+        SDL_AudioSpec format;
+        if (SDL_GetDefaultAudioInfo(&name, &format, 0) == 0 && name) {
             std::snprintf(out, size, "%s", name);
             SDL_free(name);
         } else {
