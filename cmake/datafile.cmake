@@ -2,13 +2,18 @@
 # (tools/datafile). Outputs are regenerated whenever the manifest or the
 # builder changes.
 #
-#   shmup_add_game(<target> MANIFEST <manifest.json> SOURCES <source>... [LIBRARIES <library>...])
+#   shmup_add_game(<target> MANIFEST <manifest.json> SOURCES <source>... [LIBRARIES <library>...]
+#                  [NAMES_HEADER <name>])
 #       The game executable: the runner's entry and library, the compiled
 #       sources and the generated code table, with the data file embedded.
 #
-#   shmup_target_link_datafile(<target> MANIFEST <manifest.json> [NO_EMBED])
+#   shmup_target_link_datafile(<target> MANIFEST <manifest.json> [NO_EMBED] [NAMES_HEADER <name>])
 #       Adds the generated code table to an existing executable (a test
 #       program, for one), with the data file embedded unless NO_EMBED.
+#
+# Both generate the manifest's names header (resource indices, variable
+# slots, builtin records, compiled bodies) in an include directory of the
+# target: #include "game_names.h", or the name given as NAMES_HEADER.
 #
 #   shmup_add_fixture_datafile(<name> MANIFEST <manifest.json>)
 #       Only the data file, as the target <name> built with everything.
@@ -18,17 +23,26 @@
 include_guard(GLOBAL)
 
 function(shmup_target_link_datafile target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "NO_EMBED" "MANIFEST" "")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "NO_EMBED" "MANIFEST;NAMES_HEADER" "")
   if(NOT ARG_MANIFEST)
     message(FATAL_ERROR "shmup_target_link_datafile(${target}): MANIFEST is required")
   endif()
+  if(NOT ARG_NAMES_HEADER)
+    set(ARG_NAMES_HEADER game_names.h)
+  endif()
+  if(IS_ABSOLUTE ${ARG_NAMES_HEADER} OR ARG_NAMES_HEADER MATCHES "(^|/)\\.\\.(/|$)")
+    message(FATAL_ERROR "shmup_target_link_datafile(${target}): NAMES_HEADER must be a relative name inside the include directory")
+  endif()
   get_filename_component(manifest ${ARG_MANIFEST} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.datafile)
-  file(MAKE_DIRECTORY ${dir})
+  set(include_dir ${dir}/include)
+  set(names ${include_dir}/${ARG_NAMES_HEADER})
+  get_filename_component(names_dir ${names} DIRECTORY)
+  file(MAKE_DIRECTORY ${dir} ${names_dir})
   set(data ${dir}/${target}.data)
   set(table ${dir}/codetable.cpp)
-  set(outputs ${data} ${table})
-  set(args build ${manifest} --out ${data} --code-table ${table})
+  set(outputs ${data} ${table} ${names})
+  set(args build ${manifest} --out ${data} --code-table ${table} --names-header ${names})
   if(NOT ARG_NO_EMBED)
     set(asm ${dir}/embed.s)
     list(APPEND outputs ${asm})
@@ -38,24 +52,29 @@ function(shmup_target_link_datafile target)
     OUTPUT ${outputs}
     COMMAND datafile ${args}
     DEPENDS ${manifest} datafile
-    COMMENT "Building the data file and code table of ${target}"
+    COMMENT "Building the data file, code table and names header of ${target}"
     VERBATIM)
-  target_sources(${target} PRIVATE ${table})
+  # Listed as a source so that it is made before anything that includes it.
+  target_sources(${target} PRIVATE ${table} ${names})
   if(NOT ARG_NO_EMBED)
     target_sources(${target} PRIVATE ${asm})
     # .incbin is not seen by dependency scanning: the object follows the file.
     set_source_files_properties(${asm} PROPERTIES LANGUAGE ASM OBJECT_DEPENDS ${data})
   endif()
-  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${include_dir})
   set_target_properties(${target} PROPERTIES SHMUP_DATAFILE ${data})
   set(${target}_DATAFILE ${data} PARENT_SCOPE)
 endfunction()
 
 function(shmup_add_game target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "MANIFEST" "SOURCES;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "MANIFEST;NAMES_HEADER" "SOURCES;LIBRARIES")
   add_executable(${target} $<TARGET_OBJECTS:platform_entry> ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE runner ${ARG_LIBRARIES})
-  shmup_target_link_datafile(${target} MANIFEST ${ARG_MANIFEST})
+  if(ARG_NAMES_HEADER)
+    shmup_target_link_datafile(${target} MANIFEST ${ARG_MANIFEST} NAMES_HEADER ${ARG_NAMES_HEADER})
+  else()
+    shmup_target_link_datafile(${target} MANIFEST ${ARG_MANIFEST})
+  endif()
   set(${target}_DATAFILE ${${target}_DATAFILE} PARENT_SCOPE)
 endfunction()
 

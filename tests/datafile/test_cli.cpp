@@ -90,13 +90,14 @@ protected:
     std::string dir_, work_;
 };
 
-TEST_F(Cli, BuildWritesTheFileTheTableAndTheEmbedding)
+TEST_F(Cli, BuildWritesTheFileTheTableTheEmbeddingAndTheNames)
 {
     Result r = Run({"build", TESTGAME_MANIFEST, "--out", In("game.data"), "--code-table", In("table.cpp"),
-                    "--embed", In("embed.s")});
+                    "--embed", In("embed.s"), "--names-header", In("names.h")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(Files(work_), (std::set<std::string>{"embed.s", "game.data", "table.cpp"}));
+    EXPECT_EQ(Files(work_), (std::set<std::string>{"embed.s", "game.data", "names.h", "table.cpp"}));
+    EXPECT_EQ(ReadText(In("names.h")), GenerateNamesHeader(LoadTestGame(), "testgame.json"));
     Game game = LoadTestGame();
     std::vector<uint8_t> expected = WriteDataFile(game.data);
     EXPECT_EQ(ReadText(In("game.data")), std::string(expected.begin(), expected.end()));
@@ -112,16 +113,29 @@ TEST_F(Cli, BadManifestLeavesNoOutput)
     const std::pair<const char*, const char*> cases[] = {
         {bad.c_str(), ": objects[1] \"obj_b\": parent: unknown object \"obj_x\"\n"},
         {"{\"header\": ", ": malformed JSON: "},
+        {R"({"header": {"game_name": "g"}, "room_order": ["r"], "rooms": [{"index": 0, "name": "r"}],
+             "objects": [{"index": 0, "name": "class"}]})",
+         ": objects[0] \"class\": name: \"class\" is a C++ keyword and cannot name a constant of the names header\n"},
     };
     for (const auto& [text, message] : cases) {
         WriteText(In("bad.json"), text);
         Result r = Run({"build", In("bad.json"), "--out", In("game.data"), "--code-table", In("table.cpp"),
-                        "--embed", In("embed.s")});
+                        "--embed", In("embed.s"), "--names-header", In("names.h")});
         EXPECT_EQ(r.status, 1);
         EXPECT_THAT(r.err, StartsWith("datafile: " + In("bad.json") + message));
         // Not even a temporary file is left behind.
         EXPECT_EQ(Files(work_), std::set<std::string>{"bad.json"});
     }
+}
+
+// The names header is one of the outputs that appear together or not at all.
+TEST_F(Cli, UnwritableNamesHeaderLeavesNoOutput)
+{
+    Result r = Run({"build", TESTGAME_MANIFEST, "--out", In("game.data"), "--code-table", In("table.cpp"),
+                    "--names-header", In("missing/names.h")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, StartsWith("datafile: " + In("missing/names.h") + ": cannot be written: "));
+    EXPECT_TRUE(Files(work_).empty());
 }
 
 TEST_F(Cli, UsageErrors)
@@ -131,6 +145,11 @@ TEST_F(Cli, UsageErrors)
     EXPECT_EQ(Run({"build", TESTGAME_MANIFEST, "--out"}).status, 2);
     EXPECT_EQ(Run({"build", TESTGAME_MANIFEST, "--out", In("a"), "--out", In("b")}).status, 2);
     EXPECT_EQ(Run({"build", TESTGAME_MANIFEST, "--out", In("a"), "--bogus"}).status, 2);
+    EXPECT_EQ(Run({"build", TESTGAME_MANIFEST, "--out", In("a"), "--names-header"}).status, 2);
+    EXPECT_EQ(Run({"build", TESTGAME_MANIFEST, "--out", In("a"), "--names-header", In("n.h"), "--names-header",
+                   In("m.h")})
+                  .status,
+              2);
     EXPECT_EQ(Run({"dump"}).status, 2);
     Result r = Run({"build", TESTGAME_MANIFEST, "--out", In("a"), "--embed", In("e.s")});
     EXPECT_EQ(r.status, 1);

@@ -226,6 +226,29 @@ const BadCase kBadCases[] = {
          m["rooms"].push_back({{"index", 1}, {"name", "rm_a_Instance_100001"}, {"creation_code", true}});
      },
      "two code entries would both be named \"tsl_Room_rm_a_Instance_100001_Create\""},
+    // Names become constants of the generated names header.
+    {"object named by a keyword",
+     [](json& m) {
+         m["objects"][1]["name"] = "class";
+         m["rooms"][0]["instances"][0]["object"] = "class";
+     },
+     "objects[1] \"class\": name: \"class\" is a C++ keyword and cannot name a constant of the names header"},
+    {"room named by an alternative operator",
+     [](json& m) {
+         m["rooms"][0]["name"] = "and";
+         m["room_order"][0] = "and";
+     },
+     "rooms[0] \"and\": name: \"and\" is a C++ keyword"},
+    {"script named by a keyword", [](json& m) { m["scripts"][0]["name"] = "return"; },
+     "scripts[0] \"return\": name: \"return\" is a C++ keyword"},
+    {"timeline named by a keyword", [](json& m) { m["timelines"][0]["name"] = "static_assert"; },
+     "timelines[0] \"static_assert\": name: \"static_assert\" is a C++ keyword"},
+    {"path named by a keyword", [](json& m) { m["paths"][0]["name"] = "new"; },
+     "paths[0] \"new\": name: \"new\" is a C++ keyword"},
+    {"global named by a keyword", [](json& m) { m["globals"][0]["name"] = "this"; },
+     "globals[0] \"this\": name: \"this\" is a C++ keyword"},
+    {"instance variable named by a keyword", [](json& m) { m["instance_variables"][0]["name"] = "delete"; },
+     "instance_variables[0] \"delete\": name: \"delete\" is a C++ keyword"},
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }

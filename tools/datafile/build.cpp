@@ -99,10 +99,10 @@ bool Build(const BuildRequest& request, std::string* error)
     }
     std::vector<std::pair<std::string, std::string>> files;
     files.push_back({request.dataFile, std::string(bytes.begin(), bytes.end())});
-    if (!request.codeTable.empty()) {
-        std::string name = std::filesystem::path(request.manifest).filename().string();
+    std::string name = std::filesystem::path(request.manifest).filename().string();
+    if (!request.codeTable.empty())
         files.push_back({request.codeTable, GenerateCodeTable(game, name, !request.embed.empty())});
-    }
+    if (!request.namesHeader.empty()) files.push_back({request.namesHeader, GenerateNamesHeader(game, name)});
     if (!request.embed.empty()) {
         std::error_code ec;
         std::filesystem::path absolute = std::filesystem::absolute(request.dataFile, ec);

@@ -1,5 +1,5 @@
 // One run of the builder: a manifest in, the data file (and, when asked, the
-// code table source and the embedding assembly) out.
+// code table source, the embedding assembly and the names header) out.
 #pragma once
 #include <string>
 
@@ -10,6 +10,7 @@ struct BuildRequest {
     std::string dataFile;
     std::string codeTable;  // empty: not wanted
     std::string embed;      // empty: not wanted; needs codeTable
+    std::string namesHeader;  // empty: not wanted
 };
 
 // All outputs appear together or not at all: each is written beside its

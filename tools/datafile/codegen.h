@@ -18,6 +18,14 @@ constexpr const char* kEmbeddedEndSymbol = "g_EmbeddedDataFileEnd";
 // coderefs::fn_<name>. With embedded false the table names no data file.
 std::string GenerateCodeTable(const Game& game, const std::string& manifestName, bool embedded);
 
+// C++ header of the names compiled game code uses: resource indices
+// (obj::, rm::, scr::, tl::, path::), game variables as Var slots (var::
+// every name, a name that is both global and instance variable at its
+// instance slot; gvar:: every global at its global slot), the builtin
+// records of the code table (coderefs::var_<name>, coderefs::fn_<name>) and
+// every compiled body.
+std::string GenerateNamesHeader(const Game& game, const std::string& manifestName);
+
 // GNU assembly that places the data file's bytes in read-only data between
 // the two embedded-data symbols. False for a path .incbin cannot carry.
 bool GenerateEmbedAssembly(const std::string& dataFilePath, std::string* out, std::string* error);

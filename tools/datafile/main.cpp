@@ -2,6 +2,7 @@
 // data file holds.
 //
 //   datafile build MANIFEST --out DATAFILE [--code-table SOURCE [--embed ASSEMBLY]]
+//                  [--names-header HEADER]
 //   datafile dump DATAFILE
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: datafile build MANIFEST --out DATAFILE [--code-table SOURCE [--embed ASSEMBLY]]\n"
+                 "                      [--names-header HEADER]\n"
                  "       datafile dump DATAFILE\n");
     return 2;
 }
@@ -67,6 +69,7 @@ int main(int argc, char** argv)
         std::string* target = a == "--out"          ? &request.dataFile
                               : a == "--code-table" ? &request.codeTable
                               : a == "--embed"      ? &request.embed
+                              : a == "--names-header" ? &request.namesHeader
                                                     : nullptr;
         if (target) {
             if (i + 1 >= args.size() || !target->empty()) return Usage();

@@ -51,6 +51,24 @@ bool IsIdentifier(const std::string& s)
     return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(uint8_t(c)) || c == '_'; });
 }
 
+bool IsKeyword(const std::string& s)
+{
+    // With the alternative operator spellings, which are keywords too.
+    static const std::set<std::string> kKeywords = {
+        "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case",
+        "catch", "char", "char8_t", "char16_t", "char32_t", "class", "compl", "concept", "const", "consteval",
+        "constexpr", "constinit", "const_cast", "continue", "co_await", "co_return", "co_yield", "decltype",
+        "default", "delete", "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern",
+        "false", "float", "for", "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new",
+        "noexcept", "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public",
+        "register", "reinterpret_cast", "requires", "return", "short", "signed", "sizeof", "static",
+        "static_assert", "static_cast", "struct", "switch", "template", "this", "thread_local", "throw", "true",
+        "try", "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile",
+        "wchar_t", "while", "xor", "xor_eq",
+    };
+    return kKeywords.count(s) != 0;
+}
+
 // One JSON object of the manifest: typed field reads with defaults, and a
 // final check that no field was left unread (a misspelt key is an error, not
 // a silently ignored setting).
@@ -150,6 +168,9 @@ public:
         std::string name = String(field, std::nullopt);
         if (!IsIdentifier(name))
             FieldFail(field, Quote(name) + " is not a name of letters, digits and underscores");
+        // Resource and variable names become constants of the generated names header.
+        if (IsKeyword(name))
+            FieldFail(field, Quote(name) + " is a C++ keyword and cannot name a constant of the names header");
         return name;
     }
     // An array field; absent gives an empty array.
@@ -393,6 +414,7 @@ private:
     void ReadVariables(Entry& top)
     {
         std::map<int64_t, std::string> slots;
+        std::set<int64_t> globalSlots;
         for (const char* list : {"globals", "instance_variables"}) {
             const json& items = top.Array(list);
             std::set<std::string> names;
@@ -403,6 +425,7 @@ private:
                 if (!names.insert(name).second) e.FieldFail("name", Quote(name) + " is listed twice");
                 if (auto [it, added] = slots.emplace(slot, name); !added)
                     e.FieldFail("slot", std::to_string(slot) + " is already the slot of " + Quote(it->second));
+                if (std::string(list) == "globals") globalSlots.insert(slot);
                 e.Finish();
             }
         }
@@ -413,6 +436,7 @@ private:
                      "slot " + std::to_string(expected) +
                          " is given to no variable; slots must run from 0 without gaps");
             g_.code.slotNames.push_back(name);
+            g_.code.globalSlots.push_back(globalSlots.count(slot) != 0);
             ++expected;
         }
         std::set<std::string> gameVariables(g_.code.slotNames.begin(), g_.code.slotNames.end());

@@ -1,9 +1,10 @@
 // The manifest: the human-edited JSON description of a game from which the
-// data file and the code table are made.
+// data file, the code table and the names header are made.
 //
 // Resources carry their index; nothing depends on list order. References
 // between resources are by name and must resolve; a name is letters, digits
-// and underscores. Unknown fields are errors. Integers that are flags or
+// and underscores, and no C++ keyword (resource and variable names are
+// constants of the generated names header). Unknown fields are errors. Integers that are flags or
 // colours may also be written as "0x..." strings. Defaults in brackets.
 //
 //   header      game_name, file_name [game_name], display_name [none],

@@ -231,11 +231,12 @@ struct CodeFunction {
 };
 
 // The compiled half's tables: entries in code-index order; variable names by
-// slot (a name that is global and instance variable stands at both slots);
-// the builtins the compiled code uses.
+// slot (a name that is global and instance variable stands at both slots)
+// and whether each slot is the global's; the builtins the compiled code uses.
 struct CodeTableContent {
     std::vector<CodeFunction> entries;
     std::vector<std::string> slotNames;
+    std::vector<bool> globalSlots;  // beside slotNames
     std::vector<std::string> builtinVariables;
     std::vector<std::string> builtinFunctions;
 };
