@@ -117,7 +117,7 @@ void tsl_Object_obj_probe_Other_10(CInstance* self_, CInstance* other_)
 void tsl_Object_obj_walker_Step_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    for (CInstance* it : s.with(obj::base)) {
+    for (CInstance* it : s.with(obj::obj_base)) {
         s.my(visits) += 1;
         s.on(s.other).my(visits) += 1;
         s.call(fn_test_note, "with", s.on(it).id());

@@ -26,8 +26,8 @@ protected:
 
 TEST_F(EventTest, ADescendantPerformsTheNearestAncestorsEvent)
 {
-    CInstance* child = Make(obj::child);
-    CInstance* grandchild = Make(obj::grandchild);
+    CInstance* child = Make(obj::obj_child);
+    CInstance* grandchild = Make(obj::obj_grandchild);
     PerformInstanceEvent(child, child, kEventStep, kStepNormal);
     EXPECT_EQ(g_GameNotes, std::vector<std::string>{"base step 0"}) << "event_object names the owner, obj_base";
     EXPECT_EQ(Global(var::score), 1) << "the step called scr_add_score(1)";
@@ -41,45 +41,45 @@ TEST_F(EventTest, ADescendantPerformsTheNearestAncestorsEvent)
     EXPECT_EQ(Number(grandchild, var::hp), 15);
 
     int32_t owner = -1;
-    EXPECT_NE(Event_Find(obj::grandchild, kEventCreate, 0, &owner), nullptr);
-    EXPECT_EQ(owner, obj::child);
-    EXPECT_NE(Event_Find(obj::grandchild, kEventAlarm, 0, &owner), nullptr);
-    EXPECT_EQ(owner, obj::base);
-    EXPECT_EQ(Event_Find(obj::grandchild, kEventAlarm, 1, &owner), nullptr);
-    EXPECT_TRUE(Object_HasEvent(Object_Find(obj::grandchild), kEventOther, kOtherUser0));
-    EXPECT_FALSE(Object_HasEvent(Object_Find(obj::wall), kEventOther, kOtherUser0));
+    EXPECT_NE(Event_Find(obj::obj_grandchild, kEventCreate, 0, &owner), nullptr);
+    EXPECT_EQ(owner, obj::obj_child);
+    EXPECT_NE(Event_Find(obj::obj_grandchild, kEventAlarm, 0, &owner), nullptr);
+    EXPECT_EQ(owner, obj::obj_base);
+    EXPECT_EQ(Event_Find(obj::obj_grandchild, kEventAlarm, 1, &owner), nullptr);
+    EXPECT_TRUE(Object_HasEvent(Object_Find(obj::obj_grandchild), kEventOther, kOtherUser0));
+    EXPECT_FALSE(Object_HasEvent(Object_Find(obj::obj_wall), kEventOther, kOtherUser0));
 }
 
 TEST_F(EventTest, ACollisionEventAgainstAParentFiresForItsChildren)
 {
-    CInstance* wall = Make(obj::wall);
-    CInstance* grandchild = Make(obj::grandchild);
+    CInstance* wall = Make(obj::obj_wall);
+    CInstance* grandchild = Make(obj::obj_grandchild);
     int32_t owner = -1;
-    const CEvent* direct = Event_Find(obj::wall, kEventCollision, obj::base, &owner);
+    const CEvent* direct = Event_Find(obj::obj_wall, kEventCollision, obj::obj_base, &owner);
     ASSERT_NE(direct, nullptr);
-    for (int32_t other : {obj::child, obj::grandchild}) {
-        EXPECT_EQ(Event_Find(obj::wall, kEventCollision, other, &owner), direct) << other;
-        EXPECT_EQ(owner, obj::wall);
+    for (int32_t other : {obj::obj_child, obj::obj_grandchild}) {
+        EXPECT_EQ(Event_Find(obj::obj_wall, kEventCollision, other, &owner), direct) << other;
+        EXPECT_EQ(owner, obj::obj_wall);
     }
-    EXPECT_EQ(Event_Find(obj::wall, kEventCollision, obj::probe, &owner), nullptr);
-    EXPECT_EQ(Event_Find(obj::base, kEventCollision, obj::wall, &owner), nullptr);
-    EXPECT_FALSE(Object_HasEvent(Object_Find(obj::wall), kEventCollision, obj::grandchild)) << "no collision rule";
-    EXPECT_TRUE(Object_HasEvent(Object_Find(obj::wall), kEventCollision, obj::base));
+    EXPECT_EQ(Event_Find(obj::obj_wall, kEventCollision, obj::obj_probe, &owner), nullptr);
+    EXPECT_EQ(Event_Find(obj::obj_base, kEventCollision, obj::obj_wall, &owner), nullptr);
+    EXPECT_FALSE(Object_HasEvent(Object_Find(obj::obj_wall), kEventCollision, obj::obj_grandchild)) << "no collision rule";
+    EXPECT_TRUE(Object_HasEvent(Object_Find(obj::obj_wall), kEventCollision, obj::obj_base));
 
-    PerformEvent(wall, grandchild, obj::wall, kEventCollision, obj::grandchild);
+    PerformEvent(wall, grandchild, obj::obj_wall, kEventCollision, obj::obj_grandchild);
     EXPECT_EQ(g_GameNotes, std::vector<std::string>{Note("wall hits", grandchild->id)});
 }
 
 TEST_F(EventTest, AnEventPerformedInsideAnotherSeesItsOwnGlobals)
 {
-    CInstance* probe = Make(obj::probe);
+    CInstance* probe = Make(obj::obj_probe);
     Event_CurrentType = 99;
     Event_CurrentNumber = 98;
     Event_CurrentObject = 97;
     PerformInstanceEvent(probe, probe, kEventStep, kStepNormal);
     EXPECT_EQ(Number(probe, var::seen_type), kEventOther);
     EXPECT_EQ(Number(probe, var::seen_number), kOtherUser0);
-    EXPECT_EQ(Number(probe, var::seen_object), obj::probe);
+    EXPECT_EQ(Number(probe, var::seen_object), obj::obj_probe);
     EXPECT_EQ(Number(probe, var::after_type), kEventStep) << "the step's own globals are back";
     EXPECT_EQ(Number(probe, var::after_number), kStepNormal);
     EXPECT_EQ(Event_CurrentType, 99);
@@ -102,7 +102,7 @@ TEST_F(EventTest, NestingIsBoundedAt32)
         Error_Aborted = false;  // a fatal error also asked for the end of the run
         Run_PendingRoom = kPendingNone;
         VM_ClearLastError();
-        CInstance* probe = Make(obj::probe);
+        CInstance* probe = Make(obj::obj_probe);
         SetGlobal(var::target_depth, c.target);
         SetGlobal(var::depth_seen, 0);
         PerformInstanceEvent(probe, probe, kEventStep, kStepBegin);
@@ -127,7 +127,7 @@ TEST_F(EventTest, AnInvalidEventArgumentIsAFatalErrorAndFindsNothing)
     for (const Case& c : cases) {
         exits().clear();
         Error_Aborted = false;
-        EXPECT_EQ(Event_Find(obj::base, c.type, c.sub, nullptr), nullptr);
+        EXPECT_EQ(Event_Find(obj::obj_base, c.type, c.sub, nullptr), nullptr);
         EXPECT_STREQ(VM_LastErrorText(), "Invalid event argument");
         EXPECT_EQ(exits(), std::vector<int>{1});
     }
@@ -135,9 +135,9 @@ TEST_F(EventTest, AnInvalidEventArgumentIsAFatalErrorAndFindsNothing)
 
 TEST_F(EventTest, WhileARoomChangeIsPendingOnlyPersistentCasesRun)
 {
-    CInstance* base = Make(obj::base);    // not persistent
-    CInstance* child = Make(obj::child);  // persistent
-    AddEvent(obj::base, kEventCleanUp, 0, kBaseAlarmCode);
+    CInstance* base = Make(obj::obj_base);    // not persistent
+    CInstance* child = Make(obj::obj_child);  // persistent
+    AddEvent(obj::obj_base, kEventCleanUp, 0, kBaseAlarmCode);
     struct Case {
         const char* what;
         CInstance* self;
@@ -167,16 +167,16 @@ TEST_F(EventTest, WhileARoomChangeIsPendingOnlyPersistentCasesRun)
     Code_ErrorFlag = false;
     Run_PendingRoom = kPendingNone;
     g_GameNotes.clear();
-    PerformEventOnObject(base, base, obj::base, kEventStep, kStepNormal);
+    PerformEventOnObject(base, base, obj::obj_base, kEventStep, kStepNormal);
     EXPECT_EQ(g_GameNotes.size(), 1u) << "no change pending: everything runs";
 }
 
 TEST_F(EventTest, PerformEventAllSkipsMarkedAndDeactivatedInstances)
 {
-    CInstance* a = Make(obj::grandchild);
-    CInstance* marked = Make(obj::grandchild);
-    CInstance* off = Make(obj::grandchild);
-    CInstance* b = Make(obj::grandchild);
+    CInstance* a = Make(obj::obj_grandchild);
+    CInstance* marked = Make(obj::obj_grandchild);
+    CInstance* off = Make(obj::obj_grandchild);
+    CInstance* b = Make(obj::obj_grandchild);
     marked->marked = 1;
     off->deactivated = 1;
     PerformEventAll(kEventStep, kStepEnd);
@@ -196,9 +196,9 @@ TEST_F(EventTest, PerformEventAllSkipsMarkedAndDeactivatedInstances)
 
 TEST_F(EventTest, AnEventRunsWithTheRelativeFlagClearedAndPutBack)
 {
-    CInstance* base = Make(obj::base);
+    CInstance* base = Make(obj::obj_base);
     Action_Relative = true;
-    CEvent* e = Object_GetOwnEvent(Object_Find(obj::base), kEventAlarm, 0);
+    CEvent* e = Object_GetOwnEvent(Object_Find(obj::obj_base), kEventAlarm, 0);
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(CEvent_Execute(e, base, base));
     EXPECT_TRUE(Action_Relative);

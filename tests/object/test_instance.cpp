@@ -49,10 +49,10 @@ protected:
 TEST_F(InstanceTest, ANewInstanceTakesItsObjectsDefaults)
 {
     EventStamp = 41;
-    CInstance* base = Make(obj::base, 12.5f, -3.25f);
+    CInstance* base = Make(obj::obj_base, 12.5f, -3.25f);
     EXPECT_EQ(base->creation_stamp, 41u);
-    EXPECT_EQ(base->object, Object_Find(obj::base));
-    EXPECT_EQ(base->object_index, obj::base);
+    EXPECT_EQ(base->object, Object_Find(obj::obj_base));
+    EXPECT_EQ(base->object_index, obj::obj_base);
     EXPECT_FLOAT_EQ(base->depth, 10);
     EXPECT_EQ(base->solid, 1);
     EXPECT_EQ(base->visible, 1);
@@ -76,14 +76,14 @@ TEST_F(InstanceTest, ANewInstanceTakesItsObjectsDefaults)
     EXPECT_GE(base->slot_index, 0);
     for (int a = 0; a < kAlarmCount; ++a) EXPECT_EQ(base->alarm[a], -1);
 
-    CInstance* child = Make(obj::child);
+    CInstance* child = Make(obj::obj_child);
     EXPECT_EQ(child->visible, 0);
     EXPECT_EQ(child->persistent, 1);
     EXPECT_EQ(child->solid, 0);
     EXPECT_FLOAT_EQ(child->depth, -5);
-    EXPECT_EQ(Object_Find(obj::child)->instances.count, 1);
-    EXPECT_EQ(Object_Find(obj::base)->instances.count, 1) << "its own instances only";
-    EXPECT_EQ(Object_Find(obj::base)->instances_all.count, 2) << "and its descendants'";
+    EXPECT_EQ(Object_Find(obj::obj_child)->instances.count, 1);
+    EXPECT_EQ(Object_Find(obj::obj_base)->instances.count, 1) << "its own instances only";
+    EXPECT_EQ(Object_Find(obj::obj_base)->instances_all.count, 2) << "and its descendants'";
 
     // No object: no defaults, no lists; -1 is kept as 0.
     for (int32_t index : {-1, 5, 1000}) {
@@ -92,7 +92,7 @@ TEST_F(InstanceTest, ANewInstanceTakesItsObjectsDefaults)
         EXPECT_EQ(orphan.object_index, index == -1 ? 0 : index);
         EXPECT_EQ(orphan.visible + orphan.solid + orphan.persistent, 0);
     }
-    EXPECT_EQ(Object_Find(obj::base)->instances_all.count, 2);
+    EXPECT_EQ(Object_Find(obj::obj_base)->instances_all.count, 2);
 }
 
 TEST_F(InstanceTest, BoundingBoxes)
@@ -118,7 +118,7 @@ TEST_F(InstanceTest, BoundingBoxes)
         {"far outside the int range", -1, -1, 1e30f, -1e30f, 1, 1, 0, false, INT32_MAX, INT32_MIN, INT32_MAX,
          INT32_MIN, 0},
     };
-    CInstance* i = Make(obj::wall);
+    CInstance* i = Make(obj::obj_wall);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         g_GameOptions.spatialIndex = c.truncating;
@@ -142,7 +142,7 @@ TEST_F(InstanceTest, BoundingBoxes)
 
 TEST_F(InstanceTest, SettersStoreOnlyChangesAndMarkTheBoxDirty)
 {
-    CInstance* i = Make(obj::wall, 5, 5);
+    CInstance* i = Make(obj::obj_wall, 5, 5);
     struct Case {
         const char* what;
         void (*set)(CInstance*);
@@ -173,7 +173,7 @@ TEST_F(InstanceTest, SettersStoreOnlyChangesAndMarkTheBoxDirty)
 
 TEST_F(InstanceTest, ChangingTheSpriteResetsAFrameBeyondItsFrames)
 {
-    CInstance* i = Make(obj::wall);
+    CInstance* i = Make(obj::obj_wall);
     CInstance_SetSprite(i, 0);
     struct Case {
         float index;
@@ -190,7 +190,7 @@ TEST_F(InstanceTest, ChangingTheSpriteResetsAFrameBeyondItsFrames)
 
 TEST_F(InstanceTest, AlarmsOutsideTwelveAreNeitherReadNorWritten)
 {
-    CInstance* i = Make(obj::wall);
+    CInstance* i = Make(obj::obj_wall);
     CInstance_SetAlarm(i, 12, 5);
     CInstance_SetAlarm(i, -1, 5);
     CInstance_SetAlarm(i, 11, 3);
@@ -202,7 +202,7 @@ TEST_F(InstanceTest, AlarmsOutsideTwelveAreNeitherReadNorWritten)
 
 TEST_F(InstanceTest, MotionPairsStayConsistent)
 {
-    CInstance* i = Make(obj::wall);
+    CInstance* i = Make(obj::obj_wall);
     CInstance_SetHspeed(i, 3);
     CInstance_SetVspeed(i, 4);
     EXPECT_NEAR(i->direction, 306.8699, 1e-4);
@@ -234,7 +234,7 @@ TEST_F(InstanceTest, MotionPairsStayConsistent)
     EXPECT_EQ(i->speed, 0);
 
     // Friction stops, it never reverses.
-    i = Make(obj::wall);
+    i = Make(obj::obj_wall);
     CInstance_SetHspeed(i, 0.3f);
     i->friction = 0.5f;
     CInstance_ApplyFrictionGravity(i);
@@ -257,8 +257,8 @@ TEST_F(InstanceTest, MotionPairsStayConsistent)
 TEST_F(InstanceTest, TheRoomListRunsByDepthAndKeepsInsertionOrderOnTies)
 {
     RoomList list = {nullptr, nullptr, 0};
-    CInstance a(0, 0, 100801, obj::wall, false), b(0, 0, 100802, obj::wall, false), c(0, 0, 100803, obj::wall, false),
-        d(0, 0, 100804, obj::wall, false);
+    CInstance a(0, 0, 100801, obj::obj_wall, false), b(0, 0, 100802, obj::obj_wall, false), c(0, 0, 100803, obj::obj_wall, false),
+        d(0, 0, 100804, obj::obj_wall, false);
     a.depth = 5;
     b.depth = 5;
     c.depth = -1;
@@ -284,11 +284,11 @@ TEST_F(InstanceTest, TheRoomListRunsByDepthAndKeepsInsertionOrderOnTies)
 
 TEST_F(InstanceTest, TheIdMapFindsAndForgets)
 {
-    CInstance* a = Make(obj::wall);
+    CInstance* a = Make(obj::obj_wall);
     EXPECT_EQ(Instance_Find(a->id), a);
     EXPECT_EQ(Instance_Find(-5), nullptr);
     EXPECT_EQ(Instance_Find(123), nullptr);
-    auto* copy = new CInstance(0, 0, 100950, obj::wall, true);
+    auto* copy = new CInstance(0, 0, 100950, obj::obj_wall, true);
     CInstance_Assign(copy, a, true);
     InstanceMap_Insert(&g_InstanceMap, copy->id, copy);
     const int32_t count = g_InstanceMap.count;
@@ -296,7 +296,7 @@ TEST_F(InstanceTest, TheIdMapFindsAndForgets)
     EXPECT_EQ(g_InstanceMap.count, count - 1);
     EXPECT_EQ(Instance_Find(a->id), a);
 
-    auto* doomed = new CInstance(0, 0, 100960, obj::wall, true);
+    auto* doomed = new CInstance(0, 0, 100960, obj::obj_wall, true);
     InstanceMap_Insert(&g_InstanceMap, 100960, doomed);
     EXPECT_TRUE(InstanceMap_Delete(&g_InstanceMap, 100960, 1));
     EXPECT_FALSE(InstanceMap_Delete(&g_InstanceMap, 100960, 1));
@@ -306,44 +306,44 @@ TEST_F(InstanceTest, TheIdMapFindsAndForgets)
 
 TEST_F(InstanceTest, ChangingObjectTakesEffectInTwoHalves)
 {
-    CInstance* before = Make(obj::wall);
-    CInstance* i = Make(obj::base);
+    CInstance* before = Make(obj::obj_wall);
+    CInstance* i = Make(obj::obj_base);
     EXPECT_EQ(World_StandIn().active.tail, i);
-    CInstance_ChangeObject(i, obj::probe);
-    EXPECT_EQ(i->object_index, obj::probe);
-    EXPECT_EQ(i->object, Object_Find(obj::probe));
-    EXPECT_EQ(i->previous_object, Object_Find(obj::base));
+    CInstance_ChangeObject(i, obj::obj_probe);
+    EXPECT_EQ(i->object_index, obj::obj_probe);
+    EXPECT_EQ(i->object, Object_Find(obj::obj_probe));
+    EXPECT_EQ(i->previous_object, Object_Find(obj::obj_base));
     EXPECT_FLOAT_EQ(i->depth, 0);
     EXPECT_EQ(i->solid, 0);
     EXPECT_TRUE(InstancePtrArray_Contains(&PendingObjectChanges, i));
     EXPECT_TRUE(InstancePtrArray_Contains(&PendingDepthSorts, i));
-    EXPECT_EQ(Object_Find(obj::base)->instances.count, 1) << "still on the old lists";
-    EXPECT_EQ(Object_Find(obj::probe)->instances.count, 0);
+    EXPECT_EQ(Object_Find(obj::obj_base)->instances.count, 1) << "still on the old lists";
+    EXPECT_EQ(Object_Find(obj::obj_probe)->instances.count, 0);
 
-    CInstance_ChangeObject(i, obj::walker);  // twice in one pass
+    CInstance_ChangeObject(i, obj::obj_walker);  // twice in one pass
     EXPECT_EQ(PendingObjectChanges.count, 1);
-    EXPECT_EQ(i->previous_object, Object_Find(obj::base));
+    EXPECT_EQ(i->previous_object, Object_Find(obj::obj_base));
     CInstance_RefreshLists(i);
     EXPECT_EQ(i->previous_object, nullptr);
-    EXPECT_EQ(Object_Find(obj::base)->instances.count, 0);
-    EXPECT_EQ(Object_Find(obj::probe)->instances.count, 0);
-    EXPECT_EQ(Object_Find(obj::walker)->instances.count, 1);
+    EXPECT_EQ(Object_Find(obj::obj_base)->instances.count, 0);
+    EXPECT_EQ(Object_Find(obj::obj_probe)->instances.count, 0);
+    EXPECT_EQ(Object_Find(obj::obj_walker)->instances.count, 1);
     EXPECT_EQ(World_StandIn().active.tail, i) << "re-inserted by its depth";
     EXPECT_EQ(World_StandIn().active.head, before);
 
     // A change still pending when the instance dies leaves nothing behind.
-    CInstance_ChangeObject(before, obj::base);
+    CInstance_ChangeObject(before, obj::obj_base);
     InstancePtrArray_Clear(&PendingObjectChanges);
     InstancePtrArray_Clear(&PendingDepthSorts);
     InstancePtrArray_Append(&PendingObjectChanges, before);
     DropAll();
-    for (int32_t o : {obj::wall, obj::base, obj::walker}) EXPECT_EQ(Object_Find(o)->instances_all.count, 0) << o;
+    for (int32_t o : {obj::obj_wall, obj::obj_base, obj::obj_walker}) EXPECT_EQ(Object_Find(o)->instances_all.count, 0) << o;
     EXPECT_EQ(PendingObjectChanges.count, 0);
 }
 
 TEST_F(InstanceTest, AssignCopiesTheStateAndTheVariables)
 {
-    CInstance* src = Make(obj::base, 7, 8);
+    CInstance* src = Make(obj::obj_base, 7, 8);
     src->image_angle = 30;
     src->alarm[3] = 9;
     src->path_xstart = 99;
@@ -355,7 +355,7 @@ TEST_F(InstanceTest, AssignCopiesTheStateAndTheVariables)
     Value_Assign(QXObjectBase_GetVarSlot(src, var::hp.slot), &text);
     Value_Free(&text);
 
-    CInstance* dst = Make(obj::wall);
+    CInstance* dst = Make(obj::obj_wall);
     dst->carried_over = 1;
     InstanceMap_Remove(&g_InstanceMap, dst->id);  // it takes the source's id
     CInstance_Assign(dst, src, true);
@@ -372,13 +372,13 @@ TEST_F(InstanceTest, AssignCopiesTheStateAndTheVariables)
     ASSERT_EQ(Value_Kind(cell), KIND_STRING);
     EXPECT_STREQ(cell->str->text, "copied");
     EXPECT_EQ(cell->str, QXObjectBase_GetVarSlot(src, var::hp.slot)->str) << "shared by count";
-    EXPECT_EQ(Object_Find(obj::wall)->instances.count, 0);
-    EXPECT_EQ(Object_Find(obj::base)->instances.count, 2);
+    EXPECT_EQ(Object_Find(obj::obj_wall)->instances.count, 0);
+    EXPECT_EQ(Object_Find(obj::obj_base)->instances.count, 2);
 }
 
 TEST_F(InstanceTest, ReactivationWithTheSpatialIndexQueuesTheInstance)
 {
-    CInstance* i = Make(obj::wall);
+    CInstance* i = Make(obj::obj_wall);
     g_GameOptions.spatialIndex = true;
     ClearDirt(i);
     CInstance_SetDeactivated(i, true);
@@ -390,7 +390,7 @@ TEST_F(InstanceTest, ReactivationWithTheSpatialIndexQueuesTheInstance)
 
 TEST_F(InstanceTest, DestructionLeavesNoListHoldingTheInstance)
 {
-    auto* i = new CInstance(0, 0, 100970, obj::grandchild, true);
+    auto* i = new CInstance(0, 0, 100970, obj::obj_grandchild, true);
     InstancePtrArray_Append(&PendingActivations, i);
     InstancePtrArray_AppendOnce(&PendingDepthSorts, i);
     CInstance_MarkSpatialDirty(i);
@@ -401,7 +401,7 @@ TEST_F(InstanceTest, DestructionLeavesNoListHoldingTheInstance)
     EXPECT_EQ(SpatialDirtyList.count, 0);
     EXPECT_EQ(CollisionDirtyList.count, 0);
     EXPECT_EQ(g_ObjectSlotTable.count, slots - 1);
-    for (int32_t o : {obj::base, obj::child, obj::grandchild}) EXPECT_EQ(Object_Find(o)->instances_all.count, 0);
+    for (int32_t o : {obj::obj_base, obj::obj_child, obj::obj_grandchild}) EXPECT_EQ(Object_Find(o)->instances_all.count, 0);
 }
 
 }  // namespace

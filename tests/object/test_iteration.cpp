@@ -56,10 +56,10 @@ using List = std::vector<CInstance*>;
 
 TEST_F(IterationTest, WithAllRunsFromTheLastActiveInstanceToTheFirst)
 {
-    CInstance* a = Make(obj::base);    // depth 10
-    CInstance* b = Make(obj::walker);  // depth 0
-    CInstance* c = Make(obj::child);   // depth -5
-    CInstance* d = Make(obj::probe);   // depth 0, after b
+    CInstance* a = Make(obj::obj_base);    // depth 10
+    CInstance* b = Make(obj::obj_walker);  // depth 0
+    CInstance* c = Make(obj::obj_child);   // depth -5
+    CInstance* d = Make(obj::obj_probe);   // depth 0, after b
     ASSERT_EQ(World_StandIn().active.head, c);
     int32_t passes = 0;
     EXPECT_EQ(With(a, b, kTargetAll, &passes, a), (List{a, d, b, c}));
@@ -73,8 +73,8 @@ TEST_F(IterationTest, WithAllRunsFromTheLastActiveInstanceToTheFirst)
 
 TEST_F(IterationTest, SelfOtherIdsAndTargetsThatNameNothing)
 {
-    CInstance* a = Make(obj::base);
-    CInstance* b = Make(obj::wall);
+    CInstance* a = Make(obj::obj_base);
+    CInstance* b = Make(obj::obj_wall);
     struct Case {
         const char* what;
         int32_t target;
@@ -91,7 +91,7 @@ TEST_F(IterationTest, SelfOtherIdsAndTargetsThatNameNothing)
         {"global", kTargetGlobal, -1, {}, nullptr},
         {"local", kTargetLocal, -1, {}, nullptr},
         {"another negative", -8, 0, {}, nullptr},
-        {"an object without instances", obj::probe, 0, {}, nullptr},
+        {"an object without instances", obj::obj_probe, 0, {}, nullptr},
         {"an object index without an object", 5, 0, {}, nullptr},
     };
     for (const Case& c : cases) {
@@ -111,10 +111,10 @@ TEST_F(IterationTest, SelfOtherIdsAndTargetsThatNameNothing)
 
 TEST_F(IterationTest, WithOnAnObjectAllocatesNothingWhenThereIsNothing)
 {
-    CInstance* self = Make(obj::wall);
+    CInstance* self = Make(obj::obj_wall);
     CInstance* other = nullptr;
     WithIterator it;
-    EXPECT_EQ(With_Begin(&it, &self, &other, obj::probe), 0);
+    EXPECT_EQ(With_Begin(&it, &self, &other, obj::obj_probe), 0);
     EXPECT_EQ(it.list, nullptr);
     EXPECT_FALSE(With_Next(&it, &self, &other));
     With_End(&it, &self, &other);
@@ -122,40 +122,40 @@ TEST_F(IterationTest, WithOnAnObjectAllocatesNothingWhenThereIsNothing)
 
 TEST_F(IterationTest, WithOnAnObjectTakesDescendantsAndInstancesInTransit)
 {
-    CInstance* self = Make(obj::wall);
-    CInstance* a = Make(obj::base);
-    CInstance* b = Make(obj::grandchild);
-    CInstance* c = Make(obj::child);
-    CInstance* off = Make(obj::base);
-    CInstance* dead = Make(obj::child);
+    CInstance* self = Make(obj::obj_wall);
+    CInstance* a = Make(obj::obj_base);
+    CInstance* b = Make(obj::obj_grandchild);
+    CInstance* c = Make(obj::obj_child);
+    CInstance* off = Make(obj::obj_base);
+    CInstance* dead = Make(obj::obj_child);
     off->deactivated = 1;
     dead->marked = 1;
-    EXPECT_EQ(With(self, nullptr, obj::base, nullptr, self), (List{c, b, a}));
-    EXPECT_EQ(With(self, nullptr, obj::child, nullptr, self), (List{c, b}));
+    EXPECT_EQ(With(self, nullptr, obj::obj_base, nullptr, self), (List{c, b, a}));
+    EXPECT_EQ(With(self, nullptr, obj::obj_child, nullptr, self), (List{c, b}));
 
     // Changed into obj_base during this pass: found after the lists.
-    CInstance* changed = Make(obj::probe);
-    CInstance_ChangeObject(changed, obj::base);
-    EXPECT_EQ(With(self, nullptr, obj::base), (List{changed, c, b, a}));
+    CInstance* changed = Make(obj::obj_probe);
+    CInstance_ChangeObject(changed, obj::obj_base);
+    EXPECT_EQ(With(self, nullptr, obj::obj_base), (List{changed, c, b, a}));
     // Reactivated during this pass and already in the list: once, at its last place.
     InstancePtrArray_Append(&PendingActivations, a);
-    EXPECT_EQ(With(self, nullptr, obj::base), (List{a, changed, c, b}));
+    EXPECT_EQ(With(self, nullptr, obj::obj_base), (List{a, changed, c, b}));
     // The pending lists match exactly the object's index.
-    EXPECT_EQ(With(self, nullptr, obj::child), (List{c, b}));
+    EXPECT_EQ(With(self, nullptr, obj::obj_child), (List{c, b}));
     InstancePtrArray_Clear(&PendingActivations);
     off->deactivated = 0;
 }
 
 TEST_F(IterationTest, AnInstanceDestroyedByAnEarlierPassStillGetsItsPass)
 {
-    CInstance* self = Make(obj::wall);
-    CInstance* a = Make(obj::base);
-    CInstance* b = Make(obj::base);
+    CInstance* self = Make(obj::obj_wall);
+    CInstance* a = Make(obj::obj_base);
+    CInstance* b = Make(obj::obj_base);
     CInstance* s = self;
     CInstance* o = nullptr;
     WithIterator it;
     List seen;
-    ASSERT_EQ(With_Begin(&it, &s, &o, obj::base), 2);
+    ASSERT_EQ(With_Begin(&it, &s, &o, obj::obj_base), 2);
     do {
         seen.push_back(s);
         a->marked = 1;  // destroyed in the first pass
@@ -166,14 +166,14 @@ TEST_F(IterationTest, AnInstanceDestroyedByAnEarlierPassStillGetsItsPass)
 
 TEST_F(IterationTest, NestedWithStatementsEachPutBackTheirOwnSelf)
 {
-    CInstance* outer = Make(obj::wall);
-    CInstance* a = Make(obj::base);
-    CInstance* b = Make(obj::probe);
+    CInstance* outer = Make(obj::obj_wall);
+    CInstance* a = Make(obj::obj_base);
+    CInstance* b = Make(obj::obj_probe);
     CInstance* s = outer;
     CInstance* o = nullptr;
     WithIterator first;
     List pairs;
-    ASSERT_EQ(With_Begin(&first, &s, &o, obj::base), 1);
+    ASSERT_EQ(With_Begin(&first, &s, &o, obj::obj_base), 1);
     do {
         WithIterator second;
         if (With_Begin(&second, &s, &o, kTargetAll) > 0) {
@@ -194,10 +194,10 @@ TEST_F(IterationTest, NestedWithStatementsEachPutBackTheirOwnSelf)
 
 TEST_F(IterationTest, GameCodeWithVisitsTheFamilyAndRestoresSelf)
 {
-    CInstance* walker = Make(obj::walker);
-    CInstance* a = Make(obj::base);
-    CInstance* b = Make(obj::grandchild);
-    Make(obj::probe);
+    CInstance* walker = Make(obj::obj_walker);
+    CInstance* a = Make(obj::obj_base);
+    CInstance* b = Make(obj::obj_grandchild);
+    Make(obj::obj_probe);
     for (CInstance* i : {walker, a, b}) SetNumber(i, var::visits, 0);
     PerformInstanceEvent(walker, walker, kEventStep, kStepNormal);
     EXPECT_TRUE(exits().empty());
@@ -212,8 +212,8 @@ TEST_F(IterationTest, GameCodeWithVisitsTheFamilyAndRestoresSelf)
 
 TEST_F(IterationTest, IteratorOverTheRoomAndSingleTargets)
 {
-    CInstance* a = Make(obj::base);
-    CInstance* b = Make(obj::child);
+    CInstance* a = Make(obj::obj_base);
+    CInstance* b = Make(obj::obj_child);
     b->marked = 1;
     EXPECT_EQ(Iterate(kTargetAll, a, b, false), (List{b, a})) << "head to tail; marked ones are the users' to skip";
     EXPECT_EQ(Iterate(kTargetSelf, a, b, false), (List{a}));
@@ -229,36 +229,36 @@ TEST_F(IterationTest, IteratorOverTheRoomAndSingleTargets)
 
 TEST_F(IterationTest, IteratorOverAnObjectThenItsInstancesInTransit)
 {
-    CInstance* a = Make(obj::base);
-    CInstance* b = Make(obj::grandchild);
-    CInstance* c = Make(obj::child);
-    CInstance* sleeper = Make(obj::grandchild);
+    CInstance* a = Make(obj::obj_base);
+    CInstance* b = Make(obj::obj_grandchild);
+    CInstance* c = Make(obj::obj_child);
+    CInstance* sleeper = Make(obj::obj_grandchild);
     Deactivate(sleeper);
-    CInstance* changed = Make(obj::probe);
-    CInstance_ChangeObject(changed, obj::base);
-    CInstance* intoChild = Make(obj::probe);
-    CInstance_ChangeObject(intoChild, obj::child);
-    CInstance* woken = Make(obj::wall);
-    woken->object_index = obj::base;
+    CInstance* changed = Make(obj::obj_probe);
+    CInstance_ChangeObject(changed, obj::obj_base);
+    CInstance* intoChild = Make(obj::obj_probe);
+    CInstance_ChangeObject(intoChild, obj::obj_child);
+    CInstance* woken = Make(obj::obj_wall);
+    woken->object_index = obj::obj_base;
     InstancePtrArray_Append(&PendingActivations, woken);
 
-    EXPECT_EQ(Iterate(obj::base, nullptr, nullptr, false), (List{a, b, c, changed, woken}))
+    EXPECT_EQ(Iterate(obj::obj_base, nullptr, nullptr, false), (List{a, b, c, changed, woken}))
         << "the lists in insertion order, then exact matches of the pending lists";
-    EXPECT_EQ(Iterate(obj::base, nullptr, nullptr, true), (List{a, b, c, changed, woken, sleeper}))
+    EXPECT_EQ(Iterate(obj::obj_base, nullptr, nullptr, true), (List{a, b, c, changed, woken, sleeper}))
         << "a deactivated descendant only on request";
-    EXPECT_EQ(Iterate(obj::child, nullptr, nullptr, true), (List{b, c, intoChild, sleeper}));
-    EXPECT_EQ(Iterate(obj::probe, nullptr, nullptr, false), (List{changed, intoChild}))
+    EXPECT_EQ(Iterate(obj::obj_child, nullptr, nullptr, true), (List{b, c, intoChild, sleeper}));
+    EXPECT_EQ(Iterate(obj::obj_probe, nullptr, nullptr, false), (List{changed, intoChild}))
         << "until the lists are refreshed the old object's list still holds them";
     InstancePtrArray_Clear(&PendingActivations);
-    woken->object_index = obj::wall;
+    woken->object_index = obj::obj_wall;
 }
 
 TEST_F(IterationTest, AnObjectWithoutInstancesStillFindsExactPendingMatches)
 {
-    CInstance* changed = Make(obj::base);
-    CInstance_ChangeObject(changed, obj::walker);
-    EXPECT_EQ(Iterate(obj::walker, nullptr, nullptr, false), (List{changed}));
-    EXPECT_TRUE(Iterate(obj::wall, nullptr, nullptr, true).empty());
+    CInstance* changed = Make(obj::obj_base);
+    CInstance_ChangeObject(changed, obj::obj_walker);
+    EXPECT_EQ(Iterate(obj::obj_walker, nullptr, nullptr, false), (List{changed}));
+    EXPECT_TRUE(Iterate(obj::obj_wall, nullptr, nullptr, true).empty());
 }
 
 }  // namespace

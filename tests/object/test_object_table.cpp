@@ -47,11 +47,11 @@ TEST_F(ObjectTableTest, EveryObjectOfTheChunkWithItsFieldsAndParents)
         int32_t depth;
         uint32_t flags;  // solid, visible, persistent
     } cases[] = {
-        {obj::base, "obj_base", -1, 10, kObjectSolid | kObjectVisible},
-        {obj::child, "obj_child", obj::base, -5, kObjectPersistent},
-        {obj::grandchild, "obj_grandchild", obj::child, 0, kObjectVisible},
-        {obj::wall, "obj_wall", -1, 0, kObjectVisible},
-        {obj::walker, "obj_walker", -1, 0, kObjectVisible},
+        {obj::obj_base, "obj_base", -1, 10, kObjectSolid | kObjectVisible},
+        {obj::obj_child, "obj_child", obj::obj_base, -5, kObjectPersistent},
+        {obj::obj_grandchild, "obj_grandchild", obj::obj_child, 0, kObjectVisible},
+        {obj::obj_wall, "obj_wall", -1, 0, kObjectVisible},
+        {obj::obj_walker, "obj_walker", -1, 0, kObjectVisible},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,7 +71,7 @@ TEST_F(ObjectTableTest, EveryObjectOfTheChunkWithItsFieldsAndParents)
     EXPECT_EQ(Object_FindByName("obj_none"), -1);
     EXPECT_EQ(Object_FindByName(nullptr), -1);
 
-    const CGameObject* body = Object_Find(obj::body);
+    const CGameObject* body = Object_Find(obj::obj_body);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->uses_physics, 1);
     EXPECT_EQ(body->sensor, 1);
@@ -89,7 +89,7 @@ TEST_F(ObjectTableTest, EveryObjectOfTheChunkWithItsFieldsAndParents)
 
 TEST_F(ObjectTableTest, EventArraysAreIndexedBySubNumber)
 {
-    const CGameObject* g = Object_Find(obj::grandchild);
+    const CGameObject* g = Object_Find(obj::obj_grandchild);
     for (int t = 0; t < 3; ++t) EXPECT_EQ(g->events[t].count, 0) << t;
     ASSERT_EQ(g->events[3].count, 3) << "only (3, 2): three slots";
     EXPECT_EQ(g->events[3].items[0], nullptr);
@@ -101,7 +101,7 @@ TEST_F(ObjectTableTest, EventArraysAreIndexedBySubNumber)
     EXPECT_EQ(Object_GetOwnEvent(g, 15, 0), nullptr);
     EXPECT_EQ(Object_GetOwnEvent(g, 3, -1), nullptr);
     // The code unit of an event is the code entry the manifest gave it.
-    const CEvent* e = Object_GetOwnEvent(Object_Find(obj::base), kEventOther, kOtherUser0);
+    const CEvent* e = Object_GetOwnEvent(Object_Find(obj::obj_base), kEventOther, kOtherUser0);
     ASSERT_NE(e, nullptr);
     ASSERT_NE(e->code, nullptr);
     EXPECT_STREQ(e->code->name, "tsl_Object_obj_base_Other_10");
@@ -123,19 +123,19 @@ TEST_F(ObjectTableTest, AddedObjectsTakeTheNextIndexAndDeletedOnesAreGone)
 
 TEST_F(ObjectTableTest, DeletingAnObjectLeavesNoPointerToIt)
 {
-    CInstance* child = Make(obj::child);
-    CInstance* grandchild = Make(obj::grandchild);
-    CGameObject* base = Object_Find(obj::base);
+    CInstance* child = Make(obj::obj_child);
+    CInstance* grandchild = Make(obj::obj_grandchild);
+    CGameObject* base = Object_Find(obj::obj_base);
     EXPECT_EQ(base->instances_all.count, 2);
-    ASSERT_TRUE(Object_Delete(obj::child));
+    ASSERT_TRUE(Object_Delete(obj::obj_child));
     EXPECT_EQ(child->object, nullptr);
-    EXPECT_EQ(Object_Find(obj::grandchild)->parent, nullptr);
+    EXPECT_EQ(Object_Find(obj::obj_grandchild)->parent, nullptr);
     EXPECT_EQ(base->instances_all.count, 0) << "the instances under it left the lists above it";
-    EXPECT_EQ(Object_Find(obj::grandchild)->instances.count, 1);
+    EXPECT_EQ(Object_Find(obj::obj_grandchild)->instances.count, 1);
     // An instance on no list lets go of the record too.
-    CInstance unlisted(0, 0, 100900, obj::wall, false);
-    ASSERT_EQ(unlisted.object, Object_Find(obj::wall));
-    ASSERT_TRUE(Object_Delete(obj::wall));
+    CInstance unlisted(0, 0, 100900, obj::obj_wall, false);
+    ASSERT_EQ(unlisted.object, Object_Find(obj::obj_wall));
+    ASSERT_TRUE(Object_Delete(obj::obj_wall));
     EXPECT_EQ(unlisted.object, nullptr);
     // All can still be destroyed without touching the deleted records.
     (void)grandchild;
@@ -143,8 +143,8 @@ TEST_F(ObjectTableTest, DeletingAnObjectLeavesNoPointerToIt)
 
 TEST_F(ObjectTableTest, InstancesOutlivingTheTableForgetIt)
 {
-    auto* kept = new CInstance(0, 0, 100900, obj::base, false);
-    auto* listed = new CInstance(0, 0, 100901, obj::child, true);
+    auto* kept = new CInstance(0, 0, 100900, obj::obj_base, false);
+    auto* listed = new CInstance(0, 0, 100901, obj::obj_child, true);
     Object_FreeAll();
     EXPECT_EQ(kept->object, nullptr);
     EXPECT_EQ(listed->object, nullptr);
@@ -154,14 +154,14 @@ TEST_F(ObjectTableTest, InstancesOutlivingTheTableForgetIt)
 
 TEST_F(ObjectTableTest, EventObjectListsCountInheritedEvents)
 {
-    EXPECT_EQ(Objects(kEventCreate, 0), (std::vector<int32_t>{obj::base, obj::child, obj::grandchild}));
+    EXPECT_EQ(Objects(kEventCreate, 0), (std::vector<int32_t>{obj::obj_base, obj::obj_child, obj::obj_grandchild}));
     EXPECT_EQ(Objects(kEventStep, kStepNormal),
-              (std::vector<int32_t>{obj::base, obj::child, obj::grandchild, obj::probe, obj::walker}));
-    EXPECT_EQ(Objects(kEventStep, kStepBegin), (std::vector<int32_t>{obj::probe}));
-    EXPECT_EQ(Objects(kEventStep, kStepEnd), (std::vector<int32_t>{obj::grandchild}));
+              (std::vector<int32_t>{obj::obj_base, obj::obj_child, obj::obj_grandchild, obj::obj_probe, obj::obj_walker}));
+    EXPECT_EQ(Objects(kEventStep, kStepBegin), (std::vector<int32_t>{obj::obj_probe}));
+    EXPECT_EQ(Objects(kEventStep, kStepEnd), (std::vector<int32_t>{obj::obj_grandchild}));
     EXPECT_EQ(Objects(kEventOther, kOtherUser0),
-              (std::vector<int32_t>{obj::base, obj::child, obj::grandchild, obj::probe}));
-    EXPECT_EQ(Objects(kEventAlarm, 0), (std::vector<int32_t>{obj::base, obj::child, obj::grandchild}));
+              (std::vector<int32_t>{obj::obj_base, obj::obj_child, obj::obj_grandchild, obj::obj_probe}));
+    EXPECT_EQ(Objects(kEventAlarm, 0), (std::vector<int32_t>{obj::obj_base, obj::obj_child, obj::obj_grandchild}));
     EXPECT_TRUE(Objects(kEventPreCreate, 0).empty());
     EXPECT_TRUE(Objects(kEventCollision, 0).empty()) << "collisions get no lists";
     EXPECT_EQ(Object_EventObjects(15, 0), nullptr);
@@ -179,14 +179,14 @@ TEST_F(ObjectTableTest, CollisionPairsIncludeTheOtherObjectsDescendants)
         EXPECT_EQ(p.enabled, 1);
     }
     const std::vector<std::pair<int32_t, int32_t>> expected = {
-        {obj::wall, obj::base}, {obj::wall, obj::child}, {obj::wall, obj::grandchild}, {obj::walker, obj::wall}};
+        {obj::obj_wall, obj::obj_base}, {obj::obj_wall, obj::obj_child}, {obj::obj_wall, obj::obj_grandchild}, {obj::obj_walker, obj::obj_wall}};
     EXPECT_EQ(pairs, expected);
-    for (int32_t i : {obj::base, obj::child, obj::grandchild, obj::wall, obj::walker})
+    for (int32_t i : {obj::obj_base, obj::obj_child, obj::obj_grandchild, obj::obj_wall, obj::obj_walker})
         EXPECT_TRUE(Object_Find(i)->flags & kObjectInCollisionPair) << i;
-    for (int32_t i : {obj::probe, obj::body}) EXPECT_FALSE(Object_Find(i)->flags & kObjectInCollisionPair) << i;
+    for (int32_t i : {obj::obj_probe, obj::obj_body}) EXPECT_FALSE(Object_Find(i)->flags & kObjectInCollisionPair) << i;
 
     // Each with an event against the other: one entry.
-    AddEvent(Object_Find(obj::wall), kEventCollision, obj::walker);
+    AddEvent(Object_Find(obj::obj_wall), kEventCollision, obj::obj_walker);
     Object_RebuildLists();
     EXPECT_EQ(Object_CollisionPairs.count, 4);
 }
@@ -197,13 +197,13 @@ TEST_F(ObjectTableTest, WithTheSpatialIndexOnlyTheFlagsAreSet)
     const bool spatial = g_GameOptions.spatialIndex;
     Game_Header.functionClasses = 0;
     g_GameOptions.spatialIndex = true;
-    Object_Find(obj::walker)->flags &= ~uint32_t(kObjectInCollisionPair);
-    Object_Find(obj::body)->uses_physics = 0;
+    Object_Find(obj::obj_walker)->flags &= ~uint32_t(kObjectInCollisionPair);
+    Object_Find(obj::obj_body)->uses_physics = 0;
     Object_RebuildLists();
     EXPECT_EQ(Object_CollisionPairs.count, 0);
-    EXPECT_TRUE(Object_Find(obj::walker)->flags & kObjectInCollisionPair);
+    EXPECT_TRUE(Object_Find(obj::obj_walker)->flags & kObjectInCollisionPair);
     // Physics anywhere brings the table back.
-    Object_Find(obj::body)->uses_physics = 1;
+    Object_Find(obj::obj_body)->uses_physics = 1;
     Object_RebuildLists();
     EXPECT_EQ(Object_CollisionPairs.count, 4);
     Game_Header.functionClasses = classes;
@@ -213,39 +213,39 @@ TEST_F(ObjectTableTest, WithTheSpatialIndexOnlyTheFlagsAreSet)
 TEST_F(ObjectTableTest, ParentCyclesEndEveryWalk)
 {
     // base -> grandchild -> child -> base, and probe its own parent.
-    Object_Find(obj::base)->parent_index = obj::grandchild;
-    Object_Find(obj::probe)->parent_index = obj::probe;
+    Object_Find(obj::obj_base)->parent_index = obj::obj_grandchild;
+    Object_Find(obj::obj_probe)->parent_index = obj::obj_probe;
     Object_LinkParents();
-    ASSERT_EQ(Object_Find(obj::base)->parent, Object_Find(obj::grandchild));
+    ASSERT_EQ(Object_Find(obj::obj_base)->parent, Object_Find(obj::obj_grandchild));
 
-    EXPECT_FALSE(Object_IsDescendantOf(obj::base, obj::wall));
-    EXPECT_TRUE(Object_IsDescendantOf(obj::base, obj::child));
-    EXPECT_TRUE(Object_IsDescendantOf(obj::probe, obj::probe)) << "its own index is in its chain";
+    EXPECT_FALSE(Object_IsDescendantOf(obj::obj_base, obj::obj_wall));
+    EXPECT_TRUE(Object_IsDescendantOf(obj::obj_base, obj::obj_child));
+    EXPECT_TRUE(Object_IsDescendantOf(obj::obj_probe, obj::obj_probe)) << "its own index is in its chain";
     int32_t owner = -1;
-    EXPECT_EQ(Event_Find(obj::base, kEventStep, kStepBegin, &owner), nullptr);
-    EXPECT_EQ(Event_Find(obj::wall, kEventCollision, obj::probe, &owner), nullptr);
-    EXPECT_NE(Event_Find(obj::child, kEventStep, kStepEnd, &owner), nullptr) << "found through the cycle";
-    EXPECT_EQ(owner, obj::grandchild);
+    EXPECT_EQ(Event_Find(obj::obj_base, kEventStep, kStepBegin, &owner), nullptr);
+    EXPECT_EQ(Event_Find(obj::obj_wall, kEventCollision, obj::obj_probe, &owner), nullptr);
+    EXPECT_NE(Event_Find(obj::obj_child, kEventStep, kStepEnd, &owner), nullptr) << "found through the cycle";
+    EXPECT_EQ(owner, obj::obj_grandchild);
     Object_RebuildLists();
 
     // One node per object of the cycle, and all of them leave again.
-    CInstance* i = Make(obj::grandchild);
-    for (int32_t o : {obj::base, obj::child, obj::grandchild}) EXPECT_EQ(Object_Find(o)->instances_all.count, 1) << o;
+    CInstance* i = Make(obj::obj_grandchild);
+    for (int32_t o : {obj::obj_base, obj::obj_child, obj::obj_grandchild}) EXPECT_EQ(Object_Find(o)->instances_all.count, 1) << o;
     CInstance* self = nullptr;
     CInstance* other = nullptr;
     WithIterator it;
-    EXPECT_EQ(With_Begin(&it, &self, &other, obj::base), 1);
+    EXPECT_EQ(With_Begin(&it, &self, &other, obj::obj_base), 1);
     EXPECT_EQ(self, i);
     EXPECT_FALSE(With_Next(&it, &self, &other));
     With_End(&it, &self, &other);
-    CInstance* looping = Make(obj::probe);
-    EXPECT_EQ(Object_Find(obj::probe)->instances_all.count, 1);
+    CInstance* looping = Make(obj::obj_probe);
+    EXPECT_EQ(Object_Find(obj::obj_probe)->instances_all.count, 1);
     // Deleting an object of a cycle cuts it without leaving a node behind.
-    EXPECT_TRUE(Object_Delete(obj::child));
-    EXPECT_EQ(Object_Find(obj::base)->instances_all.count, 0);
-    EXPECT_EQ(Object_Find(obj::grandchild)->parent, nullptr);
+    EXPECT_TRUE(Object_Delete(obj::obj_child));
+    EXPECT_EQ(Object_Find(obj::obj_base)->instances_all.count, 0);
+    EXPECT_EQ(Object_Find(obj::obj_grandchild)->parent, nullptr);
     DropAll();
-    for (int32_t o : {obj::base, obj::grandchild, obj::probe}) EXPECT_EQ(Object_Find(o)->instances_all.count, 0) << o;
+    for (int32_t o : {obj::obj_base, obj::obj_grandchild, obj::obj_probe}) EXPECT_EQ(Object_Find(o)->instances_all.count, 0) << o;
     (void)looping;
 }
 

@@ -69,8 +69,8 @@ TEST(ScriptValues, ArithmeticAndTruth)
 
 TEST_F(ScriptHelperTest, VariablesBySlotOnSelfOtherGlobalAndTargets)
 {
-    CInstance* a = Make(obj::base);
-    CInstance* b = Make(obj::child);
+    CInstance* a = Make(obj::obj_base);
+    CInstance* b = Make(obj::obj_child);
     Script s(a, b, "tsl_Object_test_Step_0");
     s.my(hp) = 3;
     s.my(hp) += 2;
@@ -81,11 +81,11 @@ TEST_F(ScriptHelperTest, VariablesBySlotOnSelfOtherGlobalAndTargets)
     EXPECT_EQ(Global(score), 7);
     EXPECT_TRUE(s.global(score) == 7);
 
-    EXPECT_TRUE(s.of(obj::base, hp) == 5) << "the first instance of the object";
-    EXPECT_TRUE(s.of(obj::child, hp) == 50);
+    EXPECT_TRUE(s.of(obj::obj_base, hp) == 5) << "the first instance of the object";
+    EXPECT_TRUE(s.of(obj::obj_child, hp) == 50);
     EXPECT_TRUE(s.of(kTargetOther, hp) == 50);
     EXPECT_TRUE(s.of(b->id, hp) == 50);
-    s.of(obj::base, hp) = 1;  // every instance of the family
+    s.of(obj::obj_base, hp) = 1;  // every instance of the family
     EXPECT_EQ(Number(a, hp), 1);
     EXPECT_EQ(Number(b, hp), 1);
     s.of(kTargetSelf, hp) += 4;
@@ -106,7 +106,7 @@ TEST_F(ScriptHelperTest, VariablesBySlotOnSelfOtherGlobalAndTargets)
 TEST_F(ScriptHelperTest, BuiltinRecordsAreBoundByName)
 {
     errorsExpected_ = true;
-    CInstance* a = Make(obj::probe);
+    CInstance* a = Make(obj::obj_probe);
     Script s(a, a, "tsl_Object_test_Step_0");
     EXPECT_EQ(var_event_type.id, Variable_FindBuiltin("event_type"));
     Event_CurrentType = kEventDraw;
@@ -124,7 +124,7 @@ TEST_F(ScriptHelperTest, BuiltinRecordsAreBoundByName)
 TEST_F(ScriptHelperTest, ScriptsTakeTheirArgumentsAndGiveTheirResult)
 {
     errorsExpected_ = true;
-    CInstance* a = Make(obj::base);
+    CInstance* a = Make(obj::obj_base);
     Script s(a, a, "tsl_Object_test_Step_0");
     EXPECT_TRUE(s.script(tsl_Script_scr_add_score, 5) == 5);
     EXPECT_TRUE(s.script(tsl_Script_scr_add_score, 2, 3) == 11) << "an optional argument given";
@@ -146,7 +146,7 @@ TEST_F(ScriptHelperTest, ScriptsTakeTheirArgumentsAndGiveTheirResult)
 TEST_F(ScriptHelperTest, AnErrorReportShowsOneLinePerLinkedFrameInnermostFirst)
 {
     errorsExpected_ = true;
-    CInstance* a = Make(obj::base);
+    CInstance* a = Make(obj::obj_base);
     {
         Script s(a, a, "tsl_Object_obj_base_Step_0");
         s.script(tsl_Script_scr_report, "broken");
@@ -162,12 +162,12 @@ TEST_F(ScriptHelperTest, AnErrorReportShowsOneLinePerLinkedFrameInnermostFirst)
 
 TEST_F(ScriptHelperTest, WithLoopsSwitchSelfAndOtherAndPutThemBack)
 {
-    CInstance* walker = Make(obj::walker);
-    CInstance* a = Make(obj::base);
-    CInstance* b = Make(obj::child);
+    CInstance* walker = Make(obj::obj_walker);
+    CInstance* a = Make(obj::obj_base);
+    CInstance* b = Make(obj::obj_child);
     Script s(walker, nullptr, "tsl_Object_test_Step_0");
     std::vector<CInstance*> seen;
-    for (CInstance* it : s.with(obj::base)) {
+    for (CInstance* it : s.with(obj::obj_base)) {
         EXPECT_EQ(s.self, it);
         EXPECT_EQ(s.other, walker);
         seen.push_back(it);
@@ -192,7 +192,7 @@ TEST_F(ScriptHelperTest, WithLoopsSwitchSelfAndOtherAndPutThemBack)
 TEST_F(ScriptHelperTest, TypedAccessorsGoThroughTheInstanceSetters)
 {
     World_StandIn().sprites = {{SpriteShape{32, 32, 16, 16, 0, 0, 31, 31, 1, false}}};
-    CInstance* a = Make(obj::wall, 100, 100);
+    CInstance* a = Make(obj::obj_wall, 100, 100);
     Script s(a, a, "tsl_Object_test_Step_0");
     s.my(hp) = 4;
     s.set_hspeed(3);
@@ -238,12 +238,12 @@ TEST_F(ScriptHelperTest, TypedAccessorsGoThroughTheInstanceSetters)
 
 TEST_F(ScriptHelperTest, InheritedEventsFromGameCode)
 {
-    CInstance* c = Make(obj::child);
+    CInstance* c = Make(obj::obj_child);
     Script s(c, c, "tsl_Object_test_Step_0");
     PerformInstanceEvent(c, c, kEventCreate, 0);
     EXPECT_EQ(Number(c, hp), 15);
     // Outside any event of an object with a parent, nothing is inherited.
-    Event_CurrentObject = obj::wall;
+    Event_CurrentObject = obj::obj_wall;
     s.event_inherited();
     Event_CurrentObject = -1;
     s.event_inherited();
