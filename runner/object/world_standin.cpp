@@ -5,6 +5,7 @@
 
 #include "runner/object/game_object.h"
 #include "runner/run/object_table.h"
+#include "runner/run/rooms.h"
 
 namespace {
 
@@ -65,11 +66,25 @@ void WorldStandIn::PendingFill::push_back(CInstance* instance) { InstancePtrArra
 
 void WorldStandIn::PendingFill::clear() { InstancePtrArray_Clear(list); }
 
-RoomList* Room_ActiveInstances() { return g_World.hasRoom ? &g_World.active : nullptr; }
+// The running room's lists once a room runs; before that, the filled stand-in
+// world that tests written without rooms use.
+RoomList* Room_ActiveInstances()
+{
+    if (Run_CurrentRoom) return &Run_CurrentRoom->activeInstances;
+    return g_World.hasRoom ? &g_World.active : nullptr;
+}
 
-RoomList* Room_DeactivatedInstances() { return g_World.hasRoom ? &g_World.deactivated : nullptr; }
+RoomList* Room_DeactivatedInstances()
+{
+    if (Run_CurrentRoom) return &Run_CurrentRoom->deactivatedInstances;
+    return g_World.hasRoom ? &g_World.deactivated : nullptr;
+}
 
-bool Room_CurrentIsPersistent() { return g_World.hasRoom && g_World.roomPersistent; }
+bool Room_CurrentIsPersistent()
+{
+    if (Run_CurrentRoom) return Run_CurrentRoom->persistent != 0;
+    return g_World.hasRoom && g_World.roomPersistent;
+}
 
 bool Sprite_GetShape(int32_t index, SpriteShape* out)
 {

@@ -1,0 +1,144 @@
+// play FRAMES SAVE_FOLDER [SEED [RUNNER_OPTION...]]
+//
+// Runs the game with a fixed clock and random seed for at most FRAMES frames
+// and writes SAVE_FOLDER/trace.txt: one block per frame with the room, the
+// instances created (object, position) and destroyed since the last frame,
+// the instance count of each object, and the game's own notes (events and
+// alarms as they run). The save area of the game is SAVE_FOLDER.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/notes.h"
+#include "runner/core/thread.h"
+#include "runner/library/math_functions.h"
+#include "runner/object/instance.h"
+#include "runner/run/object_table.h"
+#include "runner/object/game_object.h"
+#include "runner/run/room.h"
+#include "runner/run/rooms.h"
+#include "runner/run/run.h"
+
+int WinMain(std::vector<std::string> args);
+
+namespace {
+
+FILE* g_Trace = nullptr;
+long g_Frames = 0;
+long g_Frame = 0;
+uint32_t g_Seed = 0;
+int64_t g_Now = 0;
+struct Seen {
+    int32_t object;
+};
+std::map<int32_t, Seen> g_Seen;
+
+const char* ObjectName(int32_t index)
+{
+    const CGameObject* o = Object_Find(index);
+    return o && o->name ? o->name : "<undefined>";
+}
+
+void Note(const char* what, const CInstance* instance)
+{
+    std::fprintf(g_Trace, "  note %s %s %d\n", what, instance ? ObjectName(instance->object_index) : "-",
+                 instance ? instance->id : -1);
+    std::fflush(g_Trace);
+}
+
+// The state after the last frame (or the room start before the first).
+void Snapshot()
+{
+    std::fprintf(g_Trace, "frame %ld room %s\n", g_Frame,
+                 Run_CurrentRoomIndex >= 0 ? Room_GetName(Run_CurrentRoomIndex) : "-");
+    std::map<int32_t, Seen> now;
+    std::map<int32_t, int> counts;
+    if (Run_CurrentRoom) {
+        for (CInstance* i = Run_CurrentRoom->activeInstances.head; i; i = i->next) {
+            if (i->marked) continue;
+            now[i->id] = {i->object_index};
+            ++counts[i->object_index];
+            if (!g_Seen.count(i->id))
+                std::fprintf(g_Trace, "  created %d %s %g %g\n", i->id, ObjectName(i->object_index),
+                             double(i->xstart), double(i->ystart));
+            std::fprintf(g_Trace, "  at %d %g %g\n", i->id, double(i->x), double(i->y));
+        }
+    }
+    for (const auto& [id, seen] : g_Seen)
+        if (!now.count(id)) std::fprintf(g_Trace, "  destroyed %d %s\n", id, ObjectName(seen.object));
+    for (const auto& [object, n] : counts) std::fprintf(g_Trace, "  count %s %d\n", ObjectName(object), n);
+    std::fflush(g_Trace);
+    g_Seen = std::move(now);
+}
+
+void FrameHook()
+{
+    if (g_Frame == 0) Math_SetSeed(g_Seed);
+    Snapshot();
+    if (g_Frame >= g_Frames) {
+        // Enough frames: this one runs no events and the game ends after it.
+        std::fprintf(g_Trace, "stop\n");
+        Run_PendingRoom = kPendingEndGame;
+        return;
+    }
+    ++g_Frame;
+    std::fprintf(g_Trace, "step %ld\n", g_Frame);
+}
+
+int64_t FixedNow() { return g_Now += 100; }
+void FixedSleep(int64_t ms) { g_Now += ms * 1000; }
+void NoPump() {}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: play FRAMES SAVE_FOLDER [SEED [RUNNER_OPTION...]]\n");
+        return 2;
+    }
+    char* end = nullptr;
+    errno = 0;
+    g_Frames = std::strtol(argv[1], &end, 10);
+    if (errno || *end || g_Frames < 0 || g_Frames > 10000000) {
+        std::fprintf(stderr, "play: bad frame count '%s'\n", argv[1]);
+        return 2;
+    }
+    if (argc >= 4) {
+        errno = 0;
+        const unsigned long seed = std::strtoul(argv[3], &end, 10);
+        if (errno || *end || seed > 0xFFFFFFFFul) {
+            std::fprintf(stderr, "play: bad seed '%s'\n", argv[3]);
+            return 2;
+        }
+        g_Seed = uint32_t(seed);
+    }
+    const std::string folder = argv[2];
+    if (folder.empty() || folder[0] != '/') {
+        std::fprintf(stderr, "play: the save folder must be an absolute path\n");
+        return 2;
+    }
+    g_Trace = std::fopen((folder + "/trace.txt").c_str(), "w");
+    if (!g_Trace) {
+        std::fprintf(stderr, "play: cannot write %s/trace.txt\n", folder.c_str());
+        return 2;
+    }
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    static const ClockHooks hooks = {FixedNow, FixedSleep, NoPump};
+    Clock_SetHooks(&hooks);
+    Math_SetSeed(g_Seed);
+    Game_NoteHook = Note;
+    Run_FrameStepHook = FrameHook;
+    std::vector<std::string> args = {argv[0], "-noaudio"};
+    for (int k = 4; k < argc; ++k) args.emplace_back(argv[k]);
+    const int rc = WinMain(std::move(args));
+    std::fprintf(g_Trace, "exit %d\n", rc);
+    std::fclose(g_Trace);
+    return rc;
+}

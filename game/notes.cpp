@@ -1,0 +1,3 @@
+#include "game/notes.h"
+
+void (*Game_NoteHook)(const char* what, const CInstance* instance) = nullptr;

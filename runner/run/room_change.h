@@ -1,0 +1,17 @@
+// Room changes between frames: the end of a room (room and game end events,
+// persistent instances carried over), the start of a room (its copy, its
+// instances' creation events, game start, creation code, room start), and the
+// start and end of a run. SwitchRoom, Run_StartGame and Run_End are declared
+// in runner/run/room.h for the main loop.
+#pragma once
+#include <cstdint>
+
+// Deletes the instances marked for deletion from the room's lists.
+void Room_RemoveMarkedInstances();
+void Room_End(bool gameEnding);
+void Room_Start(int32_t index, bool starting);
+
+// Set at the end of every room start.
+extern bool Run_RoomStarted;
+// Counts complete frame steps; reset by the start of a run.
+extern int64_t Run_StepCount;
