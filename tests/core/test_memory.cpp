@@ -7,6 +7,10 @@
 #include <sstream>
 #include <string>
 
+#ifdef __SANITIZE_ADDRESS__
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
 #include "runner/core/runstate.h"
@@ -121,10 +125,17 @@ TEST_F(MemoryTest, ReallocOfForeignPointerGivesNullAndSaysWhy)
 
 TEST_F(MemoryTest, FreeingCRuntimeMemoryHandsItToTheCRuntime)
 {
-    // The leak checker at exit fails the run if this block is not released.
-    void* foreign = std::calloc(1, 48);
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's allocator counts what the C runtime holds.
+    void* foreign = std::calloc(1, 4096);
+    const size_t before = __sanitizer_get_current_allocated_bytes();
+    const int64_t largeBlocks = MemoryManager_LargeBlockCount();
     MemoryManager_Free(foreign);
-    SUCCEED();
+    EXPECT_EQ(before - __sanitizer_get_current_allocated_bytes(), 4096u);
+    EXPECT_EQ(MemoryManager_LargeBlockCount(), largeBlocks) << "not counted as one of the manager's blocks";
+#else
+    GTEST_SKIP() << "needs the sanitizer's allocator statistics";
+#endif
 }
 
 TEST(MemoryBucket, PageLayoutAlignmentAndOrder)
