@@ -58,7 +58,9 @@ const char* Console_OutputFile() { return g_OutputFile.empty() ? nullptr : g_Out
 void TConsole::Output(const char* format, ...)
 {
     if (!format) return;
-    static char buffer[4096];
+    // Worker threads log at the start and end of their work: each thread
+    // formats into its own buffer.
+    thread_local char buffer[4096];
     va_list ap;
     va_start(ap, format);
     vsnprintf(buffer, sizeof buffer, format, ap);
