@@ -34,7 +34,8 @@ uint32_t Trampoline(void* arg)
     auto* t = static_cast<CThread*>(arg);
     t_IsWorker = true;
     uint32_t r = t->entry(t);
-    t->running = 0;
+    // The owner may look at the flag while the thread ends.
+    __atomic_store_n(&t->running, uint8_t(0), __ATOMIC_RELEASE);
     return r;
 }
 }  // namespace
@@ -90,6 +91,8 @@ void CThread_Stop(CThread* t)
     delete t->termMutex;
     t->termMutex = nullptr;
 }
+
+bool CThread_IsRunning(const CThread* t) { return __atomic_load_n(&t->running, __ATOMIC_ACQUIRE) != 0; }
 
 bool Thread_IsWorker() { return t_IsWorker; }
 void Thread_MarkMain() { t_IsWorker = false; }

@@ -34,6 +34,8 @@ void CThread_Join(CThread* t);
 // The owner's stop sequence: request, join, release the lock.
 void CThread_Stop(CThread* t);
 bool CThread_StopRequested(CThread* t);
+// Whether the body has not returned yet; safe from any thread.
+bool CThread_IsRunning(const CThread* t);
 // True on a runner worker thread, false on the main thread.
 bool Thread_IsWorker();
 void Thread_MarkMain();
