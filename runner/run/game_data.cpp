@@ -374,14 +374,14 @@ void Runner_ReadHeader(const uint8_t* data, size_t size)
 
 bool Code_LoadGEN8(const uint8_t* body, uint32_t length, const uint8_t* data)
 {
-    ReadGen8(body, length, data, data == Game_Data ? Game_DataSize : size_t(body - data) + length);
+    ReadGen8(body, length, data, GameData_FileSize(body, length, data));
     return true;
 }
 
 bool Runner_LoadTXTR(const uint8_t* body, uint32_t length, const uint8_t* data)
 {
     const size_t base = size_t(body - data);
-    const size_t fileSize = data == Game_Data ? Game_DataSize : base + length;
+    const size_t fileSize = GameData_FileSize(body, length, data);
     const Reader file(data, fileSize);
     const Reader r(data, base + length);
     uint32_t pages = 0;
@@ -524,6 +524,11 @@ bool PrepareGame()
     g_StartupConsole->Output("InitGraphics() \n");
     g_StartupConsole->Output("Finished PrepareGame() \n");
     return true;
+}
+
+size_t GameData_FileSize(const uint8_t* body, uint32_t length, const uint8_t* data)
+{
+    return data == Game_Data ? Game_DataSize : size_t(body - data) + length;
 }
 
 bool Memory_IsStatic(const void* address)

@@ -60,6 +60,9 @@ bool LoadGameData();
 bool Runner_ProcessChunks(const uint8_t* data, size_t size);
 bool PrepareGame();
 bool Memory_IsStatic(const void* address);
+// How far references of a chunk may reach: the whole loaded file, or, for a
+// chunk handed over from elsewhere, only up to the chunk's own end.
+size_t GameData_FileSize(const uint8_t* body, uint32_t length, const uint8_t* data);
 void Runner_FreeGameData();
 bool Code_LoadGEN8(const uint8_t* body, uint32_t length, const uint8_t* data);
 bool Runner_LoadTXTR(const uint8_t* body, uint32_t length, const uint8_t* data);

@@ -37,11 +37,8 @@ namespace {
 using datafile::Reader;
 
 // Fields are read within the chunk; texts may stand anywhere in the file.
-Reader FileReader(const uint8_t* data) { return Reader(data, data == Game_Data ? Game_DataSize : 0); }
-
-bool ReadConstants(const Reader& r, size_t at, uint32_t count)
+bool ReadConstants(const Reader& r, const Reader& file, size_t at, uint32_t count)
 {
-    const Reader file = FileReader(r.Data());
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t nameRef, valueRef;
         std::string_view name, value;
@@ -71,6 +68,7 @@ bool Option_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* data)
 {
     const size_t base = size_t(body - data);
     const Reader r(data, base + length);
+    const Reader file(data, GameData_FileSize(body, length, data));
     GameOptions& o = g_GameOptions;
     int32_t first = 0;
     if (!r.I32(base, &first)) return false;
@@ -110,7 +108,7 @@ bool Option_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* data)
         o.image = ImageAt(image);
         o.flagWord = flagWord != 0;
         if (count < 0) return false;
-        return ReadConstants(r, base + datafile::optn::kConstants, uint32_t(count));
+        return ReadConstants(r, file, base + datafile::optn::kConstants, uint32_t(count));
     }
 
     // Older layout: one word per option.
@@ -155,7 +153,7 @@ bool Option_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* data)
     keep(33, 0x400000);
     if (Game_Header.formatVersion >= 5) keep(34, 0x800000);
     o.keptFlags &= ~uint32_t(0x1000000 | 0x2000000);
-    return ReadConstants(r, base + 36 * 4, w[35]);
+    return ReadConstants(r, file, base + 36 * 4, w[35]);
 }
 
 bool Language_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* data)
@@ -172,7 +170,7 @@ bool Language_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* dat
     // Counts larger than the chunk can hold are malformed: keep nothing.
     const uint64_t words = uint64_t(keys) + uint64_t(languages) * (uint64_t(keys) + 2);
     if (words * 4 > length) return true;
-    const Reader file = FileReader(data);
+    const Reader file(data, GameData_FileSize(body, length, data));
     auto text = [&](size_t at, std::string* out) {
         uint32_t ref;
         std::string_view t;

@@ -216,7 +216,7 @@ bool Object_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* data)
     const size_t base = size_t(body - data);
     const datafile::Reader chunk(data, base + length);
     // Entries and names may lie anywhere in the file.
-    const datafile::Reader file(data, data == Game_Data ? Game_DataSize : base + length);
+    const datafile::Reader file(data, GameData_FileSize(body, length, data));
     uint32_t count = 0;
     if (!chunk.U32(base, &count)) return false;
     if (uint64_t(count) * 4 > length - 4) {

@@ -30,10 +30,6 @@ namespace {
 std::vector<CGameRoom*>& g_Rooms = *new std::vector<CGameRoom*>();
 std::vector<char*>& g_RoomNames = *new std::vector<char*>();
 
-size_t FileSize(const uint8_t* body, uint32_t length, const uint8_t* data)
-{
-    return data == Game_Data ? Game_DataSize : size_t(body - data) + length;
-}
 
 bool Valid(int32_t index) { return index >= 0 && size_t(index) < g_Rooms.size(); }
 
@@ -593,7 +589,7 @@ int32_t Room_FindTileAt(CGameRoom* room, float depth, float x, float y)
 bool Room_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* data)
 {
     const size_t base = size_t(body - data);
-    const size_t dataSize = FileSize(body, length, data);
+    const size_t dataSize = GameData_FileSize(body, length, data);
     const datafile::Reader file(data, dataSize);
     const datafile::Reader chunk(data, base + length);
     NextInstanceId = int32_t(Game_Header.lastInstanceId);

@@ -29,12 +29,6 @@ std::vector<CScript*>& g_Scripts = *new std::vector<CScript*>();
 std::vector<char*>& g_ScriptNames = *new std::vector<char*>();
 std::vector<int32_t>& g_GlobalInitCode = *new std::vector<int32_t>();
 
-// References may point anywhere in the loaded file; a chunk handed over from
-// elsewhere is trusted only up to its own end.
-size_t FileSize(const uint8_t* body, uint32_t length, const uint8_t* data)
-{
-    return data == Game_Data ? Game_DataSize : size_t(body - data) + length;
-}
 
 bool Valid(int32_t index) { return index >= 0 && size_t(index) < g_Scripts.size(); }
 
@@ -107,7 +101,7 @@ const char* CScript_GetText(const CScript* script) { return script && script->te
 bool Script_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* data)
 {
     const size_t base = size_t(body - data);
-    const size_t dataSize = FileSize(body, length, data);
+    const size_t dataSize = GameData_FileSize(body, length, data);
     const datafile::Reader file(data, dataSize);
     const datafile::Reader chunk(data, base + length);
     uint32_t count = 0;

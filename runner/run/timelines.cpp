@@ -24,10 +24,6 @@ namespace {
 std::vector<CTimeLine*>& g_TimeLines = *new std::vector<CTimeLine*>();
 std::vector<std::string>& g_TimeLineNames = *new std::vector<std::string>();
 
-size_t FileSize(const uint8_t* body, uint32_t length, const uint8_t* data)
-{
-    return data == Game_Data ? Game_DataSize : size_t(body - data) + length;
-}
 
 bool Valid(int32_t index) { return index >= 0 && size_t(index) < g_TimeLines.size(); }
 
@@ -195,7 +191,7 @@ void CTimeLine_Clear(CTimeLine* timeline)
 bool TimeLine_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* data)
 {
     const size_t base = size_t(body - data);
-    const size_t dataSize = FileSize(body, length, data);
+    const size_t dataSize = GameData_FileSize(body, length, data);
     const datafile::Reader file(data, dataSize);
     const datafile::Reader chunk(data, base + length);
     uint32_t count = 0;
