@@ -44,6 +44,7 @@
 #include "runner/code/variables.h"
 #include "runner/ds/value_compare.h"
 #include "runner/library/math_functions.h"
+#include "runner/library/misc_functions.h"
 #include "runner/object/events.h"
 #include "runner/object/instance.h"
 #include "runner/object/pending.h"
@@ -529,6 +530,8 @@ public:
     // ---- events ----
     // The parent's version of the event being performed.
     void event_inherited() const { Event_PerformInherited(self, other); }
+    // User event n of self's object (through its parents), self and other kept.
+    void event_user(int32_t n) const { Event_PerformUser(self, other, n); }
 
 private:
     ScriptFrame frame_;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <locale.h>
+#include <stdlib.h>
 
 #include "runner/code/array.h"
 #include "runner/code/builtin_current.h"
@@ -42,7 +44,51 @@ float ToFloat(double d)
 
 const char* Text(const Value* v) { return v->str ? v->str->text : nullptr; }
 
-double ParseReal(const char* t) { return t ? std::strtod(t, nullptr) : 0.0; }
+// The decimal grammar only: leading blanks, a sign, digits, a fraction and an
+// exponent, up to the first byte that does not fit; 0 when nothing fits. The
+// C library would also read hexadecimal, "inf" and "nan", so the prefix is
+// measured here and only that is handed to it, in the "C" locale. *end gets
+// the first byte not read (the text itself when nothing fits).
+double ParseDecimal(const char* t, const char** end)
+{
+    *end = t;
+    const char* p = t;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    const char* start = p;
+    if (*p == '+' || *p == '-') ++p;
+    size_t digits = 0;
+    while (*p >= '0' && *p <= '9') ++p, ++digits;
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9') ++p, ++digits;
+    }
+    if (digits == 0) return 0.0;
+    if (*p == 'e' || *p == 'E') {
+        const char* e = p + 1;
+        if (*e == '+' || *e == '-') ++e;
+        if (*e >= '0' && *e <= '9') {
+            while (*e >= '0' && *e <= '9') ++e;
+            p = e;
+        }
+    }
+    *end = p;
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    const size_t length = size_t(p - start);
+    char small[64];
+    char* copy = length < sizeof small ? small : static_cast<char*>(std::malloc(length + 1));
+    if (!copy) return 0.0;
+    std::memcpy(copy, start, length);
+    copy[length] = 0;
+    const double d = strtod_l(copy, nullptr, c);
+    if (copy != small) std::free(copy);
+    return d;
+}
+
+double ParseReal(const char* t)
+{
+    const char* end = nullptr;
+    return t ? ParseDecimal(t, &end) : 0.0;
+}
 
 int32_t ParseInt32(const char* t)
 {
@@ -323,6 +369,18 @@ const char* Arg_GetString(const Value* args, int n)
     }
     default: ReportArgument(args, n, "String (QXGS)"); return nullptr;
     }
+}
+
+bool Text_ReadsAsNumber(const char* text, double* out)
+{
+    if (!text) return false;
+    const char* end = nullptr;
+    const double d = ParseDecimal(text, &end);
+    if (end == text) return false;
+    while (*end == ' ' || (*end >= '\t' && *end <= '\r')) ++end;
+    if (*end) return false;
+    *out = d;
+    return true;
 }
 
 size_t Arg_TextMark() { return g_TextCount; }

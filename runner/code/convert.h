@@ -16,6 +16,10 @@ int64_t Value_ToInt64(Value* v);
 intptr_t Value_ToPtr(Value* v);
 bool Value_ToBool(Value* v);
 
+// Whether the whole text (blanks around it aside) is one decimal number;
+// *out gets it.
+bool Text_ReadsAsNumber(const char* text, double* out);
+
 // Argument n (0-based) of a builtin's argument array.
 double Arg_GetReal(const Value* args, int n);
 float Arg_GetFloat(const Value* args, int n);

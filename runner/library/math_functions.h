@@ -118,3 +118,5 @@ void Math_SetEpsilon(double e);
 // The registrations Function_Math_Register makes, in its order.
 void RandomFunctions_Register();
 void MathFunctions_Register();
+// The is_ tests, typeof, bool, int64, ptr and the array_ builtins.
+void TypeFunctions_Register();

@@ -29,7 +29,6 @@ void ChunkTables_Reset()
 }
 
 bool Extension_Prepare() { return true; }
-bool Code_Constant_Prepare() { return true; }
 bool Sound_Prepare() { return true; }
 
 int Texture_AddFromImage(const uint8_t*, size_t, int, bool) { return -1; }

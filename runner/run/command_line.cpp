@@ -55,6 +55,8 @@ void Run_ParseCommandLine(const CommandLine* args)
             g_Options.vmTrace = true;
         } else if (t == "-ext") {
             g_Options.extCallsOff = true;
+        } else if (t == "-steam") {
+            Run_SteamMode = 1;
         } else if (t == "-noerrors") {
             g_Options.errorDialogs = false;
         } else if (t == "-oldexec") {

@@ -99,6 +99,7 @@ void ReadGen8(const uint8_t* body, uint32_t length, const uint8_t* data, size_t 
         if (r.U32(base + g::kWindowHeight, &hh)) h.windowHeight = int(hh);
         r.U32(base + g::kInfoFlags, &h.infoFlags);
         if (g_Options.windowedOnly) h.infoFlags &= ~1u;
+        if (h.infoFlags & kInfoSteam) Run_SteamMode = 1;
     }
     if (version >= 10) {
         uint32_t ref = 0;

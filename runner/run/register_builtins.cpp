@@ -57,11 +57,9 @@ void HighScore_LoadFile() {}
 void Graphics_RegisterFunctions() {}
 void Function_Action_Register() {}
 void Function_File_Register() {}
-void Resource_Functions_Register() {}
 void Function_Interaction_Register() {}
 void D3D_RegisterFunctions() {}
 void Particle_RegisterBuiltins() {}
-void Function_Misc_Register() {}
 void Function_Data_Structures_Register() {}
 void Audio_RegisterBuiltins() {}
 void Function_Physics_Register() {}

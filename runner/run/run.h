@@ -22,7 +22,11 @@ extern std::string Run_NextGameExit;
 extern std::string Run_NextGameSaveFolder;
 extern std::string Run_ExitGame;       // -exit
 extern uint8_t Run_GameChangeMark;     // set when this iteration came from a game change
-extern std::string Game_Name;          // the header's game name; empty until loaded
+extern std::string Game_Name;
+// Set by -steam, by the header's Steam bit or by a restart into another
+// game; never cleared. Hides the external-call builtins and constants.
+extern uint8_t Run_SteamMode;
+constexpr uint32_t kInfoSteam = 0x1000;          // the header's game name; empty until loaded
 
 // Room and game requests carried out between passes and frames.
 extern int Run_PendingRoom;

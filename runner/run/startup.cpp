@@ -24,6 +24,7 @@
 #include "runner/object/pending.h"
 #include "runner/run/options.h"
 #include "runner/input/io.h"
+#include "runner/library/constants.h"
 #include "runner/run/main_window.h"
 #include "runner/run/object_table.h"
 #include "runner/run/rooms.h"
@@ -42,6 +43,7 @@ bool Run_InitSubsystems()
     Run_Paused = 0;
     Run_QuitReceived = 0;
     Run_DrawEventsEnabled = 1;
+    Code_Constant_Register();
     Win32_PumpMessages();
     return true;
 }
@@ -149,6 +151,7 @@ void Run_Shutdown()
     Code_Shutdown();
     Texture_FreeAll();
     Variable_FreeBuiltins();
+    Code_Constant_Clear();
     Runner_FreeGameData();
     Graphics_Shutdown();
     Window_Destroy();

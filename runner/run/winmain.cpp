@@ -29,6 +29,7 @@ std::string Run_NextGameExit;
 std::string Run_NextGameSaveFolder;
 std::string Run_ExitGame;
 uint8_t Run_GameChangeMark = 0;
+uint8_t Run_SteamMode = 0;
 std::string Game_Name;
 int Run_PendingRoom = kPendingNone;
 
@@ -143,6 +144,7 @@ void Run_BuildRestartArguments()
         if (Run_ExitGame.empty()) return;
         Run_CommandLine = {program, "-game", Run_ExitGame};
         Run_GameChangeMark = 0;
+        Run_SteamMode = 1;
         Run_RestartRequested = 1;
         Run_ExitGame.clear();
         g_SavePrefix.clear();
@@ -156,6 +158,7 @@ void Run_BuildRestartArguments()
         Run_CommandLine = {program, "-game", Run_NextGame};
     }
     Run_GameChangeMark = 1;
+    Run_SteamMode = 1;
     Run_RestartRequested = 1;
     Run_NextGame.clear();
     Run_NextGameExit.clear();

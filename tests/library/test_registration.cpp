@@ -38,6 +38,13 @@ const Entry kFamily[] = {
     {"string_repeat", 2, 0}, {"string_letters", 1, 0}, {"string_digits", 1, 0}, {"string_lettersdigits", 1, 0},
     {"string_replace", 3, 0}, {"string_replace_all", 3, 0}, {"string_count", 2, 0},
     {"string_hash_to_newline", 1, 0},
+    {"is_real", 1, 0}, {"is_string", 1, 0}, {"is_array", 1, 0}, {"is_ptr", 1, 0}, {"is_vec3", 1, 0},
+    {"is_undefined", 1, 0}, {"is_int32", 1, 0}, {"is_vec4", 1, 0}, {"is_matrix", 1, 0}, {"is_int64", 1, 0},
+    {"is_bool", 1, 0}, {"typeof", 1, 0}, {"bool", 1, 0}, {"int64", 1, 0}, {"ptr", 1, 0},
+    {"array_length_1d", 1, 0}, {"array_length_2d", 2, 0}, {"array_height_2d", 1, 0}, {"array_get", 2, 0},
+    {"array_set", 3, 0}, {"array_set_pre", 3, 0}, {"array_set_post", 3, 0}, {"array_get_2D", 3, 0},
+    {"array_set_2D", 4, 0}, {"array_set_2D_pre", 4, 0}, {"array_set_2D_post", 4, 0}, {"array_equals", 2, 0},
+    {"array_create", -1, 0}, {"array_copy", 5, 0},
 };
 
 using Registration = LibraryTest;
