@@ -5,6 +5,7 @@
 #include "runner/code/array.h"
 #include "runner/code/builtin_current.h"
 #include "runner/code/convert.h"
+#include "runner/code/operators.h"
 #include "tests/code/value_fixture.h"
 
 namespace {
@@ -55,6 +56,38 @@ TEST_F(ConvertTest, ToRealByKind)
     Release(&s);
     Release(&blank);
     Release(&none);
+}
+
+// Text reads as a number by the decimal grammar alone: no hexadecimal, no
+// infinities, no NaN; the longest fitting prefix, 0 when none fits.
+TEST_F(ConvertTest, TextReadsOnlyTheDecimalGrammar)
+{
+    const struct {
+        const char* text;
+        double expected;
+    } texts[] = {{"0x1A", 0},       {"inf", 0},     {"nan", 0},    {"infinity", 0}, {"-INF", 0},
+                 {" -1.5e2x", -150}, {"1e", 1},      {"1e+", 1},    {".5", 0.5},     {"-", 0},
+                 {".", 0},          {"+.5e1", 5},   {"\t\n7", 7},  {"5.", 5},       {"0x", 0},
+                 {"1.5e-3", 0.0015}, {"00012", 12},  {"2E2", 200},  {"- 1", 0},      {"1e400", INFINITY}};
+    for (const auto& t : texts) {
+        Value s = Str(t.text);
+        EXPECT_EQ(Value_ToReal(&s), t.expected) << '"' << t.text << '"';
+        EXPECT_EQ(Value_ToBool(&s), t.expected > 0.5) << '"' << t.text << '"';
+        // A number and a text added in compiled code read the text the same way.
+        Value n = Num(1);
+        Value_AddAssign(&n, &s);
+        EXPECT_EQ(n.real, 1 + t.expected) << '"' << t.text << '"';
+        Release(&s);
+    }
+    double d = -1;
+    EXPECT_TRUE(Text_ReadsAsNumber(" 12.5 ", &d));
+    EXPECT_EQ(d, 12.5);
+    for (const char* notWhole : {"12x", "", "  ", "0x10", "inf", "1 2", "-"}) {
+        d = -1;
+        EXPECT_FALSE(Text_ReadsAsNumber(notWhole, &d)) << notWhole;
+        EXPECT_EQ(d, -1) << notWhole;
+    }
+    EXPECT_EQ(LastError(), "");
 }
 
 TEST_F(ConvertTest, ToInt32ByKind)

@@ -128,6 +128,8 @@ TEST_F(StringBuiltins, RealReadsTheLongestNumberPrefix)
         {Str("  12.5xyz"), 12.5}, {Str(""), 0}, {Str("12abc"), 12}, {Str("abc"), 0},
         {Str("1e3"), 1000},       {Str("-4"), -4}, {Bool(1), 1},    {I32(7), 7},
         {I64(-9), -9},            {NoText(), 0},   {MakeKind(KIND_UNDEFINED), 0},
+        {Str("0x1A"), 0},         {Str("inf"), 0}, {Str("nan"), 0}, {Str("infinity"), 0},
+        {Str(" -1.5e2x"), -150},  {Str("1e"), 1},  {Str(".5"), 0.5}, {Str("-"), 0},
     };
     for (const auto& c : cases) EXPECT_EQ(RealOf(Call("real", {c.v})), c.expected);
     EXPECT_TRUE(std::isnan(RealOf(Call("real", {Num(NAN)})))) << "a number is returned as it is";
