@@ -29,6 +29,13 @@ void tsl_Script_scr_count_args(CInstance* self_, CInstance* other_, Value* resul
     s.ret(s.argument_count());
 }
 
+// scr_last_arg(...): its last argument, or -1 without any.
+void tsl_Script_scr_last_arg(CInstance* self_, CInstance* other_, Value* result_, int argc_, Value** args_)
+{
+    Script s(self_, other_, __func__, result_, argc_, args_);
+    s.ret(s.argument_or(s.argument_count() - 1, -1));
+}
+
 // ---- obj_base: the family's base ----
 
 void tsl_Object_obj_base_Create_0(CInstance* self_, CInstance* other_)
