@@ -1,6 +1,7 @@
 // Cost of the object layer's hot paths: performing a step event on every
-// instance (through a three-deep parent chain), `with` over an object family,
-// and making and deleting instances with their object lists.
+// instance (through a three-deep parent chain), a user event as compiled code
+// performs it, `with` over an object family, and making and deleting
+// instances with their object lists.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -8,6 +9,7 @@
 #include "runner/code/builtins.h"
 #include "runner/code/script_calls.h"
 #include "runner/code/variables.h"
+#include "runner/library/misc_functions.h"
 #include "runner/object/events.h"
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
@@ -23,7 +25,8 @@ void BenchStep(CInstance*, CInstance*) { ++g_Steps; }
 
 const CodeEntry kEntries[] = {{"bench_step", &BenchStep}};
 
-// obj 0 has the step event; obj 1 and obj 2 descend from it; n instances of obj 2.
+// obj 0 has the step event and user event 0; obj 1 and obj 2 descend from it;
+// n instances of obj 2.
 struct World {
     std::vector<CInstance*> instances;
 
@@ -45,6 +48,11 @@ struct World {
         steps.count = 1;
         steps.items[0] = CEvent_Construct();
         CEvent_Load(steps.items[0], 0);
+        EventArray& others = Object_Find(0)->events[kEventOther];
+        others.items = static_cast<CEvent**>(MEM_ALLOC(sizeof(CEvent*) * (kOtherUser0 + 1)));
+        others.count = kOtherUser0 + 1;
+        others.items[kOtherUser0] = CEvent_Construct();
+        CEvent_Load(others.items[kOtherUser0], 0);
         for (int k = 0; k < n; ++k) {
             auto* i = new CInstance(float(k), 0, 100001 + k, 2, true);
             RoomList_InsertByDepth(&World_StandIn().active, i);
@@ -72,6 +80,17 @@ void BM_StepEventOnEveryInstance(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_StepEventOnEveryInstance)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+// One call of user event 0 on an instance whose object has it two parents up.
+void BM_UserEventThroughTwoParents(benchmark::State& state)
+{
+    World world(1);
+    CInstance* self = world.instances[0];
+    for (auto _ : state) Event_PerformUser(self, self, 0);
+    benchmark::DoNotOptimize(g_Steps);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_UserEventThroughTwoParents);
 
 void BM_WithOverAnObjectFamily(benchmark::State& state)
 {
