@@ -25,6 +25,7 @@ protected:
         Run_ExitGame.clear();
         Run_Headless = false;
         Run_ManualVSync = 0;
+        Run_SteamMode = 0;
         Clock_SleepMargin = 10;
         Console_SetDebugOutputFile(nullptr);
         Console_SetOutputFile(nullptr);
@@ -43,6 +44,8 @@ TEST_F(CommandLineTest, EachOptionSetsItsSwitch)
         {{"p", "-trace"}, [] { return g_Options.trace; }, "-trace"},
         {{"p", "-vmtrace"}, [] { return g_Options.vmTrace; }, "-vmtrace"},
         {{"p", "-ext"}, [] { return g_Options.extCallsOff; }, "-ext"},
+        {{"p", "-steam"}, [] { return Run_SteamMode == 1; }, "-steam"},
+        {{"p", "-STEAM"}, [] { return Run_SteamMode == 0; }, "-steam is case-sensitive"},
         {{"p", "-noerrors"}, [] { return !g_Options.errorDialogs; }, "-noerrors"},
         {{"p", "-oldexec"}, [] { return !g_Options.newCodeExecution; }, "-oldexec"},
         {{"p", "-noaudio"}, [] { return g_Options.audioOff; }, "-noaudio"},

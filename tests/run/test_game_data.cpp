@@ -17,6 +17,7 @@
 #include "runner/run/game_data.h"
 #include "runner/run/game_options.h"
 #include "runner/run/options.h"
+#include "runner/run/run.h"
 
 namespace {
 
@@ -240,6 +241,31 @@ TEST(GameHeader, RoomOrderPositionFollowsTheFormatVersion)
     Game_DataSize = 0;
     Game_Header = GameHeader{};
     g_GlobalTiming = TimingSource{};
+}
+
+// The header's Steam bit puts the runner in Steam mode; its absence leaves
+// the mode as it was.
+TEST(GameHeader, SteamBitSetsSteamMode)
+{
+    for (uint32_t flags : {0u, 0x1000u, 0x1001u, 0x2000u}) {
+        Run_SteamMode = 0;
+        MiniFile f = MakeGen8(10, 1, {0});
+        const size_t at = f.gen8Body + datafile::gen8::kInfoFlags;
+        for (int b = 0; b < 4; ++b) f.bytes[at + size_t(b)] = uint8_t(flags >> (8 * b));
+        Game_Data = f.bytes.data();
+        Game_DataSize = f.bytes.size();
+        Code_LoadGEN8(f.bytes.data() + f.gen8Body, uint32_t(f.bytes.size() - f.gen8Body), f.bytes.data());
+        EXPECT_EQ(Game_Header.infoFlags, flags);
+        EXPECT_EQ(Run_SteamMode, (flags & 0x1000) ? 1 : 0) << flags;
+    }
+    Run_SteamMode = 1;
+    MiniFile f = MakeGen8(10, 1, {0});
+    Code_LoadGEN8(f.bytes.data() + f.gen8Body, uint32_t(f.bytes.size() - f.gen8Body), f.bytes.data());
+    EXPECT_EQ(Run_SteamMode, 1) << "never cleared";
+    Run_SteamMode = 0;
+    Game_Data = nullptr;
+    Game_DataSize = 0;
+    Game_Header = GameHeader{};
 }
 
 TEST(ChunkLoop, ZeroLengthChunksAreLoggedNotReadAndUnknownChunksFail)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/fs.h"
+#include "runner/library/constants.h"
 #include "runner/run/room.h"
 #include "runner/run/run.h"
 
@@ -23,6 +24,7 @@ void ResetRunState()
     Run_ExitGame.clear();
     Run_RestartRequested = 0;
     Run_GameChangeMark = 0;
+    Run_SteamMode = 0;
 }
 
 TEST(RestartArguments, NextIterationCommandLines)
@@ -56,6 +58,7 @@ TEST(RestartArguments, NextIterationCommandLines)
             EXPECT_EQ(Run_RestartRequested, 1);
             EXPECT_EQ(Run_CommandLine, c.expected);
             EXPECT_EQ(Run_GameChangeMark, c.mark);
+            EXPECT_EQ(Run_SteamMode, 1) << "a restart into another game runs in Steam mode";
             EXPECT_TRUE(Run_NextGame.empty());
             EXPECT_TRUE(Run_ExitGame.empty() || c.next[0]);
         }
@@ -68,6 +71,8 @@ TEST(RestartArguments, NextIterationCommandLines)
 std::vector<CommandLine> g_SeenLines;
 std::string g_First, g_Second;
 std::vector<uint8_t> g_SeenFirstRun;
+std::vector<int32_t> g_SeenConstantCounts;
+std::vector<bool> g_SeenCallingConventions;
 int g_FrameInIteration = 0;
 
 void ScriptedGames()
@@ -75,6 +80,8 @@ void ScriptedGames()
     if (g_FrameInIteration++ > 0) return;
     g_SeenLines.push_back(Run_CommandLine);
     g_SeenFirstRun.push_back(Run_FirstRun);
+    g_SeenConstantCounts.push_back(Constant_Count());
+    g_SeenCallingConventions.push_back(Constant_Find("dll_cdecl") != nullptr);
     if (g_SeenLines.size() == 1) {
         Run_NextGame = g_Second;
         Run_NextGameExit = g_First;
@@ -97,6 +104,8 @@ TEST(RestartLoop, GameChangeRunsNextGameThenTheReturnGameThenExits)
     ResetRunState();
     g_SeenLines.clear();
     g_SeenFirstRun.clear();
+    g_SeenConstantCounts.clear();
+    g_SeenCallingConventions.clear();
     Run_FrameStepHook = [] {
         if (Run_PendingRoom == kPendingNone && Run_NextGame.empty()) ScriptedGames();
     };
@@ -123,6 +132,16 @@ TEST(RestartLoop, GameChangeRunsNextGameThenTheReturnGameThenExits)
     EXPECT_EQ(g_SeenLines[1], (CommandLine{"prog", "-game", second, "-exit", first}));
     EXPECT_EQ(g_SeenLines[2], (CommandLine{"prog", "-game", first}));
     EXPECT_EQ(g_SeenFirstRun, (std::vector<uint8_t>{1, 0, 0}));
+    // The constant table is built at each start and emptied at each end;
+    // after the first game change the runner is in Steam mode, which leaves
+    // out the two calling conventions.
+    ASSERT_EQ(g_SeenConstantCounts.size(), 3u);
+    EXPECT_GT(g_SeenConstantCounts[0], 500);
+    EXPECT_EQ(g_SeenConstantCounts[1], g_SeenConstantCounts[0] - 2);
+    EXPECT_EQ(g_SeenConstantCounts[2], g_SeenConstantCounts[1]);
+    EXPECT_EQ(g_SeenCallingConventions, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(Constant_Count(), 0);
+    Run_SteamMode = 0;
     EXPECT_EQ(Run_FirstRun, 0);
     EXPECT_EQ(Run_Running, 0);
     std::system(("rm -rf '" + dir + "'").c_str());
