@@ -184,13 +184,12 @@ void F_OfYear(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 
 constexpr double kPerYear = 0.0027378507871321013;  // 1 / 365.25
 constexpr double kPerMonth = 0.03285420944558522;   // 1 / 30.4375
-constexpr double kSpanFactor[] = {kPerYear, kPerMonth, 1.0 / 7.0, 1.0, 24.0, 1440.0, 86400.0};
+constexpr double kSpanFactor[] = {kPerYear, kPerMonth, 0, 1.0, 24.0, 1440.0, 86400.0};  // weeks divide by 7
 
 template <int I>
 void F_Span(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 {
     const double a = Arg_GetReal(args, 0), b = Arg_GetReal(args, 1);
-    // Weeks divide, as the others would read in a calendar.
     const double d = I == 2 ? (a - b) / 7.0 : (a - b) * kSpanFactor[I];
     SetNumber(result, std::fabs(d));
 }

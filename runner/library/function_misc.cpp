@@ -23,7 +23,6 @@
 #include "runner/object/world.h"
 #include "runner/run/options.h"
 #include "runner/run/register_builtins.h"
-#include "runner/run/run.h"
 
 uint8_t VM_IgnoreBadRefs = 0;
 

@@ -255,6 +255,12 @@ TEST_F(DateBuiltins, BeforeAndAfter1970)
     EXPECT_EQ(TextOfResult(Call("date_datetime_string", {Num(old)})), "invalid time");
     EXPECT_EQ(Date("date_is_today", {Num(old)}), 0);
     EXPECT_EQ(Date("date_get_year", {Num(1e300)}), -1) << "too far to split";
+
+    // Moments just after 1970 began split like any other.
+    DateUseLocalTime = false;
+    EXPECT_EQ(UtcText(25569 + 4.5 / 86400), "1970-01-01 00:00:04");
+    EXPECT_EQ(UtcText(Utc(1970, 1, 1)), "1970-01-01 00:00:00");
+    EXPECT_EQ(Date("date_get_day_of_year", {Num(25569.00005)}), 1);
 }
 
 TEST_F(DateBuiltins, NowAndToday)

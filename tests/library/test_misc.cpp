@@ -95,6 +95,27 @@ TEST_F(MiscFamily, RegistrationOrderWithAndWithoutSteamMode)
     }
 }
 
+TEST_F(MiscFamily, TheResourceFamilyStartsWithTheScriptBuiltins)
+{
+    Builtin_FreeAll();
+    Resource_Functions_Register();
+    const Entry scripts[] = {{"script_exists", 1, 0}, {"script_get_name", 1, 0}, {"script_get_text", 1, 0},
+                             {"script_execute", -1, 0}};
+    ASSERT_EQ(Builtin_Count(), 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        BuiltinFunction* e = nullptr;
+        int32_t count = -9, flag = -9;
+        Builtin_GetEntry(i, &e, nullptr, &count, &flag);
+        EXPECT_STREQ(e->name, scripts[i].name);
+        EXPECT_EQ(count, scripts[i].args) << e->name;
+        EXPECT_EQ(flag, scripts[i].flag) << e->name;
+    }
+    // With no scripts loaded every index is missing.
+    EXPECT_EQ(RealOf(Call("script_exists", {Num(0)})), 0);
+    EXPECT_EQ(TextOfResult(Call("script_get_name", {Num(0)})), "<undefined>");
+    EXPECT_EQ(TextOfResult(Call("script_get_text", {Num(-1)})), "");
+}
+
 TEST_F(MiscFamily, GameSpeedInFramesAndMicroseconds)
 {
     RegisterMisc();

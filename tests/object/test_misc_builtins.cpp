@@ -320,6 +320,25 @@ TEST_F(ScriptExecute, ArgumentCountRestoredAndReferencesBack)
     Script_ArgumentCount = 0;
 }
 
+TEST_F(ScriptExecute, ScriptNamesAndExistence)
+{
+    const struct {
+        double index;
+        double exists;
+        const char* name;
+    } cases[] = {{scr::scr_add_score, 1, "scr_add_score"}, {scr::scr_last_arg, 1, "scr_last_arg"},
+                 {4, 0, "<undefined>"}, {-1, 0, "<undefined>"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Call(nullptr, "script_exists", {N(c.index)}).real, c.exists) << c.index;
+        const Value& name = Call(nullptr, "script_get_name", {N(c.index)});
+        ASSERT_EQ(Value_Kind(&name), uint32_t(KIND_STRING));
+        EXPECT_STREQ(TextOf(name), c.name);
+        const Value& text = Call(nullptr, "script_get_text", {N(c.index)});
+        ASSERT_EQ(Value_Kind(&text), uint32_t(KIND_STRING)) << "compiled scripts keep no text";
+        EXPECT_STREQ(TextOf(text), "");
+    }
+}
+
 TEST_F(ScriptExecute, NonExistingScriptsAreReported)
 {
     errorsExpected_ = true;
