@@ -162,6 +162,7 @@ void F_VariableGlobalSet(Value*, CInstance*, CInstance*, int32_t, Value* args)
         if (builtin >= Variable_GameBlockStart) Variable_Set(nullptr, builtin, ARRAY_INDEX_NONE, &args[1]);
         return;
     }
+    if (!g_GlobalObject) return;
     const int32_t slot = Variable_FindOrAddSlot(g_GlobalObject, name);
     if (slot >= 0) Variable_SetGlobal(slot + kVariableSlotBase, ARRAY_INDEX_NONE, &args[1]);
 }
