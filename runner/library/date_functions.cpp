@@ -138,9 +138,9 @@ int64_t SecondOfYear(const struct tm& f)
     return Date_SecondsIntoYear(f.tm_year + 1900, f.tm_mon + 1, f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec);
 }
 
-enum Part { kPYear, kPMonth, kPWeek, kPDay, kPHour, kPMinute, kPSecond, kPWeekday };
+enum Field { kPYear, kPMonth, kPWeek, kPDay, kPHour, kPMinute, kPSecond, kPWeekday };
 
-template <Part P>
+template <Field P>
 void F_Get(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 {
     struct tm f;
