@@ -58,7 +58,6 @@ void Graphics_RegisterFunctions() {}
 void Function_Action_Register() {}
 void Function_File_Register() {}
 void Resource_Functions_Register() {}
-void Function_Interaction_Register() {}
 void D3D_RegisterFunctions() {}
 void Particle_RegisterBuiltins() {}
 void Function_Misc_Register() {}

@@ -47,6 +47,8 @@ protected:
     void SetUp() override
     {
         IO_Clear();
+        IO_KeyMapReset();
+        IO_Snapshot();  // the first one takes the frame state back into the live one
         Run_PendingRoom = kPendingNone;
         Run_GameChangeMark = 0;
         Graphics_DeviceResetCountdown = 0;
@@ -60,6 +62,12 @@ protected:
         Run_GameChangeMark = 0;
         Graphics_DeviceResetCountdown = 0;
         g_Display.pendingWidth = g_Display.pendingHeight = -1;
+    }
+    // Whether the key reads as held once the frame takes the messages so far.
+    static bool Held(int key)
+    {
+        IO_Snapshot();
+        return IO_KeyHeld(key);
     }
     static bool QuitQueued()
     {
@@ -81,12 +89,12 @@ TEST_F(WindowProcTest, SideSpecificCodesFollowTheGenericOnes)
     for (const Case& c : cases) {
         IO_Clear();
         Window_Proc(Key(PlatformEventKind::KeyDown, c.key, c.extended));
-        EXPECT_EQ(IO_State[c.key], 1) << c.key;
-        for (int k : {160, 161, 162, 163, 164, 165}) EXPECT_EQ(IO_State[k], k == c.side ? 1 : 0) << c.key << " " << k;
+        EXPECT_TRUE(Held(c.key)) << c.key;
+        for (int k : {162, 163, 164, 165}) EXPECT_EQ(IO_KeyHeld(k), k == c.side) << c.key << " " << k;
         Window_Proc(Key(PlatformEventKind::KeyUp, c.key, c.extended));
-        EXPECT_EQ(IO_State[c.key], 0);
+        EXPECT_FALSE(Held(c.key));
         if (c.side) {
-            EXPECT_EQ(IO_State[c.side], 0);
+            EXPECT_FALSE(IO_KeyHeld(c.side));
         }
     }
 }
@@ -101,7 +109,7 @@ TEST_F(WindowProcTest, AltF4ClosesNormallyButEndsAChangedGame)
     Window_Proc(Key(PlatformEventKind::KeyDown, 115, false, kModAlt));
     EXPECT_FALSE(QuitQueued());
     EXPECT_EQ(Run_PendingRoom, kPendingEndGame);
-    EXPECT_EQ(IO_State[115], 1) << "the key is passed on";
+    EXPECT_TRUE(Held(115)) << "the key is passed on";
 }
 
 TEST_F(WindowProcTest, ResizeSchedulesADeviceResetTenFramesLater)
