@@ -186,4 +186,48 @@ TEST(KeyTranslation, TextBecomesUtf16Units)
     EXPECT_EQ(Platform_Utf8ToUtf16("\xc3", out, 8), 0) << "a cut sequence is dropped";
 }
 
+TEST(KeyTranslation, KeysThatAlsoTypeAControlCharacter)
+{
+    struct Case {
+        int vk, modifiers, unit;
+    };
+    const Case cases[] = {
+        {0x08, 0, 8},          {0x09, 0, 9},          {0x0D, 0, 13},       {0x1B, 0, 27},
+        {0x08, kModShift, 8},  {'A', kModCtrl, 1},    {'Z', kModCtrl, 26}, {'M', kModCtrl | kModShift, 13},
+        {'A', 0, 0},           {'A', kModShift, 0},   {'1', kModCtrl, 0},  {'A', kModCtrl | kModAlt, 0},
+        {0x0D, kModAlt, 0},    {0x20, 0, 0},          {0x2E, 0, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Platform_ControlCharacter(c.vk, c.modifiers), c.unit) << c.vk << " " << c.modifiers;
+}
+
+TEST_F(WindowProcTest, TextAndMouseMessagesReachTheInputState)
+{
+    PlatformEvent text{};
+    text.kind = PlatformEventKind::Text;
+    text.text[0] = u'a';
+    text.text[1] = u'b';
+    text.text[2] = 8;  // what Backspace's key-down also delivers
+    text.textLength = 3;
+    Window_Proc(text);
+
+    PlatformEvent move{};
+    move.kind = PlatformEventKind::MouseMove;
+    move.x = 0x1FFFF;  // the halves of a message are 16 bits wide
+    move.y = 70000;
+    Window_Proc(move);
+
+    PlatformEvent wheel{};
+    wheel.kind = PlatformEventKind::MouseWheel;
+    wheel.wheel = -2;
+    Window_Proc(wheel);
+
+    IO_Snapshot();
+    EXPECT_STREQ(IO_GetKeyboardString(), "a");
+    EXPECT_EQ(IO_GetLastChar(), 8);
+    EXPECT_EQ(IO_MouseRawX(0), -1);
+    EXPECT_EQ(IO_MouseRawY(0), 70000 - 65536);
+    EXPECT_TRUE(IO_MouseWheelDown(0));
+    EXPECT_FALSE(IO_MouseWheelUp(0));
+}
+
 }  // namespace
