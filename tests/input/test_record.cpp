@@ -153,6 +153,17 @@ TEST_F(RecordTest, NFramesMakeNRecords)
     EXPECT_EQ(console_, "");
 }
 
+TEST_F(RecordTest, StartingAgainClosesTheFileAndOpensItAnew)
+{
+    Start(true, file_, false, "");
+    IO_Update();
+    IO_Update();
+    IO_Init();  // a game change starts the input again in the same process
+    IO_Update();
+    IO_Shutdown();
+    EXPECT_EQ(ReadFile(file_).size(), size_t(kInputRecordBytes));
+}
+
 TEST_F(RecordTest, PlaybackGivesEveryFrameItsRecordedStateAndIgnoresTheDevices)
 {
     const std::vector<Bytes> recorded = Record({
