@@ -23,6 +23,7 @@
 // - Scripts are called directly, s.script(tsl_Script_play_se, 3); inside a
 //   script, Script s(self_, other_, __func__, result_, argc_, args_) gives
 //   s.argument(i), s.argument_count(), s.argument_or(i, fallback), s.ret(v).
+// - The keyboard is read directly: IO_KeyboardCheck(vk) is keyboard_check.
 // - `with` is a loop: for (CInstance* it : s.with(target)) { ... } runs with
 //   s.self and s.other switched and puts them back after, also on break.
 //
@@ -43,6 +44,7 @@
 #include "runner/code/value.h"
 #include "runner/code/variables.h"
 #include "runner/ds/value_compare.h"
+#include "runner/input/io.h"
 #include "runner/library/math_functions.h"
 #include "runner/library/misc_functions.h"
 #include "runner/object/events.h"

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include "platform/keymap_sdl.h"
+#include "platform/window.h"
 
 int Platform_VirtualKeyFromSdl(int scancode, bool* extended)
 {
@@ -104,4 +105,18 @@ int Platform_Utf8ToUtf16(const char* utf8, char16_t* out, int capacity)
         }
     }
     return n;
+}
+
+int Platform_ControlCharacter(int virtualKey, int modifiers)
+{
+    if (modifiers & kModAlt) return 0;
+    switch (virtualKey) {
+    case 0x08:
+    case 0x09:
+    case 0x0D:
+    case 0x1B: return virtualKey;
+    default: break;
+    }
+    if ((modifiers & kModCtrl) && virtualKey >= 'A' && virtualKey <= 'Z') return virtualKey - 'A' + 1;
+    return 0;
 }

@@ -5,3 +5,7 @@
 int Platform_VirtualKeyFromSdl(int scancode, bool* extended);
 // UTF-8 to UTF-16 units; gives the number written.
 int Platform_Utf8ToUtf16(const char* utf8, char16_t* out, int capacity);
+// The character a key-down also types on Windows that SDL's text input
+// leaves out: Backspace 8, Tab 9, Enter 13, Escape 27, and Ctrl (without
+// Alt) with a letter 1..26; 0 for any other key.
+int Platform_ControlCharacter(int virtualKey, int modifiers);

@@ -34,7 +34,8 @@ enum class PlatformEventKind {
     FocusLost,
     KeyDown,       // key, extended, repeat, modifiers
     KeyUp,         // key, extended, modifiers
-    Text,          // text, textLength: UTF-16 units
+    Text,          // text, textLength: UTF-16 units; also the control characters
+                   // of Backspace, Tab, Enter, Escape and Ctrl with a letter
     MouseMove,     // x, y
     MouseDown,     // button, x, y
     MouseUp,       // button, x, y
@@ -59,6 +60,11 @@ struct PlatformEvent {
     char16_t text[32];
     int textLength;
 };
+
+// Whether the left (or right) Shift key is down now, as the system sees it.
+bool Platform_ShiftDown(bool right);
+// The cursor's position on the screen.
+void Platform_CursorScreenPosition(int* x, int* y);
 
 // Takes the next queued event; false when the queue is empty.
 bool Platform_PollEvent(PlatformEvent* out);

@@ -125,9 +125,21 @@ static int MouseButton(Uint8 b)
     }
 }
 
+// SDL's text input carries no control characters, but the keyboard string
+// needs them (Backspace edits it): they follow their key-down as text.
+static char16_t g_PendingControl = 0;
+
 bool Platform_PollEvent(PlatformEvent* out)
 {
     if (!EventsReady()) return false;
+    if (g_PendingControl) {
+        *out = PlatformEvent{};
+        out->kind = PlatformEventKind::Text;
+        out->text[0] = g_PendingControl;
+        out->textLength = 1;
+        g_PendingControl = 0;
+        return true;
+    }
     SDL_Event e;
     if (!SDL_PollEvent(&e)) return false;
     *out = PlatformEvent{};
@@ -156,6 +168,7 @@ bool Platform_PollEvent(PlatformEvent* out)
         out->repeat = e.key.repeat != 0;
         out->modifiers = Modifiers(e.key.keysym.mod);
         if (out->key == 0) out->kind = PlatformEventKind::Other;
+        else if (e.type == SDL_KEYDOWN) g_PendingControl = char16_t(Platform_ControlCharacter(out->key, out->modifiers));
         break;
     case SDL_TEXTINPUT:
         out->kind = PlatformEventKind::Text;
@@ -191,6 +204,19 @@ bool Platform_PollEvent(PlatformEvent* out)
         break;
     }
     return true;
+}
+
+bool Platform_ShiftDown(bool right)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    return keys && keys[right ? SDL_SCANCODE_RSHIFT : SDL_SCANCODE_LSHIFT];
+}
+
+void Platform_CursorScreenPosition(int* x, int* y)
+{
+    *x = *y = 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_GetGlobalMouseState(x, y);
 }
 
 void Platform_PostQuit()

@@ -1,10 +1,14 @@
-// play FRAMES SAVE_FOLDER [SEED [RUNNER_OPTION...]]
+// play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY[,FRAME:KEY...]] [RUNNER_OPTION...]]
 //
 // Runs the game with a fixed clock and random seed for at most FRAMES frames
 // and writes SAVE_FOLDER/trace.txt: one block per frame with the room, the
 // instances created (object, position) and destroyed since the last frame,
 // the instance count of each object, and the game's own notes (events and
 // alarms as they run). The save area of the game is SAVE_FOLDER.
+//
+// --press hands the main window a key-down and key-up message of each
+// virtual key at the start of its frame (frames count from 1), as a player
+// tapping the key would.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +24,9 @@
 #include "runner/object/game_object.h"
 #include "runner/run/room.h"
 #include "runner/run/rooms.h"
+#include "runner/run/main_window.h"
 #include "runner/run/run.h"
+#include "platform/window.h"
 
 int WinMain(std::vector<std::string> args);
 
@@ -35,6 +41,35 @@ struct Seen {
     int32_t object;
 };
 std::map<int32_t, Seen> g_Seen;
+std::multimap<long, int> g_Presses;  // frame -> virtual key
+
+// "FRAME:KEY,FRAME:KEY..."; false when malformed.
+bool ParsePresses(const char* text)
+{
+    const char* p = text;
+    while (*p) {
+        char* end = nullptr;
+        errno = 0;
+        const long frame = std::strtol(p, &end, 10);
+        if (errno || end == p || *end != ':' || frame < 1) return false;
+        p = end + 1;
+        const long key = std::strtol(p, &end, 10);
+        if (errno || end == p || key < 0 || key > 255 || (*end != ',' && *end != 0)) return false;
+        g_Presses.emplace(frame, int(key));
+        p = *end ? end + 1 : end;
+    }
+    return true;
+}
+
+void Press(int key)
+{
+    PlatformEvent e{};
+    e.key = key;
+    e.kind = PlatformEventKind::KeyDown;
+    Window_Proc(e);
+    e.kind = PlatformEventKind::KeyUp;
+    Window_Proc(e);
+}
 
 const char* ObjectName(int32_t index)
 {
@@ -86,6 +121,8 @@ void FrameHook()
     }
     ++g_Frame;
     std::fprintf(g_Trace, "step %ld\n", g_Frame);
+    const auto [first, last] = g_Presses.equal_range(g_Frame);
+    for (auto it = first; it != last; ++it) Press(it->second);
 }
 
 int64_t FixedNow() { return g_Now += 100; }
@@ -97,7 +134,7 @@ void NoPump() {}
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: play FRAMES SAVE_FOLDER [SEED [RUNNER_OPTION...]]\n");
+        std::fprintf(stderr, "usage: play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY,...] [RUNNER_OPTION...]]\n");
         return 2;
     }
     char* end = nullptr;
@@ -136,7 +173,17 @@ int main(int argc, char** argv)
     Game_NoteHook = Note;
     Run_FrameStepHook = FrameHook;
     std::vector<std::string> args = {argv[0], "-noaudio"};
-    for (int k = 4; k < argc; ++k) args.emplace_back(argv[k]);
+    for (int k = 4; k < argc; ++k) {
+        if (std::string(argv[k]) == "--press") {
+            if (k + 1 >= argc || !ParsePresses(argv[k + 1])) {
+                std::fprintf(stderr, "play: --press wants FRAME:KEY[,FRAME:KEY...]\n");
+                return 2;
+            }
+            ++k;
+            continue;
+        }
+        args.emplace_back(argv[k]);
+    }
     const int rc = WinMain(std::move(args));
     std::fprintf(g_Trace, "exit %d\n", rc);
     std::fclose(g_Trace);

@@ -1,5 +1,6 @@
-// The controller lives through the whole game: it walks the room order on a
-// timer and ends the game after the last room.
+// The controller lives through the whole game: Space takes it to the next
+// room in the room order, and past the last room ends the game. Its alarm
+// marks a few frames into each room.
 #include "game/notes.h"
 #include "game_names.h"
 #include "runner/run/rooms.h"
@@ -29,9 +30,11 @@ void tsl_Object_obj_controller_Other_5(CInstance* self_, CInstance*) { Game_Note
 
 void tsl_Object_obj_controller_Other_3(CInstance* self_, CInstance*) { Game_Note("game_end", self_); }
 
-void tsl_Object_obj_controller_Alarm_0(CInstance* self_, CInstance*)
+void tsl_Object_obj_controller_Alarm_0(CInstance* self_, CInstance*) { Game_Note("alarm0", self_); }
+
+void tsl_Object_obj_controller_KeyPress_32(CInstance* self_, CInstance*)
 {
-    Game_Note("alarm0", self_);
+    Game_Note("space", self_);
     const int32_t next = Room_Next(Run_CurrentRoomIndex);
     Run_PendingRoom = next >= 0 ? next : kPendingEndGame;
 }

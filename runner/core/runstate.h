@@ -5,3 +5,6 @@
 extern bool Run_Headless;
 // The data file's major version (1 until a game header says otherwise).
 extern int Game_MajorVersion;
+// A game of the new format (header major version 2 or more): it decides
+// which builtins exist, whether gestures run and the mouse events' order.
+extern bool Game_NewFormat;

@@ -9,7 +9,9 @@
 #include "runner/object/instance.h"
 #include "runner/object/pending.h"
 #include "runner/object/world.h"
-#include "runner/run/object_table.h"
+#include "runner/run/event_dispatch.h"
+#include "runner/input/io.h"
+#include "runner/input/input_passes.h"
 #include "runner/run/room.h"
 #include "runner/run/room_change.h"
 #include "runner/run/rooms.h"
@@ -24,36 +26,13 @@ namespace {
 int64_t g_LastStepTime = 0;
 
 // Subsystems that do not exist yet keep their place in the frame.
-void IO_UpdateFrame() {}
 void Network_Service() {}
-void Keyboard_Events() {}
+// The legacy joysticks, whose events go through Event_DispatchJoystick.
 void Event_JoystickPass() {}
-void Mouse_Events() {}
 void Async_ProcessRequests() {}
 void Collision_EventPass() {}
 void ParticleSystem_UpdateAll() {}
 void DrawRoom() {}
-
-bool SkipInstance(const CInstance* i, uint64_t stamp) { return !Instance_IsActive(i) || i->creation_stamp > stamp; }
-
-// Runs fn on each instance of the objects that have event (type, number).
-template <typename Fn>
-void ForEventInstances(int32_t type, int32_t number, uint64_t stamp, Fn fn)
-{
-    const EventObjectList* objects = Object_EventObjects(type, number);
-    if (!objects) return;
-    for (int32_t k = 0; k < objects->count; ++k) {
-        CGameObject* object = Object_Find(objects->items[k]);
-        if (!object) continue;
-        // Descendants are listed themselves, so only the object's own instances.
-        for (InstanceNode* node = object->instances.head; node;) {
-            InstanceNode* next = node->next;
-            CInstance* i = node->instance;
-            if (!SkipInstance(i, stamp)) fn(i);
-            node = next;
-        }
-    }
-}
 
 bool HasShape(const CInstance* i)
 {
@@ -128,14 +107,14 @@ void CInstance_PreStep(CInstance* i)
 void Event_StepPass(int32_t kind)
 {
     const uint64_t stamp = EventStamp++;
-    ForEventInstances(kEventStep, kind, stamp, [kind](CInstance* i) { PerformInstanceEvent(i, i, kEventStep, kind); });
+    Event_ForEventInstances(kEventStep, kind, stamp, [kind](CInstance* i) { PerformInstanceEvent(i, i, kEventStep, kind); });
 }
 
 void Event_AlarmPass()
 {
     const uint64_t stamp = EventStamp++;
     for (int32_t a = 0; a < kAlarmCount; ++a) {
-        ForEventInstances(kEventAlarm, a, stamp, [a](CInstance* i) {
+        Event_ForEventInstances(kEventAlarm, a, stamp, [a](CInstance* i) {
             if (i->alarm[a] < 0) return;
             --i->alarm[a];
             if (i->alarm[a] == 0) PerformInstanceEvent(i, i, kEventAlarm, a);
@@ -152,7 +131,7 @@ void Event_TimelinePass()
         CInstance* next = i->next;
         CTimeLine* tl = i->timeline_running && i->timeline_index >= 0 ? TimeLine_Get(i->timeline_index) : nullptr;
         const int32_t count = tl ? CTimeLine_GetMomentCount(tl) : 0;
-        if (SkipInstance(i, stamp) || count <= 0) {
+        if (Event_SkipInstance(i, stamp) || count <= 0) {
             i = next;
             continue;
         }
@@ -192,7 +171,7 @@ void Event_OutsidePass()
     const float width = float(room->width), height = float(room->height);
 
     uint64_t stamp = EventStamp++;
-    ForEventInstances(kEventOther, kOtherOutside, stamp, [&](CInstance* i) {
+    Event_ForEventInstances(kEventOther, kOtherOutside, stamp, [&](CInstance* i) {
         bool outside;
         if (!HasShape(i)) {
             outside = i->x < 0 || i->x > width || i->y < 0 || i->y > height;
@@ -211,7 +190,7 @@ void Event_OutsidePass()
     });
 
     stamp = EventStamp++;
-    ForEventInstances(kEventOther, kOtherBoundary, stamp, [&](CInstance* i) {
+    Event_ForEventInstances(kEventOther, kOtherBoundary, stamp, [&](CInstance* i) {
         bool crossing;
         if (!HasShape(i)) {
             crossing = i->x < 0 || i->x > width || i->y < 0 || i->y > height;
@@ -250,7 +229,7 @@ void Run_FrameStep()
     g_LastStepTime = now;
     g_RenderStateCache.DirtyAll();
     if (Run_FrameStepHook) Run_FrameStepHook();
-    IO_UpdateFrame();
+    IO_Update();
 
     CGameRoom* room = Run_CurrentRoom;
     if (!room) return;
@@ -275,11 +254,11 @@ void Run_FrameStep()
     if (AfterPass()) return;
     Event_AlarmPass();
     if (AfterPass()) return;
-    Keyboard_Events();
+    Event_KeyboardPass();
     if (AfterPass()) return;
     Event_JoystickPass();
     if (AfterPass()) return;
-    Mouse_Events();
+    HandleMouse();
     if (AfterPass()) return;
     Event_StepPass(0);
     if (AfterPass()) return;

@@ -120,6 +120,7 @@ void ReadGen8(const uint8_t* body, uint32_t length, const uint8_t* data, size_t 
         }
     }
     Game_MajorVersion = int(h.majorVersion);
+    Game_NewFormat = h.majorVersion >= 2;
     Run_LayeredRooms = h.majorVersion > 1;
     Game_Name = h.gameName;
     h.gameSpeed = 0;

@@ -1,5 +1,7 @@
 #include "runner/run/main_window.h"
 
+#include <cstdint>
+
 #include "platform/window.h"
 #include "runner/core/console.h"
 #include "runner/graphics/display.h"
@@ -8,6 +10,7 @@
 #include "runner/run/run.h"
 
 bool Window_Active = true;
+bool Window_Visible = false;
 int Window_MouseCaptureCount = 0;
 int Window_MouseX = 0;
 int Window_MouseY = 0;
@@ -52,6 +55,7 @@ PlatformWindow* Window_Create(int width, int height, unsigned infoFlags, const c
     const bool cursor = (infoFlags & kInfoShowCursor) && showCursorOption;
     Platform_WindowSetCursor(g_Window, cursor ? 0 : -1);
     Window_Active = true;
+    Window_Visible = true;
     Window_MouseCaptureCount = 0;
     return g_Window;
 }
@@ -60,6 +64,7 @@ void Window_Destroy()
 {
     Platform_WindowDestroy(g_Window);
     g_Window = nullptr;
+    Window_Visible = false;
 }
 
 PlatformWindow* Window_Handle() { return g_Window; }
@@ -78,16 +83,16 @@ void KeyDown(const PlatformEvent& e)
         }
         Run_PendingRoom = kPendingEndGame;
     }
-    IO_OnKeyDown(e.key, e.modifiers, e.repeat);
-    if (e.key == 18) IO_OnKeyDown(e.extended ? 165 : 164, e.modifiers, e.repeat);
-    else if (e.key == 17) IO_OnKeyDown(e.extended ? 163 : 162, e.modifiers, e.repeat);
+    IO_OnKeyDown(e.key, e.repeat);
+    if (e.key == 18) IO_OnKeyDown(e.extended ? 165 : 164, e.repeat);
+    else if (e.key == 17) IO_OnKeyDown(e.extended ? 163 : 162, e.repeat);
 }
 
 void KeyUp(const PlatformEvent& e)
 {
-    IO_OnKeyUp(e.key, e.modifiers);
-    if (e.key == 18) IO_OnKeyUp(e.extended ? 165 : 164, e.modifiers);
-    else if (e.key == 17) IO_OnKeyUp(e.extended ? 163 : 162, e.modifiers);
+    IO_OnKeyUp(e.key);
+    if (e.key == 18) IO_OnKeyUp(e.extended ? 165 : 164);
+    else if (e.key == 17) IO_OnKeyUp(e.extended ? 163 : 162);
 }
 }  // namespace
 
@@ -128,19 +133,23 @@ void Window_Proc(const PlatformEvent& e)
     case PlatformEventKind::MouseMove:
         Window_MouseX = e.x;
         Window_MouseY = e.y;
-        IO_OnMouseMove(e.x, e.y);
+        // The message carries the position as two signed 16-bit halves.
+        IO_OnMouseMove(int16_t(e.x), int16_t(e.y));
         break;
     case PlatformEventKind::MouseDown:
         if (Window_MouseCaptureCount++ == 0) Platform_CaptureMouse(true);
-        IO_OnMouseDown(e.button, e.x, e.y);
+        IO_OnMouseDown(e.button, uint16_t(e.x), int16_t(e.y));
         break;
     case PlatformEventKind::MouseUp:
         if (Window_MouseCaptureCount > 0 && --Window_MouseCaptureCount == 0) Platform_CaptureMouse(false);
-        IO_OnMouseUp(e.button, e.x, e.y);
+        IO_OnMouseUp(e.button, uint16_t(e.x), int16_t(e.y));
         break;
-    case PlatformEventKind::MouseWheel:
-        IO_OnWheel(e.wheel > 0, e.modifiers, e.x, e.y);
+    case PlatformEventKind::MouseWheel: {
+        bool handled = false;
+        if (e.wheel > 0) IO_OnWheelUp(&handled);
+        else if (e.wheel < 0) IO_OnWheelDown(&handled);
         break;
+    }
     default:
         break;
     }

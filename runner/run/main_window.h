@@ -25,6 +25,8 @@ void Window_Proc(const PlatformEvent& e);
 void Window_FitToDesktop(int* width, int* height, int desktopWidth, int desktopHeight, int border, bool keepAspect);
 
 extern bool Window_Active;
+// Set while the main window exists; the mouse pass runs only then.
+extern bool Window_Visible;
 extern int Window_MouseCaptureCount;
 extern int Window_MouseX;
 extern int Window_MouseY;

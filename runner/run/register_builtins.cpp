@@ -57,7 +57,6 @@ void HighScore_LoadFile() {}
 void Graphics_RegisterFunctions() {}
 void Function_Action_Register() {}
 void Function_File_Register() {}
-void Function_Interaction_Register() {}
 void D3D_RegisterFunctions() {}
 void Particle_RegisterBuiltins() {}
 void Function_Data_Structures_Register() {}

@@ -9,6 +9,7 @@
 #include "runner/core/runstate.h"
 #include "runner/object/events.h"
 #include "runner/object/game_object.h"
+#include "runner/input/io.h"
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
 #include "runner/object/pending.h"
@@ -120,6 +121,8 @@ void Room_End(bool gameEnding)
 void Room_Start(int32_t index, bool starting)
 {
     Run_PendingRoom = kPendingNone;
+    // Only a new game forgets the keys: one held across a room switch stays held.
+    if (starting) IO_Clear();
     if (index < 0 || !Room_Exists(index)) {
         Run_PendingRoom = kPendingEndNoRoom;
         return;

@@ -115,6 +115,7 @@ void Run_StartUp()
     g_StartupConsole->Output("Init Graphics\n");
     if (!Run_InitGraphics()) g_MainConsole->Output("Failed to start the graphics device\n");
     g_StartupConsole->Output("IO Init\n");
+    IO_Init();
     g_StartupConsole->Output("Process Messages\n");
     Win32_PumpMessages();
     g_StartupConsole->Output("Splash!\n");
@@ -135,6 +136,7 @@ void Run_Finish() {}
 
 void Run_Shutdown()
 {
+    IO_Shutdown();
     Builtin_FreeAll();
     // Rooms delete their instances, which still need their object records.
     Room_FreeAll();

@@ -3,90 +3,14 @@
 // destroyed instances leave the lists, persistent instances carried over,
 // and the room and game events in order.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/fs.h"
+#include "tests/frame/play_harness.h"
 
 namespace {
-
-struct Play {
-    int exitCode = -1;
-    std::vector<std::string> lines;
-
-    // Index of the first line equal to text at or after from; -1 when none.
-    int Find(const std::string& text, int from = 0) const
-    {
-        for (int i = from; i < int(lines.size()); ++i)
-            if (lines[size_t(i)] == text) return i;
-        return -1;
-    }
-    int Count(const std::string& text) const
-    {
-        int n = 0;
-        for (const std::string& l : lines) n += l == text;
-        return n;
-    }
-    // The lines between "step n" and the next "frame" header.
-    std::vector<std::string> Step(int n) const
-    {
-        std::vector<std::string> out;
-        int i = Find("step " + std::to_string(n));
-        if (i < 0) return out;
-        for (++i; i < int(lines.size()) && lines[size_t(i)].rfind("frame ", 0) != 0; ++i) out.push_back(lines[size_t(i)]);
-        return out;
-    }
-    // The lines under "frame n room ...".
-    std::vector<std::string> Frame(int n) const
-    {
-        std::vector<std::string> out;
-        const std::string head = "frame " + std::to_string(n) + " ";
-        size_t i = 0;
-        while (i < lines.size() && lines[i].rfind(head, 0) != 0) ++i;
-        if (i == lines.size()) return out;
-        out.push_back(lines[i]);
-        for (++i; i < lines.size() && lines[i].rfind("  ", 0) == 0; ++i) out.push_back(lines[i]);
-        return out;
-    }
-};
-
-Play RunPlay(const std::vector<std::string>& extra)
-{
-    // The harness is built beside the test programs.
-    const std::string self = Platform_ExePath();
-    const std::string program = self.substr(0, self.rfind('/')) + "/play";
-    char folder[] = "/tmp/frame_playXXXXXX";
-    Play play;
-    if (!mkdtemp(folder)) {
-        ADD_FAILURE() << "no temporary folder";
-        return play;
-    }
-    std::vector<std::string> args = {program};
-    args.insert(args.end(), extra.begin(), extra.end());
-    args[2] = folder;  // callers give "" as the folder
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        freopen("/dev/null", "w", stdout);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    play.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(std::string(folder) + "/trace.txt");
-    for (std::string line; std::getline(in, line);) play.lines.push_back(line);
-    std::remove((std::string(folder) + "/trace.txt").c_str());
-    rmdir(folder);
-    return play;
-}
 
 bool Contains(const std::vector<std::string>& lines, const std::string& text)
 {
@@ -97,7 +21,8 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text)
 
 class DemoGame : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_Play = new Play(RunPlay({"100", "", "7"})); }
+    // Space, tapped in steps 4, 8 and 12, moves the game through its rooms.
+    static void SetUpTestSuite() { s_Play = new Play(RunPlay({"100", "", "7", "--press", "4:32,8:32,12:32"})); }
     static void TearDownTestSuite()
     {
         delete s_Play;
@@ -153,6 +78,7 @@ TEST_F(DemoGame, RoomChangeEndsTheFrameAfterThePassThatAskedForIt)
     const std::vector<std::string> expected = {
         "  note begin_step listed=2 active=2 obj_spawner 100002",
         "  note alarm0 obj_controller 100001",
+        "  note space obj_controller 100001",
         "  note room_end obj_controller 100001",
         "  note room_start obj_controller 100001",
     };
@@ -212,10 +138,10 @@ TEST_F(DemoGame, PersistentControllerIsCarriedOverWithoutCreationEvents)
 TEST_F(DemoGame, GameEndFollowsTheLastRoomEnd)
 {
     const Play& p = *s_Play;
-    const int alarm = p.Find("  note alarm0 obj_controller 100001", p.Find("step 12"));
-    ASSERT_GE(alarm, 0);
-    EXPECT_EQ(p.lines[size_t(alarm + 1)], "  note room_end obj_controller 100001");
-    EXPECT_EQ(p.lines[size_t(alarm + 2)], "  note game_end obj_controller 100001");
+    const int space = p.Find("  note space obj_controller 100001", p.Find("step 12"));
+    ASSERT_GE(space, 0);
+    EXPECT_EQ(p.lines[size_t(space + 1)], "  note room_end obj_controller 100001");
+    EXPECT_EQ(p.lines[size_t(space + 2)], "  note game_end obj_controller 100001");
     EXPECT_EQ(p.Count("  note game_end obj_controller 100001"), 1);
 }
 

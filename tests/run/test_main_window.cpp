@@ -47,6 +47,8 @@ protected:
     void SetUp() override
     {
         IO_Clear();
+        IO_KeyMapReset();
+        IO_Snapshot();  // the first one takes the frame state back into the live one
         Run_PendingRoom = kPendingNone;
         Run_GameChangeMark = 0;
         Graphics_DeviceResetCountdown = 0;
@@ -60,6 +62,12 @@ protected:
         Run_GameChangeMark = 0;
         Graphics_DeviceResetCountdown = 0;
         g_Display.pendingWidth = g_Display.pendingHeight = -1;
+    }
+    // Whether the key reads as held once the frame takes the messages so far.
+    static bool Held(int key)
+    {
+        IO_Snapshot();
+        return IO_KeyHeld(key);
     }
     static bool QuitQueued()
     {
@@ -81,12 +89,12 @@ TEST_F(WindowProcTest, SideSpecificCodesFollowTheGenericOnes)
     for (const Case& c : cases) {
         IO_Clear();
         Window_Proc(Key(PlatformEventKind::KeyDown, c.key, c.extended));
-        EXPECT_EQ(IO_State[c.key], 1) << c.key;
-        for (int k : {160, 161, 162, 163, 164, 165}) EXPECT_EQ(IO_State[k], k == c.side ? 1 : 0) << c.key << " " << k;
+        EXPECT_TRUE(Held(c.key)) << c.key;
+        for (int k : {162, 163, 164, 165}) EXPECT_EQ(IO_KeyHeld(k), k == c.side) << c.key << " " << k;
         Window_Proc(Key(PlatformEventKind::KeyUp, c.key, c.extended));
-        EXPECT_EQ(IO_State[c.key], 0);
+        EXPECT_FALSE(Held(c.key));
         if (c.side) {
-            EXPECT_EQ(IO_State[c.side], 0);
+            EXPECT_FALSE(IO_KeyHeld(c.side));
         }
     }
 }
@@ -101,7 +109,7 @@ TEST_F(WindowProcTest, AltF4ClosesNormallyButEndsAChangedGame)
     Window_Proc(Key(PlatformEventKind::KeyDown, 115, false, kModAlt));
     EXPECT_FALSE(QuitQueued());
     EXPECT_EQ(Run_PendingRoom, kPendingEndGame);
-    EXPECT_EQ(IO_State[115], 1) << "the key is passed on";
+    EXPECT_TRUE(Held(115)) << "the key is passed on";
 }
 
 TEST_F(WindowProcTest, ResizeSchedulesADeviceResetTenFramesLater)
@@ -176,6 +184,50 @@ TEST(KeyTranslation, TextBecomesUtf16Units)
     EXPECT_EQ(out[3], char16_t(0xD83D));
     EXPECT_EQ(out[4], char16_t(0xDE00));
     EXPECT_EQ(Platform_Utf8ToUtf16("\xc3", out, 8), 0) << "a cut sequence is dropped";
+}
+
+TEST(KeyTranslation, KeysThatAlsoTypeAControlCharacter)
+{
+    struct Case {
+        int vk, modifiers, unit;
+    };
+    const Case cases[] = {
+        {0x08, 0, 8},          {0x09, 0, 9},          {0x0D, 0, 13},       {0x1B, 0, 27},
+        {0x08, kModShift, 8},  {'A', kModCtrl, 1},    {'Z', kModCtrl, 26}, {'M', kModCtrl | kModShift, 13},
+        {'A', 0, 0},           {'A', kModShift, 0},   {'1', kModCtrl, 0},  {'A', kModCtrl | kModAlt, 0},
+        {0x0D, kModAlt, 0},    {0x20, 0, 0},          {0x2E, 0, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Platform_ControlCharacter(c.vk, c.modifiers), c.unit) << c.vk << " " << c.modifiers;
+}
+
+TEST_F(WindowProcTest, TextAndMouseMessagesReachTheInputState)
+{
+    PlatformEvent text{};
+    text.kind = PlatformEventKind::Text;
+    text.text[0] = u'a';
+    text.text[1] = u'b';
+    text.text[2] = 8;  // what Backspace's key-down also delivers
+    text.textLength = 3;
+    Window_Proc(text);
+
+    PlatformEvent move{};
+    move.kind = PlatformEventKind::MouseMove;
+    move.x = 0x1FFFF;  // the halves of a message are 16 bits wide
+    move.y = 70000;
+    Window_Proc(move);
+
+    PlatformEvent wheel{};
+    wheel.kind = PlatformEventKind::MouseWheel;
+    wheel.wheel = -2;
+    Window_Proc(wheel);
+
+    IO_Snapshot();
+    EXPECT_STREQ(IO_GetKeyboardString(), "a");
+    EXPECT_EQ(IO_GetLastChar(), 8);
+    EXPECT_EQ(IO_MouseRawX(0), -1);
+    EXPECT_EQ(IO_MouseRawY(0), 70000 - 65536);
+    EXPECT_TRUE(IO_MouseWheelDown(0));
+    EXPECT_FALSE(IO_MouseWheelUp(0));
 }
 
 }  // namespace

@@ -1,0 +1,177 @@
+// The keyboard builtins, called through the registry as compiled code calls
+// them.
+#include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "runner/code/builtins.h"
+#include "runner/code/value.h"
+#include "runner/run/register_builtins.h"
+#include "tests/input/state_fixture.h"
+
+namespace {
+
+class InteractionBuiltins : public InputStateTest {
+protected:
+    void SetUp() override
+    {
+        InputStateTest::SetUp();
+        Builtin_FreeAll();
+        Function_Interaction_Register();
+    }
+    void TearDown() override
+    {
+        Builtin_FreeAll();
+        IO_DoubleClickEnabled = true;
+        InputStateTest::TearDown();
+    }
+    static int32_t IndexOf(const char* name)
+    {
+        for (int32_t i = 0; i < Builtin_Count(); ++i) {
+            BuiltinFunction* e = nullptr;
+            Builtin_GetEntry(i, &e, nullptr, nullptr, nullptr);
+            if (std::string(e->name) == name) return i;
+        }
+        ADD_FAILURE() << "no builtin " << name;
+        return -1;
+    }
+    // The result: a number, or NAN when undefined.
+    static double Call(const char* name, std::vector<double> args = {})
+    {
+        std::vector<Value> values(args.size());
+        std::vector<Value*> pointers;
+        for (size_t i = 0; i < args.size(); ++i) {
+            values[i].real = args[i];
+            values[i].flags = 0;
+            values[i].kind = KIND_NUMBER;
+            pointers.push_back(&values[i]);
+        }
+        Value result;
+        Value_SetUndefined(&result);
+        const int32_t index = IndexOf(name);
+        if (index >= 0) VM_CallBuiltinById(nullptr, nullptr, &result, int32_t(pointers.size()), index, pointers.data());
+        if (Value_Kind(&result) == KIND_UNDEFINED) return NAN;
+        EXPECT_EQ(Value_Kind(&result), uint32_t(KIND_NUMBER)) << name;
+        return result.real;
+    }
+};
+
+TEST_F(InteractionBuiltins, RegisteredInOrderWithTheirArgumentCounts)
+{
+    const struct {
+        const char* name;
+        int32_t count;
+    } want[] = {{"keyboard_set_map", 2},     {"keyboard_get_map", 1},        {"keyboard_unset_map", 0},
+                {"keyboard_check", 1},       {"keyboard_check_pressed", 1},  {"keyboard_check_released", 1},
+                {"mouse_wheel_up", 0},       {"mouse_wheel_down", 0},        {"keyboard_clear", 1},
+                {"mouse_clear", 1},          {"io_clear", 0},                {"io_handle", 0},
+                {"device_mouse_dbclick_enable", 1}};
+    ASSERT_EQ(Builtin_Count(), int32_t(std::size(want)));
+    for (int32_t i = 0; i < Builtin_Count(); ++i) {
+        BuiltinFunction* e = nullptr;
+        int32_t count = -2, flag = -2;
+        Builtin_GetEntry(i, &e, nullptr, &count, &flag);
+        EXPECT_STREQ(e->name, want[i].name);
+        EXPECT_EQ(count, want[i].count) << want[i].name;
+        EXPECT_EQ(flag, 0) << want[i].name;
+    }
+}
+
+TEST_F(InteractionBuiltins, KeyboardChecksByKeyAndState)
+{
+    enum State { kNone, kZDown, kZHeld, kZUp };
+    struct Case {
+        const char* builtin;
+        int key;
+        State state;
+        double result;
+    };
+    const Case cases[] = {
+        {"keyboard_check", 0, kNone, 1},          {"keyboard_check", 1, kNone, 0},
+        {"keyboard_check", 90, kNone, 0},         {"keyboard_check", 0, kZHeld, 0},
+        {"keyboard_check", 1, kZHeld, 1},         {"keyboard_check", 90, kZHeld, 1},
+        {"keyboard_check", 65, kZHeld, 0},        {"keyboard_check", 256, kZHeld, 0},
+        {"keyboard_check", -1, kZHeld, 0},        {"keyboard_check", 90, kZUp, 0},
+        {"keyboard_check_pressed", 0, kNone, 1},  {"keyboard_check_pressed", 1, kNone, 0},
+        {"keyboard_check_pressed", 0, kZDown, 0}, {"keyboard_check_pressed", 1, kZDown, 1},
+        {"keyboard_check_pressed", 90, kZDown, 1}, {"keyboard_check_pressed", 90, kZHeld, 0},
+        {"keyboard_check_pressed", 0, kZHeld, 1}, {"keyboard_check_pressed", 256, kZDown, 0},
+        {"keyboard_check_pressed", -5, kZDown, 0}, {"keyboard_check_released", 90, kZDown, 0},
+        {"keyboard_check_released", 90, kZUp, 1}, {"keyboard_check_released", 1, kZUp, 1},
+        {"keyboard_check_released", 0, kZUp, 0},  {"keyboard_check_released", 0, kZHeld, 1},
+        {"keyboard_check_released", 300, kZUp, 0},
+    };
+    for (const Case& c : cases) {
+        IO_Clear();
+        IO_Update();
+        if (c.state != kNone) IO_OnKeyDown(90, false);
+        IO_Update();
+        if (c.state == kZHeld) IO_Update();
+        if (c.state == kZUp) {
+            IO_OnKeyUp(90);
+            IO_Update();
+        }
+        EXPECT_EQ(Call(c.builtin, {double(c.key)}), c.result) << c.builtin << " " << c.key << " " << c.state;
+    }
+}
+
+TEST_F(InteractionBuiltins, TheKeyMap)
+{
+    EXPECT_TRUE(std::isnan(Call("keyboard_set_map", {65, 66})));
+    EXPECT_EQ(Call("keyboard_get_map", {65}), 66);
+    EXPECT_EQ(Call("keyboard_get_map", {66}), 66);
+    EXPECT_EQ(Call("keyboard_get_map", {300}), 300);
+    EXPECT_TRUE(std::isnan(Call("keyboard_unset_map")));
+    EXPECT_EQ(Call("keyboard_get_map", {65}), 65);
+}
+
+TEST_F(InteractionBuiltins, ClearsAndTheWheel)
+{
+    IO_OnKeyDown(90, false);
+    IO_OnKeyDown(88, false);
+    bool handled;
+    IO_OnWheelUp(&handled);
+    IO_Update();
+    EXPECT_EQ(Call("mouse_wheel_up"), 1);
+    EXPECT_EQ(Call("mouse_wheel_down"), 0);
+    EXPECT_TRUE(std::isnan(Call("keyboard_clear", {90})));
+    EXPECT_EQ(Call("keyboard_check", {90}), 0);
+    EXPECT_EQ(Call("keyboard_check", {88}), 1);
+    EXPECT_TRUE(std::isnan(Call("io_handle")));
+    EXPECT_TRUE(std::isnan(Call("io_clear")));
+    EXPECT_EQ(Call("keyboard_check", {88}), 0);
+    EXPECT_EQ(Call("mouse_wheel_up"), 0);
+}
+
+TEST_F(InteractionBuiltins, MouseClearTakesOneButtonOrAllOfDeviceZero)
+{
+    struct Case {
+        double button;
+        bool left, right, middle;  // still held on device 0 after the call
+    };
+    const Case cases[] = {{-1, false, false, false}, {2, true, false, true}, {0, true, true, true}, {4, true, true, true}};
+    for (const Case& c : cases) {
+        for (int d : {0, 1})
+            for (int b = 0; b < 3; ++b) IO_Frame.mouseHeld[d][b] = IO_Frame.mousePressed[d][b] = 1;
+        Call("mouse_clear", {c.button});
+        EXPECT_EQ(IO_MouseButtonHeld(1, 0), c.left) << c.button;
+        EXPECT_EQ(IO_MouseButtonHeld(2, 0), c.right) << c.button;
+        EXPECT_EQ(IO_MouseButtonHeld(3, 0), c.middle) << c.button;
+        EXPECT_EQ(IO_MouseButtonPressed(2, 0), c.right) << c.button;
+        for (int b = 1; b <= 3; ++b) EXPECT_TRUE(IO_MouseButtonHeld(b, 1)) << "device 1 untouched";
+    }
+}
+
+TEST_F(InteractionBuiltins, DoubleClickSettingIsOnlyStored)
+{
+    IO_OnKeyDown(90, false);
+    IO_Update();
+    EXPECT_TRUE(std::isnan(Call("device_mouse_dbclick_enable", {0})));
+    EXPECT_FALSE(IO_DoubleClickEnabled);
+    EXPECT_EQ(Call("keyboard_check", {90}), 1);
+    Call("device_mouse_dbclick_enable", {1});
+    EXPECT_TRUE(IO_DoubleClickEnabled);
+}
+
+}  // namespace
