@@ -43,6 +43,7 @@
 #include "runner/code/value.h"
 #include "runner/code/variables.h"
 #include "runner/ds/value_compare.h"
+#include "runner/graphics/draw_state.h"
 #include "runner/library/math_functions.h"
 #include "runner/object/events.h"
 #include "runner/object/instance.h"

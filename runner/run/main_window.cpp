@@ -4,7 +4,9 @@
 #include "runner/core/console.h"
 #include "runner/graphics/display.h"
 #include "runner/graphics/graphics.h"
+#include "runner/graphics/window.h"
 #include "runner/input/io.h"
+#include "runner/run/game_options.h"
 #include "runner/run/run.h"
 
 bool Window_Active = true;
@@ -78,6 +80,8 @@ void KeyDown(const PlatformEvent& e)
         }
         Run_PendingRoom = kPendingEndGame;
     }
+    if (e.key == 13 && (e.modifiers & kModAlt) && !e.repeat && g_GameOptions.fullScreenKey)
+        Window_SetFullscreen(!Window_GetFullscreen());
     IO_OnKeyDown(e.key, e.modifiers, e.repeat);
     if (e.key == 18) IO_OnKeyDown(e.extended ? 165 : 164, e.modifiers, e.repeat);
     else if (e.key == 17) IO_OnKeyDown(e.extended ? 163 : 162, e.modifiers, e.repeat);
@@ -98,6 +102,8 @@ void Window_Proc(const PlatformEvent& e)
         Win32_PostQuit();
         break;
     case PlatformEventKind::Resized:
+        // The desktop's size while full screen is not the window's size.
+        if (g_Display.fullscreen) break;
         if (e.width == 0 || e.height == 0) {
             g_Display.pendingWidth = g_Display.pendingHeight = -1;
         } else {

@@ -1,6 +1,8 @@
 #include "runner/run/register_builtins.h"
 
+#include "runner/code/builtins.h"
 #include "runner/core/console.h"
+#include "runner/graphics/function_display.h"
 
 void Run_RegisterBuiltins()
 {
@@ -54,14 +56,12 @@ void Run_RegisterBuiltins()
 // Families whose subsystems are not built yet register nothing. Each line
 // goes when its family's own registration takes its place.
 void HighScore_LoadFile() {}
-void Graphics_RegisterFunctions() {}
 void Function_Action_Register() {}
 void Function_File_Register() {}
 void Resource_Functions_Register() {}
 void Function_Interaction_Register() {}
 void D3D_RegisterFunctions() {}
 void Particle_RegisterBuiltins() {}
-void Function_Misc_Register() {}
 void Function_Data_Structures_Register() {}
 void Audio_RegisterBuiltins() {}
 void Function_Physics_Register() {}
@@ -76,3 +76,14 @@ void Push_Functions_Register() {}
 void Vorn_Functions_Register() {}
 void Win8_Functions_Register() {}
 void Layer_RegisterBuiltins() {}
+
+void Function_Misc_Register()
+{
+    Builtin_Register("set_program_priority", F_SetProgramPriority, 1, 0);
+    Builtin_Register("set_application_title", F_SetApplicationTitle, 1, 0);
+    Builtin_Register("clipboard_has_text", F_ClipboardHasText, 0, 0);
+    Builtin_Register("clipboard_get_text", F_ClipboardGetText, 0, 0);
+    Builtin_Register("clipboard_set_text", F_ClipboardSetText, 1, 0);
+    Builtin_Register("window_handle", F_WindowHandle, 0, 0);
+    Builtin_Register("window_device", F_WindowDevice, 0, 0);
+}
