@@ -24,6 +24,10 @@ void Platform_CaptureMouse(bool on);
 void Platform_WindowRaise(PlatformWindow* w);
 void Platform_WindowDestroy(PlatformWindow* w);
 void Platform_WindowSetTitle(PlatformWindow* w, const char* title);
+// "" without a window.
+const char* Platform_WindowGetTitle(PlatformWindow* w);
+// The window covers the desktop.
+bool Platform_WindowIsFullscreen(PlatformWindow* w);
 void Platform_WindowFocus(PlatformWindow* w);
 // Places the client area's top-left corner at a desktop position.
 void Platform_WindowSetPosition(PlatformWindow* w, int x, int y);

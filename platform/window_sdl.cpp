@@ -287,3 +287,10 @@ void Platform_ClipboardSetText(const char* text)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(text ? text : "");
 }
+
+const char* Platform_WindowGetTitle(PlatformWindow* w) { return w ? SDL_GetWindowTitle(w->window) : ""; }
+
+bool Platform_WindowIsFullscreen(PlatformWindow* w)
+{
+    return w && (SDL_GetWindowFlags(w->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}

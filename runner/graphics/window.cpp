@@ -26,6 +26,7 @@ struct WindowState {
     std::string caption;
     uint32_t colour = 0xFFFFFFFFu;
     int cursor = 0;
+    int cursorShape = 0;  // the shape shown: the platform's table index, -1 none
     int limits[4] = {};
 };
 WindowState g_State;
@@ -207,22 +208,26 @@ int Window_GetVisibleRects(double x1, double y1, double x2, double y2, double* o
             aw = int(a.desktopWidth);
             ah = int(a.desktopHeight);
         }
-        const double l = ax, t = ay, r = double(ax) + aw, b = double(ay) + ah;
-        double* o = out + i * 8;
-        if (x1 < r && x2 > l && y1 < b && y2 > t) {
-            o[0] = std::max(x1, l);
-            o[1] = std::max(y1, t);
-            o[2] = std::min(x2, r);
-            o[3] = std::min(y2, b);
-        } else {
-            o[0] = o[1] = o[2] = o[3] = 0;
-        }
-        o[4] = l;
-        o[5] = t;
-        o[6] = r;
-        o[7] = b;
+        VisibleRect_Overlap(x1, y1, x2, y2, ax, ay, double(ax) + aw, double(ay) + ah, out + i * 8);
     }
     return count;
+}
+
+void VisibleRect_Overlap(double x1, double y1, double x2, double y2, double left, double top, double right,
+                         double bottom, double* out)
+{
+    if (x1 < right && x2 > left && y1 < bottom && y2 > top) {
+        out[0] = std::max(x1, left);
+        out[1] = std::max(y1, top);
+        out[2] = std::min(x2, right);
+        out[3] = std::min(y2, bottom);
+    } else {
+        out[0] = out[1] = out[2] = out[3] = 0;
+    }
+    out[4] = left;
+    out[5] = top;
+    out[6] = right;
+    out[7] = bottom;
 }
 
 void Window_SetMouse(int x, int y)
@@ -259,10 +264,13 @@ void Window_SetCursor(int constant)
     g_State.cursor = constant;
     const int shape = Window_CursorShape(constant);
     if (shape == -2 || !(Game_Header.infoFlags & kInfoShowCursor)) return;
+    g_State.cursorShape = shape;
     Platform_WindowSetCursor(MainWindow(), shape);
 }
 
 int Window_GetCursor() { return g_State.cursor; }
+
+int Window_GetCursorShape() { return g_State.cursorShape; }
 
 void Window_SetColour(uint32_t colour) { g_State.colour = colour | 0xFF000000u; }
 

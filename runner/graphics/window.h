@@ -53,9 +53,14 @@ int Window_GetClientHeight();
 // display count; out holds room for 8 x 16 numbers.
 constexpr int kMaxVisibleRects = 16;
 int Window_GetVisibleRects(double x1, double y1, double x2, double y2, double* out);
+// The 8 numbers of one display whose usable area is (left, top, right, bottom).
+void VisibleRect_Overlap(double x1, double y1, double x2, double y2, double left, double top, double right,
+                         double bottom, double* out);
 void Window_SetMouse(int x, int y);
 void Window_SetCursor(int constant);
 int Window_GetCursor();
+// The shape last shown (see Window_CursorShape).
+int Window_GetCursorShape();
 // Script colour; kept with an alpha of 0xFF.
 void Window_SetColour(uint32_t colour);
 uint32_t Window_GetColour();
