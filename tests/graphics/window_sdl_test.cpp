@@ -1,0 +1,94 @@
+// The window builtins on a real window (SDL's offscreen driver in tests, a
+// desktop under a display): the caption and the fullscreen switch.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/window.h"
+#include "runner/graphics/batch.h"
+#include "runner/graphics/display.h"
+#include "runner/graphics/draw_state.h"
+#include "runner/graphics/graphics.h"
+#include "runner/graphics/window.h"
+#include "runner/input/io.h"
+#include "runner/run/main_window.h"
+#include "runner/run/run.h"
+
+namespace {
+
+class RealWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        const char* why = nullptr;
+        ASSERT_TRUE(Platform_VideoInit(&why)) << (why ? why : "");
+        g_Display.fullscreen = false;
+        g_Display.alternateSync = false;
+        g_Display.pendingWidth = g_Display.pendingHeight = -1;
+        g_Display.savedWidth = g_Display.savedHeight = -1;
+        g_Display.screenWidth = g_Display.screenHeight = 0;
+        g_DrawState = DrawState{};
+        Graphics_DeviceResetCountdown = 0;
+        Display_CreateInterface = GpuInterface_CreateGL;
+        ASSERT_NE(Window_Create(kW, kH, 0, "First", true), nullptr);
+        ASSERT_TRUE(GR_D3D_Init(Window_Handle(), kW, kH, 0));
+        Window_Init(kW, kH, "First");
+    }
+    void TearDown() override
+    {
+        Graphics_Shutdown();
+        Window_Shutdown();
+        Window_Destroy();
+        g_Display.fullscreen = false;
+        Graphics_DeviceResetCountdown = 0;
+        IO_Clear();
+    }
+    // What the main loop does between frames.
+    static void NextFrame()
+    {
+        Graphics_ApplyResetRequest();
+        Win32_PumpMessages();
+    }
+    static constexpr int kW = 320, kH = 200;
+};
+
+}  // namespace
+
+TEST_F(RealWindowTest, CaptionFollowsTheSetter)
+{
+    EXPECT_STREQ(Platform_WindowGetTitle(Window_Handle()), "First");
+    Window_SetCaption("Second \xE2\x98\x85");
+    EXPECT_STREQ(Platform_WindowGetTitle(Window_Handle()), "Second \xE2\x98\x85");
+    EXPECT_STREQ(Window_GetCaption(), "Second \xE2\x98\x85");
+    Window_SetCaption(nullptr);
+    EXPECT_STREQ(Window_GetCaption(), "");
+}
+
+TEST_F(RealWindowTest, FullscreenSwitchesAtTheNextFrameAndBack)
+{
+    Window_SetFullscreen(true);
+    EXPECT_FALSE(Platform_WindowIsFullscreen(Window_Handle())) << "nothing changes before the next frame";
+    NextFrame();
+    EXPECT_TRUE(Platform_WindowIsFullscreen(Window_Handle()));
+    Window_SetFullscreen(false);
+    NextFrame();
+    EXPECT_FALSE(Platform_WindowIsFullscreen(Window_Handle()));
+    EXPECT_EQ(Window_GetClientWidth(), kW);
+    EXPECT_EQ(Window_GetClientHeight(), kH);
+}
+
+TEST_F(RealWindowTest, AltEnterSwitchesAtTheNextFrameAndBack)
+{
+    PlatformEvent e{};
+    e.kind = PlatformEventKind::KeyDown;
+    e.key = 13;
+    e.modifiers = kModAlt;
+    Window_Proc(e);
+    NextFrame();
+    EXPECT_TRUE(Platform_WindowIsFullscreen(Window_Handle()));
+    Window_Proc(e);
+    NextFrame();
+    EXPECT_FALSE(Platform_WindowIsFullscreen(Window_Handle()));
+    EXPECT_EQ(Window_GetClientWidth(), kW);
+}
