@@ -36,11 +36,7 @@ void Cross(float out[3], const float a[3], const float b[3])
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
-void SetWorld(const float m[16])
-{
-    Graphics_SetMatrix(kMatrixWorld, m);
-    Graphics_InvalidateCullRect();
-}
+void SetWorld(const float m[16]) { Graphics_SetMatrix(kMatrixWorld, m); }
 
 void AddWorld(const float m[16])
 {
@@ -299,6 +295,7 @@ void Graphics_SetMatrix(int index, const float m[16])
                                                             : GpuTransform::World;
     d->SetTransform(which, dst);
     if (index == kMatrixProjection) Graphics_UpdateFogRange();
+    Graphics_InvalidateCullRect();
     if (Graphics_ShaderMatricesHook) Graphics_ShaderMatricesHook(g_Matrices);
 }
 
@@ -311,7 +308,6 @@ void Graphics_SetProjection(float fromX, float fromY, float fromZ, float toX, fl
     float view[16];
     Matrix_BuildLookAt(view, from, to, up);
     Graphics_SetMatrix(kMatrixView, view);
-    Graphics_InvalidateCullRect();
 }
 
 void Graphics_SetProjectionExt(const float from[3], const float to[3], const float up[3], float angle, float aspect,
@@ -320,13 +316,11 @@ void Graphics_SetProjectionExt(const float from[3], const float to[3], const flo
     float view[16], projection[16];
     Matrix_BuildLookAt(view, from, to, up);
     Graphics_SetMatrix(kMatrixView, view);
-    Graphics_InvalidateCullRect();
     g_Projection.nearPlane = nearPlane;
     g_Projection.farPlane = farPlane;
     g_Projection.orthographic = false;
     Matrix_BuildPerspectiveFov(projection, Radians(angle), aspect, nearPlane, farPlane);
     Graphics_SetMatrix(kMatrixProjection, projection);
-    Graphics_InvalidateCullRect();
     g_Projection.ortho2d = false;
 }
 
@@ -335,13 +329,11 @@ void Graphics_SetProjectionOrtho(float x, float y, float width, float height, fl
     float view[16], projection[16];
     BuildAreaView(view, x, y, width, height, angle, -16000);
     Graphics_SetMatrix(kMatrixView, view);
-    Graphics_InvalidateCullRect();
     g_Projection.nearPlane = 1.0f;
     g_Projection.farPlane = 32000.0f;
     g_Projection.orthographic = true;
     Matrix_BuildOrtho(projection, width, -height, 1.0f, 32000.0f);
     Graphics_SetMatrix(kMatrixProjection, projection);
-    Graphics_InvalidateCullRect();
     g_Projection.ortho2d = true;
 }
 
@@ -350,13 +342,11 @@ void Graphics_SetProjectionPerspective(float x, float y, float width, float heig
     float view[16], projection[16];
     BuildAreaView(view, x, y, width, height, angle, -width);
     Graphics_SetMatrix(kMatrixView, view);
-    Graphics_InvalidateCullRect();
     g_Projection.nearPlane = 1.0f;
     g_Projection.farPlane = 32000.0f;
     g_Projection.orthographic = false;
     Matrix_BuildPerspective(projection, 1, height / width, 1.0f, 32000.0f);
     Graphics_SetMatrix(kMatrixProjection, projection);
-    Graphics_InvalidateCullRect();
     g_Projection.ortho2d = false;
 }
 
@@ -504,7 +494,6 @@ bool TransformStack_Pop()
 {
     if (g_StackTop < 0) return false;
     Graphics_SetMatrix(kMatrixWorld, g_Stack[g_StackTop]);
-    Graphics_InvalidateCullRect();
     --g_StackTop;
     return true;
 }

@@ -29,7 +29,8 @@ extern ProjectionState g_Projection;
 extern void (*Graphics_ShaderMatricesHook)(const float matrices[5][16]);
 
 void Graphics_GetMatrix(int index, float out[16]);
-// Only with a device; indices 0..2.
+// Only with a device; indices 0..2. Every set puts the local culling
+// rectangle out of date.
 void Graphics_SetMatrix(int index, const float m[16]);
 
 // out must not be a or b.

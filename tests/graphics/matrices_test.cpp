@@ -315,8 +315,10 @@ TEST_F(MatricesTest, StackHoldsFiftyOneMatrices)
     }
     EXPECT_FALSE(TransformStack_Push());
     Transform_SetIdentity();
+    g_DrawState.localRectStale = false;
     EXPECT_TRUE(TransformStack_Top());
     EXPECT_EQ(Get(kMatrixWorld)[12], 50.0f) << "top copies without popping";
+    EXPECT_TRUE(g_DrawState.localRectStale);
     for (int i = 50; i >= 0; --i) {
         Transform_SetIdentity();
         g_DrawState.localRectStale = false;
@@ -337,6 +339,11 @@ TEST_F(MatricesTest, StackHoldsFiftyOneMatrices)
 
 TEST_F(MatricesTest, OrthoAndPerspectiveSettersSetTheirFlags)
 {
+    g_DrawState.localRectStale = false;
+    Graphics_SetProjection(0, 0, -5, 0, 0, 0, 0, 1, 0);
+    EXPECT_TRUE(g_DrawState.localRectStale) << "a new view puts the culling rectangle out of date";
+    EXPECT_FLOAT_EQ(Get(kMatrixView)[14], 5);
+
     Graphics_SetProjectionOrtho(0, 0, 100, 50, 0);
     EXPECT_TRUE(g_Projection.orthographic);
     EXPECT_TRUE(g_Projection.ortho2d);
