@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "platform/window.h"
+#include "runner/code/value.h"
 #include "runner/graphics/batch.h"
+#include "runner/graphics/function_display.h"
 #include "runner/graphics/display.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/graphics.h"
@@ -91,4 +93,42 @@ TEST_F(RealWindowTest, AltEnterSwitchesAtTheNextFrameAndBack)
     NextFrame();
     EXPECT_FALSE(Platform_WindowIsFullscreen(Window_Handle()));
     EXPECT_EQ(Window_GetClientWidth(), kW);
+}
+
+TEST_F(RealWindowTest, ClipboardTextRoundTripsAndEmpties)
+{
+    Value r, arg;
+    Value_SetUndefined(&r);
+    Value_SetUndefined(&arg);
+    Value_SetString(&arg, "gr\xC3\xBCn \xE2\x98\x85");
+    F_ClipboardSetText(&r, nullptr, nullptr, 1, &arg);
+    F_ClipboardHasText(&r, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(r.real, 1.0);
+    F_ClipboardGetText(&r, nullptr, nullptr, 0, nullptr);
+    ASSERT_EQ(Value_Kind(&r), uint32_t(KIND_STRING));
+    EXPECT_STREQ(r.str->text, "gr\xC3\xBCn \xE2\x98\x85");
+
+    Value_SetString(&arg, "");
+    F_ClipboardSetText(&r, nullptr, nullptr, 1, &arg);
+    F_ClipboardHasText(&r, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(r.real, 0.0);
+    F_ClipboardGetText(&r, nullptr, nullptr, 0, nullptr);
+    ASSERT_EQ(Value_Kind(&r), uint32_t(KIND_STRING));
+    EXPECT_STREQ(r.str->text, "");
+    Value_Free(&r);
+    Value_Free(&arg);
+}
+
+TEST_F(RealWindowTest, ApplicationTitleChangesTheWindowNotTheCaption)
+{
+    Value r, arg;
+    Value_SetUndefined(&r);
+    Value_SetUndefined(&arg);
+    Value_SetString(&arg, "Other");
+    F_SetApplicationTitle(&r, nullptr, nullptr, 1, &arg);
+    EXPECT_STREQ(Platform_WindowGetTitle(Window_Handle()), "Other");
+    EXPECT_STREQ(Window_GetCaption(), "First");
+    F_WindowHandle(&r, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(r.ptr, static_cast<void*>(Window_Handle()));
+    Value_Free(&arg);
 }
