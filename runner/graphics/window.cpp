@@ -11,6 +11,7 @@
 #include "runner/graphics/graphics.h"
 #include "runner/graphics/saturate.h"
 #include "runner/run/game_data.h"
+#include "runner/run/game_options.h"
 #include "runner/run/main_window.h"
 #include "runner/run/rooms.h"
 #include "runner/run/run.h"
@@ -116,6 +117,9 @@ void Window_Init(int width, int height, const char* caption)
     for (ViewSnapshot& s : g_ViewSnapshots) s.active = 0;
     Window_PortScaleX = Window_PortScaleY = 1.0f;
     g_State.caption = caption ? caption : "";
+    // The window is made with the arrow only when the game shows a cursor.
+    const bool shown = (Game_Header.infoFlags & kInfoShowCursor) && g_GameOptions.showCursor;
+    g_State.cursor = g_State.cursorShape = shown ? 0 : -1;
 }
 
 void Window_Shutdown()

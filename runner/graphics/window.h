@@ -32,7 +32,8 @@ extern float Window_PortScaleX, Window_PortScaleY;
 extern bool (*Window_CameraMatrix)(int32_t camera, bool inverse, float out[16]);
 
 // Start-up: the application surface in use at the game's window size, every
-// view snapshot inactive, the caption.
+// view snapshot inactive, the caption, and the cursor the window was made
+// with (the arrow, or none when the game shows no cursor).
 void Window_Init(int width, int height, const char* caption);
 void Window_Shutdown();
 

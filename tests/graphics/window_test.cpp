@@ -275,6 +275,20 @@ TEST_F(WindowTest, SetSizeRequestsAResizeOnlyForANewSize)
     EXPECT_EQ(Graphics_DeviceResetCountdown, 10);
 }
 
+TEST_F(WindowTest, CursorStartsAsTheWindowWasMade)
+{
+    EXPECT_EQ(Window_GetCursor(), -1) << "a game without the cursor flag shows none";
+    Game_Header.infoFlags = kInfoShowCursor;
+    Window_Init(960, 540, "Start");
+    EXPECT_EQ(Window_GetCursor(), 0);
+    EXPECT_EQ(Window_GetCursorShape(), 0);
+    g_GameOptions.showCursor = false;
+    Window_Init(960, 540, "Start");
+    g_GameOptions.showCursor = true;
+    EXPECT_EQ(Window_GetCursor(), -1);
+    EXPECT_EQ(Window_GetCursorShape(), -1);
+}
+
 TEST_F(WindowTest, CursorConstantsSelectTheirShapes)
 {
     Game_Header.infoFlags = kInfoShowCursor;
