@@ -90,9 +90,9 @@ bool ContainsPoint(int i, int wx, int wy, int px, int py)
     return s.portX <= x && x < s.portX + s.portWidth && s.portY <= y && y < s.portY + s.portHeight;
 }
 
-// Runs steps 1 and 2 of the mapping: the index of the view that holds the
-// point (-1 when none takes part or none holds it); last is the lowest index
-// tried, -1 when none was.
+// Tries the views that take part from the highest index down: the index of
+// the first that holds the point (-1 when none does), its room point in x, y;
+// last is the lowest index tried, -1 when none took part.
 int ViewsAtPoint(int wx, int wy, int* x, int* y, int* last)
 {
     *last = -1;
