@@ -102,8 +102,9 @@ void Window_Proc(const PlatformEvent& e)
         Win32_PostQuit();
         break;
     case PlatformEventKind::Resized:
-        // The desktop's size while full screen is not the window's size.
-        if (g_Display.fullscreen) break;
+        // The desktop's size while full screen is not the window's size; a
+        // late one can arrive after the switch back has been asked for.
+        if (g_Display.fullscreen || g_Display.sharedFullscreen) break;
         if (e.width == 0 || e.height == 0) {
             g_Display.pendingWidth = g_Display.pendingHeight = -1;
         } else {

@@ -366,15 +366,29 @@ TEST_F(WindowTest, AltEnterTogglesFullscreenWhenTheGameAllowsIt)
 TEST_F(WindowTest, ResizesWhileFullscreenAreNotTheWindowsSize)
 {
     Window_SetFullscreen(true);
-    Graphics_DeviceResetCountdown = 0;
     PlatformEvent e{};
     e.kind = PlatformEventKind::Resized;
     e.width = 1920;
     e.height = 1080;
     Window_Proc(e);
     EXPECT_EQ(g_Display.pendingWidth, -1);
-    EXPECT_EQ(Graphics_DeviceResetCountdown, 0);
-    g_Display.fullscreen = false;
+    EXPECT_EQ(Graphics_DeviceResetCountdown, 1) << "the switch stays asked for";
+
+    // The switch back is asked for but not done yet: a late desktop-sized
+    // resize must not replace the request or the windowed size.
+    Graphics_ApplyResetRequest();
+    Window_SetFullscreen(false);
+    Window_Proc(e);
+    EXPECT_EQ(Graphics_DeviceResetCountdown, 1);
+    EXPECT_EQ(g_Display.pendingWidth, -1);
+    Graphics_ApplyResetRequest();
+    EXPECT_EQ(dev_->resets.back().width, 960);
+    // Windowed again: the user's resizes count.
+    e.width = 800;
+    e.height = 600;
+    Window_Proc(e);
+    EXPECT_EQ(g_Display.pendingWidth, 800);
+    EXPECT_EQ(Graphics_DeviceResetCountdown, 10);
 }
 
 TEST(VisibleRects, OverlapWithEachDisplaysUsableArea)
