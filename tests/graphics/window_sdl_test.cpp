@@ -132,3 +132,13 @@ TEST_F(RealWindowTest, ApplicationTitleChangesTheWindowNotTheCaption)
     EXPECT_EQ(r.ptr, static_cast<void*>(Window_Handle()));
     Value_Free(&arg);
 }
+
+TEST_F(RealWindowTest, NewSizeArrivesOverTheFollowingFrames)
+{
+    Window_SetSize(400, 300);
+    EXPECT_EQ(Window_GetClientWidth(), kW) << "not at once";
+    for (int i = 0; i < 12; ++i) NextFrame();
+    EXPECT_EQ(Window_GetClientWidth(), 400);
+    EXPECT_EQ(Window_GetClientHeight(), 300);
+    EXPECT_EQ(g_Display.windowWidth, 400) << "the back buffer follows";
+}
