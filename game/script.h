@@ -44,6 +44,7 @@
 #include "runner/code/value.h"
 #include "runner/code/variables.h"
 #include "runner/ds/value_compare.h"
+#include "runner/graphics/draw_state.h"
 #include "runner/input/io.h"
 #include "runner/library/math_functions.h"
 #include "runner/library/misc_functions.h"

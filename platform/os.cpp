@@ -3,8 +3,12 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -62,4 +66,10 @@ bool Platform_Spawn(const char* program, const char* const* argv)
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool Platform_SetThreadNice(int nice)
+{
+    // On Linux a thread id names one thread for setpriority.
+    return setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), nice) == 0;
 }

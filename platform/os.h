@@ -16,3 +16,6 @@ bool Platform_Spawn(const char* program, const char* const* argv);
 // Logical pixels per inch of the main display; 96 when unknown.
 float Platform_DisplayDpiX();
 float Platform_DisplayDpiY();
+// Gives the calling thread a scheduling niceness (-20 first .. 19 last);
+// false when the system refuses it (raising needs the privilege).
+bool Platform_SetThreadNice(int nice);

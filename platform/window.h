@@ -24,7 +24,29 @@ void Platform_CaptureMouse(bool on);
 void Platform_WindowRaise(PlatformWindow* w);
 void Platform_WindowDestroy(PlatformWindow* w);
 void Platform_WindowSetTitle(PlatformWindow* w, const char* title);
+// "" without a window.
+const char* Platform_WindowGetTitle(PlatformWindow* w);
+// The window covers the desktop.
+bool Platform_WindowIsFullscreen(PlatformWindow* w);
 void Platform_WindowFocus(PlatformWindow* w);
+// Places the client area's top-left corner at a desktop position.
+void Platform_WindowSetPosition(PlatformWindow* w, int x, int y);
+// Centres the window on the first display, keeping its size.
+void Platform_WindowCenter(PlatformWindow* w);
+// Client sizes the user may resize to; 0 or less: no limit.
+void Platform_WindowSetSizeLimits(PlatformWindow* w, int minWidth, int minHeight, int maxWidth, int maxHeight);
+// Moves the pointer to a client position.
+void Platform_WindowWarpMouse(PlatformWindow* w, int x, int y);
+// The display's area without task bars and docks; false when unknown.
+bool Platform_DisplayUsableBounds(int display, int* x, int* y, int* width, int* height);
+
+// The desktop clipboard (empty and unchanged without a display).
+bool Platform_ClipboardHasText();
+// The clipboard's text as UTF-8; empty when there is none. Free with
+// Platform_ClipboardFree.
+char* Platform_ClipboardGetText();
+void Platform_ClipboardFree(char* text);
+void Platform_ClipboardSetText(const char* text);
 
 enum class PlatformEventKind {
     Quit,

@@ -260,3 +260,63 @@ static float DisplayDpi(bool horizontal)
 
 float Platform_DisplayDpiX() { return DisplayDpi(true); }
 float Platform_DisplayDpiY() { return DisplayDpi(false); }
+
+void Platform_WindowSetPosition(PlatformWindow* w, int x, int y)
+{
+    if (w) SDL_SetWindowPosition(w->window, x, y);
+}
+
+void Platform_WindowCenter(PlatformWindow* w)
+{
+    if (w) SDL_SetWindowPosition(w->window, SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0));
+}
+
+void Platform_WindowSetSizeLimits(PlatformWindow* w, int minWidth, int minHeight, int maxWidth, int maxHeight)
+{
+    if (!w) return;
+    // SDL takes no "no limit": the smallest and the largest size it accepts.
+    constexpr int kNoMaximum = 16384;
+    SDL_SetWindowMinimumSize(w->window, minWidth > 0 ? minWidth : 1, minHeight > 0 ? minHeight : 1);
+    SDL_SetWindowMaximumSize(w->window, maxWidth > 0 ? maxWidth : kNoMaximum, maxHeight > 0 ? maxHeight : kNoMaximum);
+}
+
+void Platform_WindowWarpMouse(PlatformWindow* w, int x, int y)
+{
+    if (w) SDL_WarpMouseInWindow(w->window, x, y);
+}
+
+bool Platform_DisplayUsableBounds(int display, int* x, int* y, int* width, int* height)
+{
+    SDL_Rect r;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDisplayUsableBounds(display, &r) != 0) return false;
+    *x = r.x;
+    *y = r.y;
+    *width = r.w;
+    *height = r.h;
+    return true;
+}
+
+bool Platform_ClipboardHasText()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) && SDL_HasClipboardText() == SDL_TRUE;
+}
+
+char* Platform_ClipboardGetText()
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
+    return SDL_GetClipboardText();
+}
+
+void Platform_ClipboardFree(char* text) { SDL_free(text); }
+
+void Platform_ClipboardSetText(const char* text)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(text ? text : "");
+}
+
+const char* Platform_WindowGetTitle(PlatformWindow* w) { return w ? SDL_GetWindowTitle(w->window) : ""; }
+
+bool Platform_WindowIsFullscreen(PlatformWindow* w)
+{
+    return w && (SDL_GetWindowFlags(w->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}

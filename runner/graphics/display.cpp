@@ -220,6 +220,17 @@ bool Graphics_EndFrame(bool present)
 
 void Graphics_ApplyWindowSize() { Display_ApplyPendingWindowSize(); }
 
+void Graphics_ApplyResetRequest()
+{
+    if (Graphics_DeviceResetCountdown > 1) {
+        Graphics_ApplyWindowSize();
+        --Graphics_DeviceResetCountdown;
+    } else if (Graphics_DeviceResetCountdown == 1) {
+        Graphics_ResetDevice();
+        Graphics_DeviceResetCountdown = 0;
+    }
+}
+
 bool Graphics_ResetDevice()
 {
     Surface_FreeAll();

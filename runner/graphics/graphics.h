@@ -16,6 +16,9 @@ bool Graphics_EndFrame(bool present);
 void Graphics_ApplyWindowSize();
 // Rebuilds the device (display reset request 1, or a lost device).
 bool Graphics_ResetDevice();
+// One frame's step of the display reset request: a window size while it
+// counts down from 10, the device reset at 1.
+void Graphics_ApplyResetRequest();
 // The display reset request: 10 down to 2 apply a pending window size one
 // frame at a time, 1 resets the device at the next frame, 0 is at rest.
 extern int Graphics_DeviceResetCountdown;

@@ -1,5 +1,5 @@
 #include "runner/core/runstate.h"
-#include "runner/graphics/window_coords.h"
+#include "runner/graphics/window.h"
 #include "runner/input/gesture.h"
 #include "runner/input/input_passes.h"
 #include "runner/input/io.h"

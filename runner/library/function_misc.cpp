@@ -13,6 +13,7 @@
 #include "runner/core/hashmap.h"
 #include "runner/core/memory.h"
 #include "runner/core/thread.h"
+#include "runner/graphics/function_display.h"
 #include "runner/library/builtin_result.h"
 #include "runner/library/date_functions.h"
 #include "runner/library/misc_functions.h"
@@ -357,13 +358,17 @@ void Function_Misc_Register()
     RegisterAll(kEvents);
     // The external calls (external_define, external_call, external_free and
     // their numbered forms) belong here, only while Run_SteamMode is clear.
-    // window_handle and window_device belong here, ahead of the debug output.
+    Builtin_Register("window_handle", F_WindowHandle, 0, 0);
+    Builtin_Register("window_device", F_WindowDevice, 0, 0);
     RegisterAll(kDebug);
-    // debug_get_callstack, set_program_priority and set_application_title
-    // belong here, ahead of the alarms.
+    // debug_get_callstack belongs here, ahead of the program priority.
+    Builtin_Register("set_program_priority", F_SetProgramPriority, 1, 0);
+    Builtin_Register("set_application_title", F_SetApplicationTitle, 1, 0);
     RegisterAll(kAlarms);
     RegisterAll(kVariables);
-    // The clipboard builtins belong here, ahead of the dates.
+    Builtin_Register("clipboard_has_text", F_ClipboardHasText, 0, 0);
+    Builtin_Register("clipboard_get_text", F_ClipboardGetText, 0, 0);
+    Builtin_Register("clipboard_set_text", F_ClipboardSetText, 1, 0);
     DateFunctions_Register();
     RegisterAll(kSpeed, 1);
 }

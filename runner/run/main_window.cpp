@@ -6,14 +6,14 @@
 #include "runner/core/console.h"
 #include "runner/graphics/display.h"
 #include "runner/graphics/graphics.h"
+#include "runner/graphics/window.h"
 #include "runner/input/io.h"
+#include "runner/run/game_options.h"
 #include "runner/run/run.h"
 
 bool Window_Active = true;
 bool Window_Visible = false;
 int Window_MouseCaptureCount = 0;
-int Window_MouseX = 0;
-int Window_MouseY = 0;
 
 namespace {
 PlatformWindow* g_Window = nullptr;
@@ -83,6 +83,8 @@ void KeyDown(const PlatformEvent& e)
         }
         Run_PendingRoom = kPendingEndGame;
     }
+    if (e.key == 13 && (e.modifiers & kModAlt) && !e.repeat && g_GameOptions.fullScreenKey)
+        Window_SetFullscreen(!Window_GetFullscreen());
     IO_OnKeyDown(e.key, e.repeat);
     if (e.key == 18) IO_OnKeyDown(e.extended ? 165 : 164, e.repeat);
     else if (e.key == 17) IO_OnKeyDown(e.extended ? 163 : 162, e.repeat);
@@ -103,6 +105,9 @@ void Window_Proc(const PlatformEvent& e)
         Win32_PostQuit();
         break;
     case PlatformEventKind::Resized:
+        // The desktop's size while full screen is not the window's size; a
+        // late one can arrive after the switch back has been asked for.
+        if (g_Display.fullscreen || g_Display.sharedFullscreen) break;
         if (e.width == 0 || e.height == 0) {
             g_Display.pendingWidth = g_Display.pendingHeight = -1;
         } else {
@@ -131,8 +136,6 @@ void Window_Proc(const PlatformEvent& e)
         for (int i = 0; i < e.textLength; ++i) IO_OnChar(e.text[i]);
         break;
     case PlatformEventKind::MouseMove:
-        Window_MouseX = e.x;
-        Window_MouseY = e.y;
         // The message carries the position as two signed 16-bit halves.
         IO_OnMouseMove(int16_t(e.x), int16_t(e.y));
         break;

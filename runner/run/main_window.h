@@ -28,5 +28,3 @@ extern bool Window_Active;
 // Set while the main window exists; the mouse pass runs only then.
 extern bool Window_Visible;
 extern int Window_MouseCaptureCount;
-extern int Window_MouseX;
-extern int Window_MouseY;

@@ -93,13 +93,7 @@ int Run_MainLoopBody()
     Audio_Tick();
 
     if (!Run_Paused) {
-        if (Graphics_DeviceResetCountdown > 1) {
-            Graphics_ApplyWindowSize();
-            --Graphics_DeviceResetCountdown;
-        } else if (Graphics_DeviceResetCountdown == 1) {
-            Graphics_ResetDevice();
-            Graphics_DeviceResetCountdown = 0;
-        }
+        Graphics_ApplyResetRequest();
         Graphics_StartFrame();
         Run_FrameStep();
         Graphics_EndFrame(Run_PendingRoom < 0 && Run_DrawEventsEnabled);

@@ -1,6 +1,8 @@
 #include "runner/run/register_builtins.h"
 
+#include "runner/code/builtins.h"
 #include "runner/core/console.h"
+#include "runner/graphics/function_display.h"
 
 void Run_RegisterBuiltins()
 {
@@ -54,7 +56,6 @@ void Run_RegisterBuiltins()
 // Families whose subsystems are not built yet register nothing. Each line
 // goes when its family's own registration takes its place.
 void HighScore_LoadFile() {}
-void Graphics_RegisterFunctions() {}
 void Function_Action_Register() {}
 void Function_File_Register() {}
 void D3D_RegisterFunctions() {}

@@ -19,6 +19,7 @@
 #include "runner/graphics/display.h"
 #include "runner/graphics/graphics.h"
 #include "runner/graphics/texture.h"
+#include "runner/graphics/window.h"
 #include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
 #include "runner/object/pending.h"
@@ -61,8 +62,12 @@ bool Run_InitGraphics()
         Batch_SetMethod(g_Options.noVertexBuffers ? 2 : g_Options.singleVertexBuffer ? 0 : 1);
     Error_LeaveFullscreenHook = Display_LeaveFullscreen;
     g_StartupConsole->Output("GR_D3D_Init()\n");
-    if (!Graphics_Init(Window_Handle(), Game_Header.windowWidth, Game_Header.windowHeight, Game_Header.infoFlags))
+    // A game that starts full screen starts windowed and switches at its
+    // first frame, so that it has a windowed size to come back to.
+    const unsigned flags = Game_Header.infoFlags;
+    if (!Graphics_Init(Window_Handle(), Game_Header.windowWidth, Game_Header.windowHeight, flags & ~kInfoStartFullscreen))
         return false;
+    if (flags & kInfoStartFullscreen) Window_SetFullscreen(true);
     g_StartupConsole->Output("Background_InitTextures()\n");
     g_StartupConsole->Output("Sprite_InitTextures()\n");
     g_StartupConsole->Output("Font_InitTextures()\n");
@@ -75,6 +80,7 @@ bool Run_Start()
         g_DebugConsole->Output("Failed to load the game\n");
         return false;
     }
+    Window_SetColour(g_GameOptions.windowColour);
     Variable_InitGlobalFlags();
     g_StartupConsole->Output("PrepareGame()\n");
     if (!PrepareGame()) return false;
@@ -112,6 +118,7 @@ void Run_StartUp()
         Window_Create(Game_Header.windowWidth, Game_Header.windowHeight, Game_Header.infoFlags, Game_DisplayName(),
                       g_GameOptions.showCursor);
     }
+    Window_Init(Game_Header.windowWidth, Game_Header.windowHeight, Game_DisplayName());
     g_StartupConsole->Output("Init Graphics\n");
     if (!Run_InitGraphics()) g_MainConsole->Output("Failed to start the graphics device\n");
     g_StartupConsole->Output("IO Init\n");
@@ -156,6 +163,7 @@ void Run_Shutdown()
     Code_Constant_Clear();
     Runner_FreeGameData();
     Graphics_Shutdown();
+    Window_Shutdown();
     Window_Destroy();
 }
 

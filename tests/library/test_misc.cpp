@@ -16,16 +16,18 @@ struct Entry {
     int32_t flag;
 };
 
-// The family's order fixes every builtin's registry index. The window,
-// clipboard, call-stack and external-call builtins have their places in it
-// but are registered by their own families.
+// The family's order fixes every builtin's registry index. The call-stack
+// and external-call builtins have their places in it but are not built yet.
 const Entry kMisc[] = {
     {"event_inherited", 0, 0}, {"event_perform", 2, 0}, {"event_user", 1, 0}, {"event_perform_object", 3, 0},
+    {"window_handle", 0, 0}, {"window_device", 0, 0},
     {"show_debug_message", 1, 0}, {"show_debug_overlay", 1, 0}, {"debug_event", 1, 0},
+    {"set_program_priority", 1, 0}, {"set_application_title", 1, 0},
     {"alarm_set", 2, 0}, {"alarm_get", 1, 0},
     {"variable_global_exists", 1, 0}, {"variable_global_get", 1, 0}, {"variable_global_set", 2, 0},
     {"variable_instance_exists", 2, 0}, {"variable_instance_get", 2, 0}, {"variable_instance_set", 3, 0},
     {"variable_instance_get_names", 1, 0},
+    {"clipboard_has_text", 0, 0}, {"clipboard_get_text", 0, 0}, {"clipboard_set_text", 1, 0},
     {"date_current_datetime", 0, 0}, {"date_current_date", 0, 0}, {"date_current_time", 0, 0},
     {"date_create_datetime", 6, 0}, {"date_create_date", 3, 0}, {"date_create_time", 3, 0},
     {"date_valid_datetime", 6, 0}, {"date_valid_date", 3, 0}, {"date_valid_time", 3, 0},
