@@ -1,4 +1,5 @@
-# Games and test fixtures built from a manifest by the data-file builder
+# Games and test fixtures built from a manifest (a file, or a folder of
+# manifest files) by the data-file builder
 # (tools/datafile). Outputs are regenerated whenever the manifest or the
 # builder changes.
 #
@@ -22,6 +23,16 @@
 # the target property SHMUP_DATAFILE to the data file's path.
 include_guard(GLOBAL)
 
+# A manifest is a file or a folder of them (every *.json below it).
+function(_shmup_manifest_files manifest out)
+  if(IS_DIRECTORY ${manifest})
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${manifest}/*.json)
+    set(${out} ${files} PARENT_SCOPE)
+  else()
+    set(${out} ${manifest} PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(shmup_target_link_datafile target)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "NO_EMBED" "MANIFEST;NAMES_HEADER" "")
   if(NOT ARG_MANIFEST)
@@ -34,6 +45,7 @@ function(shmup_target_link_datafile target)
     message(FATAL_ERROR "shmup_target_link_datafile(${target}): NAMES_HEADER must be a relative name inside the include directory")
   endif()
   get_filename_component(manifest ${ARG_MANIFEST} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  _shmup_manifest_files(${manifest} manifest_files)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.datafile)
   set(include_dir ${dir}/include)
   set(names ${include_dir}/${ARG_NAMES_HEADER})
@@ -51,7 +63,7 @@ function(shmup_target_link_datafile target)
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND datafile ${args}
-    DEPENDS ${manifest} datafile
+    DEPENDS ${manifest_files} datafile
     COMMENT "Building the data file, code table and names header of ${target}"
     VERBATIM)
   # Listed as a source so that it is made before anything that includes it.
@@ -84,11 +96,12 @@ function(shmup_add_fixture_datafile name)
     message(FATAL_ERROR "shmup_add_fixture_datafile(${name}): MANIFEST is required")
   endif()
   get_filename_component(manifest ${ARG_MANIFEST} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  _shmup_manifest_files(${manifest} manifest_files)
   set(data ${CMAKE_CURRENT_BINARY_DIR}/${name}.data)
   add_custom_command(
     OUTPUT ${data}
     COMMAND datafile build ${manifest} --out ${data}
-    DEPENDS ${manifest} datafile
+    DEPENDS ${manifest_files} datafile
     COMMENT "Building the fixture data file ${name}.data"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${data})
