@@ -161,6 +161,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadFolderTest, ::testing::ValuesIn(kBadFolders),
     return name;
 });
 
+TEST_F(Folder, SeveralFoldersAndFilesMergeAsOne)
+{
+    // A file named on its own is read whatever its extension.
+    Write("code/enemy/enemy.json", R"({ "objects": [ { "name": "enemy", "events": [ { "type": "Step" } ] } ] })");
+    Write("extra.manifest", R"({ "globals": ["rank"] })");
+    Write("empty/notes.txt", "no manifest here");
+    Game game;
+    std::string error;
+    ASSERT_TRUE(LoadManifests(Path("assets"), {Path("code"), Path("extra.manifest"), Path("empty")}, &game, &error))
+        << error;
+    ASSERT_EQ(game.data.objects[3]->events.size(), 1u);
+    EXPECT_EQ(game.code.slotNames, std::vector<std::string>{"rank"});
+}
+
 TEST(FolderEmpty, FolderWithoutManifestFilesIsRefused)
 {
     fs::path dir = fs::temp_directory_path() / ("datafile_empty_" + std::to_string(::getpid()));

@@ -844,14 +844,19 @@ bool ReadManifest(const nlohmann::json& root, const std::string& fileName, Game*
     return true;
 }
 
+bool LoadManifests(const std::string& first, const std::vector<std::string>& more, Game* game, std::string* error)
+{
+    std::vector<std::string> paths{first};
+    paths.insert(paths.end(), more.begin(), more.end());
+    json root;
+    if (!MergeManifestFolder(paths, &root, error)) return false;
+    return ReadManifest(root, first, game, error);
+}
+
 bool LoadManifest(const std::string& path, Game* game, std::string* error)
 {
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        json root;
-        if (!MergeManifestFolder(path, &root, error)) return false;
-        return ReadManifest(root, path, game, error);
-    }
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return LoadManifests(path, {}, game, error);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         *error = path + ": cannot be read";

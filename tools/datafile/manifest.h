@@ -59,6 +59,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/datafile/model.h"
 
@@ -71,6 +72,8 @@ bool ParseManifest(std::string_view text, const std::string& fileName, Game* gam
 // PATH is a manifest file, or a folder whose manifest files are merged
 // (see manifest_folder.h).
 bool LoadManifest(const std::string& path, Game* game, std::string* error);
+// Several manifest files and folders merged as one folder would be.
+bool LoadManifests(const std::string& first, const std::vector<std::string>& more, Game* game, std::string* error);
 
 // C++ keywords are valid names; the names header writes them with a
 // trailing underscore (a variable "char" is var::char_).

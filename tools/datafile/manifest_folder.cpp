@@ -199,21 +199,30 @@ private:
 
 }  // namespace
 
-bool MergeManifestFolder(const std::string& folder, json* root, std::string* error)
+bool MergeManifestFolder(const std::vector<std::string>& paths, json* root, std::string* error)
 {
     std::vector<fs::path> files;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
-    if (ec) {
-        *error = folder + ": cannot be read: " + ec.message();
-        return false;
+    for (const std::string& path : paths) {
+        std::error_code ec;
+        if (!fs::is_directory(path, ec)) {
+            files.push_back(path);
+            continue;
+        }
+        std::vector<fs::path> found;
+        for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_regular_file(ec) && it->path().extension() == ".json") found.push_back(it->path());
+        if (ec) {
+            *error = path + ": cannot be read: " + ec.message();
+            return false;
+        }
+        std::sort(found.begin(), found.end());
+        files.insert(files.end(), found.begin(), found.end());
     }
     if (files.empty()) {
-        *error = folder + ": holds no manifest file (*.json)";
+        *error = paths.size() == 1 ? paths.front() + ": holds no manifest file (*.json)"
+                                   : "the manifests given hold no manifest file (*.json)";
         return false;
     }
-    std::sort(files.begin(), files.end());
     try {
         Merger merger;
         for (const fs::path& path : files) {

@@ -12,6 +12,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +20,9 @@
 
 namespace datafile {
 
-bool MergeManifestFolder(const std::string& folder, nlohmann::json* root, std::string* error);
+// Files given by name are read whatever their extension. Every folder's
+// files together must make at least one.
+bool MergeManifestFolder(const std::vector<std::string>& paths, nlohmann::json* root, std::string* error);
 
 // The steps of reading one manifest file, shared with the folder reader:
 // JSON text to a tree (no key twice in one object), and a tree to a game.
