@@ -45,7 +45,12 @@ const Fixed kObjects[] = {
     FIXED(obj, talk_st2_a, 742),     FIXED(obj, stage_draw_manager, 762), FIXED(obj, rep_pause, 765),
     FIXED(obj, ring_poly_test, 766), FIXED(obj, pauser, 768),          FIXED(obj, laser_test, 769),
     FIXED(obj, test_enemy, 770),     FIXED(obj, object567, 771),       FIXED(obj, tamakeshibaria, 772),
-    FIXED(obj, tsl_cost_check, 773),
+    FIXED(obj, tsl_cost_check, 773),  FIXED(obj, laser_henyo_st6, 98),  FIXED(obj, gold_getter, 276),
+    FIXED(obj, tamakeshi_break, 275), FIXED(obj, item_de, 323),         FIXED(obj, chain_drawer, 400),
+    FIXED(obj, sp_obj_base, 399),     FIXED(obj, boss_gauge, 512),      FIXED(obj, cutin, 513),
+    FIXED(obj, boss_ring, 514),       FIXED(obj, boss_break, 516),      FIXED(obj, boss_draw_base, 520),
+    FIXED(obj, boss_wait, 524),       FIXED(obj, boss_st6_ql, 688),     FIXED(obj, talk_base, 733),
+    FIXED(obj, bullet_breaker, 739),
 };
 
 const Fixed kOthers[] = {
@@ -53,7 +58,9 @@ const Fixed kOthers[] = {
     FIXED(tl, tl_stage_tutorial, 8),  FIXED(path, path_soft, 0),        FIXED(path, path_linear, 2),
     FIXED(path, path_const, 5),       FIXED(spr, s_yubi, 7),            FIXED(spr, s_pause_title, 13),
     FIXED(spr, s_sys_win, 22),        FIXED(spr, s_thumb_clip, 45),     FIXED(spr, s_grad_white, 179),
-    FIXED(spr, s_ef_dark, 240),       FIXED(spr, s_boss6_wait, 451),    FIXED(spr, s_boss_dummy, 469),
+    FIXED(spr, s_ef_dark, 240),       FIXED(spr, s_servant_red, 115),   FIXED(spr, s_c128_dummy, 168),
+    FIXED(spr, s_hantei_4, 244),      FIXED(spr, s_hantei_8, 246),      FIXED(spr, s_hantei_28, 250),
+    FIXED(spr, s_hantei_msll, 255),   FIXED(spr, s_qlorb, 455),       FIXED(spr, s_boss6_wait, 451),    FIXED(spr, s_boss_dummy, 469),
     FIXED(snd, se_dummy, 0),          FIXED(snd, se_cursor, 1),         FIXED(snd, se_cancel, 2),
     FIXED(snd, se_ng, 4),             FIXED(snd, se_alarm, 12),         FIXED(snd, se_shot_m, 16),
     FIXED(snd, se_laser, 24),         FIXED(snd, se_appear, 48),        FIXED(snd, se_throw, 53),
