@@ -274,7 +274,8 @@ public:
         for (auto [list, names] : {std::pair{"sprites", &k.sprites}, {"backgrounds", &k.backgrounds},
                                    {"sounds", &k.sounds}, {"audio_groups", &k.audioGroups},
                                    {"fonts", &k.fonts}, {"shaders", &k.shaders}})
-            ForEach(top, list, [&, names = names](Entry& e, int32_t index) { *(*names)[size_t(index)] = e.Name("name"); });
+            ForEach(top, list,
+                    [&, names = names](Entry& e, int32_t index) { *(*names)[size_t(index)] = e.Name("name"); });
         CheckHeaderNames();
         AssignCode();
         top.Finish();
@@ -626,7 +627,8 @@ private:
         if (e.Bool("clear_view_background", false)) r.flags |= 0x2;
         if (!e.Bool("clear_display", true)) r.flags |= 0x4;
         const json& backgrounds = e.Array("backgrounds");
-        if (backgrounds.size() > r.backgrounds.size()) e.FieldFail("backgrounds", "a room has at most 8 backgrounds");
+        if (backgrounds.size() > r.backgrounds.size())
+            e.FieldFail("backgrounds", "a room has at most 8 backgrounds");
         for (size_t i = 0; i < backgrounds.size(); ++i) {
             Entry b(backgrounds[i], e.Where() + ": backgrounds[" + std::to_string(i) + "]");
             RoomBackground& g = r.backgrounds[i];
