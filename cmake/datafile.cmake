@@ -1,13 +1,14 @@
-# Games and test fixtures built from a manifest by the data-file builder
+# Games and test fixtures built from a manifest (a file, or a folder of
+# manifest files) by the data-file builder
 # (tools/datafile). Outputs are regenerated whenever the manifest or the
 # builder changes.
 #
-#   shmup_add_game(<target> MANIFEST <manifest.json> SOURCES <source>... [LIBRARIES <library>...]
+#   shmup_add_game(<target> MANIFEST <manifest>... SOURCES <source>... [LIBRARIES <library>...]
 #                  [NAMES_HEADER <name>])
 #       The game executable: the runner's entry and library, the compiled
 #       sources and the generated code table, with the data file embedded.
 #
-#   shmup_target_link_datafile(<target> MANIFEST <manifest.json> [NO_EMBED] [NAMES_HEADER <name>])
+#   shmup_target_link_datafile(<target> MANIFEST <manifest>... [NO_EMBED] [NAMES_HEADER <name>])
 #       Adds the generated code table to an existing executable (a test
 #       program, for one), with the data file embedded unless NO_EMBED.
 #
@@ -15,15 +16,35 @@
 # slots, builtin records, compiled bodies) in an include directory of the
 # target: #include "game_names.h", or the name given as NAMES_HEADER.
 #
-#   shmup_add_fixture_datafile(<name> MANIFEST <manifest.json>)
+#   shmup_add_fixture_datafile(<name> MANIFEST <manifest>...)
 #       Only the data file, as the target <name> built with everything.
 #
 # Each sets <target>_DATAFILE (or <name>_DATAFILE) in the caller's scope and
 # the target property SHMUP_DATAFILE to the data file's path.
 include_guard(GLOBAL)
 
+# MANIFEST is one or more files and folders (every *.json below a folder),
+# merged into one manifest. Sets <out> to the absolute paths and
+# <out>_FILES to every file they stand for.
+function(_shmup_manifest_files out)
+  set(paths)
+  set(files)
+  foreach(m ${ARGN})
+    get_filename_component(m ${m} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND paths ${m})
+    if(IS_DIRECTORY ${m})
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${m}/*.json)
+      list(APPEND files ${found})
+    else()
+      list(APPEND files ${m})
+    endif()
+  endforeach()
+  set(${out} ${paths} PARENT_SCOPE)
+  set(${out}_FILES ${files} PARENT_SCOPE)
+endfunction()
+
 function(shmup_target_link_datafile target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "NO_EMBED" "MANIFEST;NAMES_HEADER" "")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "NO_EMBED" "NAMES_HEADER" "MANIFEST")
   if(NOT ARG_MANIFEST)
     message(FATAL_ERROR "shmup_target_link_datafile(${target}): MANIFEST is required")
   endif()
@@ -33,7 +54,7 @@ function(shmup_target_link_datafile target)
   if(IS_ABSOLUTE ${ARG_NAMES_HEADER} OR ARG_NAMES_HEADER MATCHES "(^|/)\\.\\.(/|$)")
     message(FATAL_ERROR "shmup_target_link_datafile(${target}): NAMES_HEADER must be a relative name inside the include directory")
   endif()
-  get_filename_component(manifest ${ARG_MANIFEST} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  _shmup_manifest_files(manifest ${ARG_MANIFEST})
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.datafile)
   set(include_dir ${dir}/include)
   set(names ${include_dir}/${ARG_NAMES_HEADER})
@@ -51,7 +72,7 @@ function(shmup_target_link_datafile target)
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND datafile ${args}
-    DEPENDS ${manifest} datafile
+    DEPENDS ${manifest_FILES} datafile
     COMMENT "Building the data file, code table and names header of ${target}"
     VERBATIM)
   # Listed as a source so that it is made before anything that includes it.
@@ -67,7 +88,7 @@ function(shmup_target_link_datafile target)
 endfunction()
 
 function(shmup_add_game target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "MANIFEST;NAMES_HEADER" "SOURCES;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "NAMES_HEADER" "MANIFEST;SOURCES;LIBRARIES")
   add_executable(${target} $<TARGET_OBJECTS:platform_entry> ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE runner ${ARG_LIBRARIES})
   if(ARG_NAMES_HEADER)
@@ -79,16 +100,16 @@ function(shmup_add_game target)
 endfunction()
 
 function(shmup_add_fixture_datafile name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "MANIFEST" "")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "MANIFEST")
   if(NOT ARG_MANIFEST)
     message(FATAL_ERROR "shmup_add_fixture_datafile(${name}): MANIFEST is required")
   endif()
-  get_filename_component(manifest ${ARG_MANIFEST} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  _shmup_manifest_files(manifest ${ARG_MANIFEST})
   set(data ${CMAKE_CURRENT_BINARY_DIR}/${name}.data)
   add_custom_command(
     OUTPUT ${data}
     COMMAND datafile build ${manifest} --out ${data}
-    DEPENDS ${manifest} datafile
+    DEPENDS ${manifest_FILES} datafile
     COMMENT "Building the fixture data file ${name}.data"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${data})

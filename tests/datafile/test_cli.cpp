@@ -114,8 +114,9 @@ TEST_F(Cli, BadManifestLeavesNoOutput)
         {bad.c_str(), ": objects[1] \"obj_b\": parent: unknown object \"obj_x\"\n"},
         {"{\"header\": ", ": malformed JSON: "},
         {R"({"header": {"game_name": "g"}, "room_order": ["r"], "rooms": [{"index": 0, "name": "r"}],
-             "objects": [{"index": 0, "name": "class"}]})",
-         ": objects[0] \"class\": name: \"class\" is a C++ keyword and cannot name a constant of the names header\n"},
+             "objects": [{"index": 0, "name": "class"}, {"index": 1, "name": "class_"}]})",
+         ": object \"class\" is written \"class_\" in the names header, which is already the name of another "
+         "object\n"},
     };
     for (const auto& [text, message] : cases) {
         WriteText(In("bad.json"), text);

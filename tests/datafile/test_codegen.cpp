@@ -64,8 +64,8 @@ TEST(CodeTableSource, WithoutEmbeddingOrCodeItNamesNothing)
     EXPECT_THAT(s, HasSubstr("table->codeEntries = nullptr;"));
 }
 
-// Gaps in the indices, a name both global and instance variable, names that
-// are only nearly keywords or that shadow the header's types.
+// Gaps in the indices, a name both global and instance variable, keywords
+// written with a trailing underscore, names that shadow the header's types.
 TEST(NamesHeader, GoldenTextOfASmallManifest)
 {
     Game game;
@@ -85,6 +85,7 @@ namespace obj {
 inline constexpr ::std::int32_t player = 0;
 inline constexpr ::std::int32_t int32_t = 2;
 inline constexpr ::std::int32_t final = 3;
+inline constexpr ::std::int32_t class_ = 4;
 }  // namespace obj
 
 // Rooms by index.
@@ -108,12 +109,44 @@ namespace path {
 inline constexpr ::std::int32_t pth_loop = 0;
 }  // namespace path
 
+// Sprites by index.
+namespace spr {
+inline constexpr ::std::int32_t s_hit = 0;
+inline constexpr ::std::int32_t s_ship = 7;
+}  // namespace spr
+
+// Backgrounds and tile sets by index.
+namespace bg {
+inline constexpr ::std::int32_t bg_sky = 1;
+}  // namespace bg
+
+// Sounds by index.
+namespace snd {
+inline constexpr ::std::int32_t bgm_title = 56;
+}  // namespace snd
+
+// Audio groups by index.
+namespace agrp {
+inline constexpr ::std::int32_t default_ = 2;
+}  // namespace agrp
+
+// Fonts by index.
+namespace fnt {
+inline constexpr ::std::int32_t font_m = 3;
+}  // namespace fnt
+
+// Shaders by index.
+namespace sh {
+inline constexpr ::std::int32_t sh_unused_6 = 6;
+}  // namespace sh
+
 // Game variables by slot, for my, of and on (globals too, for global).
 namespace var {
 inline constexpr ::Var score{0};
 inline constexpr ::Var hp{1};
 inline constexpr ::Var back_room{3};
 inline constexpr ::Var Var{4};
+inline constexpr ::Var char_{5};
 }  // namespace var
 
 // Global variables by their global slot, for global.

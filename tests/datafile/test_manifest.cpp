@@ -226,29 +226,39 @@ const BadCase kBadCases[] = {
          m["rooms"].push_back({{"index", 1}, {"name", "rm_a_Instance_100001"}, {"creation_code", true}});
      },
      "two code entries would both be named \"tsl_Room_rm_a_Instance_100001_Create\""},
-    // Names become constants of the generated names header.
-    {"object named by a keyword",
+    // A keyword is written with a trailing underscore in the names header.
+    {"keyword meeting its written name",
      [](json& m) {
-         m["objects"][1]["name"] = "class";
-         m["rooms"][0]["instances"][0]["object"] = "class";
+         m["objects"].push_back({{"index", 2}, {"name", "class"}});
+         m["objects"].push_back({{"index", 3}, {"name", "class_"}});
      },
-     "objects[1] \"class\": name: \"class\" is a C++ keyword and cannot name a constant of the names header"},
-    {"room named by an alternative operator",
+     "object \"class\" is written \"class_\" in the names header, which is already the name of another object"},
+    {"variable keyword meeting its written name",
      [](json& m) {
-         m["rooms"][0]["name"] = "and";
-         m["room_order"][0] = "and";
+         m["globals"][0]["name"] = "char";
+         m["instance_variables"].push_back({{"name", "char_"}, {"slot", 2}});
      },
-     "rooms[0] \"and\": name: \"and\" is a C++ keyword"},
-    {"script named by a keyword", [](json& m) { m["scripts"][0]["name"] = "return"; },
-     "scripts[0] \"return\": name: \"return\" is a C++ keyword"},
-    {"timeline named by a keyword", [](json& m) { m["timelines"][0]["name"] = "static_assert"; },
-     "timelines[0] \"static_assert\": name: \"static_assert\" is a C++ keyword"},
-    {"path named by a keyword", [](json& m) { m["paths"][0]["name"] = "new"; },
-     "paths[0] \"new\": name: \"new\" is a C++ keyword"},
-    {"global named by a keyword", [](json& m) { m["globals"][0]["name"] = "this"; },
-     "globals[0] \"this\": name: \"this\" is a C++ keyword"},
-    {"instance variable named by a keyword", [](json& m) { m["instance_variables"][0]["name"] = "delete"; },
-     "instance_variables[0] \"delete\": name: \"delete\" is a C++ keyword"},
+     "variable \"char\" is written \"char_\" in the names header"},
+    {"unknown mask", [](json& m) { m["objects"][0]["mask"] = "s_none"; },
+     "objects[0] \"obj_a\": mask: unknown sprite \"s_none\""},
+    {"unknown room background",
+     [](json& m) {
+         m["rooms"][0]["backgrounds"] = json::array({{{"background", "bg_none"}}});
+     },
+     "rooms[0] \"rm_a\": backgrounds[0]: background: unknown background \"bg_none\""},
+    {"nine room backgrounds",
+     [](json& m) {
+         m["rooms"][0]["backgrounds"] = json::array();
+         for (int i = 0; i < 9; ++i) m["rooms"][0]["backgrounds"].push_back(json::object());
+     },
+     "rooms[0] \"rm_a\": backgrounds: a room has at most 8 backgrounds"},
+    {"duplicate sprite index",
+     [](json& m) {
+         m["sprites"] = {{{"index", 0}, {"name", "s_a"}}, {{"index", 0}, {"name", "s_b"}}};
+     },
+     "sprites[1] \"s_b\": index: 0 is already given to \"s_a\""},
+    {"field of a name-only kind", [](json& m) { m["fonts"] = {{{"index", 0}, {"name", "f"}, {"size", 9}}}; },
+     "fonts[0] \"f\": size: is not a field of this entry"},
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
@@ -397,6 +407,50 @@ TEST(Manifest, FieldsReachTheModel)
     EXPECT_EQ((std::pair{e[1].type, e[1].number}), (std::pair{3, 0}));
     EXPECT_EQ((std::pair{e[2].type, e[2].number}), (std::pair{3, 2}));
     EXPECT_EQ((std::pair{e[3].type, e[3].number}), (std::pair{4, 1}));
+}
+
+TEST(Manifest, KindsWithoutRecordsAreCheckedByNameAndWrittenAsNone)
+{
+    json m = Base();
+    m["sprites"] = {{{"index", 7}, {"name", "s_ship"}}, {{"index", 2}, {"name", "s_hit"}}};
+    m["backgrounds"] = {{{"index", 1}, {"name", "bg_sky"}}};
+    m["objects"][0]["sprite"] = "s_ship";
+    m["objects"][0]["mask"] = "s_hit";
+    m["rooms"][0]["backgrounds"] = {{{"background", "bg_sky"}, {"visible", true}, {"tile_x", false},
+                                     {"y", -43}, {"speed_y", 2}}};
+    Game game;
+    std::string error;
+    ASSERT_TRUE(Parse(m.dump(), &game, &error)) << error;
+    ASSERT_EQ(game.kinds.sprites.size(), 8u);
+    EXPECT_EQ(game.kinds.sprites[7], "s_ship");
+    EXPECT_EQ(game.kinds.sprites[2], "s_hit");
+    EXPECT_FALSE(game.kinds.sprites[0].has_value());
+    EXPECT_EQ(game.kinds.backgrounds[1], "bg_sky");
+    EXPECT_EQ(game.data.objects[0]->sprite, -1);
+    EXPECT_EQ(game.data.objects[0]->mask, -1);
+    const RoomBackground& b = game.data.rooms[0]->backgrounds[0];
+    EXPECT_EQ(b.visible, 1);
+    EXPECT_EQ(b.background, -1);
+    EXPECT_EQ(b.tileX, 0);
+    EXPECT_EQ(b.tileY, 1);
+    EXPECT_EQ(b.y, -43);
+    EXPECT_EQ(b.speedY, 2);
+    EXPECT_EQ(game.data.rooms[0]->backgrounds[1], RoomBackground{});
+}
+
+TEST(Manifest, KeywordsAreNames)
+{
+    json m = Base();
+    m["instance_variables"][0]["name"] = "char";
+    m["objects"].push_back({{"index", 2}, {"name", "class"}});
+    Game game;
+    std::string error;
+    ASSERT_TRUE(Parse(m.dump(), &game, &error)) << error;
+    EXPECT_EQ(game.code.slotNames[1], "char");
+    EXPECT_EQ(game.data.objects[2]->name, "class");
+    EXPECT_EQ(HeaderName("char"), "char_");
+    EXPECT_EQ(HeaderName("and_eq"), "and_eq_");
+    EXPECT_EQ(HeaderName("chara"), "chara");
 }
 
 TEST(Manifest, InstanceIdsLeftOpenFollowTheGivenOnes)

@@ -30,6 +30,10 @@ static_assert(std::is_invocable_v<decltype(&Script::my), const Script&, decltype
 static_assert(std::is_invocable_v<decltype(&Script::global), const Script&, decltype(gvar::score)>);
 static_assert(std::is_invocable_v<decltype(&Script::of), const Script&, decltype(obj::player), decltype(var::hp)>);
 static_assert(var::score.slot == 0 && var::hp.slot == 1 && var::Var.slot == 4);
+// C++ keywords get a trailing underscore; the code table keeps the name.
+static_assert(var::char_.slot == 5 && obj::class_ == 4);
+static_assert(spr::s_hit == 0 && spr::s_ship == 7 && bg::bg_sky == 1 && snd::bgm_title == 56);
+static_assert(agrp::default_ == 2 && fnt::font_m == 3 && sh::sh_unused_6 == 6);
 // A name both global and instance variable: each list's own slot.
 static_assert(var::back_room.slot == 3 && gvar::back_room.slot == 2);
 
@@ -46,10 +50,16 @@ CodeTable Describe()
     return table;
 }
 
+TEST(NamesHeader, KeywordVariableKeepsItsNameInTheTable)
+{
+    CodeTable t = Describe();
+    EXPECT_STREQ(t.variableRefs[var::char_.slot]->name, "char");
+}
+
 TEST(NamesHeader, BuiltinRecordsAreTheTablesOwn)
 {
     CodeTable t = Describe();
-    EXPECT_EQ(t.variableRefs[5], &coderefs::var_room) << "after the five slots";
+    EXPECT_EQ(t.variableRefs[6], &coderefs::var_room) << "after the six slots";
     EXPECT_STREQ(coderefs::var_room.name, "room");
     EXPECT_EQ(t.functionRefs[0], &coderefs::fn_instance_create);
     EXPECT_STREQ(coderefs::fn_instance_create.name, "instance_create");

@@ -91,7 +91,9 @@ bool Build(const BuildRequest& request, std::string* error)
         return false;
     }
     Game game;
-    if (!LoadManifest(request.manifest, &game, error)) return false;
+    if (request.moreManifests.empty() ? !LoadManifest(request.manifest, &game, error)
+                                      : !LoadManifests(request.manifest, request.moreManifests, &game, error))
+        return false;
     std::vector<uint8_t> bytes = WriteDataFile(game.data);
     if (bytes.size() > UINT32_MAX) {
         *error = request.manifest + ": the data file would exceed 4 GiB, beyond what its references reach";

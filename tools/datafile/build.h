@@ -2,11 +2,13 @@
 // code table source, the embedding assembly and the names header) out.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace datafile {
 
 struct BuildRequest {
     std::string manifest;
+    std::vector<std::string> moreManifests;  // merged with it, as one folder would be
     std::string dataFile;
     std::string codeTable;  // empty: not wanted
     std::string embed;      // empty: not wanted; needs codeTable

@@ -3,6 +3,8 @@
 #include <map>
 #include <sstream>
 
+#include "tools/datafile/manifest.h"
+
 namespace datafile {
 
 namespace {
@@ -15,6 +17,13 @@ std::string Printable(const std::string& text)
     return out;
 }
 
+const std::string& NameOf(const std::string& name) { return name; }
+template <typename T>
+const std::string& NameOf(const T& resource)
+{
+    return resource.name;
+}
+
 template <typename T>
 void IndexConstants(std::ostringstream& s, const char* space, const char* what,
                     const std::vector<std::optional<T>>& list)
@@ -22,7 +31,8 @@ void IndexConstants(std::ostringstream& s, const char* space, const char* what,
     s << "// " << what << " by index.\n"
       << "namespace " << space << " {\n";
     for (size_t i = 0; i < list.size(); ++i)
-        if (list[i]) s << "inline constexpr ::std::int32_t " << list[i]->name << " = " << i << ";\n";
+        if (list[i])
+            s << "inline constexpr ::std::int32_t " << HeaderName(NameOf(*list[i])) << " = " << i << ";\n";
     s << "}  // namespace " << space << "\n\n";
 }
 
@@ -44,6 +54,12 @@ std::string GenerateNamesHeader(const Game& game, const std::string& manifestNam
     IndexConstants(s, "scr", "Scripts", game.data.scripts);
     IndexConstants(s, "tl", "Timelines", game.data.timelines);
     IndexConstants(s, "path", "Paths", game.data.paths);
+    IndexConstants(s, "spr", "Sprites", game.kinds.sprites);
+    IndexConstants(s, "bg", "Backgrounds and tile sets", game.kinds.backgrounds);
+    IndexConstants(s, "snd", "Sounds", game.kinds.sounds);
+    IndexConstants(s, "agrp", "Audio groups", game.kinds.audioGroups);
+    IndexConstants(s, "fnt", "Fonts", game.kinds.fonts);
+    IndexConstants(s, "sh", "Shaders", game.kinds.shaders);
 
     // A name in both lists is written once in var, at its instance slot: my,
     // of and on are its common uses; gvar gives the global's slot.
@@ -58,14 +74,14 @@ std::string GenerateNamesHeader(const Game& game, const std::string& manifestNam
         const std::string& name = code.slotNames[slot];
         auto own = instanceSlot.find(name);
         if (own != instanceSlot.end() ? own->second == slot : globalSlot[name] == slot)
-            s << "inline constexpr ::Var " << name << "{" << slot << "};\n";
+            s << "inline constexpr ::Var " << HeaderName(name) << "{" << slot << "};\n";
     }
     s << "}  // namespace var\n\n"
       << "// Global variables by their global slot, for global.\n"
       << "namespace gvar {\n";
     for (size_t slot = 0; slot < code.slotNames.size(); ++slot)
         if (slot < code.globalSlots.size() && code.globalSlots[slot])
-            s << "inline constexpr ::Var " << code.slotNames[slot] << "{" << slot << "};\n";
+            s << "inline constexpr ::Var " << HeaderName(code.slotNames[slot]) << "{" << slot << "};\n";
     s << "}  // namespace gvar\n\n";
 
     s << "// The code table's builtin records.\n"

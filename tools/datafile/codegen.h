@@ -19,7 +19,8 @@ constexpr const char* kEmbeddedEndSymbol = "g_EmbeddedDataFileEnd";
 std::string GenerateCodeTable(const Game& game, const std::string& manifestName, bool embedded);
 
 // C++ header of the names compiled game code uses: resource indices
-// (obj::, rm::, scr::, tl::, path::), game variables as Var slots (var::
+// (obj::, rm::, scr::, tl::, path::, spr::, bg::, snd::, agrp::, fnt::, sh::;
+// a C++ keyword with a trailing underscore), game variables as Var slots (var::
 // every name, a name that is both global and instance variable at its
 // instance slot; gvar:: every global at its global slot), the builtin
 // records of the code table (coderefs::var_<name>, coderefs::fn_<name>) and

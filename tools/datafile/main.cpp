@@ -1,7 +1,7 @@
 // datafile: builds a game's data file from its manifest, or shows what a
 // data file holds.
 //
-//   datafile build MANIFEST --out DATAFILE [--code-table SOURCE [--embed ASSEMBLY]]
+//   datafile build MANIFEST... --out DATAFILE [--code-table SOURCE [--embed ASSEMBLY]]
 //                  [--names-header HEADER]
 //   datafile dump DATAFILE
 #include <cstdint>
@@ -20,7 +20,7 @@ namespace {
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: datafile build MANIFEST --out DATAFILE [--code-table SOURCE [--embed ASSEMBLY]]\n"
+                 "usage: datafile build MANIFEST... --out DATAFILE [--code-table SOURCE [--embed ASSEMBLY]]\n"
                  "                      [--names-header HEADER]\n"
                  "       datafile dump DATAFILE\n");
     return 2;
@@ -74,8 +74,8 @@ int main(int argc, char** argv)
         if (target) {
             if (i + 1 >= args.size() || !target->empty()) return Usage();
             *target = args[++i];
-        } else if (!a.empty() && a[0] != '-' && request.manifest.empty()) {
-            request.manifest = a;
+        } else if (!a.empty() && a[0] != '-') {
+            (request.manifest.empty() ? request.manifest : request.moreManifests.emplace_back()) = a;
         } else {
             return Usage();
         }

@@ -1,5 +1,7 @@
 #include "tools/datafile/manifest.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -11,6 +13,8 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "tools/datafile/manifest_folder.h"
 
 namespace datafile {
 
@@ -51,6 +55,8 @@ bool IsIdentifier(const std::string& s)
     return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(uint8_t(c)) || c == '_'; });
 }
 
+}  // namespace
+
 bool IsKeyword(const std::string& s)
 {
     // With the alternative operator spellings, which are keywords too.
@@ -68,6 +74,10 @@ bool IsKeyword(const std::string& s)
     };
     return kKeywords.count(s) != 0;
 }
+
+std::string HeaderName(const std::string& name) { return IsKeyword(name) ? name + "_" : name; }
+
+namespace {
 
 // One JSON object of the manifest: typed field reads with defaults, and a
 // final check that no field was left unread (a misspelt key is an error, not
@@ -168,9 +178,6 @@ public:
         std::string name = String(field, std::nullopt);
         if (!IsIdentifier(name))
             FieldFail(field, Quote(name) + " is not a name of letters, digits and underscores");
-        // Resource and variable names become constants of the generated names header.
-        if (IsKeyword(name))
-            FieldFail(field, Quote(name) + " is a C++ keyword and cannot name a constant of the names header");
         return name;
     }
     // An array field; absent gives an empty array.
@@ -241,6 +248,13 @@ public:
         Collect(top, "scripts", &scripts_, &g_.data.scripts);
         Collect(top, "timelines", &timelines_, &g_.data.timelines);
         Collect(top, "paths", &paths_, &g_.data.paths);
+        NamedKinds& k = g_.kinds;
+        Collect(top, "sprites", &sprites_, &k.sprites);
+        Collect(top, "backgrounds", &backgrounds_, &k.backgrounds);
+        Collect(top, "sounds", &sounds_, &k.sounds);
+        Collect(top, "audio_groups", &audioGroups_, &k.audioGroups);
+        Collect(top, "fonts", &fonts_, &k.fonts);
+        Collect(top, "shaders", &shaders_, &k.shaders);
 
         if (const json* h = top.Get("header")) ReadHeader(*h);
         else Fail("header", "is required");
@@ -257,6 +271,12 @@ public:
         ForEach(top, "timelines", [&](Entry& e, int32_t index) { ReadTimeline(e, index); });
         ForEach(top, "paths", [&](Entry& e, int32_t index) { ReadPath(e, index); });
         ForEach(top, "rooms", [&](Entry& e, int32_t index) { ReadRoom(e, index); });
+        for (auto [list, names] : {std::pair{"sprites", &k.sprites}, {"backgrounds", &k.backgrounds},
+                                   {"sounds", &k.sounds}, {"audio_groups", &k.audioGroups},
+                                   {"fonts", &k.fonts}, {"shaders", &k.shaders}})
+            ForEach(top, list,
+                    [&, names = names](Entry& e, int32_t index) { *(*names)[size_t(index)] = e.Name("name"); });
+        CheckHeaderNames();
         AssignCode();
         top.Finish();
     }
@@ -472,8 +492,11 @@ private:
         Object& o = *g_.data.objects[size_t(index)];
         o.name = e.Name("name");
         o.parent = objects_.Resolve(e, "parent");
-        o.sprite = sprites_.Resolve(e, "sprite");
-        o.mask = sprites_.Resolve(e, "mask");
+        // Checked by name; written as none until the data file carries sprites.
+        sprites_.Resolve(e, "sprite");
+        sprites_.Resolve(e, "mask");
+        o.sprite = -1;
+        o.mask = -1;
         o.depth = e.I32("depth", 0);
         o.visible = e.Bool("visible", true);
         o.solid = e.Bool("solid", false);
@@ -603,6 +626,26 @@ private:
         if (e.Bool("views_enabled", false)) r.flags |= 0x1;
         if (e.Bool("clear_view_background", false)) r.flags |= 0x2;
         if (!e.Bool("clear_display", true)) r.flags |= 0x4;
+        const json& backgrounds = e.Array("backgrounds");
+        if (backgrounds.size() > r.backgrounds.size())
+            e.FieldFail("backgrounds", "a room has at most 8 backgrounds");
+        for (size_t i = 0; i < backgrounds.size(); ++i) {
+            Entry b(backgrounds[i], e.Where() + ": backgrounds[" + std::to_string(i) + "]");
+            RoomBackground& g = r.backgrounds[i];
+            g.visible = b.Bool("visible", false) ? 1 : 0;
+            g.foreground = b.Bool("foreground", false) ? 1 : 0;
+            // Checked by name; written as none until the data file carries backgrounds.
+            backgrounds_.Resolve(b, "background");
+            g.background = -1;
+            g.x = b.I32("x", 0);
+            g.y = b.I32("y", 0);
+            g.tileX = b.Bool("tile_x", true) ? 1 : 0;
+            g.tileY = b.Bool("tile_y", true) ? 1 : 0;
+            g.speedX = b.I32("speed_x", 0);
+            g.speedY = b.I32("speed_y", 0);
+            g.stretch = b.Bool("stretch", false) ? 1 : 0;
+            b.Finish();
+        }
         const json& views = e.Array("views");
         if (views.size() > r.views.size()) e.FieldFail("views", "a room has at most 8 views");
         for (size_t i = 0; i < views.size(); ++i) {
@@ -655,6 +698,24 @@ private:
             if (!(r.pixelsToMetres > 0)) ph.FieldFail("pixels_to_metres", "must be above 0");
             ph.Finish();
         }
+    }
+
+    // A keyword is written with a trailing underscore in the names header;
+    // that must not make it another constant of the same namespace.
+    void CheckHeaderNames()
+    {
+        auto check = [](const char* kind, const std::map<std::string, int32_t>& byName) {
+            for (const auto& [name, index] : byName)
+                if (IsKeyword(name) && byName.count(name + "_"))
+                    Fail("", std::string(kind) + " " + Quote(name) + " is written " + Quote(name + "_") +
+                                 " in the names header, which is already the name of another " + kind);
+        };
+        for (const NameTable* t : {&objects_, &rooms_, &scripts_, &timelines_, &paths_, &sprites_, &backgrounds_,
+                                   &sounds_, &audioGroups_, &fonts_, &shaders_})
+            check(t->kind, t->byName);
+        std::map<std::string, int32_t> variables;
+        for (size_t i = 0; i < g_.code.slotNames.size(); ++i) variables.emplace(g_.code.slotNames[i], int32_t(i));
+        check("variable", variables);
     }
 
     int32_t AddCode(std::string name, bool script)
@@ -714,7 +775,12 @@ private:
     NameTable scripts_{"script", {}};
     NameTable timelines_{"timeline", {}};
     NameTable paths_{"path", {}};
-    NameTable sprites_{"sprite", {}};  // none yet: sprites are not built here
+    NameTable sprites_{"sprite", {}};
+    NameTable backgrounds_{"background", {}};
+    NameTable sounds_{"sound", {}};
+    NameTable audioGroups_{"audio group", {}};
+    NameTable fonts_{"font", {}};
+    NameTable shaders_{"shader", {}};
     std::map<int32_t, bool> roomCreation_;
     std::set<std::pair<int32_t, int32_t>> instanceCreation_;  // room index, instance position
     std::set<int32_t> instanceIds_;
@@ -740,12 +806,11 @@ bool NoDuplicateKeys(const std::string& text, std::string* duplicate)
 
 }  // namespace
 
-bool ParseManifest(std::string_view text, const std::string& fileName, Game* game, std::string* error)
+bool ParseManifestJson(std::string_view text, const std::string& fileName, nlohmann::json* root,
+                       std::string* error)
 {
-    *game = Game{};
-    json root;
     try {
-        root = json::parse(text);
+        *root = json::parse(text);
     } catch (const json::parse_error& e) {
         *error = fileName + ": malformed JSON: " + e.what();
         return false;
@@ -756,6 +821,20 @@ bool ParseManifest(std::string_view text, const std::string& fileName, Game* gam
             fileName + ": malformed manifest: the key " + Quote(duplicate) + " appears twice in one object";
         return false;
     }
+    return true;
+}
+
+bool ParseManifest(std::string_view text, const std::string& fileName, Game* game, std::string* error)
+{
+    *game = Game{};
+    json root;
+    if (!ParseManifestJson(text, fileName, &root, error)) return false;
+    return ReadManifest(root, fileName, game, error);
+}
+
+bool ReadManifest(const nlohmann::json& root, const std::string& fileName, Game* game, std::string* error)
+{
+    *game = Game{};
     try {
         if (!root.is_object()) Fail("", "the manifest must be a JSON object");
         ManifestReader(game).Read(root);
@@ -767,8 +846,19 @@ bool ParseManifest(std::string_view text, const std::string& fileName, Game* gam
     return true;
 }
 
+bool LoadManifests(const std::string& first, const std::vector<std::string>& more, Game* game, std::string* error)
+{
+    std::vector<std::string> paths{first};
+    paths.insert(paths.end(), more.begin(), more.end());
+    json root;
+    if (!MergeManifestFolder(paths, &root, error)) return false;
+    return ReadManifest(root, first, game, error);
+}
+
 bool LoadManifest(const std::string& path, Game* game, std::string* error)
 {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return LoadManifests(path, {}, game, error);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         *error = path + ": cannot be read";

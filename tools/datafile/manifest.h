@@ -3,8 +3,8 @@
 //
 // Resources carry their index; nothing depends on list order. References
 // between resources are by name and must resolve; a name is letters, digits
-// and underscores, and no C++ keyword (resource and variable names are
-// constants of the generated names header). Unknown fields are errors. Integers that are flags or
+// and underscores (resource and variable names are constants of the
+// generated names header, C++ keywords with a trailing underscore). Unknown fields are errors. Integers that are flags or
 // colours may also be written as "0x..." strings. Defaults in brackets.
 //
 //   header      game_name, file_name [game_name], display_name [none],
@@ -46,6 +46,12 @@
 //               {gravity_x, gravity_y, pixels_to_metres}}]
 //                                   -> tsl_Room_<name>_Create,
 //                                      tsl_Room_<name>_Instance_<id>_Create
+//   sprites, backgrounds, sounds, audio_groups, fonts, shaders
+//               [{index, name}]: names only; references to them are
+//               checked and written as none
+//   rooms also take backgrounds: [up to 8 {visible, foreground, background,
+//               x, y, tile_x [true], tile_y [true], speed_x, speed_y,
+//               stretch}]
 //
 // Code entries stand in this order: scripts by index; each object's events
 // by object index, event type and number; timeline moments; then per room
@@ -53,6 +59,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/datafile/model.h"
 
@@ -62,6 +69,15 @@ namespace datafile {
 // entry and the field ("game.json: objects[2] \"obj_enemy\": parent: unknown
 // object \"obj_bos\"") and the game is left unspecified.
 bool ParseManifest(std::string_view text, const std::string& fileName, Game* game, std::string* error);
+// PATH is a manifest file, or a folder whose manifest files are merged
+// (see manifest_folder.h).
 bool LoadManifest(const std::string& path, Game* game, std::string* error);
+// Several manifest files and folders merged as one folder would be.
+bool LoadManifests(const std::string& first, const std::vector<std::string>& more, Game* game, std::string* error);
+
+// C++ keywords are valid names; the names header writes them with a
+// trailing underscore (a variable "char" is var::char_).
+bool IsKeyword(const std::string& name);
+std::string HeaderName(const std::string& name);
 
 }  // namespace datafile

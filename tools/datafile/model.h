@@ -241,9 +241,21 @@ struct CodeTableContent {
     std::vector<std::string> builtinFunctions;
 };
 
+// Kinds whose records the data file does not carry yet: their names at
+// their indices, so that references are checked and game code has constants.
+struct NamedKinds {
+    std::vector<std::optional<std::string>> sprites;
+    std::vector<std::optional<std::string>> backgrounds;
+    std::vector<std::optional<std::string>> sounds;
+    std::vector<std::optional<std::string>> audioGroups;
+    std::vector<std::optional<std::string>> fonts;
+    std::vector<std::optional<std::string>> shaders;
+};
+
 struct Game {
     DataFileContent data;
     CodeTableContent code;
+    NamedKinds kinds;
 };
 
 // Names of the event types in code-entry names, by type number (0..14).

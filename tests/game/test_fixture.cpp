@@ -1,0 +1,60 @@
+// A game test's fixture: the game's own tables with rooms of the test's, its
+// data file embedded and loaded through the chunk loop as the runner does at
+// start-up.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "game_names.h"
+#include "runner/object/game_object.h"
+#include "runner/run/codetable.h"
+#include "runner/run/game_data.h"
+#include "runner/run/object_table.h"
+#include "runner/run/rooms.h"
+
+namespace {
+
+class GameTables : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_CodeTable = new CodeTable{};
+        CodeTable_Describe(g_CodeTable);
+        ASSERT_NE(g_CodeTable->dataFile, nullptr);
+        Game_DataSize = g_CodeTable->dataFileSize;
+        Game_Data = static_cast<uint8_t*>(std::malloc(Game_DataSize));
+        std::memcpy(Game_Data, g_CodeTable->dataFile, Game_DataSize);
+        ASSERT_TRUE(Runner_ProcessChunks(Game_Data, Game_DataSize));
+    }
+    void TearDown() override
+    {
+        Object_FreeLists();
+        std::free(Game_Data);
+        Game_Data = nullptr;
+        Game_DataSize = 0;
+        delete g_CodeTable;
+        g_CodeTable = nullptr;
+    }
+};
+
+TEST_F(GameTables, ObjectsLoadAtTheirIndicesWithTheirParents)
+{
+    const CGameObject* bullet = Object_Find(obj::tama_m_ao);
+    ASSERT_NE(bullet, nullptr);
+    EXPECT_STREQ(bullet->name, "tama_m_ao");
+    EXPECT_EQ(bullet->parent_index, obj::tama_base);
+    const CGameObject* stage = Object_Find(obj::stage_7);
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->parent_index, obj::stage_base);
+    EXPECT_EQ(Object_Find(obj::talk_st7_c)->parent_index, obj::talk_base);
+}
+
+TEST_F(GameTables, TheFixtureBringsItsOwnRooms)
+{
+    EXPECT_EQ(rm::rm_fixture, 0);
+    EXPECT_STREQ(Room_GetName(rm::rm_fixture_end), "rm_fixture_end");
+}
+
+}  // namespace
