@@ -9,6 +9,7 @@
 #include "runner/code/value.h"
 #include "runner/run/register_builtins.h"
 #include "tests/input/state_fixture.h"
+#include "tests/support/builtin_index.h"
 
 namespace {
 
@@ -26,16 +27,7 @@ protected:
         IO_DoubleClickEnabled = true;
         InputStateTest::TearDown();
     }
-    static int32_t IndexOf(const char* name)
-    {
-        for (int32_t i = 0; i < Builtin_Count(); ++i) {
-            BuiltinFunction* e = nullptr;
-            Builtin_GetEntry(i, &e, nullptr, nullptr, nullptr);
-            if (std::string(e->name) == name) return i;
-        }
-        ADD_FAILURE() << "no builtin " << name;
-        return -1;
-    }
+    static int32_t IndexOf(const char* name) { return Test_BuiltinIndex(name); }
     // The result: a number, or NAN when undefined.
     static double Call(const char* name, std::vector<double> args = {})
     {

@@ -18,6 +18,7 @@
 #include "runner/run/register_builtins.h"
 #include "tests/code/error_fixture.h"
 #include "tests/code/value_fixture.h"
+#include "tests/support/builtin_index.h"
 
 class LibraryTest : public ErrorFixture {
 protected:
@@ -49,16 +50,7 @@ protected:
     }
 
 public:
-    static int32_t IndexOf(const char* name)
-    {
-        for (int32_t i = 0; i < Builtin_Count(); ++i) {
-            BuiltinFunction* e = nullptr;
-            Builtin_GetEntry(i, &e, nullptr, nullptr, nullptr);
-            if (std::string(e->name) == name) return i;
-        }
-        ADD_FAILURE() << "no builtin " << name;
-        return -1;
-    }
+    static int32_t IndexOf(const char* name) { return Test_BuiltinIndex(name); }
 
 protected:
     // The arguments belong to the call and are released after it; the

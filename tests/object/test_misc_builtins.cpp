@@ -10,6 +10,7 @@
 #include "runner/run/register_builtins.h"
 #include "runner/run/scripts.h"
 #include "tests/object/game_fixture.h"
+#include "tests/support/builtin_index.h"
 
 namespace {
 
@@ -80,16 +81,7 @@ protected:
         GameFixture::TearDown();
     }
 
-    static int32_t IndexOf(const char* name)
-    {
-        for (int32_t i = 0; i < Builtin_Count(); ++i) {
-            BuiltinFunction* e = nullptr;
-            Builtin_GetEntry(i, &e, nullptr, nullptr, nullptr);
-            if (std::string(e->name) == name) return i;
-        }
-        ADD_FAILURE() << "no builtin " << name;
-        return -1;
-    }
+    static int32_t IndexOf(const char* name) { return Test_BuiltinIndex(name); }
     // The arguments are the call's; the result lives to the end of the test.
     const Value& Call(CInstance* self, const char* name, std::vector<Value> args = {})
     {
