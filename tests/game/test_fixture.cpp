@@ -13,6 +13,7 @@
 #include "runner/run/game_data.h"
 #include "runner/run/object_table.h"
 #include "runner/run/rooms.h"
+#include "tests/support/embedded_game.h"
 
 namespace {
 
@@ -20,22 +21,13 @@ class GameTables : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_CodeTable = new CodeTable{};
-        CodeTable_Describe(g_CodeTable);
-        ASSERT_NE(g_CodeTable->dataFile, nullptr);
-        Game_DataSize = g_CodeTable->dataFileSize;
-        Game_Data = static_cast<uint8_t*>(std::malloc(Game_DataSize));
-        std::memcpy(Game_Data, g_CodeTable->dataFile, Game_DataSize);
-        ASSERT_TRUE(Runner_ProcessChunks(Game_Data, Game_DataSize));
+        Test_LoadEmbeddedGame();
+        if (HasFatalFailure()) return;
     }
     void TearDown() override
     {
         Object_FreeLists();
-        std::free(Game_Data);
-        Game_Data = nullptr;
-        Game_DataSize = 0;
-        delete g_CodeTable;
-        g_CodeTable = nullptr;
+        Test_FreeEmbeddedGame();
     }
 };
 

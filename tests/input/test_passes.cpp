@@ -17,6 +17,7 @@
 #include "tests/code/error_fixture.h"
 #include "tests/input/input_game.h"
 #include "tests/input/state_fixture.h"
+#include "tests/support/embedded_game.h"
 
 namespace {
 
@@ -32,13 +33,8 @@ protected:
         World_StandInClear();
         // A 32 by 32 box from the origin.
         World_StandIn().sprites = {{SpriteShape{32, 32, 0, 0, 0, 0, 31, 31, 1, false}}};
-        g_CodeTable = new CodeTable{};
-        CodeTable_Describe(g_CodeTable);
-        ASSERT_NE(g_CodeTable->dataFile, nullptr);
-        Game_DataSize = g_CodeTable->dataFileSize;
-        Game_Data = static_cast<uint8_t*>(std::malloc(Game_DataSize));
-        std::memcpy(Game_Data, g_CodeTable->dataFile, Game_DataSize);
-        ASSERT_TRUE(Runner_ProcessChunks(Game_Data, Game_DataSize));
+        Test_LoadEmbeddedGame();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(Object_Prepare());
         Object_RebuildLists();
 
@@ -60,11 +56,7 @@ protected:
         for (CInstance* i : g_InputMade) delete i;
         World_StandInClear();
         Object_FreeLists();
-        std::free(Game_Data);
-        Game_Data = nullptr;
-        Game_DataSize = 0;
-        delete g_CodeTable;
-        g_CodeTable = nullptr;
+        Test_FreeEmbeddedGame();
         Code_FreeTable();
         Variable_FreeNameTables();
         if (g_GlobalObject) QXObjectBase_Release(g_GlobalObject);

@@ -25,6 +25,7 @@
 #include "runner/run/object_table.h"
 #include "tests/code/error_fixture.h"
 #include "tests/object/objects_game.h"
+#include "tests/support/embedded_game.h"
 
 inline bool GetEventNumberVar(int32_t value, Value* out)
 {
@@ -52,13 +53,8 @@ protected:
         Variable_AddBuiltin("event_number", [](CInstance*, int32_t, Value* out) { return GetEventNumberVar(Event_CurrentNumber, out); }, nullptr);
         Variable_AddBuiltin("event_object", [](CInstance*, int32_t, Value* out) { return GetEventNumberVar(Event_CurrentObject, out); }, nullptr);
 
-        g_CodeTable = new CodeTable{};
-        CodeTable_Describe(g_CodeTable);
-        ASSERT_NE(g_CodeTable->dataFile, nullptr);
-        Game_DataSize = g_CodeTable->dataFileSize;
-        Game_Data = static_cast<uint8_t*>(std::malloc(Game_DataSize));
-        std::memcpy(Game_Data, g_CodeTable->dataFile, Game_DataSize);
-        ASSERT_TRUE(Runner_ProcessChunks(Game_Data, Game_DataSize));
+        Test_LoadEmbeddedGame();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(Object_Prepare());
         Object_RebuildLists();
         SetGlobal(var::score, 0);
@@ -75,11 +71,7 @@ protected:
         DropAll();
         World_StandInClear();
         Object_FreeLists();
-        std::free(Game_Data);
-        Game_Data = nullptr;
-        Game_DataSize = 0;
-        delete g_CodeTable;
-        g_CodeTable = nullptr;
+        Test_FreeEmbeddedGame();
         Code_FreeTable();
         Builtin_FreeAll();
         Variable_FreeBuiltins();
