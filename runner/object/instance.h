@@ -130,7 +130,8 @@ void CInstance_ApplyFrictionGravity(CInstance* instance);
 void CInstance_ComputeBoundingBox(CInstance* instance, bool updateSpatialIndex);
 // Recomputes the box when it is dirty.
 void CInstance_RefreshBoundingBox(CInstance* instance);
-// Puts the instance on SpatialDirtyList and CollisionDirtyList.
+// While the spatial index is on: moves the instance to the head of
+// SpatialDirtyList and of CollisionDirtyList.
 void CInstance_MarkSpatialDirty(CInstance* instance);
 extern InstanceLinkList SpatialDirtyList;
 extern InstanceLinkList CollisionDirtyList;

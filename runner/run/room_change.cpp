@@ -12,6 +12,7 @@
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
 #include "runner/object/pending.h"
+#include "runner/object/spatial_index.h"
 #include "runner/object/world.h"
 #include "runner/run/object_table.h"
 #include "runner/run/room.h"
@@ -28,6 +29,7 @@ namespace {
 std::vector<CGameRoom*> g_RoomCopies;
 // Stand-alone copies of the persistent instances of the room being left.
 std::vector<CInstance*> g_Carried;
+constexpr int32_t kRebuildAbove = 250;
 
 void DeleteCarried()
 {
@@ -50,6 +52,9 @@ void RunCode(CInstance* self, CCode* code)
 void Room_RemoveMarkedInstances()
 {
     CGameRoom* room = Run_CurrentRoom;
+    // Many removals at once: one rebuild is cheaper than each removal.
+    const bool rebuild = SpatialIndex_On() && PendingDestroyCount > kRebuildAbove;
+    if (rebuild) SpatialIndex_Delete();
     if (room) {
         for (RoomList* list : {&room->activeInstances, &room->deactivatedInstances}) {
             for (CInstance* i = list->head; i;) {
@@ -62,6 +67,7 @@ void Room_RemoveMarkedInstances()
             }
         }
     }
+    if (rebuild) SpatialIndex_Rebuild();
     PendingDestroyCount = 0;
 }
 
@@ -107,6 +113,7 @@ void Room_End(bool gameEnding)
             if (i->object) Object_RemoveInstance(i->object, i);
             InstanceMap_Remove(&g_InstanceMap, i->id);
         }
+        SpatialIndex_Reset();
     } else {
         if (index >= 0 && size_t(index) < g_RoomCopies.size() && g_RoomCopies[size_t(index)] == room)
             g_RoomCopies[size_t(index)] = nullptr;
@@ -140,7 +147,9 @@ void Room_Start(int32_t index, bool starting)
             if (i->object) Object_AddInstance(i->object, i);
             InstanceMap_Insert(&g_InstanceMap, i->id, i);
         }
+        SpatialIndex_Rebuild();
     }
+    if (SpatialIndex_On() && !SpatialIndex) SpatialIndex_Rebuild();
 
     for (CInstance* carried : g_Carried) {
         CInstance* found = nullptr;
@@ -239,6 +248,7 @@ void Run_End()
     Run_CurrentRoom = nullptr;
     Run_CurrentRoomIndex = -1;
     DeleteCarried();
+    if (SpatialIndex_On()) SpatialIndex_Reset();
 }
 
 // Saved games are not restored yet: a queued load is dropped.
