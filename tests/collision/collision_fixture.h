@@ -23,6 +23,7 @@
 #include "runner/run/object_table.h"
 #include "runner/run/room.h"
 #include "runner/run/room_change.h"
+#include "runner/run/register_builtins.h"
 #include "runner/run/rooms.h"
 
 // Objects of the fixture.
@@ -94,19 +95,22 @@ protected:
     // Calls a registered builtin as compiled code does.
     static Value Call(const char* name, CInstance* self, std::vector<Value> args, CInstance* other = nullptr)
     {
+        // The registry of a test program starts empty: enter the family once.
+        static const bool registered = (Function_Game_Register(), true);
+        (void)registered;
         Value result;
         Value_SetUndefined(&result);
-        for (int32_t k = 0; k < Builtin_Count(); ++k) {
-            BuiltinFunction* entry = nullptr;
-            BuiltinFn fn = nullptr;
-            int32_t argc = 0, flag = 0;
-            Builtin_GetEntry(k, &entry, &fn, &argc, &flag);
-            if (entry && std::string(entry->name) == name) {
-                fn(&result, self, other ? other : self, int32_t(args.size()), args.data());
-                return result;
-            }
+        int32_t index = -1;
+        if (!Code_FindFunction(name, &index)) {
+            ADD_FAILURE() << "no builtin " << name;
+            return result;
         }
-        ADD_FAILURE() << "no builtin " << name;
+        BuiltinFunction* entry = nullptr;
+        BuiltinFn fn = nullptr;
+        int32_t argc = 0, flag = 0;
+        Builtin_GetEntry(index, &entry, &fn, &argc, &flag);
+        EXPECT_TRUE(argc == -1 || argc == int32_t(args.size())) << name << " takes " << argc;
+        fn(&result, self, other ? other : self, int32_t(args.size()), args.data());
         return result;
     }
     static Value Num(double d)
