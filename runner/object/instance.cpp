@@ -247,7 +247,7 @@ void CInstance_SetAlarm(CInstance* i, int32_t index, int32_t value)
 
 void CInstance_SetDeactivated(CInstance* i, bool deactivated)
 {
-    if (g_GameOptions.spatialIndex && !deactivated && i->deactivated) CInstance_MarkSpatialDirty(i);
+    if (!deactivated && i->deactivated) CInstance_MarkSpatialDirty(i);
     i->deactivated = deactivated ? 1 : 0;
     // Layer elements follow the flag only in layered-room mode, which has no
     // layers yet.

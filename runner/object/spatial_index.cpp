@@ -37,7 +37,15 @@ RTree* Tree()
 // Under the box first, then anywhere (a box changed without the marking).
 void RemoveFromTree(CInstance* i, const RTreeRect& box)
 {
+    if (!i->in_spatial_index) return;
     if (!SpatialIndex->Remove(box, i)) SpatialIndex->Remove(SpatialIndex->Cover(), i);
+    i->in_spatial_index = 0;
+}
+
+void InsertIntoTree(CInstance* i)
+{
+    SpatialIndex->Insert(CInstance_BoxRect(i), i);
+    i->in_spatial_index = 1;
 }
 
 void PutBack(CInstance* i)
@@ -168,8 +176,10 @@ void SpatialIndex_Rebuild()
     if (!list) return;
     for (CInstance* i = list->head; i; i = i->next) {
         if (!Instance_IsActive(i) || !InIndex(i)) continue;
+        // Whatever tree held it is gone.
+        i->in_spatial_index = 0;
         if (i->bbox_dirty) CInstance_ComputeBoundingBox(i, true);
-        else SpatialIndex->Insert(CInstance_BoxRect(i), i);
+        else InsertIntoTree(i);
     }
 }
 
@@ -186,7 +196,7 @@ void SpatialIndex_UpdateInstance(CInstance* i, const RTreeRect& oldBox)
     if (!SpatialIndex_On() || !Instance_IsActive(i) || !InIndex(i)) return;
     Tree();
     RemoveFromTree(i, oldBox);
-    SpatialIndex->Insert(CInstance_BoxRect(i), i);
+    InsertIntoTree(i);
 }
 
 void SpatialIndex_RemoveInstance(CInstance* i)
