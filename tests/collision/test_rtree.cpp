@@ -207,6 +207,25 @@ TEST_F(SpatialIndexTest, MassRemovalRebuildsTheTreeFromTheRoom)
     EXPECT_EQ(found, std::vector<CInstance*>{keep});
 }
 
+TEST_F(SpatialIndexTest, ThePassKeepsAnimatedPreciseMasksAndNothingElseOnTheDirtyList)
+{
+    SetIndex(true);
+    CInstance* still = Make(kWall, 0, 0);
+    CInstance* animated = Make(kWall, 100, 0);
+    CInstance_SetSprite(animated, kPreciseSprite);  // precise, two frames
+    CInstance* single = Make(kWall, 200, 0);
+    World_StandIn().sprites.push_back({MakeShape(16, 16, 0, 0, 1, 1)});
+    CInstance_SetSprite(single, 3);  // precise, one frame
+    Collision_EventPass();
+    EXPECT_EQ(CollisionDirtyList.count, 1);
+    EXPECT_EQ(InstanceLinkList_First(&CollisionDirtyList), animated);
+    EXPECT_EQ(still->collision_mark, CollisionPassNumber - 1);
+    Collision_EventPass();
+    EXPECT_EQ(InstanceLinkList_First(&CollisionDirtyList), animated);
+    EXPECT_EQ(animated->collision_mark, CollisionPassNumber - 1);
+    EXPECT_EQ(still->collision_mark, CollisionPassNumber - 2);
+}
+
 TEST_F(SpatialIndexTest, WithTheIndexOffNoTreeAndNoDirtyListsExist)
 {
     SetIndex(false);
