@@ -323,7 +323,7 @@ void CGamePath_Draw(const CGamePath* p, float x, float y, bool absolute)
         uint32_t colour;
     };
     static_assert(sizeof(Vertex) == 16);
-    auto* v = static_cast<Vertex*>(Batch_Alloc(3, nullptr, sizeof(Vertex), n));
+    auto* v = static_cast<Vertex*>(Batch_Alloc(kPrLineStrip, nullptr, sizeof(Vertex), n));
     if (!v) return;
     const float step = float(1.0 / n);
     float t = 0;
