@@ -226,6 +226,16 @@ CInstance* Collision_Query(const CollisionQuery& q, std::vector<CInstance*>* fou
     return c.first;
 }
 
+void Collision_OrderByDistance(std::vector<CInstance*>* found, float x, float y)
+{
+    auto distance = [x, y](const CInstance* i) {
+        const float dx = float(double(i->x) - x), dy = float(double(i->y) - y);
+        return float(double(dx) * dx + double(dy) * dy);
+    };
+    std::stable_sort(found->begin(), found->end(),
+                     [&](const CInstance* a, const CInstance* b) { return distance(a) < distance(b); });
+}
+
 double Instance_DistanceToPoint(CInstance* i, double x, double y)
 {
     CInstance_RefreshBoundingBox(i);

@@ -33,6 +33,10 @@ struct CollisionQuery {
 // order for a walk; every one into found when given.
 CInstance* Collision_Query(const CollisionQuery& query, std::vector<CInstance*>* found);
 
+// Nearest first by the squared distance of the instances' positions to
+// (x, y) in single precision: the order of the result lists when asked for.
+void Collision_OrderByDistance(std::vector<CInstance*>* found, float x, float y);
+
 double Instance_DistanceToPoint(CInstance* instance, double x, double y);
 // 1000000 when no active instance of the target exists.
 float Instance_DistanceToObject(CInstance* self, CInstance* other, int32_t target);

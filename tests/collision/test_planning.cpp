@@ -87,7 +87,9 @@ TEST_F(Planning, GridRoutesRunThroughCellCentresAndResetTheCells)
         EXPECT_EQ(Route(g, 16, 16, 80, 80, c.diagonal), c.found);
         EXPECT_EQ(Points(Path_Get(path_)), c.route);
         EXPECT_EQ(Cells(g), before);  // flood values reset, blocked cells kept
-        if (c.found) EXPECT_FALSE(CGamePath_GetClosed(Path_Get(path_)));
+        if (c.found) {
+            EXPECT_FALSE(CGamePath_GetClosed(Path_Get(path_)));
+        }
     }
 }
 

@@ -127,6 +127,26 @@ TEST_P(Queries, AreaQueriesAnswerTheSameForSwappedCorners)
               kTargetNoone);
 }
 
+TEST_P(Queries, EveryMatchCanBeCollectedAndOrderedNearestFirst)
+{
+    CInstance* self = Make(kWall, 0, 0);
+    CInstance* far = Make(kBall, 60, 60);
+    CInstance* near = Make(kBall, 20, 20);
+    CInstance* middle = Make(kChild, 40, 30);
+    Make(kBall, 300, 200);  // outside the circle
+    std::vector<CInstance*> found;
+    const CollisionQuery circle{CollisionShape::Ellipse, -100, -100, 100, 100, kBall, false, self};
+    EXPECT_NE(Collision_Query(circle, &found), nullptr);
+    ASSERT_EQ(found.size(), 3u);
+    Collision_OrderByDistance(&found, 0, 0);
+    EXPECT_EQ(found, (std::vector<CInstance*>{near, middle, far}));
+    found.clear();
+    EXPECT_NE(Instance_Place(self, 45, 45, kTargetAll, &found), nullptr);
+    Collision_OrderByDistance(&found, 45, 45);
+    EXPECT_EQ(found, (std::vector<CInstance*>{middle, far}));
+    EXPECT_EQ(self->x, 0);
+}
+
 TEST_P(Queries, QueriesFollowMovesAndSkipDestroyedInstances)
 {
     CInstance* self = Make(kWall, 0, 0);

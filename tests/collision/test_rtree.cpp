@@ -149,7 +149,9 @@ TEST(RTreeTest, SegmentSearchNeverDropsACrossedRectangle)
                 const double x = x1 + (double(x2) - x1) * s / 2000, y = y1 + (double(y2) - y1) * s / 2000;
                 crossed = x >= r.min[0] && x < r.max[0] + 1 && y >= r.min[1] && y < r.max[1] + 1;
             }
-            if (crossed) EXPECT_EQ(got.count(instance), 1u) << "query " << q;
+            if (crossed) {
+                EXPECT_EQ(got.count(instance), 1u) << "query " << q;
+            }
         }
     }
 }
