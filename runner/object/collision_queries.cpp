@@ -56,7 +56,7 @@ RTree* FreshTree()
     return SpatialIndex;
 }
 
-// What a tree callback carries: the acceptance test and where the result goes.
+// What a tree query accepts and where the result goes.
 struct TreeSearch {
     bool (*accept)(CInstance* candidate, const void* context);
     const void* context;
@@ -64,16 +64,31 @@ struct TreeSearch {
     CInstance* first = nullptr;
 };
 
-bool TreeVisit(CInstance* i, void* context)
+bool Gather(CInstance* i, void* context)
 {
-    auto* s = static_cast<TreeSearch*>(context);
-    if (!Instance_IsActive(i) || i->kind != kObjectInstance || !s->accept(i, s->context)) return true;
-    if (!s->found) {
-        s->first = i;
-        return false;
-    }
-    s->found->push_back(i);
+    static_cast<std::vector<CInstance*>*>(context)->push_back(i);
     return true;
+}
+
+// The tree's candidates are gathered first and tested after: a test may
+// recompute a box, which moves its instance in the tree.
+void Accept(const std::vector<CInstance*>& candidates, TreeSearch* s)
+{
+    for (CInstance* i : candidates) {
+        if (!Instance_IsActive(i) || i->kind != kObjectInstance || !s->accept(i, s->context)) continue;
+        if (!s->found) {
+            s->first = i;
+            return;
+        }
+        s->found->push_back(i);
+    }
+}
+
+void SearchRect(RTree* tree, const RTreeRect& r, TreeSearch* s)
+{
+    std::vector<CInstance*> candidates;
+    tree->Search(r, Gather, &candidates);
+    Accept(candidates, s);
 }
 
 // Collects into found or stops at the first.
@@ -139,7 +154,7 @@ bool PlaceTest(CInstance* self, float x, float y, bool solidOnly)
             CInstance_ComputeBoundingBox(self, true);
             const PlaceContext context{self, kTargetAll, solidOnly};
             TreeSearch search{PlaceAccepts, &context, nullptr};
-            tree->Search(CInstance_BoxRect(self), TreeVisit, &search);
+            SearchRect(tree, CInstance_BoxRect(self), &search);
             return search.first == nullptr;
         }
         bool free = true;
@@ -187,7 +202,7 @@ CInstance* Instance_Place(CInstance* self, float x, float y, int32_t target, std
             CInstance_ComputeBoundingBox(self, true);
             const PlaceContext context{self, target, false};
             TreeSearch search{PlaceAccepts, &context, found};
-            tree->Search(CInstance_BoxRect(self), TreeVisit, &search);
+            SearchRect(tree, CInstance_BoxRect(self), &search);
             return found ? (found->empty() ? nullptr : found->front()) : search.first;
         }
         Collector c{found};
@@ -211,9 +226,11 @@ CInstance* Collision_Query(const CollisionQuery& q, std::vector<CInstance*>* fou
         if (q.shape == CollisionShape::Rectangle) {
             const RTreeRect r{{TruncInt(std::min(q.x1, q.x2)), TruncInt(std::min(q.y1, q.y2))},
                               {TruncInt(std::max(q.x1, q.x2)), TruncInt(std::max(q.y1, q.y2))}};
-            tree->Search(r, TreeVisit, &search);
+            SearchRect(tree, r, &search);
         } else {
-            tree->SearchSegment(TruncInt(q.x1), TruncInt(q.y1), TruncInt(q.x2), TruncInt(q.y2), TreeVisit, &search);
+            std::vector<CInstance*> candidates;
+            tree->SearchSegment(TruncInt(q.x1), TruncInt(q.y1), TruncInt(q.x2), TruncInt(q.y2), Gather, &candidates);
+            Accept(candidates, &search);
         }
         return found ? (found->empty() ? nullptr : found->front()) : search.first;
     }
@@ -359,7 +376,7 @@ void F_PositionMeeting(Value* result, CInstance* self, CInstance* other, int32_t
         const int32_t x = Arg_GetInt32(args, 0), y = Arg_GetInt32(args, 1);
         const CollisionQuery q{CollisionShape::Point, float(x), float(y), 0, 0, target, true, nullptr};
         TreeSearch search{PointAccepts, &q, nullptr};
-        FreshTree()->Search({{x, y}, {x, y}}, TreeVisit, &search);
+        SearchRect(FreshTree(), {{x, y}, {x, y}}, &search);
         SetBool(result, search.first != nullptr);
         return;
     }
