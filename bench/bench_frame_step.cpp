@@ -1,12 +1,16 @@
 // The frame step over a room full of instances that each have a step event
-// that moves them, and move again by their speeds in the motion pass.
+// that moves them, and move again by their speeds in the motion pass, or
+// follow paths.
 #include <benchmark/benchmark.h>
+
+#include <utility>
 
 #include "runner/code/builtins.h"
 #include "runner/core/memory.h"
 #include "runner/object/events.h"
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
+#include "runner/object/path.h"
 #include "runner/object/world_standin.h"
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
@@ -38,7 +42,9 @@ void GiveStepEvent(int32_t object)
     CEvent_Load(a.items[0], 0);
 }
 
-void BM_FrameStep(benchmark::State& state)
+// Instances on paths when onPaths: each follows a closed square from where
+// it stands, round and round.
+void RunFrames(benchmark::State& state, bool onPaths)
 {
     CodeTable table{};
     table.codeEntryCount = 1;
@@ -53,11 +59,17 @@ void BM_FrameStep(benchmark::State& state)
     Run_CurrentRoom = new CGameRoom;
     Run_CurrentRoomIndex = 0;
 
+    Path_InitTable();
+    const int32_t square = Path_Add();
+    for (auto [x, y] : {std::pair{0.0f, 0.0f}, {40.0f, 0.0f}, {40.0f, 40.0f}, {0.0f, 40.0f}})
+        CGamePath_AddPoint(Path_Get(square), x, y, 100);
+
     const int64_t count = state.range(0);
     for (int64_t k = 0; k < count; ++k) {
         CInstance* i = Room_CreateInstance(Run_CurrentRoom, float(k % 960), float(k % 540), 0);
         CInstance_SetHspeed(i, 0.5f);
         CInstance_SetVspeed(i, 0.25f);
+        if (onPaths) CInstance_StartPath(i, square, 2, 1, 0, true, 1);
     }
     g_Steps = 0;
     for (auto _ : state) Run_FrameStep();
@@ -72,8 +84,14 @@ void BM_FrameStep(benchmark::State& state)
     Run_CurrentRoom = nullptr;
     Run_CurrentRoomIndex = -1;
     World_StandInClear();
+    Path_FreeAll();
     g_CodeTable = nullptr;
 }
+
+void BM_FrameStep(benchmark::State& state) { RunFrames(state, false); }
 BENCHMARK(BM_FrameStep)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_FrameStepOnPaths(benchmark::State& state) { RunFrames(state, true); }
+BENCHMARK(BM_FrameStepOnPaths)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "runner/code/variables.h"
 #include "runner/object/game_object.h"
 #include "runner/object/pending.h"
+#include "runner/object/spatial_index.h"
 #include "runner/object/world.h"
 #include "runner/run/game_options.h"
 #include "runner/run/object_table.h"
@@ -51,6 +52,8 @@ int32_t BoxRound(double v)
     const bool truncating = g_GameOptions.spatialIndex && !g_GameOptions.boundingBoxMode;
     return ToInt32(truncating ? std::trunc(v) : std::nearbyint(v));
 }
+
+void ComputeBox(CInstance* instance);
 
 void MarkDirty(CInstance* instance)
 {
@@ -157,8 +160,7 @@ CInstance::~CInstance()
     RemoveEntryOf(&g_InstanceMap, this);
     ObjectSlotTable_Remove(this);
     slot_index = -1;
-    InstanceLink_Unlink(&spatial_link);
-    InstanceLink_Unlink(&collision_link);
+    SpatialIndex_RemoveInstance(this);
     InstanceLink_Unlink(&collect_link);
 }
 
@@ -245,7 +247,7 @@ void CInstance_SetAlarm(CInstance* i, int32_t index, int32_t value)
 
 void CInstance_SetDeactivated(CInstance* i, bool deactivated)
 {
-    if (g_GameOptions.spatialIndex && !deactivated && i->deactivated) CInstance_MarkSpatialDirty(i);
+    if (!deactivated && i->deactivated) CInstance_MarkSpatialDirty(i);
     i->deactivated = deactivated ? 1 : 0;
     // Layer elements follow the flag only in layered-room mode, which has no
     // layers yet.
@@ -335,14 +337,16 @@ void CInstance_ApplyFrictionGravity(CInstance* i)
 // ---------------------------------------------------------------------------
 // Bounding box
 
-void CInstance_MarkSpatialDirty(CInstance* i)
+void CInstance_ComputeBoundingBox(CInstance* i, bool updateSpatialIndex)
 {
-    if (i->spatial_link.list != &SpatialDirtyList) InstanceLinkList_Append(&SpatialDirtyList, &i->spatial_link);
-    if (i->collision_link.list != &CollisionDirtyList)
-        InstanceLinkList_Append(&CollisionDirtyList, &i->collision_link);
+    const RTreeRect old = CInstance_BoxRect(i);
+    ComputeBox(i);
+    if (updateSpatialIndex) SpatialIndex_UpdateInstance(i, old);
 }
 
-void CInstance_ComputeBoundingBox(CInstance* i, bool /*updateSpatialIndex*/)
+namespace {
+
+void ComputeBox(CInstance* i)
 {
     const int32_t sprite = i->mask_index >= 0 ? i->mask_index : i->sprite_index;
     SpriteShape s;
@@ -384,6 +388,8 @@ void CInstance_ComputeBoundingBox(CInstance* i, bool /*updateSpatialIndex*/)
     i->precise_mask = s.precise ? 1 : 0;
     i->bbox_dirty = 0;
 }
+
+}  // namespace
 
 void CInstance_RefreshBoundingBox(CInstance* i)
 {

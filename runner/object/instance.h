@@ -90,6 +90,9 @@ struct CInstance : QXObjectBase {
     float depth = 0;
     float list_depth = 0;  // the depth it was sorted into the room list with
     int32_t collision_mark = -1;
+    // Entered into the spatial index's tree (so a first entry or a removal
+    // of an instance never entered skips the search of the whole tree).
+    uint8_t in_spatial_index = 0;
     InstanceLink collision_link;
     InstanceLink spatial_link;
     InstanceLink collect_link;  // the collect list of `with` on an object
@@ -130,7 +133,8 @@ void CInstance_ApplyFrictionGravity(CInstance* instance);
 void CInstance_ComputeBoundingBox(CInstance* instance, bool updateSpatialIndex);
 // Recomputes the box when it is dirty.
 void CInstance_RefreshBoundingBox(CInstance* instance);
-// Puts the instance on SpatialDirtyList and CollisionDirtyList.
+// While the spatial index is on: moves the instance to the head of
+// SpatialDirtyList and of CollisionDirtyList.
 void CInstance_MarkSpatialDirty(CInstance* instance);
 extern InstanceLinkList SpatialDirtyList;
 extern InstanceLinkList CollisionDirtyList;

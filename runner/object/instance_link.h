@@ -57,6 +57,20 @@ inline void InstanceLinkList_Append(InstanceLinkList* list, InstanceLink* link)
     ++list->count;
 }
 
+// At the head; a link on any list leaves it first.
+inline void InstanceLinkList_Push(InstanceLinkList* list, InstanceLink* link)
+{
+    InstanceLinkList_Ready(list);
+    InstanceLink_Unlink(link);
+    InstanceLink* head = list->anchor.next;
+    link->next = head;
+    link->previous = &list->anchor;
+    head->previous = link;
+    list->anchor.next = link;
+    link->list = list;
+    ++list->count;
+}
+
 inline bool InstanceLinkList_Empty(const InstanceLinkList* list) { return list->count == 0; }
 
 // The first instance of the list, or null; the next after a link, or null at the end.

@@ -62,6 +62,28 @@ struct SpriteShape {
     int32_t bbox_left, bbox_top, bbox_right, bbox_bottom;  // inclusive
     int32_t frame_count;
     bool precise;  // per-pixel collision masks
+    int32_t collision_kind = 0;  // 0 bounding box, 1 precise, 2 rotated box
 };
 // False when the index names no sprite.
 bool Sprite_GetShape(int32_t index, SpriteShape* out);
+
+// Per-pixel mask tests of a sprite frame placed like an instance. Until
+// sprites carry masks they answer true, so the boxes decide.
+struct IntRect {
+    int32_t left, top, right, bottom;
+};
+bool Sprite_PrecisePoint(int32_t sprite, int32_t frame, const IntRect& box, int32_t x, int32_t y, float xscale,
+                         float yscale, float angle, int32_t px, int32_t py);
+bool Sprite_PreciseRectangle(int32_t sprite, int32_t frame, const IntRect& box, int32_t x, int32_t y, float xscale,
+                             float yscale, float angle, const IntRect& rect);
+bool Sprite_PreciseEllipse(int32_t sprite, int32_t frame, const IntRect& box, int32_t x, int32_t y, float xscale,
+                           float yscale, float angle, const IntRect& rect);
+bool Sprite_PreciseLine(int32_t sprite, int32_t frame, const IntRect& box, int32_t x, int32_t y, float xscale,
+                        float yscale, float angle, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+struct PlacedSprite {
+    int32_t sprite, frame;
+    IntRect box;
+    int32_t x, y;
+    float xscale, yscale, angle;
+};
+bool PreciseCollision(const PlacedSprite& a, const PlacedSprite& b);

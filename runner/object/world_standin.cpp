@@ -94,3 +94,22 @@ bool Sprite_GetShape(int32_t index, SpriteShape* out)
 }
 
 int32_t Extension_FindFunction(const char* name) { return FindText(g_World.extensionFunctions, name); }
+
+bool Sprite_PrecisePoint(int32_t, int32_t, const IntRect&, int32_t, int32_t, float, float, float, int32_t, int32_t)
+{
+    return true;
+}
+bool Sprite_PreciseRectangle(int32_t, int32_t, const IntRect&, int32_t, int32_t, float, float, float, const IntRect&)
+{
+    return true;
+}
+bool Sprite_PreciseEllipse(int32_t, int32_t, const IntRect&, int32_t, int32_t, float, float, float, const IntRect&)
+{
+    return true;
+}
+bool Sprite_PreciseLine(int32_t, int32_t, const IntRect&, int32_t, int32_t, float, float, float, int32_t, int32_t,
+                        int32_t, int32_t)
+{
+    return true;
+}
+bool PreciseCollision(const PlacedSprite&, const PlacedSprite&) { return true; }

@@ -2,6 +2,7 @@
 // loaded yet: each keeps its place in the loop and reads nothing. Each kind's
 // own loader replaces its line here.
 #include "runner/run/chunk_readers.h"
+#include "runner/object/path.h"
 #include "runner/run/object_table.h"
 #include "runner/run/rooms.h"
 #include "runner/run/scripts.h"
@@ -12,7 +13,6 @@ bool Sound_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool AudioGroup_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Sprite_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Background_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
-bool Path_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Shader_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Font_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Audio_LoadWaveChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
@@ -26,6 +26,7 @@ void ChunkTables_Reset()
     TimeLine_Init();
     Room_Init();
     Object_Reset();
+    Path_InitTable();
 }
 
 bool Extension_Prepare() { return true; }

@@ -7,7 +7,9 @@
 #include "runner/object/events.h"
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
+#include "runner/object/path.h"
 #include "runner/object/pending.h"
+#include "runner/object/spatial_index.h"
 #include "runner/object/world.h"
 #include "runner/run/event_dispatch.h"
 #include "runner/input/io.h"
@@ -30,7 +32,6 @@ void Network_Service() {}
 // The legacy joysticks, whose events go through Event_DispatchJoystick.
 void Event_JoystickPass() {}
 void Async_ProcessRequests() {}
-void Collision_EventPass() {}
 void ParticleSystem_UpdateAll() {}
 void DrawRoom() {}
 
@@ -206,15 +207,17 @@ void Event_OutsidePass()
 
 bool Motion_UpdateAll(bool)
 {
-    // Instances made during this pass still move, so the stamp only advances.
-    ++EventStamp;
+    // Instances made during this pass still move; only the end-of-path event
+    // leaves them out.
+    const uint64_t stamp = EventStamp++;
     CGameRoom* room = Run_CurrentRoom;
     if (!room) return false;
     for (CInstance* i = room->activeInstances.head; i;) {
         CInstance* next = i->next;
         if (Instance_IsActive(i)) {
             CInstance_ApplyFrictionGravity(i);
-            // Paths are not stepped yet, so there is no end-of-path event.
+            if (CInstance_StepPath(i) && i->creation_stamp <= stamp)
+                PerformInstanceEvent(i, i, kEventOther, kOtherEndOfPath);
             CInstance_SetPosition(i, float(double(i->x) + double(i->hspeed)), float(double(i->y) + double(i->vspeed)));
         }
         i = next;

@@ -13,6 +13,7 @@
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
 #include "runner/object/pending.h"
+#include "runner/object/spatial_index.h"
 #include "runner/object/world.h"
 #include "runner/run/object_table.h"
 #include "runner/run/room.h"
@@ -29,6 +30,7 @@ namespace {
 std::vector<CGameRoom*> g_RoomCopies;
 // Stand-alone copies of the persistent instances of the room being left.
 std::vector<CInstance*> g_Carried;
+constexpr int32_t kRebuildAbove = 250;
 
 void DeleteCarried()
 {
@@ -51,6 +53,9 @@ void RunCode(CInstance* self, CCode* code)
 void Room_RemoveMarkedInstances()
 {
     CGameRoom* room = Run_CurrentRoom;
+    // Many removals at once: one rebuild is cheaper than each removal.
+    const bool rebuild = SpatialIndex_On() && PendingDestroyCount > kRebuildAbove;
+    if (rebuild) SpatialIndex_Delete();
     if (room) {
         for (RoomList* list : {&room->activeInstances, &room->deactivatedInstances}) {
             for (CInstance* i = list->head; i;) {
@@ -63,6 +68,7 @@ void Room_RemoveMarkedInstances()
             }
         }
     }
+    if (rebuild) SpatialIndex_Rebuild();
     PendingDestroyCount = 0;
 }
 
@@ -108,6 +114,7 @@ void Room_End(bool gameEnding)
             if (i->object) Object_RemoveInstance(i->object, i);
             InstanceMap_Remove(&g_InstanceMap, i->id);
         }
+        SpatialIndex_Reset();
     } else {
         if (index >= 0 && size_t(index) < g_RoomCopies.size() && g_RoomCopies[size_t(index)] == room)
             g_RoomCopies[size_t(index)] = nullptr;
@@ -143,7 +150,9 @@ void Room_Start(int32_t index, bool starting)
             if (i->object) Object_AddInstance(i->object, i);
             InstanceMap_Insert(&g_InstanceMap, i->id, i);
         }
+        SpatialIndex_Rebuild();
     }
+    if (SpatialIndex_On() && !SpatialIndex) SpatialIndex_Rebuild();
 
     for (CInstance* carried : g_Carried) {
         CInstance* found = nullptr;
@@ -242,6 +251,7 @@ void Run_End()
     Run_CurrentRoom = nullptr;
     Run_CurrentRoomIndex = -1;
     DeleteCarried();
+    if (SpatialIndex_On()) SpatialIndex_Reset();
 }
 
 // Saved games are not restored yet: a queued load is dropped.

@@ -12,6 +12,7 @@
 #include "runner/code/errors.h"
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
+#include "runner/object/spatial_index.h"
 #include "runner/run/codetable.h"
 #include "runner/run/datafile_format.h"
 #include "runner/run/game_data.h"
@@ -396,6 +397,7 @@ void Room_CopyFrom(CGameRoom* room, const CGameRoom* src, bool clearFirst, bool 
             Event_CurrentObject = e.object;
             RoomList_InsertByDepth(&room->activeInstances, i);
             InstanceMap_Insert(&g_InstanceMap, i->id, i);
+            SpatialIndex_AddInstance(i);
             room->createdIds.push_back(i->id);
         }
         Event_CurrentObject = savedObject;
@@ -426,6 +428,7 @@ CInstance* Room_CreateInstance(CGameRoom* room, float x, float y, int32_t object
     auto* i = new CInstance(x, y, ++NextInstanceId, object, true);
     RoomList_InsertByDepth(&room->activeInstances, i);
     InstanceMap_Insert(&g_InstanceMap, i->id, i);
+    SpatialIndex_AddInstance(i);
     return i;
 }
 
@@ -435,6 +438,7 @@ CInstance* Room_CreateInstanceAtDepth(CGameRoom* room, float x, float y, int32_t
     i->depth = depth;
     RoomList_InsertByDepth(&room->activeInstances, i);
     InstanceMap_Insert(&g_InstanceMap, i->id, i);
+    SpatialIndex_AddInstance(i);
     return i;
 }
 

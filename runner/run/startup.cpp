@@ -21,8 +21,11 @@
 #include "runner/graphics/texture.h"
 #include "runner/graphics/window.h"
 #include "runner/object/instance.h"
+#include "runner/object/motion_planning.h"
 #include "runner/object/objectbase.h"
+#include "runner/object/path.h"
 #include "runner/object/pending.h"
+#include "runner/object/spatial_index.h"
 #include "runner/run/options.h"
 #include "runner/input/io.h"
 #include "runner/library/constants.h"
@@ -150,6 +153,9 @@ void Run_Shutdown()
     Instance_DeleteAll();
     Script_Free();
     TimeLine_Free();
+    Path_FreeAll();
+    MotionGrid_FreeAll();
+    SpatialIndex_Delete();
     Object_FreeAll();
     Object_FreeLists();
     VM_FreeContextStack();

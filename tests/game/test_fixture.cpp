@@ -9,6 +9,7 @@
 
 #include "game_names.h"
 #include "runner/object/game_object.h"
+#include "runner/object/path.h"
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
 #include "runner/run/object_table.h"
@@ -27,6 +28,7 @@ protected:
     void TearDown() override
     {
         Object_FreeLists();
+        Path_FreeAll();
         Test_FreeEmbeddedGame();
     }
 };

@@ -3,8 +3,10 @@
 // object and copying.
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "runner/code/array.h"
+#include "runner/object/spatial_index.h"
 #include "runner/run/game_options.h"
 #include "tests/object/game_fixture.h"
 
@@ -29,6 +31,8 @@ protected:
     }
     void TearDown() override
     {
+        DropAll();
+        SpatialIndex_Delete();
         g_GameOptions.spatialIndex = spatial_;
         g_GameOptions.boundingBoxMode = boxMode_;
         GameFixture::TearDown();
@@ -142,7 +146,6 @@ TEST_F(InstanceTest, BoundingBoxes)
 
 TEST_F(InstanceTest, SettersStoreOnlyChangesAndMarkTheBoxDirty)
 {
-    CInstance* i = Make(obj::obj_wall, 5, 5);
     struct Case {
         const char* what;
         void (*set)(CInstance*);
@@ -160,15 +163,39 @@ TEST_F(InstanceTest, SettersStoreOnlyChangesAndMarkTheBoxDirty)
         {"a sprite, even the same", [](CInstance* i) { CInstance_SetSprite(i, i->sprite_index); }, true},
         {"speed", [](CInstance* i) { CInstance_SetSpeed(i, 3); }, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ClearDirt(i);
-        ASSERT_EQ(i->bbox_dirty, 0);
-        c.set(i);
-        EXPECT_EQ(i->bbox_dirty, c.dirties);
-        EXPECT_EQ(OnDirtyLists(i), c.dirties);
+    // The dirty lists serve the spatial index: only while it is on.
+    for (const bool index : {true, false}) {
+        g_GameOptions.spatialIndex = index;
+        CInstance* i = Make(obj::obj_wall, 5, 5);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (index ? ", index on" : ", index off"));
+            ClearDirt(i);
+            ASSERT_EQ(i->bbox_dirty, 0);
+            c.set(i);
+            EXPECT_EQ(i->bbox_dirty, c.dirties);
+            EXPECT_EQ(OnDirtyLists(i), c.dirties && index);
+        }
+        EXPECT_TRUE(std::isnan(i->image_yscale));
     }
-    EXPECT_TRUE(std::isnan(i->image_yscale));
+}
+
+TEST_F(InstanceTest, DirtyMarkingMovesTheInstanceToTheHeadOfBothLists)
+{
+    g_GameOptions.spatialIndex = true;
+    CInstance* a = Make(obj::obj_wall, 5, 5);
+    CInstance* b = Make(obj::obj_wall, 50, 5);
+    ClearDirt(a);
+    ClearDirt(b);
+    CInstance_SetPosition(a, 6, 5);
+    CInstance_SetPosition(b, 51, 5);
+    EXPECT_EQ(InstanceLinkList_First(&SpatialDirtyList), b);
+    EXPECT_EQ(InstanceLinkList_First(&CollisionDirtyList), b);
+    CInstance_SetPosition(a, 7, 5);  // already listed: moves to the head
+    EXPECT_EQ(InstanceLinkList_First(&SpatialDirtyList), a);
+    EXPECT_EQ(InstanceLinkList_First(&CollisionDirtyList), a);
+    EXPECT_EQ(SpatialDirtyList.count, 2);
+    ClearDirt(a);
+    ClearDirt(b);
 }
 
 TEST_F(InstanceTest, ChangingTheSpriteResetsAFrameBeyondItsFrames)

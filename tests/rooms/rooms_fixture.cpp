@@ -1,5 +1,7 @@
 #include "tests/rooms/rooms_fixture.h"
 
+#include "runner/object/path.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -142,6 +144,7 @@ void LoadedGame::Unload()
     Script_Free();
     TimeLine_Free();
     Room_FreeAll();
+    Path_FreeAll();
     Code_FreeTable();
     Runner_FreeGameData();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "runner/code/code_unit.h"
+#include "runner/object/path.h"
 #include "runner/run/rooms.h"
 #include "runner/run/scripts.h"
 #include "runner/run/timelines.h"
@@ -19,6 +20,7 @@ using Bytes = std::vector<uint8_t>;
 uint32_t Room0(const Bytes& b) { return ListEntry(b, "ROOM", 0); }
 uint32_t Script0(const Bytes& b) { return ListEntry(b, "SCPT", 0); }
 uint32_t Timeline0(const Bytes& b) { return ListEntry(b, "TMLN", 0); }
+uint32_t Path1(const Bytes& b) { return ListEntry(b, "PATH", 1); }
 // The action list of moment m of timeline 0.
 uint32_t MomentList(const Bytes& b, uint32_t m) { return Word(b, Timeline0(b) + 8 + 8 * m + 4); }
 uint32_t FirstAction(const Bytes& b, uint32_t m) { return Word(b, MomentList(b, m) + 4); }
@@ -159,6 +161,40 @@ TEST_F(DamagedFileTest, EachDamageIsNamedAndLeavesANeutralResult)
              EXPECT_EQ(CTimeLine_GetMomentEvent(TimeLine_Get(0), 0), 0u);
              TimeLine_RunMoment(nullptr, nullptr, 0, 0);
              EXPECT_TRUE(BodyCalls().empty());
+         }},
+        {"path count beyond the chunk",
+         [](Bytes* b) { SetWord(b, ChunkBody(*b, "PATH"), 0x40000000); },
+         "PATH: the path list runs past its chunk; no paths are read",
+         [] { EXPECT_EQ(Path_Count(), 0); }},
+        {"path entry beyond the file",
+         [](Bytes* b) { SetWord(b, ChunkBody(*b, "PATH") + 8, uint32_t(b->size() - 8)); },
+         "PATH: path 1: its record lies outside the data file; the slot stays empty",
+         [] {
+             EXPECT_TRUE(Path_Exists(0));
+             EXPECT_FALSE(Path_Exists(1));
+             EXPECT_STREQ(Path_GetName(1), "<undefined>");
+         }},
+        {"path name beyond the file",
+         [](Bytes* b) { SetWord(b, Path1(*b), 0xFFFFFF00); },
+         "PATH: path 1: its name lies outside the data file; the slot stays empty",
+         [] { EXPECT_EQ(Path_FindByName("pth_curve"), -1); }},
+        {"path point count beyond the file",
+         [](Bytes* b) { SetWord(b, Path1(*b) + 16, 0x10000000); },
+         "PATH: path 1: its points lie outside the data file; the slot stays empty",
+         [] {
+             EXPECT_FALSE(Path_Exists(1));
+             EXPECT_EQ(Path_Count(), 2);
+         }},
+        {"negative path point count",
+         [](Bytes* b) { SetWord(b, Path1(*b) + 16, uint32_t(-3)); },
+         "PATH: path 1: its points lie outside the data file; the slot stays empty",
+         [] { EXPECT_FALSE(Path_Exists(1)); }},
+        {"path precision beyond the deepest subdivision",
+         [](Bytes* b) { SetWord(b, Path1(*b) + 12, 0x7FFFFFFF); },
+         "",  // not an error: the depth is bounded
+         [] {
+             ASSERT_TRUE(Path_Exists(1));
+             EXPECT_EQ(CGamePath_GetPrecision(Path_Get(1)), 8);
          }},
         {"global code count beyond the chunk",
          [](Bytes* b) { SetWord(b, ChunkBody(*b, "GLOB"), 0x40000000); },
