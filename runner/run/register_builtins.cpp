@@ -62,7 +62,6 @@ void Function_Interaction_Register() {}
 void D3D_RegisterFunctions() {}
 void Particle_RegisterBuiltins() {}
 void Function_Misc_Register() {}
-void Function_Data_Structures_Register() {}
 void Audio_RegisterBuiltins() {}
 void Function_Physics_Register() {}
 void Gamepad_Register() {}
