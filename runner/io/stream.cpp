@@ -335,6 +335,11 @@ CStream* ZDecompressStream(CStream* source)
         return nullptr;
     }
     g_DebugConsole->Output("Done ZDecompressStream\n");
+    // The block grew by doubling: its size becomes the inflated length.
+    if (output->data && output->position > 0 && output->position < output->size) {
+        output->data = static_cast<uint8_t*>(MemoryManager_Realloc(output->data, size_t(output->position), kTag, __LINE__));
+        output->size = output->position;
+    }
     output->position = 0;
     return output;
 }
