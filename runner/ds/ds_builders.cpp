@@ -86,8 +86,9 @@ int32_t DsMap_CreateFromPairs(int32_t n, const DsPair* pairs)
 {
     CDS_Map* map = CDS_Map_Create();
     for (int32_t i = 0; i < n; ++i) DsMap_AddKeyValue(map, pairs[i].key, pairs[i].number, pairs[i].text);
-    const int32_t index = DsMap_AllocIndex();
+    // Allocation and store under one hold: no one else may take the slot between.
     DsLock lock;
+    const int32_t index = DsMap_AllocIndex();
     DsPool_Store(&DsMap_PoolRecord, index, map);
     return index;
 }

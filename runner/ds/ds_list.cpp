@@ -141,9 +141,16 @@ void CDS_List_Copy(CDS_List* list, const CDS_List* source)
 {
     if (list == source) return;
     for (int32_t i = 0; i < list->capacity; ++i) ReleaseItem(&list->items[i]);
-    Reserve(list, source->capacity);
-    for (int32_t i = 0; i < source->capacity; ++i) Value_Copy(&list->items[i], &source->items[i]);
-    // Slots past the source's capacity stay: the array never shrinks.
+    MEM_FREE(list->items);
+    list->items = nullptr;
+    list->capacity = 0;
+    list->count = 0;
+    // The array takes the source's capacity exactly, spare slots included.
+    if (source->capacity > 0) {
+        list->items = static_cast<Value*>(MEM_ALLOC_NOCLEAR(sizeof(Value) * size_t(source->capacity)));
+        for (int32_t i = 0; i < source->capacity; ++i) Value_Copy(&list->items[i], &source->items[i]);
+        list->capacity = source->capacity;
+    }
     list->count = source->count;
 }
 

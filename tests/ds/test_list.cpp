@@ -201,10 +201,13 @@ TEST_F(Lists, CopyTakesCountCapacityAndSpareSlotsAndNotItself)
 {
     const int32_t src = ListOf({Num(1), Str("s"), Num(3)});
     Call("ds_list_delete", {Num(src), Num(2)});
-    const int32_t dst = ListOf({Str("old")});
+    const int32_t dst = NewList();
+    for (int i = 0; i < 20; ++i) Call("ds_list_add", {Num(dst), Str("old")});
+    ASSERT_EQ(ListAt(dst)->capacity, 32);
     Call("ds_list_copy", {Num(dst), Num(src)});
     EXPECT_THAT(Items(dst), ElementsAre("1", "\"s\""));
-    EXPECT_EQ(ListAt(dst)->capacity, ListAt(src)->capacity);
+    EXPECT_EQ(ListAt(dst)->capacity, 16) << "the source's capacity";
+    for (int32_t i = 2; i < 16; ++i) EXPECT_EQ(Describe(ListAt(dst)->items[i]), "0") << "spare slot " << i;
     Call("ds_list_copy", {Num(src), Num(src)});
     EXPECT_THAT(Items(src), ElementsAre("1", "\"s\""));
     Call("ds_list_copy", {Num(dst), Num(77)});
