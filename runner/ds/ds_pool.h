@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-struct Value;
+#include "runner/code/builtin_current.h"
 
 // Kind numbers, as ds_exists and the ds_type_* constants give them.
 enum DsKind : int32_t {
@@ -113,7 +113,7 @@ extern int32_t g_NetworkEventMap;
 void Ds_DestroyAll();
 
 // ds_exists(id, type)
-void F_DsExists(Value* result, struct CInstance* self, struct CInstance* other, int32_t argc, Value* args);
+void F_DsExists(Value* result, CInstance* self, CInstance* other, int32_t argc, Value* args);
 
 // What the collector's marking pass calls for every value a structure holds.
 using DsMarkFn = void (*)(const Value* v, uint8_t* bits, int32_t n);

@@ -202,7 +202,7 @@ int32_t CStream_CopyFrom(CStream* s, CStream* source, int32_t count, bool byRefe
         source->position += n;
         return n;
     }
-    s->external = 0;
+    if (!s->data) s->external = 0;
     const int32_t written = n > 0 ? CStream_Write(s, source->data + source->position, n) : 0;
     source->position += n;
     return written;

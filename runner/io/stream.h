@@ -19,6 +19,8 @@ struct CStream {
 
 constexpr int64_t kStreamMaxSize = 0x7fffffff;
 
+// Views the block from position 0; the caller sets external when the block
+// is not the stream's.
 void CStream_Attach(CStream* s, uint8_t* data, int32_t size);
 inline uint8_t* CStream_GetData(const CStream* s) { return s->data; }
 inline uint32_t CStream_GetSize(const CStream* s) { return uint32_t(s->size); }

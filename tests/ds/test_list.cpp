@@ -55,7 +55,9 @@ TEST_F(Lists, AppendingGrowsByAnEighthAtLeast16)
     for (int32_t i = 0; i < 289; ++i) {
         Call("ds_list_add", {Num(l), Num(i)});
         if (ListAt(l)->capacity != last) seen.push_back(last = ListAt(l)->capacity);
-        if (i == 16) EXPECT_EQ(ListAt(l)->capacity, 32) << "the 17th item is the first to grow it";
+        if (i == 16) {
+            EXPECT_EQ(ListAt(l)->capacity, 32) << "the 17th item is the first to grow it";
+        }
     }
     EXPECT_THAT(seen, ElementsAreArray(expected));
     for (int32_t i = 0; i < 289; ++i) ASSERT_EQ(ListAt(l)->items[i].real, i);
@@ -233,7 +235,9 @@ TEST_F(Lists, AnArrayKeepsItsOwnerWhenItemsMove)
     EXPECT_EQ(list->items[0].arr->owner, &list->items[0]);
     Call("ds_list_sort", {Num(l), Bool(0)});
     for (int32_t i = 0; i < list->count; ++i)
-        if (list->items[i].kind == KIND_ARRAY) EXPECT_EQ(list->items[i].arr->owner, &list->items[i]);
+        if (list->items[i].kind == KIND_ARRAY) {
+            EXPECT_EQ(list->items[i].arr->owner, &list->items[i]);
+        }
 }
 
 }  // namespace
