@@ -1,7 +1,5 @@
 #include "runner/ds/ds_map.h"
 
-#include <cstring>
-
 #include "runner/core/crc32.h"
 #include "runner/core/memory.h"
 #include "runner/ds/value_compare.h"

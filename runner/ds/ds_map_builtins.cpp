@@ -3,7 +3,6 @@
 #include "runner/code/value.h"
 #include "runner/core/memory.h"
 #include "runner/ds/ds_builtins.h"
-#include "runner/ds/ds_list.h"
 #include "runner/ds/ds_map.h"
 #include "runner/ds/ds_text.h"
 

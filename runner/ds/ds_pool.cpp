@@ -1,8 +1,5 @@
 #include "runner/ds/ds_pool.h"
 
-#include <cmath>
-#include <cstring>
-
 #include "runner/code/convert.h"
 #include "runner/code/errors.h"
 #include "runner/code/value.h"

@@ -123,8 +123,11 @@ TEST_F(Maps, BadIndexResults)
     for (const Case& c : cases) {
         const Value& r = Call(c.name, {Num(42), Str("k"), Num(9)});
         EXPECT_THAT(Reported(), HasSubstr(kBadIndex)) << c.name;
-        if (std::string(c.expect) == "undefined") EXPECT_TRUE(IsUndefined(r)) << c.name;
-        else EXPECT_EQ(r.kind == KIND_NUMBER ? r.real : -1, std::string(c.expect) == "new" ? 9 : 0) << c.name;
+        if (std::string(c.expect) == "undefined") {
+            EXPECT_TRUE(IsUndefined(r)) << c.name;
+        } else {
+            EXPECT_EQ(r.kind == KIND_NUMBER ? r.real : -1, std::string(c.expect) == "new" ? 9 : 0) << c.name;
+        }
     }
 }
 
