@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <string>
+#include <thread>
+
 #include "runner/ds/ds_builders.h"
 #include "tests/ds/ds_fixture.h"
 
@@ -96,6 +99,25 @@ TEST_F(Builders, ListBuildersTestTheIndex)
     ClearReport();
     DsList_ClearByIndex(-1);
     EXPECT_THAT(Reported(), HasSubstr(kBadIndex));
+}
+
+TEST_F(Builders, AWorkerFillsAMapWhileTheMainThreadSetsKeys)
+{
+    const int32_t m = NewMap();
+    constexpr int kEach = 500;
+    std::thread worker([m] {
+        for (int i = 0; i < kEach; ++i) DsMap_AddRealLocked(m, ("w" + std::to_string(i)).c_str(), i);
+    });
+    for (int i = 0; i < kEach; ++i) {
+        const std::string key = "m" + std::to_string(i);
+        Call("ds_map_set", {Num(m), Str(key.c_str()), Num(i)});
+    }
+    worker.join();
+    EXPECT_EQ(CallReal("ds_map_size", {Num(m)}), 2 * kEach);
+    for (int i = 0; i < kEach; i += 37) {
+        EXPECT_EQ(CallReal("ds_map_find_value", {Num(m), Str(("w" + std::to_string(i)).c_str())}), i);
+        EXPECT_EQ(CallReal("ds_map_find_value", {Num(m), Str(("m" + std::to_string(i)).c_str())}), i);
+    }
 }
 
 }  // namespace
