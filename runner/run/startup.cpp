@@ -11,6 +11,7 @@
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
 #include "runner/code/builtins.h"
+#include "runner/ds/ds_pool.h"
 #include "runner/code/code_unit.h"
 #include "runner/code/script_calls.h"
 #include "runner/code/errors.h"
@@ -146,6 +147,7 @@ void Run_Finish() {}
 
 void Run_Shutdown()
 {
+    Ds_DestroyAll();
     IO_Shutdown();
     Builtin_FreeAll();
     // Rooms delete their instances, which still need their object records.
