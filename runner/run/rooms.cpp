@@ -273,7 +273,7 @@ bool Room_LoadFromRecord(CGameRoom* room, const uint8_t* data, size_t dataSize, 
     bool ok = true;
     ok &= ReadList(file, uint32_t(word(r::kBackgrounds)), r::kBackgroundWords * 4, kRoomBackgroundCount, "background",
                    index, [&](size_t e, uint32_t i) {
-                       int32_t w[r::kBackgroundWords];
+                       int32_t w[r::kBackgroundWords] = {};
                        for (size_t k = 0; k < r::kBackgroundWords; ++k) file.I32(e + 4 * k, &w[k]);
                        RoomBackground& b = room->backgrounds[i];
                        b.visible = w[0] != 0;
@@ -290,7 +290,7 @@ bool Room_LoadFromRecord(CGameRoom* room, const uint8_t* data, size_t dataSize, 
                    });
     ok &= ReadList(file, uint32_t(word(r::kViews)), r::kViewWords * 4, kRoomViewCount, "view", index,
                    [&](size_t e, uint32_t i) {
-                       int32_t w[r::kViewWords];
+                       int32_t w[r::kViewWords] = {};
                        for (size_t k = 0; k < r::kViewWords; ++k) file.I32(e + 4 * k, &w[k]);
                        RoomView& v = room->views[i];
                        v.visible = w[0] != 0;
