@@ -334,7 +334,7 @@ bool Room_LoadFromRecord(CGameRoom* room, const uint8_t* data, size_t dataSize, 
     ok &= ReadList(file, uint32_t(word(r::kTiles)), r::kTileSize, dataSize / r::kTileSize, "tile", index,
                    [&](size_t e, uint32_t) {
                        RoomTileEntry t;
-                       int32_t w[9];
+                       int32_t w[9] = {};
                        for (size_t k = 0; k < 9; ++k) file.I32(e + 4 * k, &w[k]);
                        t.x = w[0];
                        t.y = w[1];
