@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "runner/core/memory.h"
 #include "runner/core/runstate.h"
@@ -16,6 +17,9 @@ TConsole g_DebugConsoleObj(true);
 TConsole g_MainConsoleObj(false);
 DummyConsole g_DummyConsoleObj;
 TConsole g_StartupWriting(true);
+
+thread_local bool t_Capturing = false;
+thread_local std::string t_Captured;
 
 std::string g_DebugOutputFile;
 std::string g_OutputFile;
@@ -52,6 +56,18 @@ void Console_SetDebugOutputFile(const char* path)
 }
 
 void Console_SetOutputFile(const char* path) { g_OutputFile = path ? path : ""; }
+void Console_BeginCapture()
+{
+    t_Captured.clear();
+    t_Capturing = true;
+}
+
+std::string Console_TakeCapture()
+{
+    t_Capturing = false;
+    return std::move(t_Captured);
+}
+
 const char* Console_DebugOutputFile() { return g_DebugOutputFile.empty() ? nullptr : g_DebugOutputFile.c_str(); }
 const char* Console_OutputFile() { return g_OutputFile.empty() ? nullptr : g_OutputFile.c_str(); }
 
@@ -66,6 +82,7 @@ void TConsole::Output(const char* format, ...)
     vsnprintf(buffer, sizeof buffer, format, ap);
     va_end(ap);
     const size_t len = std::strlen(buffer);
+    if (t_Capturing && this != &g_StartupWriting) t_Captured.append(buffer, len);
 
     if (Game_MajorVersion < 2 && !Run_Headless) WriteStdout(buffer, len);
     if (Console_DebuggerSink) Console_DebuggerSink(buffer);
