@@ -85,6 +85,10 @@ public:
         struct stat st;
         return lstat(path.c_str(), &st) == 0;
     }
+    // A hostile input may cost a second more than a plain start, with room
+    // for a sanitizer build on a busy machine; a quadratic reader takes
+    // minutes.
+    static double Allowed(double baseline) { return 2 * baseline + 1.0; }
     // Seconds a plain start of the fixture takes here, to measure the cost
     // of a hostile input against rather than the machine's speed.
     double Baseline()
@@ -205,7 +209,7 @@ TEST_F(HostileInputTest, RepeatedHeadersAndAHugeOptionsFileStartWellUnderASecond
     EXPECT_EQ(many.code, 0) << many.output;
     EXPECT_EQ(std::string::npos, many.log.find("InitTSLFunctions\n", many.log.find("InitTSLFunctions\n") + 1))
         << "the builtins are registered once";
-    EXPECT_LT(many.seconds - baseline, 1.0) << "20,000 header chunks";
+    EXPECT_LT(many.seconds, Allowed(baseline)) << "20,000 header chunks";
 
     // 80,000 keys in options.ini.
     std::string ini = "[Windows]\n";
@@ -214,7 +218,7 @@ TEST_F(HostileInputTest, RepeatedHeadersAndAHugeOptionsFileStartWellUnderASecond
     const ProgramRun keys = RunProgram("runner", "-game '" + Path("plain.dat") + "'", dir_);
     EXPECT_EQ(keys.code, 0) << keys.output;
     EXPECT_NE(keys.log.find("INIFile " + Path("options.ini") + " Exists"), std::string::npos);
-    EXPECT_LT(keys.seconds - baseline, 1.0) << "80,000 options";
+    EXPECT_LT(keys.seconds, Allowed(baseline)) << "80,000 options";
 }
 
 TEST_F(HostileInputTest, AtSignUnfoldingNeverFollowsALinkOutOfTheWorkingFolder)
