@@ -6,7 +6,6 @@
 #include <sys/utsname.h>
 #include <sys/wait.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -68,10 +67,6 @@ bool Platform_Spawn(const char* program, const char* const* argv)
     if (!ok) return false;
     // Never waited for on the caller's thread (a slow opener would stall the
     // game); a thread of its own reaps it so no zombie is left behind.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
     return true;
 }

@@ -14,10 +14,10 @@
 #include "runner/core/thread.h"
 #include "runner/run/chunk_readers.h"
 #include "runner/run/datafile_format.h"
+#include "tests/run/program_run.h"
 #include "runner/run/game_data.h"
 #include "runner/run/game_options.h"
 #include "runner/run/options.h"
-#include "tests/run/program_run.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "tools/datafile/manifest.h"
+#include "tools/datafile/json_check.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,8 +12,6 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
-
-#include "tools/datafile/json_check.h"
 
 namespace datafile {
 
