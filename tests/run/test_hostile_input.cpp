@@ -86,16 +86,16 @@ public:
         return lstat(path.c_str(), &st) == 0;
     }
     // A hostile input may cost a second more than a plain start, with room
-    // for a sanitizer build on a busy machine; a quadratic reader takes
-    // minutes.
+    // for a sanitizer build; a quadratic reader takes minutes. Processor
+    // time, not wall time: other programs on the machine barely move it.
     static double Allowed(double baseline) { return 2 * baseline + 1.0; }
-    // Seconds a plain start of the fixture takes here, to measure the cost
-    // of a hostile input against rather than the machine's speed.
+    // Processor seconds a plain start of the fixture takes here, to measure
+    // the cost of a hostile input against rather than the machine's speed.
     double Baseline()
     {
         const ProgramRun r = RunProgram("runner", "-game '" + Write("plain.dat", fixture_) + "'", dir_);
         EXPECT_EQ(r.code, 0) << r.output;
-        return r.seconds;
+        return r.cpuSeconds;
     }
     std::string dir_;
     Bytes fixture_;
@@ -209,7 +209,7 @@ TEST_F(HostileInputTest, RepeatedHeadersAndAHugeOptionsFileStartWellUnderASecond
     EXPECT_EQ(many.code, 0) << many.output;
     EXPECT_EQ(std::string::npos, many.log.find("InitTSLFunctions\n", many.log.find("InitTSLFunctions\n") + 1))
         << "the builtins are registered once";
-    EXPECT_LT(many.seconds, Allowed(baseline)) << "20,000 header chunks";
+    EXPECT_LT(many.cpuSeconds, Allowed(baseline)) << "20,000 header chunks";
 
     // 80,000 keys in options.ini.
     std::string ini = "[Windows]\n";
@@ -218,7 +218,7 @@ TEST_F(HostileInputTest, RepeatedHeadersAndAHugeOptionsFileStartWellUnderASecond
     const ProgramRun keys = RunProgram("runner", "-game '" + Path("plain.dat") + "'", dir_);
     EXPECT_EQ(keys.code, 0) << keys.output;
     EXPECT_NE(keys.log.find("INIFile " + Path("options.ini") + " Exists"), std::string::npos);
-    EXPECT_LT(keys.seconds, Allowed(baseline)) << "80,000 options";
+    EXPECT_LT(keys.cpuSeconds, Allowed(baseline)) << "80,000 options";
 }
 
 TEST_F(HostileInputTest, AtSignUnfoldingNeverFollowsALinkOutOfTheWorkingFolder)
