@@ -245,7 +245,8 @@ struct BuilderCase {
 
 TEST_F(HostileInputTest, BuilderRefusesWithOneAndPublishesNothing)
 {
-    const std::string good = R"({"header": {"game_name": "g"}, "room_order": ["rm"], "objects": [{"index": 0, "name": "o"}],
+    const std::string good = R"({"header": {"game_name": "g"}, "room_order": ["rm"],
+ "objects": [{"index": 0, "name": "o"}],
  "rooms": [{"index": 0, "name": "rm", "instances": [{"object": "o"}]}]})";
     std::string huge = good;
     huge.replace(huge.find(R"({"object": "o"})"), 15, R"({"object": "o"}, {"object": "o", "x": 1e400})");
