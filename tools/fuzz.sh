@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Builds a fuzz target with clang and runs it (the chunk-loop fuzzer unless
-# another is named).
-#   tools/fuzz.sh BUILD_DIR SEED_FILE [SECONDS [TARGET]]
+# Builds a fuzz target with clang and runs it (the chunk-loop fuzzer by default).
+#   tools/fuzz.sh BUILD_DIR SEED_FILE [SECONDS] [TARGET]
 # CI runs it briefly as a test; run it by hand with more seconds.
 set -euo pipefail
 build=$1
@@ -14,8 +13,8 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DC
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSHMUP_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
 cmake --build "$build" --target "$target" -j "$(nproc)" >/dev/null
-corpus="$build/corpus/$target"
+corpus="$build/corpus-$target"
 mkdir -p "$corpus"
-cp "$seed" "$corpus/seed"
+cp "$seed" "$corpus/seed.dat"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 "$build/bin/$target" -max_total_time="$seconds" -max_len=65536 -print_final_stats=1 "$corpus"
