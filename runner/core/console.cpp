@@ -56,6 +56,7 @@ void Console_SetDebugOutputFile(const char* path)
 }
 
 void Console_SetOutputFile(const char* path) { g_OutputFile = path ? path : ""; }
+
 void Console_BeginCapture()
 {
     t_Captured.clear();
