@@ -1,10 +1,12 @@
 # Two entry points: `make run` plays the game, `make test` builds and runs
-# every test. Both install missing Debian packages first.
+# every test. Both install missing Debian packages first. `make tsan` runs the
+# tests under ThreadSanitizer (slow; not part of `make test`).
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build
 TEST_DIR := build-test
+TSAN_DIR := build-tsan
 
-.PHONY: run test build build-test deps clean
+.PHONY: run test tsan build build-test deps clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -28,5 +30,17 @@ test: build-test
 	cd $(TEST_DIR) && SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=$${SDL_AUDIODRIVER:-dummy} \
 		ctest --output-on-failure -j $(JOBS) --timeout 300
 
+$(TSAN_DIR)/build.ninja:
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSHMUP_TSAN=ON -DSHMUP_BENCH=OFF
+
+# The fuzz targets build with their own sanitizers and are left out. Reports
+# from inside the software GL driver are filtered (tools/tsan.supp); any
+# other report fails its test.
+tsan: deps $(TSAN_DIR)/build.ninja
+	cmake --build $(TSAN_DIR) -j $(JOBS)
+	cd $(TSAN_DIR) && SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=$${SDL_AUDIODRIVER:-dummy} \
+		TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp second_deadlock_stack=1" \
+		ctest --output-on-failure -j $(JOBS) --timeout 600 -E '^fuzz[.]'
+
 clean:
-	rm -rf $(RELEASE_DIR) $(TEST_DIR)
+	rm -rf $(RELEASE_DIR) $(TEST_DIR) $(TSAN_DIR)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/code/builtins.h"
 #include "runner/core/runstate.h"
 #include "runner/run/game_data.h"
 
@@ -21,5 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     Runner_ReadHeader(Game_Data, Game_DataSize);
     Runner_ProcessChunks(Game_Data, Game_DataSize);
     Runner_FreeGameData();
+    // Each input is a fresh start: its header registers the builtins anew.
+    Builtin_FreeAll();
     return 0;
 }

@@ -65,18 +65,43 @@ std::vector<std::string> Platform_ListPlainFiles(const std::string& dir)
 
 bool Platform_MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }
 
-bool Platform_RenameNoReplace(const std::string& from, const std::string& to)
+namespace {
+
+bool RenameAtNoReplace(int fromDir, const char* from, int toDir, const char* to)
 {
 #ifdef SYS_renameat2
-    if (syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 1u /* RENAME_NOREPLACE */) == 0)
-        return true;
+    if (syscall(SYS_renameat2, fromDir, from, toDir, to, 1u /* RENAME_NOREPLACE */) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
     // File systems without the no-replace flag: a hard link fails on an
     // existing target, which keeps the guarantee.
-    if (link(from.c_str(), to.c_str()) != 0) return false;
-    unlink(from.c_str());
+    if (linkat(fromDir, from, toDir, to, 0) != 0) return false;
+    unlinkat(fromDir, from, 0);
     return true;
+}
+
+}  // namespace
+
+bool Platform_MoveIntoFolders(const std::string& dir, const std::string& name, const std::vector<std::string>& parts)
+{
+    if (parts.empty()) return false;
+    const int base = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (base < 0) return false;
+    // Each folder is entered by its own descriptor, refusing links, so no
+    // step can lead out of the folder.
+    int folder = base;
+    bool ok = true;
+    for (size_t i = 0; ok && i + 1 < parts.size(); ++i) {
+        mkdirat(folder, parts[i].c_str(), 0755);  // an existing folder is fine
+        const int next = openat(folder, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder != base) close(folder);
+        folder = next;
+        ok = next >= 0;
+    }
+    if (ok) ok = RenameAtNoReplace(base, name.c_str(), folder, parts.back().c_str());
+    if (folder >= 0 && folder != base) close(folder);
+    close(base);
+    return ok;
 }
 
 bool Platform_GetEnv(const char* name, std::string* value)

@@ -14,8 +14,11 @@ bool Platform_IsDirectory(const std::string& path);
 std::vector<std::string> Platform_ListPlainFiles(const std::string& dir);
 // Creates one folder; false when it could not (an existing one included).
 bool Platform_MakeDirectory(const std::string& path);
-// Renames without ever replacing an existing file; false when the target exists.
-bool Platform_RenameNoReplace(const std::string& from, const std::string& to);
+// Moves the file `name` of folder `dir` (empty: the working folder) to
+// dir/parts[0]/.../parts[n-1], creating the missing folders. No folder on the
+// way may be a symbolic link, and an existing file is never replaced; false
+// when the file was not moved.
+bool Platform_MoveIntoFolders(const std::string& dir, const std::string& name, const std::vector<std::string>& parts);
 // The value of an environment variable; false when it is not set.
 bool Platform_GetEnv(const char* name, std::string* value);
 // The per-user data folder: $XDG_DATA_HOME, else ~/.local/share. Empty when

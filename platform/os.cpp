@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 extern char** environ;
 
@@ -59,13 +60,19 @@ std::string Platform_MachineId()
 
 bool Platform_Spawn(const char* program, const char* const* argv)
 {
-    pid_t pid;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return false;
-    // The opener hands the URL to the desktop and returns; reap it so no
-    // zombie is left behind.
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // The child gets the standard three descriptors and nothing else the
+    // runner has open (files, sockets, the window system's).
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    bool ok = posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
+    pid_t pid = 0;
+    ok = ok && posix_spawnp(&pid, program, &actions, nullptr, const_cast<char* const*>(argv), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!ok) return false;
+    // Never waited for on the caller's thread (a slow opener would stall the
+    // game); a thread of its own reaps it so no zombie is left behind.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    return true;
 }
 
 bool Platform_SetThreadNice(int nice)

@@ -10,8 +10,9 @@ std::string Platform_LocaleName();
 bool Platform_NetworkConnected();
 // The machine's identifier text (/etc/machine-id); empty when unreadable.
 std::string Platform_MachineId();
-// Starts a program with an argument vector (no shell); false when it could
-// not be started.
+// Starts a program with an argument vector (no shell) and returns at once,
+// without waiting for it; the child inherits only the standard descriptors.
+// False when it could not be started.
 bool Platform_Spawn(const char* program, const char* const* argv);
 // Logical pixels per inch of the main display; 96 when unknown.
 float Platform_DisplayDpiX();

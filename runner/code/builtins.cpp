@@ -17,7 +17,7 @@ namespace {
 BuiltinFunction* g_Entries = nullptr;
 int32_t g_Count = 0;
 int32_t g_Capacity = 0;
-constexpr int32_t kGrowth = 500;
+constexpr int32_t kFirstCapacity = 500;
 
 // Puts the running builtin back however the call ends.
 class CurrentBuiltinScope {
@@ -43,7 +43,8 @@ int32_t FindEntry(const char* name)
 void Builtin_Register(const char* name, BuiltinFn function, int32_t argumentCount, uint8_t flag)
 {
     if (g_Count == g_Capacity) {
-        g_Capacity += kGrowth;
+        // Doubling keeps registration linear however many entries come.
+        g_Capacity = g_Capacity == 0 ? kFirstCapacity : g_Capacity * 2;
         g_Entries = static_cast<BuiltinFunction*>(MEM_REALLOC(g_Entries, sizeof(BuiltinFunction) * size_t(g_Capacity)));
     }
     BuiltinFunction& e = g_Entries[g_Count++];

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "runner/core/memory.h"
 #include "runner/core/runstate.h"
@@ -16,6 +17,11 @@ TConsole g_DebugConsoleObj(true);
 TConsole g_MainConsoleObj(false);
 DummyConsole g_DummyConsoleObj;
 TConsole g_StartupWriting(true);
+
+// Only the thread starting the game captures. A thread-local object with a
+// destructor trips the leak checker's thread-local scan, so only the flag is.
+thread_local bool t_Capturing = false;
+std::string g_Captured;
 
 std::string g_DebugOutputFile;
 std::string g_OutputFile;
@@ -52,6 +58,21 @@ void Console_SetDebugOutputFile(const char* path)
 }
 
 void Console_SetOutputFile(const char* path) { g_OutputFile = path ? path : ""; }
+
+void Console_BeginCapture()
+{
+    g_Captured.clear();
+    t_Capturing = true;
+}
+
+std::string Console_TakeCapture()
+{
+    t_Capturing = false;
+    std::string taken;
+    taken.swap(g_Captured);
+    return taken;
+}
+
 const char* Console_DebugOutputFile() { return g_DebugOutputFile.empty() ? nullptr : g_DebugOutputFile.c_str(); }
 const char* Console_OutputFile() { return g_OutputFile.empty() ? nullptr : g_OutputFile.c_str(); }
 
@@ -66,6 +87,7 @@ void TConsole::Output(const char* format, ...)
     vsnprintf(buffer, sizeof buffer, format, ap);
     va_end(ap);
     const size_t len = std::strlen(buffer);
+    if (t_Capturing && this != &g_StartupWriting) g_Captured.append(buffer, len);
 
     if (Game_MajorVersion < 2 && !Run_Headless) WriteStdout(buffer, len);
     if (Console_DebuggerSink) Console_DebuggerSink(buffer);

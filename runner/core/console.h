@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct tagIConsole {
     virtual ~tagIConsole() = default;
@@ -52,6 +53,11 @@ void Console_SetDebugOutputFile(const char* path);  // also turns the start-up c
 void Console_SetOutputFile(const char* path);
 const char* Console_DebugOutputFile();
 const char* Console_OutputFile();
+// Keeps a copy of every main- and debug-console line the calling thread
+// writes from now on, until the capture is taken (a failed start shows them
+// on the error stream, which headless runs still have).
+void Console_BeginCapture();
+std::string Console_TakeCapture();
 // The remote debugger's line sink; null while none is connected.
 extern void (*Console_DebuggerSink)(const char* text);
 // Where standard-output lines go (tests redirect it); null means stdout.

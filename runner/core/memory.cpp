@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "runner/core/console.h"
@@ -35,13 +36,18 @@ CBucket<128, 524288, true> g_Pool128;
 CBucket<256, 1048576, true> g_Pool256;
 CBucket<16384, 262144, true> g_Pool16384;
 
+std::once_flag g_LockOnce;
+
 void Lock()
 {
-    if (!g_Lock) {
-        g_Lock = static_cast<Mutex*>(std::malloc(sizeof(Mutex)));
-        if (!g_Lock) Memory_OutOfMemory(sizeof(Mutex));
-        Mutex_Init(g_Lock, "MemoryManagerMutex");
-    }
+    // Made exactly once, whichever thread allocates first: static
+    // initialisers and worker threads may both get here before start-up.
+    std::call_once(g_LockOnce, [] {
+        auto* lock = static_cast<Mutex*>(std::malloc(sizeof(Mutex)));
+        if (!lock) Memory_OutOfMemory(sizeof(Mutex));
+        Mutex_Init(lock, "MemoryManagerMutex");
+        g_Lock = lock;
+    });
     Mutex_Enter(g_Lock);
 }
 
@@ -216,11 +222,9 @@ CBucketBase* MemoryRanges_Find(const void* address)
 
 void MemoryManager_Init()
 {
+    Lock();
     g_Initialised = true;
-    if (!g_Lock) {
-        Lock();
-        Unlock();
-    }
+    Unlock();
 }
 
 void* MemoryManager_AllocRaw(size_t size, const char*, int, bool clear)

@@ -98,27 +98,26 @@ void Parse(IniFile* ini, const char* text, size_t len)
     if (len >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) p.pos = 3;
     std::string name;
     if (!p.ReadSection(&name)) return;
-    ini->sections.insert(ini->sections.begin(), IniSection{name, {}});
+    ini->sections.push_back(IniSection{name, {}});
     while (!p.AtEnd()) {
         IniKey key;
         bool dropped;
         if (p.ReadKey(&key, &dropped)) {
-            if (!dropped) {
-                auto& keys = ini->sections.front().keys;
-                keys.insert(keys.begin(), std::move(key));
-            }
+            if (!dropped) ini->sections.back().keys.push_back(std::move(key));
             continue;
         }
         if (p.AtEnd() || p.Peek() != '[') break;
         if (!p.ReadSection(&name)) break;
-        ini->sections.insert(ini->sections.begin(), IniSection{name, {}});
+        ini->sections.push_back(IniSection{name, {}});
     }
 }
 
-IniSection* FindSection(IniFile* ini, const char* section)
+// The first match in list order, which is the last one stored.
+template <typename List, typename Name>
+auto FindNamed(List& list, const Name& name) -> decltype(&list.front())
 {
-    for (IniSection& s : ini->sections)
-        if (s.name == section) return &s;
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (it->name == name) return &*it;
     return nullptr;
 }
 
@@ -129,6 +128,18 @@ std::string QuoteValue(const std::string& v)
     if (v.find('"') == std::string::npos) return '"' + v + '"';
     if (v.find('\'') == std::string::npos && v.find_first_of("\r\n") == std::string::npos) return '\'' + v + '\'';
     return v;
+}
+
+// Whether a key written out reads back exactly as given; names with a line
+// break are refused outright.
+bool ReadsBack(const char* section, const char* key, const char* value)
+{
+    if (std::strpbrk(section, "\r\n") || std::strpbrk(key, "\r\n")) return false;
+    const std::string text = std::string("[") + section + "]\r\n" + key + "=" + QuoteValue(value) + "\r\n";
+    IniFile probe;
+    Parse(&probe, text.data(), text.size());
+    return probe.sections.size() == 1 && probe.sections[0].name == section && probe.sections[0].keys.size() == 1 &&
+           probe.sections[0].keys[0].name == key && probe.sections[0].keys[0].value == value;
 }
 
 }  // namespace
@@ -163,13 +174,10 @@ void IniFile_Free(IniFile* ini) { delete ini; }
 const char* Ini_GetValue(const IniFile* ini, const char* section, const char* key)
 {
     if (!ini || !section || !key) return nullptr;
-    for (const IniSection& s : ini->sections) {
-        if (s.name != section) continue;
-        for (const IniKey& k : s.keys)
-            if (k.name == key) return k.value.c_str();
-        return nullptr;
-    }
-    return nullptr;
+    const IniSection* s = FindNamed(ini->sections, section);
+    if (!s) return nullptr;
+    const IniKey* k = FindNamed(s->keys, key);
+    return k ? k->value.c_str() : nullptr;
 }
 
 const char* Ini_GetString(const IniFile* ini, const char* section, const char* key, const char* def)
@@ -192,22 +200,21 @@ bool Ini_WriteString(IniFile* ini, const char* section, const char* key, const c
         return true;
     }
     if (!section || !key) return false;
-    IniSection* s = FindSection(ini, section);
+    if (!value) value = "";
+    // What cannot be read back as written (a section or key a line break,
+    // bracket or equals sign would split) is refused, not written raw.
+    if (!ReadsBack(section, key, value)) return false;
+    IniSection* s = FindNamed(ini->sections, section);
     if (!s) {
-        ini->sections.insert(ini->sections.begin(), IniSection{section, {}});
-        s = &ini->sections.front();
+        ini->sections.push_back(IniSection{section, {}});
+        s = &ini->sections.back();
     }
-    IniKey* k = nullptr;
-    for (IniKey& each : s->keys)
-        if (each.name == key) {
-            k = &each;
-            break;
-        }
+    IniKey* k = FindNamed(s->keys, key);
     if (!k) {
-        s->keys.insert(s->keys.begin(), IniKey{key, {}});
-        k = &s->keys.front();
+        s->keys.push_back(IniKey{key, {}});
+        k = &s->keys.back();
     }
-    k->value = value ? value : "";
+    k->value = value;
     ini->dirty = true;
     return true;
 }
@@ -215,35 +222,31 @@ bool Ini_WriteString(IniFile* ini, const char* section, const char* key, const c
 bool Ini_DeleteKey(IniFile* ini, const char* section, const char* key)
 {
     if (!section || !key) return false;
-    IniSection* s = FindSection(ini, section);
-    if (!s) return false;
-    for (auto it = s->keys.begin(); it != s->keys.end(); ++it)
-        if (it->name == key) {
-            s->keys.erase(it);
-            ini->dirty = true;
-            return true;
-        }
-    return false;
+    IniSection* s = FindNamed(ini->sections, section);
+    IniKey* k = s ? FindNamed(s->keys, key) : nullptr;
+    if (!k) return false;
+    s->keys.erase(s->keys.begin() + (k - s->keys.data()));
+    ini->dirty = true;
+    return true;
 }
 
 bool Ini_DeleteSection(IniFile* ini, const char* section)
 {
     if (!section) return false;
-    for (auto it = ini->sections.begin(); it != ini->sections.end(); ++it)
-        if (it->name == section) {
-            ini->sections.erase(it);
-            ini->dirty = true;
-            return true;
-        }
-    return false;
+    IniSection* s = FindNamed(ini->sections, section);
+    if (!s) return false;
+    ini->sections.erase(ini->sections.begin() + (s - ini->sections.data()));
+    ini->dirty = true;
+    return true;
 }
 
 char* Ini_ToText(IniFile* ini)
 {
     std::string out;
-    for (const IniSection& s : ini->sections) {
-        out += "[" + s.name + "]\r\n";
-        for (const IniKey& k : s.keys) out += k.name + "=" + QuoteValue(k.value) + "\r\n";
+    // List order: the newest first.
+    for (auto s = ini->sections.rbegin(); s != ini->sections.rend(); ++s) {
+        out += "[" + s->name + "]\r\n";
+        for (auto k = s->keys.rbegin(); k != s->keys.rend(); ++k) out += k->name + "=" + QuoteValue(k->value) + "\r\n";
     }
     if (ini->dirty && !ini->fileName.empty()) {
         if (LoadSave_WriteFile(ini->fileName.c_str(), out.data(), out.size())) ini->dirty = false;

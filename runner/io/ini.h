@@ -9,12 +9,12 @@ struct IniKey {
 };
 struct IniSection {
     std::string name;
-    std::vector<IniKey> keys;  // list order: the newest first
+    std::vector<IniKey> keys;  // oldest first; list order is the reverse
 };
 
 struct IniFile {
     std::string fileName;  // empty: none
-    std::vector<IniSection> sections;  // list order: the newest first
+    std::vector<IniSection> sections;  // oldest first; list order is the reverse
     bool dirty = false;
     int line = 0;
 };
@@ -28,6 +28,8 @@ void IniFile_Free(IniFile* ini);
 const char* Ini_GetValue(const IniFile* ini, const char* section, const char* key);
 const char* Ini_GetString(const IniFile* ini, const char* section, const char* key, const char* def);
 int Ini_GetInt(const IniFile* ini, const char* section, const char* key, int def);
+// False for a null section or key, and for a section, key or value that would
+// not read back exactly as given.
 bool Ini_WriteString(IniFile* ini, const char* section, const char* key, const char* value);
 bool Ini_DeleteKey(IniFile* ini, const char* section, const char* key);
 bool Ini_DeleteSection(IniFile* ini, const char* section);

@@ -1,8 +1,13 @@
 #include "runner/io/loadsave.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "platform/fs.h"
 #include "runner/core/memory.h"
@@ -46,25 +51,52 @@ std::string LoadSave_ResolveReadPath(const char* name)
 bool LoadSave_FileExistsForRead(const char* name) { return Platform_FileReadable(LoadSave_ResolveReadPath(name)); }
 bool LoadSave_FileExistsForWrite(const char* name) { return Platform_FileReadable(LoadSave_ResolveWritePath(name)); }
 
-unsigned char* File_ReadWhole(const std::string& path, size_t* size)
+unsigned char* File_ReadWhole(const std::string& path, size_t* size, std::string* why)
 {
     if (size) *size = 0;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return nullptr;
-    unsigned char* data = nullptr;
-    size_t n = 0;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        long len = std::ftell(f);
-        if (len >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
-            data = static_cast<unsigned char*>(MEM_ALLOC_NOCLEAR(size_t(len) + 1));
-            n = std::fread(data, 1, size_t(len), f);
-            data[n] = 0;
-        }
+    auto fail = [&](const std::string& reason) -> unsigned char* {
+        if (why) *why = reason;
+        return nullptr;
+    };
+    // Looked at before it is opened: opening a FIFO for reading waits for a
+    // writer, and a folder or device has no size to read.
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return fail(std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return fail("it is a folder, not a file");
+    if (!S_ISREG(st.st_mode)) return fail("it is not a regular file");
+    // Non-blocking, and checked again once open, in case the name was
+    // replaced in between.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(std::strerror(errno));
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return fail("it is not a regular file");
     }
-    std::fclose(f);
+    if (uint64_t(st.st_size) > kFileReadWholeLimit) {
+        close(fd);
+        return fail("it is too large to read (" + std::to_string(uint64_t(st.st_size)) + " bytes)");
+    }
+    const size_t len = size_t(st.st_size);
+    auto* data = static_cast<unsigned char*>(MEM_ALLOC_NOCLEAR(len + 1));
+    if (!data) {
+        close(fd);
+        return fail("not enough memory to read it");
+    }
+    // A file that shrinks meanwhile gives what it still holds.
+    size_t n = 0;
+    while (n < len) {
+        const ssize_t got = read(fd, data + n, len - n);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        n += size_t(got);
+    }
+    close(fd);
+    data[n] = 0;
     if (size) *size = n;
     return data;
 }
+
+unsigned char* File_ReadWhole(const std::string& path, size_t* size) { return File_ReadWhole(path, size, nullptr); }
 
 unsigned char* LoadSave_ReadFile(const char* name, size_t* size)
 {

@@ -2,6 +2,7 @@
 // first, then beside the game. Game file names may use backslashes.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The full path for reading (save area when the file exists there, else the
@@ -19,4 +20,9 @@ unsigned char* LoadSave_ReadSaveFile(const char* name, size_t* size);
 bool LoadSave_WriteFile(const char* name, const void* bytes, size_t size);
 // Writes a whole file at a path, atomically, creating missing folders.
 bool File_WriteAtomic(const std::string& path, const void* bytes, size_t size);
+// The whole file at a path, or null. Only a regular file of at most
+// kFileReadWholeLimit bytes is read; a folder, FIFO or device is refused
+// without being opened for reading, and *why says what was wrong.
+constexpr uint64_t kFileReadWholeLimit = 0xFFFFFFFFu - 64;
+unsigned char* File_ReadWhole(const std::string& path, size_t* size, std::string* why);
 unsigned char* File_ReadWhole(const std::string& path, size_t* size);

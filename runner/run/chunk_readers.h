@@ -1,5 +1,5 @@
 // The readers the chunk loop hands each chunk to: (body, length, data file).
-// Their results are not used by the loop.
+// A false result fails the start.
 #pragma once
 #include <cstdint>
 

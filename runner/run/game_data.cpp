@@ -319,7 +319,8 @@ void RunnerLoadGame()
     } else {
         Trace_Begin("WAD file");
         size_t size = 0;
-        unsigned char* bytes = File_ReadWhole(name, &size);
+        std::string why;
+        unsigned char* bytes = File_ReadWhole(name, &size, &why);
         Trace_End();
         if (bytes) {
             Game_Data = static_cast<uint8_t*>(std::malloc(size ? size : 1));
@@ -330,6 +331,7 @@ void RunnerLoadGame()
             g_StartupConsole->Output("Loaded File %s(%d)\n", name.c_str(), int(size));
         } else {
             g_MainConsole->Output("FAILED to load File %s\n", name.c_str());
+            std::fprintf(stderr, "Cannot read the game file %s: %s\n", name.c_str(), why.c_str());
         }
     }
     if (!Game_Data) {
@@ -354,6 +356,7 @@ void Runner_ReadHeader(const uint8_t* data, size_t size)
     std::vector<datafile::Chunk> chunks;
     std::string error;
     if (!data || size <= 8 || !datafile::ListChunks(Reader(data, size), &chunks, &error)) return;
+    bool registered = false;
     for (const datafile::Chunk& c : chunks) {
         if (c.length == 0) continue;
         const uint8_t* body = data + c.body;
@@ -363,8 +366,12 @@ void Runner_ReadHeader(const uint8_t* data, size_t size)
         } else if (c.tag == datafile::kTagGEN8 || c.tag == datafile::Tag("GEN7") || c.tag == datafile::Tag("GENL")) {
             g_StartupConsole->Output("Get Header Information\n");
             ReadGen8(body, c.length, data, size);
-            g_StartupConsole->Output("InitTSLFunctions\n");
-            Run_RegisterBuiltins();
+            // Once per start, however many header chunks the file repeats.
+            if (!registered) {
+                g_StartupConsole->Output("InitTSLFunctions\n");
+                Run_RegisterBuiltins();
+                registered = true;
+            }
         } else if (c.tag == datafile::Tag("CODE")) {
             g_StartupConsole->Output("Code_Load()\n");
             Game_HasBytecode = true;
@@ -483,7 +490,11 @@ bool Runner_ProcessChunks(const uint8_t* data, size_t size)
             bool known = false;
             for (const Entry& e : kReaders)
                 if (e.tag == c.tag) {
-                    e.reader(body, c.length, data);
+                    // A damaged chunk fails the start: the game would run on half its tables.
+                    if (!e.reader(body, c.length, data)) {
+                        g_MainConsole->Output("Chunk %s could not be read\n", tag.c_str());
+                        result = false;
+                    }
                     known = true;
                     break;
                 }

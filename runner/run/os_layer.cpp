@@ -1,5 +1,6 @@
 #include "runner/run/os_layer.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,34 @@ std::string OS_NormaliseURL(const char* url)
     return out;
 }
 
+bool MailtoAsksForAttachment(const std::string& url)
+{
+    const size_t query = url.find('?');
+    if (query == std::string::npos) return false;
+    size_t at = query + 1;
+    while (at <= url.size()) {
+        size_t end = url.find('&', at);
+        if (end == std::string::npos) end = url.size();
+        const std::string field = url.substr(at, end - at);
+        // Mail clients decode the name before they look at it.
+        std::string name;
+        for (size_t i = 0; i < field.size() && field[i] != '='; ++i) {
+            if (field[i] == '%' && i + 2 < field.size() && std::isxdigit(static_cast<unsigned char>(field[i + 1])) &&
+                std::isxdigit(static_cast<unsigned char>(field[i + 2]))) {
+                name += char(std::stoi(field.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                name += field[i];
+            }
+        }
+        for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+        if (name == "attach" || name == "attachment") return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 bool OS_OpenURL(const char* url)
 {
     if (!url) return false;
@@ -31,6 +60,10 @@ bool OS_OpenURL(const char* url)
     // must never be opened from a script's text.
     if (u.rfind("http://", 0) != 0 && u.rfind("https://", 0) != 0 && u.rfind("mailto:", 0) != 0) {
         g_DebugConsole->Output("OpenURL: Refusing to open a URL that is not http, https or mailto.\n");
+        return false;
+    }
+    if (u.rfind("mailto:", 0) == 0 && MailtoAsksForAttachment(u)) {
+        g_DebugConsole->Output("OpenURL: Refusing a mailto URL that asks for an attachment.\n");
         return false;
     }
     const char* argv[] = {"xdg-open", u.c_str(), nullptr};

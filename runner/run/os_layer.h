@@ -2,9 +2,12 @@
 #pragma once
 #include <string>
 
-// Opens an http, https or mailto URL with the desktop's opener; false (with
-// a debug-console line) when it cannot.
+// Opens an http, https or mailto URL with the desktop's opener, without
+// waiting for it; false (with a debug-console line) when it cannot. A mailto
+// URL asking the mail client to attach a file is refused.
 bool OS_OpenURL(const char* url);
+// Whether a mailto URL carries an attach or attachment field.
+bool MailtoAsksForAttachment(const std::string& url);
 // Backslashes become slashes; doubled slashes collapse except after ':'.
 std::string OS_NormaliseURL(const char* url);
 // The OS version as major * 65536 + minor; -1 when unknown.

@@ -78,7 +78,7 @@ bool Run_InitGraphics()
     return true;
 }
 
-bool Run_Start()
+bool LoadAndPrepare()
 {
     if (!LoadGameData()) {
         g_DebugConsole->Output("Failed to load the game\n");
@@ -87,7 +87,20 @@ bool Run_Start()
     Window_SetColour(g_GameOptions.windowColour);
     Variable_InitGlobalFlags();
     g_StartupConsole->Output("PrepareGame()\n");
-    if (!PrepareGame()) return false;
+    return PrepareGame();
+}
+
+bool Run_Start()
+{
+    Console_BeginCapture();
+    const bool prepared = LoadAndPrepare();
+    const std::string said = Console_TakeCapture();
+    if (!prepared) {
+        // Not a normal end: what the loaders said goes to the error stream,
+        // which a headless run still has.
+        std::fprintf(stderr, "%sThe game could not start.\n", said.c_str());
+        return false;
+    }
     g_StartupConsole->Output("Run_Start\n");
     Run_WaitForDebugger();
     return true;
@@ -100,7 +113,7 @@ const char* Game_DisplayName()
     return Game_Header.displayName.empty() ? kDefaultDisplayName : Game_Header.displayName.c_str();
 }
 
-void Run_StartUp()
+bool Run_StartUp()
 {
     g_StartupConsole->Output("Create Error Form\n");
     MemoryManager_Init();
@@ -138,7 +151,7 @@ void Run_StartUp()
     g_StartupConsole->Output("Create Score Form\n");
     g_StartupConsole->Output("Create Load Form\n");
     g_StartupConsole->Output("Do The Work\n");
-    Run_Start();
+    return Run_Start();
 }
 
 void Window_GiveFocus() { Platform_WindowFocus(Window_Handle()); }

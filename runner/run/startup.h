@@ -4,7 +4,8 @@
 
 void Run_ParseCommandLine(const CommandLine* args);
 bool Run_InitSubsystems();
-void Run_StartUp();
+// False when the game could not start (its data or preparation failed).
+bool Run_StartUp();
 void Run_Finish();
 void Run_Shutdown();
 void Run_FreeGlobals();

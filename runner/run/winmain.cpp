@@ -123,13 +123,7 @@ bool Win32_UnfoldAtSignName(const std::string& dir, const std::string& name)
     for (const std::string& p : parts)
         if (p.empty() || p == "." || p == ".." || p.find('\\') != std::string::npos) return false;
 
-    const std::string base = dir.empty() ? std::string() : dir + "/";
-    std::string path = base + parts[0];
-    for (size_t i = 1; i < parts.size(); ++i) {
-        Platform_MakeDirectory(path);  // an existing folder is fine
-        path += "/" + parts[i];
-    }
-    return Platform_RenameNoReplace(base + name, path);
+    return Platform_MoveIntoFolders(dir, name, parts);
 }
 
 void Win32_UnfoldAtSignFiles()
@@ -173,6 +167,7 @@ int WinMain(CommandLine args)
     Run_CommandLine = std::move(args);
     Win32_UnfoldAtSignFiles();
 
+    int exitCode = 0;
     do {
         Run_RestartRequested = 0;
         if (Run_GameChangeMark) Error_ClearAbort();
@@ -186,7 +181,8 @@ int WinMain(CommandLine args)
         if (!Run_GameFile.empty()) Run_GameFile = Platform_AbsolutePath(Run_GameFile);
 
         Run_InitSubsystems();
-        Run_StartUp();
+        // A game that cannot start ends the process with 1, not as a normal end.
+        exitCode = Run_StartUp() ? 0 : 1;
         Window_GiveFocus();
         while (Run_Running == 1) {
             IO_CopyToPrevious();
@@ -202,5 +198,5 @@ int WinMain(CommandLine args)
         Run_FirstRun = 0;
     } while (Run_RestartRequested);
     Platform_VideoQuit();
-    return 0;
+    return exitCode;
 }

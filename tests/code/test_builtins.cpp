@@ -89,13 +89,15 @@ TEST_F(BuiltinTest, EntryQueryFillsOnlyForValidIndices)
     }
 }
 
-TEST_F(BuiltinTest, GrowsByFiveHundredAndKeepsSixtyFourCharacterNames)
+TEST_F(BuiltinTest, GrowsByDoublingAndKeepsSixtyFourCharacterNames)
 {
     const std::string longest(64, 'q');
     Builtin_Register(longest.c_str(), Noop, -1, 0);
     for (int i = 1; i < 501; ++i) Builtin_Register(("f" + std::to_string(i)).c_str(), Noop, 0, 0);
     EXPECT_EQ(Builtin_Count(), 501);
     EXPECT_EQ(Builtin_Capacity(), 1000);
+    for (int i = 501; i < 1001; ++i) Builtin_Register(("f" + std::to_string(i)).c_str(), Noop, 0, 0);
+    EXPECT_EQ(Builtin_Capacity(), 2000);
     int32_t id = -1;
     EXPECT_TRUE(Code_FindFunction(longest.c_str(), &id));
     EXPECT_EQ(id, 0);

@@ -296,6 +296,19 @@ TEST(Manifest, MalformedTextIsRejected)
         {"[1, 2]", "test.json: the manifest must be a JSON object"},
         {R"({"header": {"game_name": "a", "game_name": "b"}, "room_order": []})",
          "test.json: malformed manifest: the key \"game_name\" appears twice in one object"},
+        // Keys are counted per object: the same key in sibling and nested
+        // objects is fine, a repeat deep inside is not.
+        {R"({"rooms": [{"index": 0, "name": "a"}, {"index": 1, "views": [{"x": 1}, {"x": 2, "x": 3}]}]})",
+         "test.json: malformed manifest: the key \"x\" appears twice in one object"},
+        // Numbers a double cannot hold, named by their place.
+        {R"({"header": {"game_name": "g", "game_id": 1e400}})",
+         "test.json: header: game_id: 1e400 is beyond the range of numbers"},
+        {R"({"rooms": [{"index": 0}, {"index": 1, "instances": [{"x": 0}, {"x": 0}, {"scale_x": -1.5e309}]}]})",
+         "test.json: rooms[1]: instances[2]: scale_x: -1.5e309 is beyond the range of numbers"},
+        {R"({"paths": [{"points": [[1, 2], [3, 4e999]]}]})",
+         "test.json: paths[0]: points[1][1]: 4e999 is beyond the range of numbers"},
+        {"[1, 1e999]", "test.json: [1]: 1e999 is beyond the range of numbers"},
+        {"1e999", "test.json: 1e999 is beyond the range of numbers"},
     };
     for (const MalformedCase& c : cases) {
         Game game;

@@ -118,6 +118,70 @@ TEST(Ini, WritesDeletesAndValuesWithQuotesReadBack)
     IniFile_Free(ini);
 }
 
+TEST(Ini, AWriteReadsBackExactlyOrIsRefused)
+{
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"S", "k", "line one\n[Injected]\nevil=1", false},
+        {"S", "k", "carriage\rreturn", false},
+        {"S", "k", "both ' and \" with ; after", false},
+        {"S", "k", "both ' and \" plain", true},
+        {"S", "k=x", "v", false},
+        {"S", "k\n[Injected]", "v", false},
+        {"S", "k\rx", "v", false},
+        {"S", "[k", "v", false},
+        {"S", " k", "v", false},
+        {"S", "k ", "v", false},
+        {"S", "#k", "v", false},
+        {"S", "k;", "v", false},
+        {"S", "k]", "v", true},
+        {"S", "a;b#c", "v", true},
+        {"S", "", "empty key", true},
+        {"S]x", "k", "v", false},
+        {"S\n[T", "k", "v", false},
+        {"S[x", "k", "v", true},
+        {" S = 1 ", "k", "v", true},
+        {"", "k", "", true},
+    };
+    for (const Case& c : cases) {
+        IniFile* ini = IniFile_Create();
+        EXPECT_EQ(Ini_WriteString(ini, c.section, c.key, c.value), c.accepted) << c.section << "/" << c.key;
+        const std::string text = ToText(ini);
+        IniFile* back = IniFile_OpenText(text.c_str());
+        if (c.accepted) {
+            ASSERT_EQ(back->sections.size(), 1u) << text;
+            EXPECT_EQ(back->sections[0].name, c.section) << text;
+            ASSERT_EQ(back->sections[0].keys.size(), 1u) << text;
+            EXPECT_EQ(back->sections[0].keys[0].name, c.key) << text;
+            EXPECT_EQ(back->sections[0].keys[0].value, c.value) << text;
+        } else {
+            EXPECT_TRUE(ini->sections.empty()) << "a refused write changes nothing";
+            EXPECT_EQ(text, "");
+        }
+        IniFile_Free(back);
+        IniFile_Free(ini);
+    }
+}
+
+TEST(Ini, LaterCopiesOfASectionOrKeyWinAndDeleteRemovesTheOneFound)
+{
+    IniFile* ini = IniFile_OpenText("[A]\nx=1\nx=2\n[B]\ny=3\n[A]\nx=4\n");
+    EXPECT_STREQ(Ini_GetValue(ini, "A", "x"), "4");
+    EXPECT_TRUE(Ini_DeleteSection(ini, "A"));
+    EXPECT_STREQ(Ini_GetValue(ini, "A", "x"), "2");
+    EXPECT_TRUE(Ini_DeleteKey(ini, "A", "x"));
+    EXPECT_STREQ(Ini_GetValue(ini, "A", "x"), "1");
+    EXPECT_TRUE(Ini_WriteString(ini, "B", "z", "5"));
+    EXPECT_TRUE(Ini_WriteString(ini, "C", "w", "6"));
+    EXPECT_EQ(ToText(ini), "[C]\r\nw=\"6\"\r\n[B]\r\nz=\"5\"\r\ny=\"3\"\r\n[A]\r\nx=\"1\"\r\n");
+    IniFile_Free(ini);
+}
+
 TEST(Ini, FlushCommandSavesWithoutClosingAndReopenReadsIt)
 {
     char d[] = "/tmp/iniXXXXXX";

@@ -14,55 +14,13 @@
 #include "runner/core/thread.h"
 #include "runner/run/chunk_readers.h"
 #include "runner/run/datafile_format.h"
+#include "tests/run/program_run.h"
 #include "runner/run/game_data.h"
 #include "runner/run/game_options.h"
 #include "runner/run/options.h"
 #include "runner/run/run.h"
 
 namespace {
-
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-std::string BinDir()
-{
-    const std::string exe = Platform_ExePath();
-    return exe.substr(0, exe.rfind('/'));
-}
-
-// Runs a program of the build headless; gives its exit code and log.
-struct ProgramRun {
-    int code;
-    std::string log;
-    std::string output;
-};
-
-ProgramRun RunProgram(const std::string& program, const std::string& args, const std::string& dir)
-{
-    const std::string log = dir + "/log.txt", out = dir + "/out.txt";
-    std::remove(log.c_str());
-    const std::string cmd = "cd '" + dir + "' && '" + BinDir() + "/" + program + "' -headless -debugoutput '" + log +
-                            "' " + args + " >'" + out + "' 2>&1";
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1000, ReadText(log), ReadText(out)};
-}
 
 class LoaderTest : public ::testing::Test {
 protected:

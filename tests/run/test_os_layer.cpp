@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "platform/fs.h"
 #include "runner/run/os_layer.h"
 
 namespace {
@@ -25,6 +33,72 @@ TEST(OsLayer, OnlyWebAndMailAddressesAreOpened)
 {
     for (const char* url : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)", "-x http://a"})
         EXPECT_FALSE(OS_OpenURL(url)) << url;
+}
+
+TEST(OsLayer, MailtoAskingForAnAttachmentIsRefused)
+{
+    struct Case {
+        const char* url;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"mailto:a@b.c?attach=/home/me/.ssh/id_rsa", true},
+        {"mailto:a@b.c?subject=hi&Attachment=%2Fetc%2Fpasswd", true},
+        {"mailto:a@b.c?ATTACH=x", true},
+        {"mailto:a@b.c?%61ttach=x", true},
+        {"mailto:a@b.c?body=x&attach", true},
+        {"mailto:a@b.c?subject=attach&body=attachment", false},
+        {"mailto:a@b.c?attachments=x", false},
+        {"mailto:a@b.c", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MailtoAsksForAttachment(c.url), c.asks) << c.url;
+        if (c.asks) EXPECT_FALSE(OS_OpenURL(c.url)) << c.url;
+    }
+}
+
+// The opener stands in for the desktop's: it waits until the test has its
+// answer back, so a caller that waited for it would never see it finish.
+TEST(OsLayer, OpeningAUrlDoesNotWaitAndHandsOnNoDescriptor)
+{
+    char d[] = "/tmp/openerXXXXXX";
+    const std::string dir = mkdtemp(d);
+    const std::string go = dir + "/go", seen = dir + "/seen";
+    {
+        std::ofstream script(dir + "/xdg-open");
+        script << "#!/bin/sh\n"
+               << "n=0; while [ ! -e '" << go << "' ] && [ $n -lt 200 ]; do sleep 0.05; n=$((n+1)); done\n"
+               << "[ -e '" << go << "' ] || echo waited >> '" << seen << ".tmp'\n"
+               << "echo \"$1\" >> '" << seen << ".tmp'\n"
+               << "ls /proc/$$/fd >> '" << seen << ".tmp'\n"
+               << "mv '" << seen << ".tmp' '" << seen << "'\n";
+    }
+    ASSERT_EQ(chmod((dir + "/xdg-open").c_str(), 0755), 0);
+    std::string path;
+    Platform_GetEnv("PATH", &path);
+    setenv("PATH", (dir + ":" + path).c_str(), 1);
+    // A descriptor the runner holds without close-on-exec.
+    const int held = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(dup2(held, 57), 57);
+
+    EXPECT_TRUE(OS_OpenURL("https://example.org/a"));
+    std::ofstream(go) << "";
+    std::string said;
+    for (int i = 0; i < 400 && said.empty(); ++i) {
+        usleep(25000);
+        std::ifstream in(seen);
+        said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    setenv("PATH", path.c_str(), 1);
+    close(57);
+    close(held);
+    std::system(("rm -rf '" + dir + "'").c_str());
+
+    ASSERT_FALSE(said.empty()) << "the opener never ran";
+    EXPECT_EQ(said.find("waited"), std::string::npos) << "the caller waited for the opener";
+    EXPECT_NE(said.find("https://example.org/a\n"), std::string::npos) << said;
+    EXPECT_EQ(said.find("\n57\n"), std::string::npos) << "the opener inherited a descriptor:\n" << said;
 }
 
 TEST(OsLayer, LanguageAndRegionFromTheLocale)

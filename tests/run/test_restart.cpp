@@ -210,6 +210,23 @@ TEST_F(UnfoldTest, NamesThatCouldLeaveTheFolderOrOverwriteStay)
     EXPECT_TRUE(Exists("D@E"));
 }
 
+TEST_F(UnfoldTest, NoFolderOnTheWayMayBeALink)
+{
+    char o[] = "/tmp/outsideXXXXXX";
+    const std::string outside = mkdtemp(o);
+    ASSERT_EQ(symlink(outside.c_str(), (dir_ + "/out").c_str()), 0);
+    ASSERT_EQ(mkdir((dir_ + "/A").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (dir_ + "/A/in").c_str()), 0);
+    for (const char* name : {"out@x", "A@in@y", "out@new@z"}) {
+        Make(name);
+        EXPECT_FALSE(Win32_UnfoldAtSignName(dir_, name)) << name;
+        EXPECT_TRUE(Exists(name)) << name;
+    }
+    for (const char* through : {"/x", "/y", "/new"})
+        EXPECT_NE(access((outside + through).c_str(), F_OK), 0) << through << " was made through a link";
+    std::system(("rm -rf '" + outside + "'").c_str());
+}
+
 // The programs are built beside the test programs.
 int RunProgram(const std::string& args)
 {

@@ -67,13 +67,40 @@ bool Publish(std::vector<std::pair<std::string, std::string>> files, std::string
         }
         staged.push_back(s);
     }
-    for (size_t i = 0; i < staged.size(); ++i) {
-        if (rename(staged[i].temp.c_str(), staged[i].target.c_str()) != 0) {
-            *error = staged[i].target + ": cannot be written: " + std::strerror(errno);
-            for (size_t j = i; j < staged.size(); ++j) unlink(staged[j].temp.c_str());
+    auto discard = [&](size_t from) {
+        for (size_t j = from; j < staged.size(); ++j) unlink(staged[j].temp.c_str());
+    };
+    // A target no file can replace fails the build before anything moves.
+    for (const Staged& s : staged) {
+        struct stat st;
+        if (lstat(s.target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            *error = s.target + ": cannot be written: it is a folder";
+            discard(0);
             return false;
         }
     }
+    // Each old file steps aside until every new one is in place, so a failed
+    // rename puts all of them back.
+    std::vector<std::string> kept(staged.size());
+    auto restore = [&](size_t count) {
+        for (size_t j = count; j-- > 0;) {
+            if (!kept[j].empty()) rename(kept[j].c_str(), staged[j].target.c_str());
+            else unlink(staged[j].target.c_str());
+        }
+    };
+    for (size_t i = 0; i < staged.size(); ++i) {
+        const std::string old = staged[i].temp + ".old";
+        if (rename(staged[i].target.c_str(), old.c_str()) == 0) kept[i] = old;
+        if (rename(staged[i].temp.c_str(), staged[i].target.c_str()) != 0) {
+            *error = staged[i].target + ": cannot be written: " + std::strerror(errno);
+            if (!kept[i].empty()) rename(kept[i].c_str(), staged[i].target.c_str());
+            restore(i);
+            discard(i);
+            return false;
+        }
+    }
+    for (const std::string& old : kept)
+        if (!old.empty()) unlink(old.c_str());
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/datafile/json_check.h"
 #include "tools/datafile/manifest_folder.h"
 
 namespace datafile {
@@ -788,37 +789,18 @@ private:
     std::map<std::string, std::vector<int32_t>> listIndices_;  // per resource list, by position
 };
 
-// Two equal keys in one JSON object would silently drop one of them.
-bool NoDuplicateKeys(const std::string& text, std::string* duplicate)
-{
-    std::vector<std::set<std::string>> open;
-    json::parser_callback_t check = [&](int, json::parse_event_t event, json& parsed) {
-        if (event == json::parse_event_t::object_start) open.emplace_back();
-        else if (event == json::parse_event_t::object_end && !open.empty()) open.pop_back();
-        else if (event == json::parse_event_t::key && !open.empty() && duplicate->empty() &&
-                 !open.back().insert(parsed.get<std::string>()).second)
-            *duplicate = parsed.get<std::string>();
-        return true;
-    };
-    json parsed = json::parse(text, check, false);
-    return duplicate->empty();
-}
-
 }  // namespace
 
 bool ParseManifestJson(std::string_view text, const std::string& fileName, nlohmann::json* root,
                        std::string* error)
 {
+    // Two equal keys in one object would silently drop one of them, and a
+    // number beyond a double's range cannot be read at all.
+    if (!CheckManifestJson(text, fileName, error)) return false;
     try {
         *root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         *error = fileName + ": malformed JSON: " + e.what();
-        return false;
-    }
-    std::string duplicate;
-    if (!NoDuplicateKeys(std::string(text), &duplicate)) {
-        *error =
-            fileName + ": malformed manifest: the key " + Quote(duplicate) + " appears twice in one object";
         return false;
     }
     return true;
