@@ -139,10 +139,13 @@ DsGridDisk DsGrid_Disk(const CDS_Grid* grid, double xm, double ym, double r)
     if (!(r >= 0)) return disk;
     // Clipped while still doubles: a huge or NaN bound never reaches an
     // integer conversion.
-    const double left = std::max(0.0, std::floor(xm - r));
-    const double right = std::min(double(grid->width) - 1, std::ceil(xm + r));
-    const double top = std::max(0.0, std::floor(ym - r));
-    const double bottom = std::min(double(grid->height) - 1, std::ceil(ym + r));
+    const double lowX = std::floor(xm - r), highX = std::ceil(xm + r);
+    const double lowY = std::floor(ym - r), highY = std::ceil(ym + r);
+    if (std::isnan(lowX) || std::isnan(highX) || std::isnan(lowY) || std::isnan(highY)) return disk;
+    const double left = std::max(0.0, lowX);
+    const double right = std::min(double(grid->width) - 1, highX);
+    const double top = std::max(0.0, lowY);
+    const double bottom = std::min(double(grid->height) - 1, highY);
     if (!(left <= right) || !(top <= bottom)) return disk;
     disk.box = {int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
     return disk;
