@@ -63,7 +63,6 @@ protected:
         DsPrecision = kDsPrecisionDefault;
         Random_Seed(0);
         Run_BuiltinChecks = true;
-        Function_DsGridAccessors_Register(true);
         ErrorFixture::TearDown();
     }
 

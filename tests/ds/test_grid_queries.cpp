@@ -104,6 +104,9 @@ TEST_F(GridQueries, TheRegionSumConvertsEveryCellTheOthersTakeOnlyReals)
     EXPECT_EQ(CallReal("ds_grid_get_sum", {Num(g), Num(0), Num(0), Num(2), Num(0)}), 17);
     EXPECT_EQ(CallReal("ds_grid_get_mean", {Num(g), Num(0), Num(0), Num(2), Num(0)}), 0) << "no real cell";
     EXPECT_EQ(CallReal("ds_grid_get_disk_mean", {Num(g), Num(1), Num(0), Num(1)}), 0);
+    Set(g, 0, 0, Num(HUGE_VAL));
+    EXPECT_EQ(CallReal("ds_grid_get_sum", {Num(g), Num(0), Num(0), Num(2), Num(0)}), 16)
+        << "an infinite cell converts as 0";
     Set(g, 1, 0, Str("twelve"));
     EXPECT_TRUE(std::isnan(CallReal("ds_grid_get_sum", {Num(g), Num(0), Num(0), Num(2), Num(0)})));
     EXPECT_EQ(CallReal("ds_grid_get_sum", {Num(g), Num(7), Num(7), Num(9), Num(9)}), 0);
