@@ -193,7 +193,8 @@ void BM_GridRegionSum(benchmark::State& state)
     // A 16 × 16 region: the cost must not follow the grid's size.
     const int64_t side = state.range(0);
     const int32_t grid = int32_t(Call(F_DsGridCreate, {Number(double(side)), Number(double(side))}));
-    Call(F_DsGridSetRegion, {Number(grid), Number(0), Number(0), Number(double(side)), Number(double(side)), Number(2)});
+    const Value far = Number(double(side));
+    Call(F_DsGridSetRegion, {Number(grid), Number(0), Number(0), far, far, Number(2)});
     std::vector<Value> args = {Number(grid), Number(8), Number(8), Number(23), Number(23)};
     for (auto _ : state) benchmark::DoNotOptimize(Call(F_DsGridGetSum, args));
     Call(F_DsGridDestroy, {Number(grid)});

@@ -144,14 +144,26 @@ void F_DsGridValueExists(Value* result, CInstance*, CInstance*, int32_t, Value* 
 {
     RegionSearch(result, args, Found::Exists);
 }
-void F_DsGridValueX(Value* result, CInstance*, CInstance*, int32_t, Value* args) { RegionSearch(result, args, Found::X); }
-void F_DsGridValueY(Value* result, CInstance*, CInstance*, int32_t, Value* args) { RegionSearch(result, args, Found::Y); }
+void F_DsGridValueX(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    RegionSearch(result, args, Found::X);
+}
+void F_DsGridValueY(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    RegionSearch(result, args, Found::Y);
+}
 void F_DsGridValueDiskExists(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 {
     DiskSearch(result, args, Found::Exists);
 }
-void F_DsGridValueDiskX(Value* result, CInstance*, CInstance*, int32_t, Value* args) { DiskSearch(result, args, Found::X); }
-void F_DsGridValueDiskY(Value* result, CInstance*, CInstance*, int32_t, Value* args) { DiskSearch(result, args, Found::Y); }
+void F_DsGridValueDiskX(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    DiskSearch(result, args, Found::X);
+}
+void F_DsGridValueDiskY(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    DiskSearch(result, args, Found::Y);
+}
 
 void F_DsGridShuffle(Value*, CInstance*, CInstance*, int32_t, Value* args)
 {

@@ -106,10 +106,12 @@ TEST_P(ResultLists, EachFormMeasuresFromItsReferencePoint)
     EXPECT_THAT(Appended(), ElementsAre(Id(c), Id(b), Id(a)));
     Reset();
     // A line is measured from its first end.
-    Call("collision_line_list", self, {Num(0), Num(15), Num(200), Num(15), Num(kBall), Num(0), Num(0), Num(list_), Num(1)});
+    Call("collision_line_list", self,
+         {Num(0), Num(15), Num(200), Num(15), Num(kBall), Num(0), Num(0), Num(list_), Num(1)});
     EXPECT_THAT(Appended(), ElementsAre(Id(a), Id(b), Id(c)));
     Reset();
-    Call("collision_line_list", self, {Num(200), Num(15), Num(0), Num(15), Num(kBall), Num(0), Num(0), Num(list_), Num(1)});
+    Call("collision_line_list", self,
+         {Num(200), Num(15), Num(0), Num(15), Num(kBall), Num(0), Num(0), Num(list_), Num(1)});
     EXPECT_THAT(Appended(), ElementsAre(Id(c), Id(b), Id(a)));
     Reset();
     // Not me: the caller under the line is left out unless asked for.
@@ -117,8 +119,9 @@ TEST_P(ResultLists, EachFormMeasuresFromItsReferencePoint)
                            {Num(0), Num(12), Num(200), Num(12), Num(kTargetAll), Num(0), Num(0), Num(list_), Num(0)});
     EXPECT_EQ(all.real, 4);
     Reset();
-    const Value others = Call("collision_line_list", self,
-                              {Num(0), Num(12), Num(200), Num(12), Num(kTargetAll), Num(0), Num(1), Num(list_), Num(0)});
+    const Value others =
+        Call("collision_line_list", self,
+             {Num(0), Num(12), Num(200), Num(12), Num(kTargetAll), Num(0), Num(1), Num(list_), Num(0)});
     EXPECT_EQ(others.real, 3);
     EXPECT_THAT(Appended(), UnorderedElementsAre(Id(a), Id(b), Id(c)));
 }
@@ -132,10 +135,9 @@ TEST_P(ResultLists, PointPositionAndPlaceForms)
     Call("collision_point_list", self, {Num(10), Num(10), Num(kBall), Num(0), Num(0), Num(list_), Num(1)});
     EXPECT_THAT(Appended(), ElementsAre(Id(b), Id(a)));
     Reset();
-    EXPECT_EQ(Call("collision_point_list", self, {Num(10), Num(10), Num(kTargetAll), Num(0), Num(1), Num(list_), Num(0)})
-                  .real,
-              2)
-        << "not me leaves the caller out";
+    const Value others =
+        Call("collision_point_list", self, {Num(10), Num(10), Num(kTargetAll), Num(0), Num(1), Num(list_), Num(0)});
+    EXPECT_EQ(others.real, 2) << "not me leaves the caller out";
     Reset();
     // Registered with four arguments: without the flag, in the order found.
     EXPECT_EQ(Call("instance_position_list", self, {Num(10), Num(10), Num(kTargetAll), Num(list_)}).real, 3);
@@ -155,7 +157,8 @@ TEST_P(ResultLists, AMissingListReportsAndLeavesTheResultUndefined)
 {
     CInstance* self = Make(kWall, 0, 0);
     Make(kBall, 4, 4);
-    const Value r = Call("collision_point_list", self, {Num(5), Num(5), Num(kBall), Num(0), Num(0), Num(list_ + 1), Num(1)});
+    const Value r =
+        Call("collision_point_list", self, {Num(5), Num(5), Num(kBall), Num(0), Num(0), Num(list_ + 1), Num(1)});
     EXPECT_EQ(r.kind, uint32_t(KIND_UNDEFINED));
     EXPECT_THAT(LastKept(), HasSubstr("Data structure with index does not exist."));
     const Value none =

@@ -354,7 +354,8 @@ TEST_F(Grids, OlderAndLegacyReadings)
     const int32_t g = NewGrid(1, 1);
     Call("ds_grid_read", {Num(g), Str(Hex().Word(601).Word(1).Word(2).Word(7).Word(0).Real(2).str().c_str())});
     EXPECT_THAT(Rows(g), ElementsAre("int32", "2"));
-    const std::string legacy = Hex().Word(602).Word(2).Word(1).Word(1).Real(0).String("L").Word(0).Real(6).Word(0).str();
+    const std::string legacy =
+        Hex().Word(602).Word(2).Word(1).Word(1).Real(0).String("L").Word(0).Real(6).Word(0).str();
     Call("ds_grid_read", {Num(g), Str(legacy.c_str()), Num(1)});
     EXPECT_THAT(Rows(g), ElementsAre("'L' 6"));
 }
