@@ -1,6 +1,8 @@
 // Maps and lists as scripts use them for scores, settings and replays:
 // setting and finding keys in small and large maps, appending to and
-// searching lists, and a map's text form both ways.
+// searching lists, and a map's text form both ways. Queues run as a steady
+// stream through their compaction; grid queries touch only their region;
+// grid rows sort by a column.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -166,5 +168,59 @@ void BM_MapWriteRead(benchmark::State& state)
     FreeAll(keys);
 }
 BENCHMARK(BM_MapWriteRead)->Unit(benchmark::kMillisecond);
+
+void BM_QueueStream(benchmark::State& state)
+{
+    // A queue that always holds `depth` values: one in, one out.
+    const int64_t depth = state.range(0);
+    const int32_t queue = int32_t(Call(F_DsQueueCreate, {}));
+    Value args[2] = {Number(queue), Number(0)};
+    Value result;
+    Value_SetUndefined(&result);
+    for (int64_t i = 0; i < depth; ++i) F_DsQueueEnqueue(&result, nullptr, nullptr, 2, args);
+    for (auto _ : state) {
+        F_DsQueueEnqueue(&result, nullptr, nullptr, 2, args);
+        F_DsQueueDequeue(&result, nullptr, nullptr, 1, args);
+        benchmark::DoNotOptimize(result.real);
+    }
+    state.SetItemsProcessed(state.iterations());
+    Call(F_DsQueueDestroy, {Number(queue)});
+}
+BENCHMARK(BM_QueueStream)->Arg(10)->Arg(10000);
+
+void BM_GridRegionSum(benchmark::State& state)
+{
+    // A 16 × 16 region: the cost must not follow the grid's size.
+    const int64_t side = state.range(0);
+    const int32_t grid = int32_t(Call(F_DsGridCreate, {Number(double(side)), Number(double(side))}));
+    const Value far = Number(double(side));
+    Call(F_DsGridSetRegion, {Number(grid), Number(0), Number(0), far, far, Number(2)});
+    std::vector<Value> args = {Number(grid), Number(8), Number(8), Number(23), Number(23)};
+    for (auto _ : state) benchmark::DoNotOptimize(Call(F_DsGridGetSum, args));
+    Call(F_DsGridDestroy, {Number(grid)});
+}
+BENCHMARK(BM_GridRegionSum)->Arg(64)->Arg(2048);
+
+void BM_GridSort(benchmark::State& state)
+{
+    const int64_t rows = state.range(0);
+    const int32_t grid = int32_t(Call(F_DsGridCreate, {Number(4), Number(double(rows))}));
+    Value cell[4] = {Number(grid), Number(0), Number(0), Number(0)};
+    Value result;
+    Value_SetUndefined(&result);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int64_t y = 0; y < rows; ++y) {
+            cell[2].real = double(y);
+            cell[3].real = double((y * 7919) % rows);
+            F_DsGridSet(&result, nullptr, nullptr, 4, cell);
+        }
+        state.ResumeTiming();
+        Call(F_DsGridSort, {Number(grid), Number(0), Number(1)});
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    Call(F_DsGridDestroy, {Number(grid)});
+}
+BENCHMARK(BM_GridSort)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -8,3 +8,6 @@ extern int Game_MajorVersion;
 // A game of the new format (header major version 2 or more): it decides
 // which builtins exist, whether gestures run and the mouse events' order.
 extern bool Game_NewFormat;
+// The builtin checks: on at start; release mode switches them off, and with
+// them a few builtins' argument and bounds tests and warnings.
+extern bool Run_BuiltinChecks;

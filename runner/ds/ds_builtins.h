@@ -1,5 +1,5 @@
-// The map and list builtins. Maps hold the data-structure lock for their
-// whole run; lists take it only when clearing.
+// The data-structure builtins. Maps hold the data-structure lock for their
+// whole run; lists take it only when clearing; the other kinds never do.
 #pragma once
 #include <cstdint>
 
@@ -53,6 +53,91 @@ DS_BUILTIN(F_DsListRead);
 DS_BUILTIN(F_DsListSet);
 DS_BUILTIN(F_DsListSetPost);
 DS_BUILTIN(F_DsListSetPre);
+
+DS_BUILTIN(F_DsStackCreate);
+DS_BUILTIN(F_DsStackDestroy);
+DS_BUILTIN(F_DsStackClear);
+DS_BUILTIN(F_DsStackCopy);
+DS_BUILTIN(F_DsStackSize);
+DS_BUILTIN(F_DsStackEmpty);
+DS_BUILTIN(F_DsStackPush);
+DS_BUILTIN(F_DsStackPop);
+DS_BUILTIN(F_DsStackTop);
+DS_BUILTIN(F_DsStackWrite);
+DS_BUILTIN(F_DsStackRead);
+
+DS_BUILTIN(F_DsQueueCreate);
+DS_BUILTIN(F_DsQueueDestroy);
+DS_BUILTIN(F_DsQueueClear);
+DS_BUILTIN(F_DsQueueCopy);
+DS_BUILTIN(F_DsQueueSize);
+DS_BUILTIN(F_DsQueueEmpty);
+DS_BUILTIN(F_DsQueueEnqueue);
+DS_BUILTIN(F_DsQueueDequeue);
+DS_BUILTIN(F_DsQueueHead);
+DS_BUILTIN(F_DsQueueTail);
+DS_BUILTIN(F_DsQueueWrite);
+DS_BUILTIN(F_DsQueueRead);
+
+DS_BUILTIN(F_DsPriorityCreate);
+DS_BUILTIN(F_DsPriorityDestroy);
+DS_BUILTIN(F_DsPriorityClear);
+DS_BUILTIN(F_DsPriorityCopy);
+DS_BUILTIN(F_DsPrioritySize);
+DS_BUILTIN(F_DsPriorityEmpty);
+DS_BUILTIN(F_DsPriorityAdd);
+DS_BUILTIN(F_DsPriorityChangePriority);
+DS_BUILTIN(F_DsPriorityFindPriority);
+DS_BUILTIN(F_DsPriorityDeleteValue);
+DS_BUILTIN(F_DsPriorityDeleteMin);
+DS_BUILTIN(F_DsPriorityFindMin);
+DS_BUILTIN(F_DsPriorityDeleteMax);
+DS_BUILTIN(F_DsPriorityFindMax);
+DS_BUILTIN(F_DsPriorityWrite);
+DS_BUILTIN(F_DsPriorityRead);
+
+DS_BUILTIN(F_DsGridCreate);
+DS_BUILTIN(F_DsGridDestroy);
+DS_BUILTIN(F_DsGridCopy);
+DS_BUILTIN(F_DsGridResize);
+DS_BUILTIN(F_DsGridWidth);
+DS_BUILTIN(F_DsGridHeight);
+DS_BUILTIN(F_DsGridClear);
+DS_BUILTIN(F_DsGridSet);
+DS_BUILTIN(F_DsGridSetUnchecked);
+DS_BUILTIN(F_DsGridSetPre);
+DS_BUILTIN(F_DsGridSetPost);
+DS_BUILTIN(F_DsGridAdd);
+DS_BUILTIN(F_DsGridMultiply);
+DS_BUILTIN(F_DsGridSetRegion);
+DS_BUILTIN(F_DsGridAddRegion);
+DS_BUILTIN(F_DsGridMultiplyRegion);
+DS_BUILTIN(F_DsGridSetDisk);
+DS_BUILTIN(F_DsGridAddDisk);
+DS_BUILTIN(F_DsGridMultiplyDisk);
+DS_BUILTIN(F_DsGridSetGridRegion);
+DS_BUILTIN(F_DsGridAddGridRegion);
+DS_BUILTIN(F_DsGridMultiplyGridRegion);
+DS_BUILTIN(F_DsGridGet);
+DS_BUILTIN(F_DsGridGetUnchecked);
+DS_BUILTIN(F_DsGridGetSum);
+DS_BUILTIN(F_DsGridGetMax);
+DS_BUILTIN(F_DsGridGetMin);
+DS_BUILTIN(F_DsGridGetMean);
+DS_BUILTIN(F_DsGridGetDiskSum);
+DS_BUILTIN(F_DsGridGetDiskMax);
+DS_BUILTIN(F_DsGridGetDiskMin);
+DS_BUILTIN(F_DsGridGetDiskMean);
+DS_BUILTIN(F_DsGridValueExists);
+DS_BUILTIN(F_DsGridValueX);
+DS_BUILTIN(F_DsGridValueY);
+DS_BUILTIN(F_DsGridValueDiskExists);
+DS_BUILTIN(F_DsGridValueDiskX);
+DS_BUILTIN(F_DsGridValueDiskY);
+DS_BUILTIN(F_DsGridShuffle);
+DS_BUILTIN(F_DsGridWrite);
+DS_BUILTIN(F_DsGridRead);
+DS_BUILTIN(F_DsGridSort);
 
 #undef DS_BUILTIN
 

@@ -18,17 +18,10 @@ void FollowMovedOwner(Value* to, const Value* from)
     if (Value_Kind(to) == KIND_ARRAY && to->arr && to->arr->owner == from) to->arr->owner = to;
 }
 
-// Resizes the item array to capacity, zero-filling new slots. A fresh block
-// (not a reallocation) keeps old and new addresses apart while owners move.
 void Reserve(CDS_List* list, int32_t capacity)
 {
     if (capacity <= list->capacity) return;
-    auto* items = static_cast<Value*>(MEM_ALLOC_NOCLEAR(sizeof(Value) * size_t(capacity)));
-    if (list->capacity > 0) std::memcpy(items, list->items, sizeof(Value) * size_t(list->capacity));
-    std::memset(items + list->capacity, 0, sizeof(Value) * size_t(capacity - list->capacity));
-    for (int32_t i = 0; i < list->capacity; ++i) FollowMovedOwner(&items[i], &list->items[i]);
-    MEM_FREE(list->items);
-    list->items = items;
+    list->items = Ds_ResizeValues(list->items, list->capacity, capacity);
     list->capacity = capacity;
 }
 
@@ -55,12 +48,6 @@ void SwapItems(Value* a, Value* b)
     *b = t;
     if (aOwned) b->arr->owner = b;
     if (bOwned) a->arr->owner = a;
-}
-
-void ReleaseItem(Value* v)
-{
-    if (Value_NeedsFree(v)) Value_Free(v);
-    Value_SetUndefined(v);
 }
 
 inline bool ComesAfter(const Value* a, const Value* b) { return Value_Compare(a, b, DsPrecision) > 0; }
@@ -114,7 +101,7 @@ void CDS_List_Replace(CDS_List* list, int32_t position, const Value* value)
 void CDS_List_Delete(CDS_List* list, int32_t position)
 {
     if (position < 0 || position >= list->count) return;
-    ReleaseItem(&list->items[position]);
+    Ds_ReleaseValue(&list->items[position]);
     MoveItems(&list->items[position], &list->items[position + 1], list->count - position - 1);
     Value* last = &list->items[list->count - 1];
     last->i64 = 0;
@@ -131,7 +118,7 @@ void CDS_List_Clear(CDS_List* list)
     // Following a mark never touches this list: it is being cleared.
     for (int32_t i = 0; i < list->count; ++i) {
         DsMark_Follow(&list->items[i]);
-        ReleaseItem(&list->items[i]);
+        Ds_ReleaseValue(&list->items[i]);
     }
     list->count = 0;
     list->clearing = false;
@@ -140,7 +127,7 @@ void CDS_List_Clear(CDS_List* list)
 void CDS_List_Copy(CDS_List* list, const CDS_List* source)
 {
     if (list == source) return;
-    for (int32_t i = 0; i < list->capacity; ++i) ReleaseItem(&list->items[i]);
+    for (int32_t i = 0; i < list->capacity; ++i) Ds_ReleaseValue(&list->items[i]);
     MEM_FREE(list->items);
     list->items = nullptr;
     list->capacity = 0;
@@ -185,7 +172,7 @@ void CDS_List_Shuffle(CDS_List* list)
 
 void CDS_List_Adopt(CDS_List* list, Value* items, int32_t count)
 {
-    for (int32_t i = 0; i < list->capacity; ++i) ReleaseItem(&list->items[i]);
+    for (int32_t i = 0; i < list->capacity; ++i) Ds_ReleaseValue(&list->items[i]);
     MEM_FREE(list->items);
     list->items = items;
     list->count = count;

@@ -1,19 +1,25 @@
 #include "runner/ds/ds_pool.h"
 
+#include <cstring>
+
+#include "runner/code/array.h"
 #include "runner/code/convert.h"
 #include "runner/code/errors.h"
 #include "runner/code/value.h"
 #include "runner/core/memory.h"
 #include "runner/core/thread.h"
+#include "runner/ds/ds_grid.h"
 #include "runner/ds/ds_list.h"
 #include "runner/ds/ds_map.h"
+#include "runner/ds/ds_priority.h"
+#include "runner/ds/ds_stack.h"
 
 DsPool DsMap_PoolRecord = {0, nullptr, 0, nullptr, DsMap_DestroyIndex};
 DsPool DsList_PoolRecord = {0, nullptr, 0, nullptr, DsList_DestroyIndex};
-DsPool DsStack_PoolRecord = {};
-DsPool DsQueue_PoolRecord = {};
-DsPool DsGrid_PoolRecord = {};
-DsPool DsPriority_PoolRecord = {};
+DsPool DsStack_PoolRecord = {0, nullptr, 0, nullptr, DsStack_DestroyIndex};
+DsPool DsQueue_PoolRecord = {0, nullptr, 0, nullptr, DsQueue_DestroyIndex};
+DsPool DsGrid_PoolRecord = {0, nullptr, 0, nullptr, DsGrid_DestroyIndex};
+DsPool DsPriority_PoolRecord = {0, nullptr, 0, nullptr, DsPriority_DestroyIndex};
 
 int32_t g_AsyncLoadMap = -1;
 int32_t g_NetworkEventMap = -1;
@@ -142,6 +148,34 @@ void Ds_ReturnValue(Value* result, const Value* stored)
     result->kind &= VALUE_KIND_MASK;
 }
 
+void Ds_ReleaseValue(Value* v)
+{
+    if (Value_NeedsFree(v)) Value_Free(v);
+    Value_SetUndefined(v);
+}
+
+Value* Ds_ResizeValues(Value* items, int32_t oldSlots, int32_t newSlots)
+{
+    // A fresh block (not a reallocation) keeps old and new addresses apart
+    // while owners move.
+    auto* block = newSlots > 0 ? static_cast<Value*>(MEM_ALLOC(sizeof(Value) * size_t(newSlots))) : nullptr;
+    const int32_t kept = oldSlots < newSlots ? oldSlots : newSlots;
+    if (kept > 0) std::memcpy(block, items, sizeof(Value) * size_t(kept));
+    for (int32_t i = 0; i < kept; ++i)
+        if (Value_Kind(&block[i]) == KIND_ARRAY && block[i].arr && block[i].arr->owner == &items[i])
+            block[i].arr->owner = &block[i];
+    MEM_FREE(items);
+    return block;
+}
+
+Value* Ds_CopyValues(const Value* source, int32_t n)
+{
+    if (n <= 0) return nullptr;
+    auto* block = static_cast<Value*>(MEM_ALLOC_NOCLEAR(sizeof(Value) * size_t(n)));
+    for (int32_t i = 0; i < n; ++i) Value_Copy(&block[i], &source[i]);
+    return block;
+}
+
 void Ds_DestroyAll()
 {
     DsLock lock;
@@ -172,4 +206,18 @@ void Ds_MarkAll(DsMarkFn mark, uint8_t* bits, int32_t n)
     for (int32_t i = 0; i < DsList_PoolRecord.count; ++i)
         if (auto* list = static_cast<const CDS_List*>(DsList_PoolRecord.slots[i]))
             CDS_List_MarkValues(list, mark, bits, n);
+    for (int32_t i = 0; i < DsStack_PoolRecord.count; ++i)
+        if (auto* stack = static_cast<const CDS_Stack*>(DsStack_PoolRecord.slots[i]))
+            for (int32_t k = 0; k < stack->capacity; ++k) mark(&stack->items[k], bits, n);
+    for (int32_t i = 0; i < DsQueue_PoolRecord.count; ++i)
+        if (auto* queue = static_cast<const CDS_Queue*>(DsQueue_PoolRecord.slots[i]))
+            for (int32_t k = 0; k < queue->capacity; ++k) mark(&queue->items[k], bits, n);
+    for (int32_t i = 0; i < DsGrid_PoolRecord.count; ++i)
+        if (auto* grid = static_cast<const CDS_Grid*>(DsGrid_PoolRecord.slots[i]))
+            for (int64_t k = 0; k < CDS_Grid_CellCount(grid); ++k) mark(&grid->cells[k], bits, n);
+    for (int32_t i = 0; i < DsPriority_PoolRecord.count; ++i)
+        if (auto* queue = static_cast<const CDS_Priority*>(DsPriority_PoolRecord.slots[i])) {
+            for (int32_t k = 0; k < queue->valueCapacity; ++k) mark(&queue->values[k], bits, n);
+            for (int32_t k = 0; k < queue->priorityCapacity; ++k) mark(&queue->priorities[k], bits, n);
+        }
 }

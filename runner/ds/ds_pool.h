@@ -52,6 +52,9 @@ inline void* DsPool_Get(const DsPool* pool, int32_t index)
     return DsPool_IsValid(pool, index) ? pool->slots[index] : nullptr;
 }
 inline void DsPool_Store(DsPool* pool, int32_t index, void* structure) { pool->slots[index] = structure; }
+// The structure at index, or null after the bad-index report.
+template <typename T>
+T* DsPool_GetOrReport(const DsPool* pool, int32_t index);
 // Empties the slot and advances its generation; returns what it held.
 void* DsPool_Take(DsPool* pool, int32_t index);
 // The slot's generation (the first one for a slot never made).
@@ -86,6 +89,14 @@ public:
 // The message of every failed index test (not fatal).
 void Ds_ReportBadIndex();
 
+template <typename T>
+T* DsPool_GetOrReport(const DsPool* pool, int32_t index)
+{
+    auto* s = static_cast<T*>(DsPool_Get(pool, index));
+    if (!s) Ds_ReportBadIndex();
+    return s;
+}
+
 // Nesting marks: kind-word bits of a number held in a list or map that names
 // a structure the holder owns. Bit 31 wins when both are set.
 constexpr uint32_t kDsMarkList = 0x40000000;
@@ -103,6 +114,15 @@ void DsMark_Follow(const Value* v);
 // A value handed back to a script: a copy with the top 8 kind-word bits clear.
 void Ds_ReturnValue(Value* result, const Value* stored);
 
+// Releases what a slot holds; the slot becomes undefined.
+void Ds_ReleaseValue(Value* v);
+// A block of newSlots values holding the first slots of items (the rest the
+// number 0); items is freed. Arrays owned by a moved slot follow it. Slots
+// cut off must have been released by the caller.
+Value* Ds_ResizeValues(Value* items, int32_t oldSlots, int32_t newSlots);
+// A new block of n copies of the source slots (null for n = 0).
+Value* Ds_CopyValues(const Value* source, int32_t n);
+
 // The map index of the asynchronous event being performed (async_load) and
 // that of the networking events; -1 outside them.
 extern int32_t g_AsyncLoadMap;
@@ -117,5 +137,6 @@ void F_DsExists(Value* result, CInstance* self, CInstance* other, int32_t argc, 
 
 // What the collector's marking pass calls for every value a structure holds.
 using DsMarkFn = void (*)(const Value* v, uint8_t* bits, int32_t n);
-// Visits maps (keys and values), then lists, under the lock.
+// Visits maps (keys and values), lists, stacks, queues, grids and priority
+// queues, in that order, under the lock.
 void Ds_MarkAll(DsMarkFn mark, uint8_t* bits, int32_t n);

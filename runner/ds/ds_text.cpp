@@ -47,12 +47,6 @@ void WriteValueAt(CStream* stream, const Value* value, int depth)
     }
 }
 
-void ReleaseSlot(Value* v)
-{
-    if (Value_NeedsFree(v)) Value_Free(v);
-    Value_SetUndefined(v);
-}
-
 int HexDigit(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -128,8 +122,8 @@ void ReadColonForm(CDS_Map* map, const char* text)
             if (ColonField(fields[1], lengths[1], flags & 1, &key) &&
                 ColonField(fields[2], lengths[2], flags & 2, &value))
                 CDS_Map_AppendNode(map, DsMap_KeyHash(&key), &key, &value);
-            ReleaseSlot(&key);
-            ReleaseSlot(&value);
+            Ds_ReleaseValue(&key);
+            Ds_ReleaseValue(&value);
         }
         p = recordEnd + 1;
     }
@@ -226,7 +220,7 @@ bool DsTextReader::ReadArray(Value* slot, int depth)
 
 bool DsTextReader::ReadValueAt(Value* slot, int depth)
 {
-    ReleaseSlot(slot);
+    Ds_ReleaseValue(slot);
     slot->flags = 0;
     uint32_t word = 0;
     if (!ReadWord(&word)) return false;
@@ -295,8 +289,26 @@ bool DsTextReader::ReadValueAt(Value* slot, int depth)
 bool DsTextReader::ReadValue(Value* slot)
 {
     if (ReadValueAt(slot, 0)) return true;
-    ReleaseSlot(slot);
+    Ds_ReleaseValue(slot);
     return false;
+}
+
+int32_t DsTextReader::MinValueBytes() const { return layout == DsLayout::Legacy ? 16 : 4; }
+
+bool DsTextReader::ReadValues(int64_t n, Value** out)
+{
+    *out = nullptr;
+    if (failed || n < 0 || n > BytesLeft() / MinValueBytes()) return !(failed = true);
+    if (n == 0) return true;
+    auto* items = static_cast<Value*>(MEM_ALLOC(sizeof(Value) * size_t(n)));
+    for (int64_t i = 0; i < n; ++i) {
+        if (ReadValue(&items[i])) continue;
+        for (int64_t j = 0; j < n; ++j) Ds_ReleaseValue(&items[j]);
+        MEM_FREE(items);
+        return false;
+    }
+    *out = items;
+    return true;
 }
 
 char* CDS_List_Write(const CDS_List* list)
@@ -315,13 +327,8 @@ bool CDS_List_Read(CDS_List* list, const char* text, bool legacy)
     const int32_t count = r.ReadCount(r.layout == DsLayout::Legacy ? 16 : 4);
     if (count < 0) return false;
     // Decoded aside: the list changes only once the whole text has been read.
-    auto* items = count > 0 ? static_cast<Value*>(MEM_ALLOC(sizeof(Value) * size_t(count))) : nullptr;
-    for (int32_t i = 0; i < count; ++i) {
-        if (r.ReadValue(&items[i])) continue;
-        for (int32_t j = 0; j < count; ++j) ReleaseSlot(&items[j]);
-        MEM_FREE(items);
-        return false;
-    }
+    Value* items = nullptr;
+    if (!r.ReadValues(count, &items)) return false;
     CDS_List_Clear(list);
     CDS_List_Adopt(list, items, count);
     return true;
@@ -357,15 +364,15 @@ bool CDS_Map_Read(CDS_Map* map, const char* text)
     Value_SetUndefined(&value);
     for (int32_t i = 0; i < count; ++i) {
         if (!r.ReadValue(&key) || !r.ReadValue(&value)) {
-            ReleaseSlot(&key);
-            ReleaseSlot(&value);
+            Ds_ReleaseValue(&key);
+            Ds_ReleaseValue(&value);
             // Values read from text carry no marks: nothing to follow.
             CDS_Map_Release(map);
             return false;
         }
         CDS_Map_Add(map, &key, &value);
     }
-    ReleaseSlot(&key);
-    ReleaseSlot(&value);
+    Ds_ReleaseValue(&key);
+    Ds_ReleaseValue(&value);
     return true;
 }

@@ -54,6 +54,11 @@ struct DsTextReader {
     // Releases what slot held and reads a value into it; false on failure
     // (the slot is then undefined).
     bool ReadValue(Value* slot);
+    // n values into a new block (null for none), all or nothing: on failure
+    // nothing is kept and false is returned.
+    bool ReadValues(int64_t n, Value** out);
+    // The fewest bytes a value takes in the chosen layout.
+    int32_t MinValueBytes() const;
     // Bytes not read yet.
     int64_t BytesLeft() const;
 

@@ -6,6 +6,7 @@
 #include "runner/code/builtins.h"
 #include "runner/code/convert.h"
 #include "runner/code/variables.h"
+#include "runner/ds/ds_list.h"
 #include "runner/library/builtin_result.h"
 #include "runner/object/collision.h"
 #include "runner/object/game_object.h"
@@ -430,6 +431,101 @@ void F_CollisionLine(Value* result, CInstance* self, CInstance*, int32_t, Value*
                               Arg_GetBool(args, 5), Arg_GetBool(args, 6) ? self : nullptr));
 }
 
+// The _list forms: the list (argument listArg) is looked up before anything
+// else; a missing one leaves the result undefined. The found instances go
+// in as ids, nearest to (x, y) first when the flag after the list is set.
+// A flag the caller did not pass reads as false.
+template <typename Core>
+void CollectInto(Value* result, int32_t argc, const Value* args, int listArg, Core core)
+{
+    CDS_List* list = DsList_GetByIndex(Arg_GetInt32(args, listArg));
+    if (!list) return;
+    std::vector<CInstance*> found;
+    float x = 0, y = 0;
+    core(&found, &x, &y);
+    if (argc > listArg + 1 && Arg_GetBool(args, listArg + 1)) Collision_OrderByDistance(&found, x, y);
+    for (const CInstance* i : found) {
+        Value id;
+        id.real = double(i->id);
+        id.flags = 0;
+        id.kind = KIND_NUMBER;
+        CDS_List_Add(list, &id);
+    }
+    Result_SetReal(result, double(found.size()));
+}
+
+// Shapes given by two corners (rectangle, ellipse, line): the centre is the
+// reference point, or the first corner for a line.
+void ShapeList(Value* result, CInstance* self, int32_t argc, const Value* args, CollisionShape shape)
+{
+    CollectInto(result, argc, args, 7, [&](std::vector<CInstance*>* found, float* x, float* y) {
+        const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
+        const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
+        Collision_Query({shape, x1, y1, x2, y2, Arg_GetInt32(args, 4), Arg_GetBool(args, 5),
+                         Arg_GetBool(args, 6) ? self : nullptr},
+                        found);
+        *x = shape == CollisionShape::Line ? x1 : (x1 + x2) / 2;
+        *y = shape == CollisionShape::Line ? y1 : (y1 + y2) / 2;
+    });
+}
+
+void F_InstancePositionList(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    CollectInto(result, argc, args, 3, [&](std::vector<CInstance*>* found, float* x, float* y) {
+        *x = Arg_GetFloat(args, 0);
+        *y = Arg_GetFloat(args, 1);
+        Collision_Query({CollisionShape::Point, *x, *y, 0, 0, Arg_GetInt32(args, 2), true, nullptr}, found);
+    });
+}
+
+void F_InstancePlaceList(Value* result, CInstance* self, CInstance*, int32_t argc, Value* args)
+{
+    CollectInto(result, argc, args, 3, [&](std::vector<CInstance*>* found, float* x, float* y) {
+        *x = Arg_GetFloat(args, 0);
+        *y = Arg_GetFloat(args, 1);
+        const int32_t target = Arg_GetInt32(args, 2);
+        if (self) Instance_Place(self, *x, *y, target, found);
+    });
+}
+
+void F_CollisionPointList(Value* result, CInstance* self, CInstance*, int32_t argc, Value* args)
+{
+    CollectInto(result, argc, args, 5, [&](std::vector<CInstance*>* found, float* x, float* y) {
+        *x = Arg_GetFloat(args, 0);
+        *y = Arg_GetFloat(args, 1);
+        Collision_Query({CollisionShape::Point, *x, *y, 0, 0, Arg_GetInt32(args, 2), Arg_GetBool(args, 3),
+                         Arg_GetBool(args, 4) ? self : nullptr},
+                        found);
+    });
+}
+
+void F_CollisionRectangleList(Value* result, CInstance* self, CInstance*, int32_t argc, Value* args)
+{
+    ShapeList(result, self, argc, args, CollisionShape::Rectangle);
+}
+
+void F_CollisionEllipseList(Value* result, CInstance* self, CInstance*, int32_t argc, Value* args)
+{
+    ShapeList(result, self, argc, args, CollisionShape::Ellipse);
+}
+
+void F_CollisionLineList(Value* result, CInstance* self, CInstance*, int32_t argc, Value* args)
+{
+    ShapeList(result, self, argc, args, CollisionShape::Line);
+}
+
+void F_CollisionCircleList(Value* result, CInstance* self, CInstance*, int32_t argc, Value* args)
+{
+    CollectInto(result, argc, args, 6, [&](std::vector<CInstance*>* found, float* x, float* y) {
+        const double cx = Arg_GetFloat(args, 0), cy = Arg_GetFloat(args, 1), r = Arg_GetFloat(args, 2);
+        Collision_Query({CollisionShape::Ellipse, float(cx - r), float(cy - r), float(cx + r), float(cy + r),
+                         Arg_GetInt32(args, 3), Arg_GetBool(args, 4), Arg_GetBool(args, 5) ? self : nullptr},
+                        found);
+        *x = float(cx);
+        *y = float(cy);
+    });
+}
+
 void F_DistanceToPoint(Value* result, CInstance* self, CInstance*, int32_t, Value* args)
 {
     const double x = Arg_GetReal(args, 0), y = Arg_GetReal(args, 1);
@@ -453,12 +549,19 @@ void Collision_RegisterBuiltins()
     Builtin_Register("position_empty", F_PositionEmpty, 2, 0);
     Builtin_Register("position_meeting", F_PositionMeeting, 3, 0);
     Builtin_Register("instance_position", F_InstancePosition, 3, 0);
+    Builtin_Register("instance_position_list", F_InstancePositionList, 4, 0);
     Builtin_Register("instance_place", F_InstancePlace, 3, 0);
+    Builtin_Register("instance_place_list", F_InstancePlaceList, 5, 0);
     Builtin_Register("collision_point", F_CollisionPoint, 5, 0);
+    Builtin_Register("collision_point_list", F_CollisionPointList, 7, 0);
     Builtin_Register("collision_rectangle", F_CollisionRectangle, 7, 0);
+    Builtin_Register("collision_rectangle_list", F_CollisionRectangleList, 9, 0);
     Builtin_Register("collision_circle", F_CollisionCircle, 6, 0);
+    Builtin_Register("collision_circle_list", F_CollisionCircleList, 8, 0);
     Builtin_Register("collision_ellipse", F_CollisionEllipse, 7, 0);
+    Builtin_Register("collision_ellipse_list", F_CollisionEllipseList, 9, 0);
     Builtin_Register("collision_line", F_CollisionLine, 7, 0);
+    Builtin_Register("collision_line_list", F_CollisionLineList, 9, 0);
     Builtin_Register("distance_to_point", F_DistanceToPoint, 2, 0);
     Builtin_Register("distance_to_object", F_DistanceToObject, 1, 0);
 }

@@ -8,6 +8,8 @@
 #include "runner/code/convert.h"
 #include "runner/code/errors.h"
 #include "runner/code/variables.h"
+#include "runner/ds/ds_grid.h"
+#include "runner/ds/ds_pool.h"
 #include "runner/graphics/draw_shapes.h"
 #include "runner/library/builtin_result.h"
 #include "runner/object/collision.h"
@@ -569,6 +571,33 @@ void F_GridDraw(Value*, CInstance*, CInstance*, int32_t, Value* args)
     if (const CGrid* g = MotionGrid_Get(Arg_GetInt32(args, 0))) Grid_Draw(g);
 }
 
+// Registered with one argument but reads two: a caller that passes one names
+// no destination.
+void F_GridToDsGrid(Value*, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    CGrid* g = MotionGrid_Get(Arg_GetInt32(args, 0));
+    const int32_t index = argc > 1 ? Arg_GetInt32(args, 1) : -1;
+    int32_t count = 0;
+    void** grids = DsGrid_Pool(&count);
+    auto* ds = index >= 0 && index < count ? static_cast<CDS_Grid*>(grids[index]) : nullptr;
+    if (!g || !ds) {
+        Error_Report("Invalid source or destination grid", false);
+        return;
+    }
+    if (ds->width != g->columns || ds->height != g->rows) {
+        Error_Report("Error, grid sizes do not match (mp_grid_to_ds_grid) ", false);
+        return;
+    }
+    for (int32_t i = 0; i < g->columns; ++i)
+        for (int32_t j = 0; j < g->rows; ++j) {
+            Value v;
+            v.real = double(Cell(g, i, j));
+            v.flags = 0;
+            v.kind = KIND_NUMBER;
+            DsGrid_SetCell(ds, i, j, &v);
+        }
+}
+
 }  // namespace
 
 void MotionPlanning_RegisterBuiltins()
@@ -593,4 +622,5 @@ void MotionPlanning_RegisterBuiltins()
     Builtin_Register("mp_grid_add_instances", F_GridAddInstances, 3, 0);
     Builtin_Register("mp_grid_path", F_GridPath, 7, 0);
     Builtin_Register("mp_grid_draw", F_GridDraw, 1, 0);
+    Builtin_Register("mp_grid_to_ds_grid", F_GridToDsGrid, 1, 1);
 }

@@ -19,6 +19,9 @@ void D3D_RegisterFunctions();  // the 3D and GPU-state builtins
 void Particle_RegisterBuiltins();
 void Function_Misc_Register();
 void Function_Data_Structures_Register();
+// Swaps ds_grid_set and ds_grid_get between their checked and unchecked
+// forms, keeping their registry indices.
+void Function_DsGridAccessors_Register(bool checks);
 void Audio_RegisterBuiltins();
 void Function_Physics_Register();
 void Gamepad_Register();

@@ -1,11 +1,14 @@
 // The straight-line and potential-field steppers and planners, and the grid
 // search with its cells reset after every route.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
 #include "runner/code/variables.h"
+#include "runner/ds/ds_grid.h"
+#include "runner/ds/ds_pool.h"
 #include "runner/object/motion_planning.h"
 #include "runner/object/path.h"
 #include "tests/collision/collision_fixture.h"
@@ -248,6 +251,56 @@ TEST_F(Planning, PotentialPathsFindTheGoalWithinTheLengthLimit)
     Make(kWall, 200, 200)->solid = 1;
     EXPECT_EQ(Call("mp_potential_path", boxed, {Num(path_), Num(100), Num(200), Num(4), Num(2), Num(0)}).real, 0);
     EXPECT_EQ(boxed->x, 200);
+}
+
+// Registered with one argument, read with two: called as compiled code
+// would, with both.
+TEST_F(Planning, AGridCopiesIntoADsGridOfTheSameSize)
+{
+    const int32_t grid = Grid();
+    Call("mp_grid_add_cell", nullptr, {Num(grid), Num(2), Num(0)});
+    Call("mp_grid_add_cell", nullptr, {Num(grid), Num(0), Num(1)});
+    const int32_t ds = DsGrid_Alloc(3, 3);
+    Value text;
+    Value_InitString(&text, "old");
+    auto* cells = static_cast<CDS_Grid*>(DsPool_Get(&DsGrid_PoolRecord, ds));
+    DsGrid_SetCell(cells, 1, 1, &text);
+    Value_Free(&text);
+    auto toDs = [](std::vector<Value> args) {
+        int32_t index = -1;
+        Code_FindFunction("mp_grid_to_ds_grid", &index);
+        BuiltinFn fn = nullptr;
+        int32_t count = 0, flag = 0;
+        Builtin_GetEntry(index, nullptr, &fn, &count, &flag);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(flag, 1);
+        Value result;
+        Value_SetUndefined(&result);
+        fn(&result, nullptr, nullptr, int32_t(args.size()), args.data());
+        return result;
+    };
+    EXPECT_EQ(toDs({Num(grid), Num(ds)}).kind, uint32_t(KIND_UNDEFINED));
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 3; ++x) {
+            const Value& cell = *CDS_Grid_Cell(cells, x, y);
+            EXPECT_EQ(cell.kind, uint32_t(KIND_NUMBER)) << x << "," << y;
+            EXPECT_EQ(cell.real, (x == 2 && y == 0) || (x == 0 && y == 1) ? -1 : 0) << x << "," << y;
+        }
+    EXPECT_EQ(LastKept(), "");
+
+    const int32_t wrong = DsGrid_Alloc(3, 2);
+    toDs({Num(grid), Num(wrong)});
+    EXPECT_THAT(LastKept(), testing::HasSubstr("Error, grid sizes do not match (mp_grid_to_ds_grid) "));
+    SharedString_Release(Error_Last);
+    Error_Last = nullptr;
+    for (const auto& args : {std::vector<Value>{Num(grid + 1), Num(ds)}, std::vector<Value>{Num(grid), Num(ds + 9)},
+                             std::vector<Value>{Num(grid), Num(-1)}, std::vector<Value>{Num(grid)}}) {
+        toDs(args);
+        EXPECT_THAT(LastKept(), testing::HasSubstr("Invalid source or destination grid"));
+        SharedString_Release(Error_Last);
+        Error_Last = nullptr;
+    }
+    Ds_DestroyAll();
 }
 
 }  // namespace

@@ -14,9 +14,13 @@
 #include "runner/code/value.h"
 #include "runner/core/memory.h"
 #include "runner/core/random.h"
+#include "runner/core/runstate.h"
+#include "runner/ds/ds_grid.h"
 #include "runner/ds/ds_list.h"
 #include "runner/ds/ds_map.h"
 #include "runner/ds/ds_pool.h"
+#include "runner/ds/ds_priority.h"
+#include "runner/ds/ds_stack.h"
 #include "runner/ds/value_compare.h"
 #include "runner/run/register_builtins.h"
 #include "tests/code/error_fixture.h"
@@ -40,6 +44,10 @@ protected:
         Ds_DestroyAll();
         WarmPool(&DsMap_PoolRecord, [] { DsPool_Store(&DsMap_PoolRecord, DsMap_AllocIndex(), CDS_Map_Create()); });
         WarmPool(&DsList_PoolRecord, [] { DsList_Alloc(); });
+        WarmPool(&DsStack_PoolRecord, [] { DsStack_Alloc(); });
+        WarmPool(&DsQueue_PoolRecord, [] { DsQueue_Alloc(); });
+        WarmPool(&DsPriority_PoolRecord, [] { DsPriority_Alloc(); });
+        WarmPool(&DsGrid_PoolRecord, [] { DsGrid_Alloc(1, 1); });
         DsMutex_Lock();  // made on first use
         DsMutex_Unlock();
         blocks_ = MemoryManager_LargeBlockCount();
@@ -54,6 +62,7 @@ protected:
         Builtin_FreeAll();
         DsPrecision = kDsPrecisionDefault;
         Random_Seed(0);
+        Run_BuiltinChecks = true;
         ErrorFixture::TearDown();
     }
 
