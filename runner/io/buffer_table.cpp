@@ -96,6 +96,14 @@ void Buffer_DeleteAll()
     for (int32_t i = 0; i < g_Count; ++i) Buffer_DeleteByIndex(i);
 }
 
+void Buffer_FreeTable()
+{
+    Buffer_DeleteAll();
+    MEM_FREE(g_Slots);
+    g_Slots = nullptr;
+    g_Count = 0;
+}
+
 int32_t Buffer_WriteByIndex(int32_t index, int32_t type, Value* value)
 {
     IBuffer* b = Buffer_GetByIndex(index);

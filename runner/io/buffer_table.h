@@ -23,6 +23,8 @@ void Buffer_DeleteByIndex(int32_t index);
 void Buffer_CreateAllocLock();
 // Every buffer goes; the table keeps its length.
 void Buffer_DeleteAll();
+// Every buffer and the table itself (shutdown).
+void Buffer_FreeTable();
 // The write code, or -1 after "Illegal Buffer Index %d".
 int32_t Buffer_WriteByIndex(int32_t index, int32_t type, Value* value);
 int32_t Buffer_TableCount();

@@ -152,7 +152,7 @@ void Run_Shutdown()
     // Requests hold maps and the async saves hold buffer indices.
     Async_DestroyAll();
     BufferAsync_Reset();
-    Buffer_DeleteAll();
+    Buffer_FreeTable();
     Ds_DestroyAll();
     IO_Shutdown();
     Builtin_FreeAll();
