@@ -139,7 +139,8 @@ TEST_F(BufferBuiltins, ExistsTakesNumbersAndStrings)
     EXPECT_EQ(Call("buffer_exists", {Num(b + 1)}).real, 0);
     Value array = MakeKind(KIND_UNDEFINED);
     Value zero = Num(b);
-    Array_SetValue(&array, &zero, 0);
+    Value_WriteIndexed(&array, &zero, 0);
+    ASSERT_EQ(Value_Kind(&array), uint32_t(KIND_ARRAY));
     EXPECT_EQ(Call("buffer_exists", {array}).real, 0) << "an array names nothing";
     EXPECT_EQ(CallReal("buffer_get_type", {Str("0")}), kBufferFixed);
 }
