@@ -3,6 +3,7 @@
 // folder, and events of the asynchronous pass are recorded, not performed.
 #pragma once
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -84,6 +85,7 @@ protected:
     std::string SavePath(const std::string& name)
     {
         const std::string path = Win32_GetSavePrefix() + name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         files_.push_back(path);
         return path;
     }

@@ -211,7 +211,6 @@ TEST_F(AsyncBuffers, SaveOutsideAGroupGoesToTheDefaultFolder)
 
 TEST_F(AsyncBuffers, LoadLooksInTheGroupFolderThenForTheBareName)
 {
-    mkdir((Win32_GetSavePrefix() + "default").c_str(), 0755);
     WriteWhole(SavePath("default/both.bin"), "GROUP");
     WriteWhole(SavePath("both.bin"), "BARE");
     WriteWhole(SavePath("bare.bin"), "ONLY");
