@@ -73,8 +73,8 @@ const Entry kMaps[] = {
     {"ds_map_read", F_DsMapRead, 2},
     {"ds_map_secure_save", F_DsMapSecureSave, 2},
     {"ds_map_secure_load", F_DsMapSecureLoad, 1},
-    {"ds_map_secure_save_buffer", F_DsMapSecureSaveBuffer, 2},
     {"ds_map_secure_load_buffer", F_DsMapSecureLoadBuffer, 1},
+    {"ds_map_secure_save_buffer", F_DsMapSecureSaveBuffer, 2},
 };
 
 template <std::size_t N>
