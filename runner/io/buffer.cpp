@@ -312,7 +312,7 @@ int32_t IBuffer::Write(int32_t type, Value* value)
     if (end > size) {
         if (kind == kBufferGrow) {
             if (end > kMaxSize) return kBufferNoRoom;
-            int64_t grown = size == 0 ? e.length : size;
+            int64_t grown = std::max<int64_t>(size == 0 ? e.length : size, 1);
             while (grown < end) grown *= 2;
             if (!Resize(int32_t(std::min(grown, kMaxSize)))) return kBufferNoRoom;
         } else if (kind != kBufferWrap) {

@@ -21,12 +21,14 @@
 namespace {
 
 // The structures being encoded, innermost last: one met again is written as
-// null instead of recursing for ever.
+// null instead of recursing for ever, and so is nesting deeper than any
+// decoder takes back (which would only exhaust the stack).
 thread_local std::vector<const void*> t_Encoding;
+constexpr size_t kMaxEncodeDepth = 512;
 
 class EncodingGuard {
 public:
-    explicit EncodingGuard(const void* structure) : entered_(true)
+    explicit EncodingGuard(const void* structure) : entered_(t_Encoding.size() < kMaxEncodeDepth)
     {
         for (const void* s : t_Encoding)
             if (s == structure) entered_ = false;

@@ -58,6 +58,11 @@ TEST_F(Buffer, GrowDoublesUntilTheValueFits)
     Buffer_Standard empty;
     EXPECT_EQ(WriteNum(empty, kBufferF64, 1.5), 0);
     EXPECT_EQ(empty.size, 8) << "an empty buffer takes the value's size first";
+
+    Buffer_Standard none;
+    none.Seek(kSeekStart, 5);
+    EXPECT_EQ(WriteText(none, kBufferText, ""), 0);
+    EXPECT_EQ(none.size, 8) << "an empty text past the end of an empty buffer still grows it";
 }
 
 TEST_F(Buffer, GrowingPastTheLargestSizeFails)

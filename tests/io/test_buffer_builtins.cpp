@@ -294,3 +294,50 @@ TEST_F(BufferBuiltins, VertexBufferCopies)
 }
 
 }  // namespace
+
+namespace {
+
+// The order fixes every builtin's registry index, which compiled code binds by.
+const std::pair<const char*, int32_t> kBufferFamily[] = {
+    {"buffer_create", 3}, {"buffer_delete", 1}, {"buffer_write", 3}, {"buffer_read", 2}, {"buffer_peek", 3},
+    {"buffer_poke", 4}, {"buffer_seek", 3}, {"buffer_tell", 1}, {"buffer_get_size", 1}, {"buffer_get_type", 1},
+    {"buffer_get_alignment", 1}, {"buffer_exists", 1}, {"buffer_get_address", 1}, {"buffer_sizeof", 1},
+    {"buffer_resize", 2}, {"buffer_fill", 5}, {"buffer_copy", 5}, {"buffer_save", 2}, {"buffer_save_ext", 4},
+    {"buffer_load", 1}, {"buffer_load_ext", 3}, {"buffer_load_partial", 5}, {"buffer_md5", 3}, {"buffer_sha1", 3},
+    {"buffer_base64_encode", 3}, {"buffer_base64_decode", 1}, {"buffer_base64_decode_ext", 3},
+    {"buffer_compress", 3}, {"buffer_decompress", 1}, {"buffer_get_surface", 5}, {"buffer_set_surface", 5},
+    {"buffer_create_from_vertex_buffer", 3}, {"buffer_create_from_vertex_buffer_ext", 5},
+    {"buffer_copy_from_vertex_buffer", 5}, {"buffer_async_group_begin", 1}, {"buffer_async_group_option", 2},
+    {"buffer_async_group_end", 0}, {"buffer_save_async", 4}, {"buffer_load_async", 4},
+};
+
+TEST_F(BufferBuiltins, TheFamiliesRegisterInOrderWithFlag0)
+{
+    Builtin_FreeAll();
+    Buffer_RegisterBuiltins();
+    ASSERT_EQ(Builtin_Count(), 39);
+    for (int32_t i = 0; i < Builtin_Count(); ++i) {
+        BuiltinFunction* e = nullptr;
+        BuiltinFn fn = nullptr;
+        int32_t count = -9, flag = -9;
+        Builtin_GetEntry(i, &e, &fn, &count, &flag);
+        EXPECT_STREQ(e->name, kBufferFamily[i].first) << "index " << i;
+        EXPECT_EQ(count, kBufferFamily[i].second) << e->name;
+        EXPECT_EQ(flag, 0) << e->name;
+        EXPECT_NE(fn, nullptr);
+    }
+    Builtin_FreeAll();
+    Function_File_Register();
+    const char* json[] = {"json_encode", "json_decode"};
+    ASSERT_EQ(Builtin_Count(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        BuiltinFunction* e = nullptr;
+        int32_t count = -9, flag = -9;
+        Builtin_GetEntry(i, &e, nullptr, &count, &flag);
+        EXPECT_STREQ(e->name, json[i]);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(flag, 0);
+    }
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "runner/code/array.h"
@@ -112,6 +113,22 @@ TEST_F(Json, AMapHoldingItselfWritesNull)
     EXPECT_EQ(Encode(m), "{ \"l\": [ null ] }");
     // Unmark before the pools go, so destroying one does not chase the other.
     Call("ds_list_clear", {Num(l)});
+}
+
+TEST_F(Json, NestingPastTheLimitIsWrittenAsNull)
+{
+    // 600 lists, each holding the next.
+    std::vector<int32_t> lists;
+    for (int i = 0; i < 600; ++i) lists.push_back(NewList());
+    for (size_t i = 0; i + 1 < lists.size(); ++i) {
+        Call("ds_list_add", {Num(lists[i]), Num(lists[i + 1])});
+        Call("ds_list_mark_as_list", {Num(lists[i]), Num(0)});
+    }
+    const int32_t m = NewMap();
+    Call("ds_map_add_list", {Num(m), Str("deep"), Num(lists[0])});
+    const std::string text = Encode(m);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '['), 511) << "the map and 511 lists";
+    EXPECT_NE(text.find("[ null ]"), std::string::npos);
 }
 
 TEST_F(Json, ArraysAreFlattenedRowByRow)
