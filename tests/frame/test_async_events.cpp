@@ -129,7 +129,7 @@ protected:
     std::string folder_;
 };
 
-TEST_F(AsyncEvents, ASaveRaisesEvent72OnEveryListenerInTheNextPass)
+TEST_F(AsyncEvents, ASaveRaisesEvent72OnEveryListenerInTheNextFrame)
 {
     CInstance* listener = Instance_Create(0, 0, 0);
     Instance_Create(1, 0, 0);
@@ -150,7 +150,7 @@ TEST_F(AsyncEvents, ASaveRaisesEvent72OnEveryListenerInTheNextPass)
     ASSERT_EQ(result.kind, uint32_t(KIND_NUMBER));
     EXPECT_TRUE(g_Seen.empty());
 
-    Async_ProcessRequests();
+    Run_FrameStep();
     ASSERT_EQ(g_Seen.size(), 2u) << "the listener and its child, not the other object";
     for (const Seen& s : g_Seen) {
         EXPECT_EQ(s.event, 72);
