@@ -799,6 +799,38 @@ char* IBuffer::ReadString()
     return copy;
 }
 
+void IBuffer::ReadLayerRecord(LayerRecord* r)
+{
+    auto number = [this](int32_t type) {
+        Read(type, &scratch);
+        double d = 0;
+        switch (Value_Kind(&scratch)) {
+        case KIND_NUMBER: d = scratch.real; break;
+        case KIND_INT32: d = scratch.i32; break;
+        default: break;
+        }
+        if (Value_NeedsFree(&scratch)) Value_Free(&scratch);
+        Value_SetUndefined(&scratch);
+        return d;
+    };
+    auto flag = [&number] { return number(kBufferS32) > 0.5; };
+    auto integer = [&number] { return int32_t(number(kBufferS32)); };
+    auto single = [&number] { return float(number(kBufferF32)); };
+    r->b0 = flag();
+    r->b1 = flag();
+    r->i2 = integer();
+    r->b3 = flag();
+    r->b4 = flag();
+    r->f5 = single();
+    r->f6 = single();
+    r->b7 = flag();
+    r->i8 = integer();
+    r->f9 = single();
+    r->f10 = single();
+    r->f11 = single();
+    r->i12 = integer();
+}
+
 int32_t Buffer_Fast::Write(int32_t type, Value* value)
 {
     if (type != kBufferU8) return kBufferFastOnlyU8;

@@ -101,6 +101,20 @@ public:
     void WriteString(const char* text);
     // A new memory-manager copy of the text read, or null.
     char* ReadString();
+    // The room-layer record as the layer serialiser wrote it: 13 values, each
+    // bool and int32 as buffer_s32 (a bool is true above 0.5), each float as
+    // buffer_f32.
+    struct LayerRecord {
+        bool b0, b1;
+        int32_t i2;
+        bool b3, b4;
+        float f5, f6;
+        bool b7;
+        int32_t i8;
+        float f9, f10, f11;
+        int32_t i12;
+    };
+    void ReadLayerRecord(LayerRecord* record);
 
     uint8_t* raw = nullptr;
     int64_t allocatedSize = 0;

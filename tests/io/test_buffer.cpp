@@ -413,6 +413,33 @@ TEST_F(Buffer, BytesAtThePosition)
     MEM_FREE(text);
 }
 
+TEST_F(Buffer, LayerRecordsReadThirteenValuesInOrder)
+{
+    Buffer_Standard b(1, kBufferGrow, 1);
+    const int32_t types[13] = {kBufferS32, kBufferS32, kBufferS32, kBufferS32, kBufferS32, kBufferF32, kBufferF32,
+                               kBufferS32, kBufferS32, kBufferF32, kBufferF32, kBufferF32, kBufferS32};
+    const double values[13] = {1, 0, -7, 0, 1, 1.5, -2.25, 1, 42, 0.5, 3, -4, 99};
+    for (int i = 0; i < 13; ++i) WriteNum(b, types[i], values[i]);
+    b.Seek(kSeekStart, 0);
+    IBuffer::LayerRecord r{};
+    b.ReadLayerRecord(&r);
+    EXPECT_TRUE(r.b0);
+    EXPECT_FALSE(r.b1);
+    EXPECT_EQ(r.i2, -7);
+    EXPECT_FALSE(r.b3);
+    EXPECT_TRUE(r.b4);
+    EXPECT_EQ(r.f5, 1.5f);
+    EXPECT_EQ(r.f6, -2.25f);
+    EXPECT_TRUE(r.b7);
+    EXPECT_EQ(r.i8, 42);
+    EXPECT_EQ(r.f9, 0.5f);
+    EXPECT_EQ(r.f10, 3.0f);
+    EXPECT_EQ(r.f11, -4.0f);
+    EXPECT_EQ(r.i12, 99);
+    EXPECT_EQ(b.position, 52);
+    EXPECT_EQ(b.scratch.kind, uint32_t(KIND_UNDEFINED)) << "the scratch value is left released";
+}
+
 TEST_F(Buffer, FastBuffersTakeBytesOnly)
 {
     Buffer_Fast b(2, kBufferFast, 64);
