@@ -793,7 +793,8 @@ char* IBuffer::ReadString()
 {
     Read(kBufferString, &scratch);
     char* copy = nullptr;
-    if (Value_Kind(&scratch) == KIND_STRING && scratch.str) copy = String_Concat(scratch.str->text ? scratch.str->text : "", nullptr);
+    if (Value_Kind(&scratch) == KIND_STRING && scratch.str)
+        copy = String_Concat(scratch.str->text ? scratch.str->text : "", nullptr);
     if (Value_NeedsFree(&scratch)) Value_Free(&scratch);
     Value_SetUndefined(&scratch);
     return copy;

@@ -349,9 +349,11 @@ struct VertexCopy {
         if (!g_BufferVertices.get(vertexBuffer, &vb))
             return Fail(create ? "Specified vertex buffer doesn't exist." : "Illegal Vertex Buffer Index");
         if (vb.frozen)
-            return Fail(create ? "Can't create buffer from frozen vertex buffer." : "Can't copy from frozen vertex buffer.");
+            return Fail(create ? "Can't create buffer from frozen vertex buffer."
+                               : "Can't copy from frozen vertex buffer.");
         if (vb.vertexCount <= 0 || vb.formatId == -1 || !vb.data)
-            return Fail(create ? "Can't create buffer from empty vertex buffer." : "Can't copy from empty vertex buffer.");
+            return Fail(create ? "Can't create buffer from empty vertex buffer."
+                               : "Can't copy from empty vertex buffer.");
         if (create && (alignment < 1 || alignment > 1024)) return Fail("Illegal alignment size");
         first = ranged ? firstVertex : 0;
         count = ranged ? vertexCount : vb.vertexCount;

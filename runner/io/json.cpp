@@ -190,7 +190,8 @@ json_object* Json_ArrayValueToJson(const Value* value)
     json_object* array = json_object_new_array();
     if (!a) return array;
     for (int32_t r = 0; r < a->rowCount; ++r)
-        for (int32_t c = 0; c < a->rows[r].length; ++c) json_object_array_add(array, Json_FromValue(&a->rows[r].items[c]));
+        for (int32_t c = 0; c < a->rows[r].length; ++c)
+            json_object_array_add(array, Json_FromValue(&a->rows[r].items[c]));
     return array;
 }
 
@@ -282,10 +283,12 @@ json_object* ParseWrapped(const char* text)
     while (first < length && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
     size_t last = length;
     while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
+    const std::string t = text;
+    const bool some = last > first;
     std::string parsed;
-    if (last > first && text[first] == '{' && text[last - 1] == '}') parsed = text;
-    else if (last > first && text[first] == '[' && text[last - 1] == ']') parsed = std::string("{ \"default\" : ") + text + " }";
-    else parsed = std::string("{ \"default\" : \"") + text + "\" }";
+    if (some && t[first] == '{' && t[last - 1] == '}') parsed = t;
+    else if (some && t[first] == '[' && t[last - 1] == ']') parsed = "{ \"default\" : " + t + " }";
+    else parsed = "{ \"default\" : \"" + t + "\" }";
     if (json_object* json = ParseObject(parsed)) return json;
     return ParseObject("{ \"default\" : \"" + parsed + "\" }");
 }
