@@ -6,6 +6,7 @@
 #include "runner/code/value.h"
 #include "runner/core/memory.h"
 #include "runner/io/buffer.h"
+#include "runner/library/builtin_result.h"
 #include "runner/io/buffer_table.h"
 #include "runner/io/digest.h"
 #include "runner/io/json.h"
@@ -56,13 +57,6 @@ int32_t LoadSaved(const uint8_t* bytes, size_t length)
     return DsMap_SecureDecode(json.c_str(), -1);
 }
 
-void SetReal(Value* result, double d)
-{
-    if (Value_NeedsFree(result)) Value_Free(result);
-    result->real = d;
-    result->flags = 0;
-    result->kind = KIND_NUMBER;
-}
 
 }  // namespace
 
@@ -76,7 +70,7 @@ void F_DsMapSecureSave(Value* result, CInstance*, CInstance*, int32_t, Value* ar
 {
     const std::string text = SavedText(Arg_GetInt32(args, 0));
     LoadSave_WriteFile(Arg_GetString(args, 1), text.data(), text.size());
-    SetReal(result, 0);
+    Result_SetReal(result, 0);
 }
 
 void F_DsMapSecureSaveBuffer(Value* result, CInstance*, CInstance*, int32_t, Value* args)
@@ -87,12 +81,12 @@ void F_DsMapSecureSaveBuffer(Value* result, CInstance*, CInstance*, int32_t, Val
     Value_InitString(&value, text.c_str());
     const int32_t code = Buffer_WriteByIndex(Arg_GetInt32(args, 1), kBufferText, &value);
     Value_Free(&value);
-    SetReal(result, code);
+    Result_SetReal(result, code);
 }
 
 void F_DsMapSecureLoad(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 {
-    SetReal(result, -1);
+    Result_SetReal(result, -1);
     const char* name = Arg_GetString(args, 0);
     if (!name) return;
     size_t length = 0;
@@ -100,19 +94,19 @@ void F_DsMapSecureLoad(Value* result, CInstance*, CInstance*, int32_t, Value* ar
     if (LoadSave_FileExistsForWrite(name)) bytes = LoadSave_ReadSaveFile(name, &length);
     else if (LoadSave_FileExistsForRead(name)) bytes = LoadSave_ReadFile(name, &length);
     if (!bytes) return;
-    SetReal(result, LoadSaved(bytes, length));
+    Result_SetReal(result, LoadSaved(bytes, length));
     MEM_FREE(bytes);
 }
 
 void F_DsMapSecureLoadBuffer(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 {
-    SetReal(result, -1);
+    Result_SetReal(result, -1);
     IBuffer* b = Buffer_GetByIndex(Arg_GetInt32(args, 0));
     if (!b) return;
     const int32_t available = b->size - std::max(b->position, 0);
     if (available <= 0) return;
     auto* bytes = static_cast<uint8_t*>(MEM_ALLOC(size_t(available)));
     const int32_t n = b->ReadBytes(bytes, 1, available);
-    SetReal(result, LoadSaved(bytes, size_t(n)));
+    Result_SetReal(result, LoadSaved(bytes, size_t(n)));
     MEM_FREE(bytes);
 }

@@ -14,6 +14,7 @@
 #include "runner/ds/ds_builders.h"
 #include "runner/io/async_requests.h"
 #include "runner/io/buffer.h"
+#include "runner/library/builtin_result.h"
 #include "runner/io/buffer_table.h"
 #include "runner/io/loadsave.h"
 
@@ -160,13 +161,6 @@ int32_t StartSaveLoad(bool save, const char* groupName, bool fromGroup)
     return (new ASYNC_SAVE_LOAD_REQ_CONTEXT(save, list, groupName, fromGroup))->id;
 }
 
-void SetReal(Value* result, double d)
-{
-    if (Value_NeedsFree(result)) Value_Free(result);
-    result->real = d;
-    result->flags = 0;
-    result->kind = KIND_NUMBER;
-}
 
 AsyncEntry* NewEntry(int32_t buffer, const char* name, int32_t size, int32_t offset)
 {
@@ -208,16 +202,16 @@ BUILTIN(F_BufferAsyncGroupOption)
 {
     const char* option = Arg_GetString(args, 0);
     const std::string o = option ? option : "";
-    SetReal(result, 0);
+    Result_SetReal(result, 0);
     if (o == "subtitle") {
         g_Group.subtitle = Arg_GetString(args, 1) ? Arg_GetString(args, 1) : "";
-        SetReal(result, 1);
+        Result_SetReal(result, 1);
     } else if (o == "slottitle") {
         g_Group.slotTitle = Arg_GetString(args, 1) ? Arg_GetString(args, 1) : "";
-        SetReal(result, 1);
+        Result_SetReal(result, 1);
     } else if (o == "showdialog") {
         g_Group.showDialog = Arg_GetBool(args, 1);
-        SetReal(result, 1);
+        Result_SetReal(result, 1);
     } else if (o == "temprloc") {
         g_Group.tempLocations.emplace_back(Arg_GetString(args, 1) ? Arg_GetString(args, 1) : "");
     } else if (o == "savepadindex") {
@@ -235,7 +229,7 @@ BUILTIN(F_BufferAsyncGroupOption)
 
 BUILTIN(F_BufferAsyncGroupEnd)
 {
-    SetReal(result, -1);
+    Result_SetReal(result, -1);
     g_Group.accountIndex = -1;
     if (!g_Group.name) {
         VM_Error("no matching buffer_group_begin");
@@ -243,15 +237,15 @@ BUILTIN(F_BufferAsyncGroupEnd)
     }
     char* name = g_Group.name;
     g_Group.name = nullptr;
-    if (g_Group.loads) SetReal(result, StartSaveLoad(false, name, true));
-    else if (g_Group.saves) SetReal(result, StartSaveLoad(true, name, true));
+    if (g_Group.loads) Result_SetReal(result, StartSaveLoad(false, name, true));
+    else if (g_Group.saves) Result_SetReal(result, StartSaveLoad(true, name, true));
     else VM_Error("no content in group to save");
     MEM_FREE(name);
 }
 
 BUILTIN(F_BufferSaveAsync)
 {
-    SetReal(result, -1);
+    Result_SetReal(result, -1);
     const int32_t index = Arg_GetInt32(args, 0);
     IBuffer* b = Buffer_GetByIndex(index);
     if (!b) {
@@ -263,12 +257,12 @@ BUILTIN(F_BufferSaveAsync)
     b->CopyRange(&e->data, &e->size, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
     e->next = g_Group.saves;
     g_Group.saves = e;
-    if (!g_Group.name) SetReal(result, StartSaveLoad(true, "default", false));
+    if (!g_Group.name) Result_SetReal(result, StartSaveLoad(true, "default", false));
 }
 
 BUILTIN(F_BufferLoadAsync)
 {
-    SetReal(result, -1);
+    Result_SetReal(result, -1);
     const int32_t index = Arg_GetInt32(args, 0);
     IBuffer* b = Buffer_GetByIndex(index);
     if (!b) {
@@ -284,5 +278,5 @@ BUILTIN(F_BufferLoadAsync)
     AsyncEntry* e = NewEntry(index, Arg_GetString(args, 1), size, offset);
     e->next = g_Group.loads;
     g_Group.loads = e;
-    if (!g_Group.name) SetReal(result, StartSaveLoad(false, "default", false));
+    if (!g_Group.name) Result_SetReal(result, StartSaveLoad(false, "default", false));
 }

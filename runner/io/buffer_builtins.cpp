@@ -10,6 +10,7 @@
 #include "runner/code/value.h"
 #include "runner/core/memory.h"
 #include "runner/io/buffer.h"
+#include "runner/library/builtin_result.h"
 #include "runner/io/buffer_table.h"
 #include "runner/run/register_builtins.h"
 
@@ -25,13 +26,6 @@ void BufferVertices_Reset() { g_BufferVertices = kNoVertices; }
 
 namespace {
 
-void SetReal(Value* result, double d)
-{
-    if (Value_NeedsFree(result)) Value_Free(result);
-    result->real = d;
-    result->flags = 0;
-    result->kind = KIND_NUMBER;
-}
 
 // The buffer an argument names, or null after "Illegal Buffer Index %d".
 IBuffer* BufferArg(const Value* args, int n)
@@ -59,7 +53,7 @@ IBuffer* QuietBufferArg(const Value* args)
 
 BUILTIN(F_BufferCreate)
 {
-    SetReal(result, -1);
+    Result_SetReal(result, -1);
     const int32_t size = Arg_GetInt32(args, 0);
     const int32_t kind = Arg_GetInt32(args, 1);
     const int32_t alignment = Arg_GetInt32(args, 2);
@@ -71,7 +65,7 @@ BUILTIN(F_BufferCreate)
         VM_Error("buffer_create: Illegal alignment size %d", alignment);
         return;
     }
-    SetReal(result, Buffer_Create(size, kind, alignment));
+    Result_SetReal(result, Buffer_Create(size, kind, alignment));
 }
 
 BUILTIN(F_BufferDelete)
@@ -88,21 +82,21 @@ BUILTIN(F_BufferDelete)
 
 BUILTIN(F_BufferWrite)
 {
-    SetReal(result, -1);
-    if (IBuffer* b = BufferArg(args, 0)) SetReal(result, b->Write(Arg_GetInt32(args, 1), &args[2]));
+    Result_SetReal(result, -1);
+    if (IBuffer* b = BufferArg(args, 0)) Result_SetReal(result, b->Write(Arg_GetInt32(args, 1), &args[2]));
 }
 
 BUILTIN(F_BufferRead)
 {
-    SetReal(result, 0);
+    Result_SetReal(result, 0);
     IBuffer* b = BufferArg(args, 0);
     if (!b) return;
     const int32_t code = b->Read(Arg_GetInt32(args, 1), result);
     if (code != kBufferOk && Value_Kind(result) == KIND_NUMBER && result->real == kBufferReadPastEnd) {
-        SetReal(result, 0);
+        Result_SetReal(result, 0);
         VM_Error("Attempting to read from outside the buffer, returning 0");
     }
-    if (code != kBufferOk) SetReal(result, 0);
+    if (code != kBufferOk) Result_SetReal(result, 0);
 }
 
 BUILTIN(F_BufferPeek)
@@ -119,32 +113,32 @@ BUILTIN(F_BufferPoke)
 
 BUILTIN(F_BufferSeek)
 {
-    SetReal(result, -1);
-    if (IBuffer* b = BufferArg(args, 0)) SetReal(result, b->Seek(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
+    Result_SetReal(result, -1);
+    if (IBuffer* b = BufferArg(args, 0)) Result_SetReal(result, b->Seek(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
 }
 
 BUILTIN(F_BufferTell)
 {
-    SetReal(result, -1);
-    if (IBuffer* b = BufferArg(args, 0)) SetReal(result, b->position);
+    Result_SetReal(result, -1);
+    if (IBuffer* b = BufferArg(args, 0)) Result_SetReal(result, b->position);
 }
 
 BUILTIN(F_BufferGetSize)
 {
-    SetReal(result, -1);
-    if (IBuffer* b = BufferArg(args, 0)) SetReal(result, b->size);
+    Result_SetReal(result, -1);
+    if (IBuffer* b = BufferArg(args, 0)) Result_SetReal(result, b->size);
 }
 
 BUILTIN(F_BufferGetType)
 {
     const IBuffer* b = QuietBufferArg(args);
-    SetReal(result, b ? b->kind : -1);
+    Result_SetReal(result, b ? b->kind : -1);
 }
 
 BUILTIN(F_BufferGetAlignment)
 {
     const IBuffer* b = QuietBufferArg(args);
-    SetReal(result, b ? b->alignment : -1);
+    Result_SetReal(result, b ? b->alignment : -1);
 }
 
 BUILTIN(F_BufferExists)
@@ -165,7 +159,7 @@ BUILTIN(F_BufferGetAddress)
     result->kind = KIND_PTR;
 }
 
-BUILTIN(F_BufferSizeof) { SetReal(result, Buffer_SizeOfType(Arg_GetInt32(args, 0))); }
+BUILTIN(F_BufferSizeof) { Result_SetReal(result, Buffer_SizeOfType(Arg_GetInt32(args, 0))); }
 
 BUILTIN(F_BufferResize)
 {
@@ -180,7 +174,7 @@ BUILTIN(F_BufferFill)
 
 BUILTIN(F_BufferCopy)
 {
-    SetReal(result, 0);
+    Result_SetReal(result, 0);
     const int32_t from = Arg_GetInt32(args, 0);
     const int32_t to = Arg_GetInt32(args, 3);
     IBuffer* source = Buffer_GetByIndex(from);
@@ -202,7 +196,7 @@ BUILTIN(F_BufferCopy)
 
 BUILTIN(F_BufferSave)
 {
-    SetReal(result, 0);
+    Result_SetReal(result, 0);
     if (IBuffer* b = BufferArg(args, 0)) b->Save(Arg_GetString(args, 1), 0, -1);
 }
 
@@ -216,14 +210,14 @@ BUILTIN(F_BufferSaveExt)
 template <typename Fill>
 void NewFilledBuffer(Value* result, const char* text, Fill fill)
 {
-    SetReal(result, -1);
+    Result_SetReal(result, -1);
     auto* b = new Buffer_Standard();
     if (!fill(b)) {
         delete b;
         VM_Error("Cannot load buffer file %s", text ? text : "");
         return;
     }
-    SetReal(result, Buffer_Adopt(b));
+    Result_SetReal(result, Buffer_Adopt(b));
 }
 
 BUILTIN(F_BufferLoad)
@@ -273,7 +267,7 @@ BUILTIN(F_BufferBase64DecodeExt)
 template <typename Make>
 void FromBlock(Value* result, const Value* args, Make make)
 {
-    SetReal(result, -1);
+    Result_SetReal(result, -1);
     IBuffer* b = Buffer_GetByIndex(Arg_GetInt32(args, 0));
     if (!b) {
         Error_Report("Error in buffer_compress(): Illegal Buffer Index", false);
@@ -286,7 +280,7 @@ void FromBlock(Value* result, const Value* args, Make make)
         MEM_FREE(block);
         return;
     }
-    SetReal(result, Buffer_CreateFromMemory(block, n, true));
+    Result_SetReal(result, Buffer_CreateFromMemory(block, n, true));
 }
 
 BUILTIN(F_BufferCompress)
@@ -374,7 +368,7 @@ struct VertexCopy {
 void CreateFromVertices(Value* result, VertexCopy copy, int32_t vertexBuffer, int32_t kind, int32_t alignment,
                         int32_t first, int32_t count)
 {
-    SetReal(result, -1);
+    Result_SetReal(result, -1);
     if (!copy.Check(vertexBuffer, alignment, first, count)) return;
     const int32_t index = Buffer_Create(copy.Bytes(), kind, alignment);
     IBuffer* b = Buffer_GetByIndex(index);
@@ -382,7 +376,7 @@ void CreateFromVertices(Value* result, VertexCopy copy, int32_t vertexBuffer, in
         Error_Report("buffer_create_from_vertex_buffer: Error occurred created buffer", false);
         return;
     }
-    SetReal(result, index);
+    Result_SetReal(result, index);
     IBuffer_CopyMemory(b, copy.From(), copy.Bytes(), 0, copy.Bytes(), 0, false, false, false);
 }
 

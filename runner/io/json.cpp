@@ -17,6 +17,7 @@
 #include "runner/ds/ds_list.h"
 #include "runner/ds/ds_map.h"
 #include "runner/ds/ds_pool.h"
+#include "runner/library/builtin_result.h"
 
 namespace {
 
@@ -330,9 +331,7 @@ int32_t DsMap_SecureDecode(const char* text, int32_t mapIndex)
 void F_JsonEncode(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 {
     char* text = Json_EncodeMap(Arg_GetInt32(args, 0));
-    if (Value_NeedsFree(result)) Value_Free(result);
-    result->flags = 0;
-    Value_InitString(result, text ? text : "");
+    Result_SetText(result, text ? text : "");
     MEM_FREE(text);
 }
 
@@ -346,7 +345,5 @@ void F_JsonDecode(Value* result, CInstance*, CInstance*, int32_t, Value* args)
         std::snprintf(number, sizeof number, "{ \"default\" : \"%.2f\" }", Arg_GetReal(args, 0));
         text = number;
     }
-    const int32_t index = Json_DecodeText(text.c_str());
-    if (Value_NeedsFree(result)) Value_Free(result);
-    SetNumber(result, index);
+    Result_SetReal(result, Json_DecodeText(text.c_str()));
 }
