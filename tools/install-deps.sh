@@ -13,7 +13,7 @@ packages=(
   # libraries the runner calls
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev
   libjson-c-dev libzip-dev libpcre2-dev libbox2d-dev libvorbisidec-dev
-  libogg-dev libmpg123-dev libcurl4-openssl-dev
+  libogg-dev libmpg123-dev libcurl4-openssl-dev nettle-dev
   # data-file builder: the manifest parser
   nlohmann-json3-dev
 )

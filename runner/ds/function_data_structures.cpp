@@ -5,6 +5,7 @@
 #include "runner/code/builtins.h"
 #include "runner/ds/ds_builtins.h"
 #include "runner/ds/ds_pool.h"
+#include "runner/ds/ds_secure.h"
 #include "runner/ds/value_compare.h"
 #include "runner/run/register_builtins.h"
 
@@ -99,6 +100,10 @@ const Entry kMaps[] = {
     {"ds_map_find_last", F_DsMapFindLast, 1},
     {"ds_map_write", F_DsMapWrite, 1},
     {"ds_map_read", F_DsMapRead, 2},
+    {"ds_map_secure_save", F_DsMapSecureSave, 2},
+    {"ds_map_secure_load", F_DsMapSecureLoad, 1},
+    {"ds_map_secure_load_buffer", F_DsMapSecureLoadBuffer, 1},
+    {"ds_map_secure_save_buffer", F_DsMapSecureSaveBuffer, 2},
 };
 
 const Entry kPriorities[] = {

@@ -57,13 +57,11 @@ void Run_RegisterBuiltins()
 // goes when its family's own registration takes its place.
 void HighScore_LoadFile() {}
 void Function_Action_Register() {}
-void Function_File_Register() {}
 void D3D_RegisterFunctions() {}
 void Particle_RegisterBuiltins() {}
 void Audio_RegisterBuiltins() {}
 void Function_Physics_Register() {}
 void Gamepad_Register() {}
-void Buffer_RegisterBuiltins() {}
 void VertexBuffer_RegisterBuiltins() {}
 void Network_RegisterBuiltins() {}
 void Shader_RegisterFunctions() {}

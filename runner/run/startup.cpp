@@ -8,6 +8,8 @@
 #include "runner/core/console.h"
 #include "runner/core/crc32.h"
 #include "runner/core/memory.h"
+#include "runner/io/async_requests.h"
+#include "runner/io/buffer_table.h"
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
 #include "runner/code/builtins.h"
@@ -160,6 +162,10 @@ void Run_Finish() {}
 
 void Run_Shutdown()
 {
+    // Requests hold maps and the async saves hold buffer indices.
+    Async_DestroyAll();
+    BufferAsync_Reset();
+    Buffer_FreeTable();
     Ds_DestroyAll();
     IO_Shutdown();
     Builtin_FreeAll();
