@@ -16,6 +16,7 @@
 #include "runner/object/spatial_index.h"
 #include "runner/object/world.h"
 #include "runner/run/object_table.h"
+#include "runner/run/game_variables.h"
 #include "runner/run/room.h"
 #include "runner/run/rooms.h"
 #include "runner/run/run.h"
@@ -163,9 +164,12 @@ void Room_Start(int32_t index, bool starting)
             }
         if (found) {
             CInstance_Assign(found, carried, true);
-            // A new depth needs a new place in the list.
-            RoomList_Unlink(&room->activeInstances, found);
-            RoomList_InsertByDepth(&room->activeInstances, found);
+            // Only a new depth needs a new place in the list: an unchanged one
+            // keeps its place among the instances of equal depth.
+            if (found->depth != found->list_depth) {
+                RoomList_Unlink(&room->activeInstances, found);
+                RoomList_InsertByDepth(&room->activeInstances, found);
+            }
         } else {
             found = new CInstance(carried->x, carried->y, carried->id, carried->object_index, true);
             CInstance_Assign(found, carried, true);
@@ -223,6 +227,7 @@ void SwitchRoom(int room)
 void Run_StartGame()
 {
     Object_RebuildLists();
+    Run_ResetGameGlobals();
     Run_StepCount = 0;
     for (CGameRoom* room : g_RoomCopies) delete room;
     g_RoomCopies.assign(size_t(Room_Count() > 0 ? Room_Count() : 0), nullptr);

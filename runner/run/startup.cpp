@@ -36,6 +36,8 @@
 #include "runner/run/timelines.h"
 #include "runner/run/game_data.h"
 #include "runner/run/game_options.h"
+#include "runner/run/game_variables.h"
+#include "runner/object/builtin_variables.h"
 #include "runner/run/room.h"
 
 bool Run_InitSubsystems()
@@ -48,6 +50,10 @@ bool Run_InitSubsystems()
     Run_QuitReceived = 0;
     Run_DrawEventsEnabled = 1;
     Code_Constant_Register();
+    Run_InitGlobals();
+    Variable_InitBuiltinTable();
+    InstancePtrArray_Clear(&PendingObjectChanges);
+    InstancePtrArray_Clear(&PendingDepthSorts);
     Win32_PumpMessages();
     return true;
 }
@@ -180,6 +186,7 @@ void Run_FreeGlobals()
         g_GlobalObject = nullptr;
     }
     QXObjectBase_FreePool();
+    Run_FreeGameGlobals();
     Run_GameFile.clear();
     Win32_ResetCaches();
 }
