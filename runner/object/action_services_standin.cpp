@@ -20,7 +20,7 @@ void Note(const char* name, std::initializer_list<double> args = {}, const char*
     std::string line = name;
     char buffer[32];
     for (double a : args) {
-        std::snprintf(buffer, sizeof buffer, " %g", a);
+        std::snprintf(buffer, sizeof buffer, " %.10g", a);
         line += buffer;
     }
     if (text) line += std::string(" \"") + text + "\"";

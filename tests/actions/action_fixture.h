@@ -138,7 +138,9 @@ protected:
     {
         const int32_t id = Variable_FindBuiltin(name);
         EXPECT_GE(id, 0) << name;
-        return Variable_Set(self, id, index, &v);
+        const bool stored = Variable_Set(self, id, index, &v);
+        if (Value_NeedsFree(&v)) Value_Free(&v);
+        return stored;
     }
     static bool SetNum(const char* name, CInstance* self, double d, int32_t index = ARRAY_INDEX_NONE)
     {
