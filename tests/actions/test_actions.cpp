@@ -302,3 +302,23 @@ TEST_F(Actions, RegistrationSetsTheParticleStateAndSharesSpellings)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Actions, InheritedRunsTheParentsHandlerOfTheEventBeingPerformed)
+{
+    Notes({{kEventCreate, 0}}, {kBall});
+    CInstance* child = Make(kChild, 0, 0);
+    PerformedEvents().clear();
+    Event_CurrentObject = kChild;
+    Event_CurrentType = kEventCreate;
+    Event_CurrentNumber = 0;
+    Call("action_inherited", child, {});
+    EXPECT_EQ(Count(kEventCreate, 0, child->id), 1);
+    PerformedEvents().clear();
+    Event_CurrentObject = kBall;  // no parent: nothing
+    Call("action_inherited", child, {});
+    EXPECT_TRUE(PerformedEvents().empty());
+}
+
+}  // namespace

@@ -259,3 +259,75 @@ TEST_F(GameBuiltins, GeometryTests)
 }
 
 }  // namespace
+
+namespace {
+
+// Calls instance_deactivate_region_special with only the arguments given.
+void DeactivateSpecial(CInstance* self, std::vector<Value> args)
+{
+    int32_t index = -1;
+    ASSERT_TRUE(Code_FindFunction("instance_deactivate_region_special", &index));
+    BuiltinFn fn = nullptr;
+    Builtin_GetEntry(index, nullptr, &fn, nullptr, nullptr);
+    Value result;
+    Value_SetUndefined(&result);
+    fn(&result, self, self, int32_t(args.size()), args.data());
+    for (Value& v : args)
+        if (Value_NeedsFree(&v)) Value_Free(&v);
+}
+
+Value List(std::initializer_list<double> numbers)
+{
+    Value v;
+    Value_SetUndefined(&v);
+    int32_t i = 0;
+    for (double n : numbers) {
+        Value item;
+        item.kind = KIND_NUMBER;
+        item.real = n;
+        item.flags = 0;
+        Value_WriteIndexed(&v, &item, i++);
+    }
+    return v;
+}
+
+TEST_F(GameBuiltins, DeactivateRegionSpecialKeepsAndAlwaysListsAndDefaultsMissingArguments)
+{
+    CInstance* inside = Make(kWall, 10, 10);
+    CInstance* kept = Make(kBall, 12, 12);
+    CInstance* child = Make(kChild, 14, 14);
+    CInstance* far = Make(kGhost, 200, 200);
+    // Five arguments: not me false and empty lists.
+    DeactivateSpecial(inside, {Num(0), Num(0), Num(50), Num(50), Num(1)});
+    EXPECT_TRUE(inside->deactivated && kept->deactivated && child->deactivated);
+    EXPECT_FALSE(far->deactivated);
+    Instance_ActivateAll();
+
+    // Keep the balls (the child descends from them), always take the far ghost.
+    DeactivateSpecial(inside, {Num(0), Num(0), Num(50), Num(50), Num(1), Num(1), List({kBall}), List({far->id})});
+    EXPECT_FALSE(inside->deactivated) << "not me";
+    EXPECT_FALSE(kept->deactivated);
+    EXPECT_FALSE(child->deactivated);
+    EXPECT_TRUE(far->deactivated);
+    Instance_ActivateAll();
+
+    // A list that is not an array is an empty list.
+    DeactivateSpecial(nullptr, {Num(0), Num(0), Num(50), Num(50), Num(1), Num(0), Num(kBall), Str("x")});
+    EXPECT_TRUE(kept->deactivated);
+    Instance_ActivateAll();
+}
+
+TEST_F(GameBuiltins, CreateOnALayerFindsNoLayerInThisFormat)
+{
+    const int32_t count = Run_CurrentRoom->activeInstances.count;
+    EXPECT_EQ(Number("instance_create_layer", {Num(0), Num(0), Num(3), Num(kBall)}), -4);
+    EXPECT_EQ(Run_CurrentRoom->activeInstances.count, count);
+    EXPECT_NE(stdoutText().find("Specified layer does not exist"), std::string::npos);
+    EXPECT_EQ(Number("instance_create_layer", {Num(0), Num(0), Num(3), Num(66)}), -4);
+    EXPECT_NE(stdoutText().find("Creating instance for non-existing object: 66"), std::string::npos);
+    EXPECT_EQ(Number("instance_create_layer", {Num(0), Num(0), Str("Instances"), Num(kBall)}), -4);
+    EXPECT_NE(stdoutText().find("instance_create_layer :: specified layer \"Instances\" does not exist"),
+              std::string::npos);
+}
+
+}  // namespace
