@@ -958,7 +958,9 @@ ACTION(A_HighscoreClear)
 
 void ReplaceCaption(SharedString** caption, Value* v)
 {
-    SharedString* record = SharedString_New(MessageText(v).c_str());
+    char* text = String_FromValue(v);
+    SharedString* record = SharedString_New(text ? text : "");
+    MEM_FREE(text);
     if (*caption) SharedString_Release(*caption);
     *caption = record;
 }

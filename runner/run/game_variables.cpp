@@ -336,9 +336,9 @@ bool Get_room_caption(CInstance*, int32_t, Value* out) { return Text(out, Room()
 bool Set_room_caption(CInstance*, int32_t, Value* v)
 {
     if (!Room()) return true;
-    std::free(Room()->caption);
+    MEM_FREE(Room()->caption);
     Room()->caption = nullptr;
-    if (Value_Kind(v) == KIND_STRING && v->str && v->str->text) Room()->caption = strdup(v->str->text);
+    if (Value_Kind(v) == KIND_STRING && v->str && v->str->text) Room()->caption = String_Duplicate(v->str->text);
     return true;
 }
 

@@ -37,6 +37,7 @@
 #include "runner/run/game_data.h"
 #include "runner/run/game_options.h"
 #include "runner/run/game_variables.h"
+#include "runner/object/action_services.h"
 #include "runner/object/builtin_variables.h"
 #include "runner/run/room.h"
 
@@ -52,6 +53,7 @@ bool Run_InitSubsystems()
     Code_Constant_Register();
     Run_InitGlobals();
     Variable_InitBuiltinTable();
+    HighScore_Clear();
     InstancePtrArray_Clear(&PendingObjectChanges);
     InstancePtrArray_Clear(&PendingDepthSorts);
     Win32_PumpMessages();

@@ -322,3 +322,20 @@ TEST_F(Actions, InheritedRunsTheParentsHandlerOfTheEventBeingPerformed)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Actions, SetCaptionReplacesTheThreeCaptionsAndFlags)
+{
+    Run_CaptionChanged = 0;
+    Call("action_set_caption", nullptr, {Num(0), Str("Pts: "), Num(1), Num(3), Num(0.6), Str("HP#")});
+    EXPECT_EQ(Run_ShowScore, 0);
+    EXPECT_EQ(Run_ShowLives, 1);
+    EXPECT_EQ(Run_ShowHealth, 1);
+    EXPECT_STREQ(Run_CaptionScore->text, "Pts: ");
+    EXPECT_STREQ(Run_CaptionLives->text, "3");
+    EXPECT_STREQ(Run_CaptionHealth->text, "HP#");
+    EXPECT_EQ(Run_CaptionChanged, 1);
+}
+
+}  // namespace

@@ -187,6 +187,17 @@ TEST_F(GameVariables, CaptionsAndErrorLastKeepAnyValuesText)
     EXPECT_EQ(Run_CaptionChanged, 1);
 }
 
+TEST_F(GameVariables, RoomCaptionTakesOnlyStrings)
+{
+    Set("room_caption", nullptr, Str("Stage"));
+    EXPECT_EQ(Text("room_caption"), "Stage");
+    SetNum("room_caption", nullptr, 4);
+    EXPECT_EQ(Run_CurrentRoom->caption, nullptr);
+    EXPECT_EQ(Text("room_caption"), "");
+    Set("room_caption", nullptr, Str("Again"));
+    EXPECT_STREQ(Run_CurrentRoom->caption, "Again");
+}
+
 TEST_F(GameVariables, KeysAndButtonsOutsideTheirRangeKeepThePrevious)
 {
     IO_Clear();
