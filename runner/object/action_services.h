@@ -6,6 +6,14 @@
 #pragma once
 #include <cstdint>
 
+#include "runner/object/world.h"
+
+inline bool Sprite_Exists(int32_t sprite)
+{
+    SpriteShape shape;
+    return Sprite_GetShape(sprite, &shape);
+}
+
 // ---- drawing and text ----
 void Graphics_SetColour(uint32_t colour);
 void Graphics_DrawRectangle(float x1, float y1, float x2, float y2, bool outline);

@@ -138,12 +138,6 @@ std::string MessageText(const Value* v)
     return out;
 }
 
-bool SpriteExists(int32_t sprite)
-{
-    SpriteShape shape;
-    return Sprite_GetShape(sprite, &shape);
-}
-
 ACTION(A_Nothing) { UNUSED_ACTION_ARGS; }
 
 ACTION(A_SetRelative)
@@ -620,7 +614,7 @@ ACTION(A_ReplaceSprite)
     UNUSED_ACTION_ARGS;
     const int32_t sprite = Arg_GetInt32(args, 0);
     const char* file = Arg_GetString(args, 1);
-    if (ReplaceChecks(SpriteExists(sprite), file)) Sprite_Replace(sprite, file, Arg_GetInt32(args, 2));
+    if (ReplaceChecks(Sprite_Exists(sprite), file)) Sprite_Replace(sprite, file, Arg_GetInt32(args, 2));
 }
 
 ACTION(A_ReplaceSound)
@@ -817,9 +811,7 @@ ACTION(A_ExecuteScript)
 ACTION(A_Inherited)
 {
     UNUSED_ACTION_ARGS;
-    CGameObject* object = Object_Find(Event_CurrentObject);
-    if (!object || !Object_Exists(object->parent_index)) return;
-    PerformEventOnObject(self, other, object->parent_index, Event_CurrentType, Event_CurrentNumber);
+    Event_PerformInherited(self, other);
 }
 
 ACTION(A_IfVariable)
@@ -1148,7 +1140,7 @@ ACTION(A_DrawSprite)
     const int32_t sprite = Arg_GetInt32(args, 0);
     const float x = RelX(self, Arg_GetReal(args, 1)), y = RelY(self, Arg_GetReal(args, 2));
     int32_t frame = Arg_GetInt32(args, 3);
-    if (!SpriteExists(sprite)) {
+    if (!Sprite_Exists(sprite)) {
         Error_Report("Trying to draw a non-existing sprite.", false);
         return;
     }

@@ -11,6 +11,7 @@
 #include "runner/core/console.h"
 #include "runner/graphics/screen_capture.h"
 #include "runner/io/loadsave.h"
+#include "runner/object/action_services.h"
 #include "runner/object/collision.h"
 #include "runner/object/events.h"
 #include "runner/object/instance.h"
@@ -24,12 +25,6 @@ int32_t Run_TransitionKind = 0;
 namespace {
 
 char g_MessageBuffer[1024];
-
-bool Sprite_Exists(int32_t sprite)
-{
-    SpriteShape shape;
-    return Sprite_GetShape(sprite, &shape);
-}
 
 // Every active instance whose shape holds the point, gathered first so the
 // events of one cannot unlink the next from under the walk.

@@ -24,6 +24,7 @@
 #include "runner/object/path.h"
 #include "runner/object/world.h"
 #include "runner/run/function_game.h"
+#include "runner/run/game_variables.h"
 #include "runner/run/register_builtins.h"
 #include "runner/run/rooms.h"
 
@@ -50,18 +51,9 @@ void F_PositionChange(Value*, CInstance*, CInstance*, int32_t, Value* args)
                            Arg_GetBool(args, 3) ? 1 : 0);
 }
 
-// The id of the n-th instance of the room's active list, -4 when none.
 void F_InstanceIdGet(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 {
-    const int32_t n = Arg_GetInt32(args, 0);
-    RoomList* list = Room_ActiveInstances();
-    double id = -4;
-    if (list && n >= 0 && n < list->count) {
-        CInstance* i = list->head;
-        for (int32_t k = 0; k < n && i; ++k) i = i->next;
-        if (i) id = i->id;
-    }
-    Result_SetReal(result, id);
+    Result_SetReal(result, Room_InstanceIdAt(Arg_GetInt32(args, 0)));
 }
 
 void F_RoomGoto(Value*, CInstance*, CInstance*, int32_t, Value* args) { Command_RoomGoto(Arg_GetInt32(args, 0)); }

@@ -123,6 +123,15 @@ void Run_SetHealth(double health)
     if (old > 0 && health <= 0) PerformEventAll(kEventOther, kOtherNoMoreHealth);
 }
 
+int32_t Room_InstanceIdAt(int32_t n)
+{
+    RoomList* list = Room_ActiveInstances();
+    if (!list || n < 0 || n >= list->count) return -4;
+    CInstance* i = list->head;
+    for (int32_t k = 0; k < n && i; ++k) i = i->next;
+    return i ? i->id : -4;
+}
+
 std::string Run_FolderText(const std::string& folder)
 {
     if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) return folder;
@@ -316,16 +325,7 @@ bool Get_instance_count(CInstance*, int32_t, Value* out)
     return Number(out, list ? list->count : 0);
 }
 
-bool Get_instance_id(CInstance*, int32_t index, Value* out)
-{
-    RoomList* list = Room_ActiveInstances();
-    if (list && index >= 0 && index < list->count) {
-        CInstance* i = list->head;
-        for (int32_t n = 0; n < index && i; ++n) i = i->next;
-        if (i) return Number(out, i->id);
-    }
-    return Number(out, -4);
-}
+bool Get_instance_id(CInstance*, int32_t index, Value* out) { return Number(out, Room_InstanceIdAt(index)); }
 
 bool Get_room_width(CInstance*, int32_t, Value* out) { return Number(out, Room() ? Room()->width : 0); }
 bool Set_room_width(CInstance*, int32_t, Value* v) { if (Room()) Room()->width = Rounded(v); return true; }

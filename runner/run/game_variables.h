@@ -41,6 +41,10 @@ void Run_ResetGameGlobals();
 void Run_SetLives(int32_t lives);
 void Run_SetHealth(double health);
 
+// The id of the n-th instance of the current room's active list, counted from
+// its head; -4 (noone) when there is none.
+int32_t Room_InstanceIdAt(int32_t n);
+
 // A folder as scripts see it: a '/' appended unless it ends in a separator.
 std::string Run_FolderText(const std::string& folder);
 
