@@ -132,9 +132,10 @@ int32_t Room_InstanceIdAt(int32_t n)
     return i ? i->id : -4;
 }
 
+// An empty folder stays empty rather than becoming the root folder.
 std::string Run_FolderText(const std::string& folder)
 {
-    if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) return folder;
+    if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder;
     return folder + "/";
 }
 

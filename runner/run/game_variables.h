@@ -45,7 +45,8 @@ void Run_SetHealth(double health);
 // its head; -4 (noone) when there is none.
 int32_t Room_InstanceIdAt(int32_t n);
 
-// A folder as scripts see it: a '/' appended unless it ends in a separator.
+// A folder as scripts see it: a '/' appended unless it ends in a separator
+// or is empty.
 std::string Run_FolderText(const std::string& folder);
 
 void Variable_RegisterGameBuiltins();

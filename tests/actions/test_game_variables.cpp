@@ -161,6 +161,10 @@ TEST_F(GameVariables, FoldersEndInASeparator)
     EXPECT_EQ(Text("working_directory"), "/games/x/");
     Game_WorkingDirectory = "/games/x/";
     EXPECT_EQ(Text("working_directory"), "/games/x/");
+    Game_WorkingDirectory = "C:\\games\\x\\";
+    EXPECT_EQ(Text("working_directory"), "C:\\games\\x\\");
+    Game_WorkingDirectory.clear();
+    EXPECT_EQ(Text("working_directory"), "") << "never the root folder";
     Game_WorkingDirectory = saved;
     const std::string temp = Text("temp_directory");
     ASSERT_FALSE(temp.empty());
