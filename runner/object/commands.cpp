@@ -46,7 +46,6 @@ std::vector<CInstance*> InstancesAtPoint(float x, float y)
 bool SafeEntryName(const char* name)
 {
     if (!name || !*name || name[0] == '/' || name[0] == '\\') return false;
-    if (std::strchr(name, ':')) return false;  // drive letters
     const char* part = name;
     for (const char* p = name;; ++p) {
         if (*p == '/' || *p == '\\' || *p == 0) {
