@@ -176,8 +176,9 @@ TEST_F(Unzip, AFolderAndAFileCountTwoAndWriteOneFile)
 
 TEST_F(Unzip, NamesThatLeaveTheTargetWriteNothingAndStillCount)
 {
-    MakeArchive({"../evil.txt", "a/../../evil2.txt", "/tmp/unzip-absolute.txt", "ok.txt"});
-    EXPECT_EQ(Command_Unzip(archive_.c_str(), target_.c_str(), 0, 0, nullptr), 4);
+    MakeArchive({"../evil.txt", "a/../../evil2.txt", "/tmp/unzip-absolute.txt", "b\\..\\..\\evil3.txt", "ok.txt"});
+    EXPECT_EQ(Command_Unzip(archive_.c_str(), target_.c_str(), 0, 0, nullptr), 5);
+    EXPECT_FALSE(fs::exists(root_ + "/evil3.txt"));
     EXPECT_EQ(Read(target_ + "/ok.txt"), "ok.txt");
     EXPECT_FALSE(fs::exists(root_ + "/evil.txt"));
     EXPECT_FALSE(fs::exists(root_ + "/evil2.txt"));
