@@ -27,15 +27,18 @@ void Graphics_DrawHealthbar(float x1, float y1, float x2, float y2, float amount
                             bool showBorder);
 void DrawRoom();
 void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t width);
-void Text_DrawTransformed(float x, float y, const char* text, float xscale, float yscale, float angle);
+void Text_DrawTransformed(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,
+                          float yscale, float angle);
 void Text_SetFont(int32_t font);
 void Text_SetHAlign(int32_t align);
 void SpriteDraw(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
                 uint32_t colour, float alpha);
 bool Background_Exists(int32_t background);
+// Repeated over the area (left, top, width, height) in the tiled directions.
 void CBackground_DrawTiled(int32_t background, float x, float y, float xscale, float yscale, bool htiled,
-                           bool vtiled, uint32_t colour, float alpha);
-void Effect_Create(bool above, int32_t kind, float x, float y, int32_t size, uint32_t colour);
+                           bool vtiled, float left, float top, float width, float height, uint32_t colour,
+                           float alpha);
+void Effect_Create(bool below, int32_t kind, float x, float y, int32_t size, uint32_t colour);
 void draw_highscore(float x1, float y1, float x2, float y2);
 
 // ---- resources ----

@@ -63,9 +63,10 @@ void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t w
 {
     Note("Text_Draw", {x, y, double(separation), double(width)}, text);
 }
-void Text_DrawTransformed(float x, float y, const char* text, float xscale, float yscale, float angle)
+void Text_DrawTransformed(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,
+                          float yscale, float angle)
 {
-    Note("Text_DrawTransformed", {x, y, xscale, yscale, angle}, text);
+    Note("Text_DrawTransformed", {x, y, double(separation), double(width), xscale, yscale, angle}, text);
 }
 void Text_SetFont(int32_t font) { Note("Text_SetFont", {double(font)}); }
 void Text_SetHAlign(int32_t align) { Note("Text_SetHAlign", {double(align)}); }
@@ -76,14 +77,15 @@ void SpriteDraw(int32_t sprite, int32_t frame, float x, float y, float xscale, f
 }
 bool Background_Exists(int32_t) { return false; }
 void CBackground_DrawTiled(int32_t background, float x, float y, float xscale, float yscale, bool htiled,
-                           bool vtiled, uint32_t colour, float alpha)
+                           bool vtiled, float left, float top, float width, float height, uint32_t colour,
+                           float alpha)
 {
-    Note("CBackground_DrawTiled",
-         {double(background), x, y, xscale, yscale, double(htiled), double(vtiled), double(colour), alpha});
+    Note("CBackground_DrawTiled", {double(background), x, y, xscale, yscale, double(htiled), double(vtiled), left,
+                                   top, width, height, double(colour), alpha});
 }
-void Effect_Create(bool above, int32_t kind, float x, float y, int32_t size, uint32_t colour)
+void Effect_Create(bool below, int32_t kind, float x, float y, int32_t size, uint32_t colour)
 {
-    Note("Effect_Create", {double(above), double(kind), x, y, double(size), double(colour)});
+    Note("Effect_Create", {double(below), double(kind), x, y, double(size), double(colour)});
 }
 void draw_highscore(float x1, float y1, float x2, float y2) { Note("draw_highscore", {x1, y1, x2, y2}); }
 

@@ -1158,7 +1158,9 @@ ACTION(A_DrawBackground)
         Error_Report("Trying to draw a non-existing background.", false);
         return;
     }
-    CBackground_DrawTiled(background, x, y, 1, 1, tiled, tiled, 0xFFFFFF, 1);
+    const float width = Run_CurrentRoom ? float(Run_CurrentRoom->width) : 0;
+    const float height = Run_CurrentRoom ? float(Run_CurrentRoom->height) : 0;
+    CBackground_DrawTiled(background, x, y, 1, 1, tiled, tiled, 0, 0, width, height, 0xFFFFFF, 1);
 }
 
 ACTION(A_DrawText)
@@ -1172,7 +1174,7 @@ ACTION(A_DrawTextTransformed)
 {
     UNUSED_ACTION_ARGS;
     Text_DrawTransformed(RelX(self, Arg_GetReal(args, 1)), RelY(self, Arg_GetReal(args, 2)),
-                         MessageText(&args[0]).c_str(), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4),
+                         MessageText(&args[0]).c_str(), -1, -1, Arg_GetFloat(args, 3), Arg_GetFloat(args, 4),
                          Arg_GetFloat(args, 5));
 }
 
