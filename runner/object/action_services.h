@@ -91,7 +91,8 @@ bool CD_IsPlaying();
 
 // ---- dialogs and video ----
 void Window_ShowMessageBox(const char* text);
-bool Window_ShowQuestion(const char* text);
+// 1 for yes, 0 for no.
+int Window_ShowQuestion(const char* title, const char* text);
 // False when the video cannot be shown.
 bool Media_ShowVideo(const char* file, bool loop);
 

@@ -189,15 +189,16 @@ bool CD_Present() { return false; }
 bool CD_IsPlaying() { return false; }
 
 void Window_ShowMessageBox(const char* text) { Note("Window_ShowMessageBox", {}, text); }
-bool Window_ShowQuestion(const char* text)
+int Window_ShowQuestion(const char*, const char* text)
 {
     Note("Window_ShowQuestion", {}, text);
-    return false;
+    return 0;
 }
+// Videos are not shown on this platform; the call succeeds.
 bool Media_ShowVideo(const char* file, bool loop)
 {
     Note("Media_ShowVideo", {double(loop)}, file);
-    return false;
+    return true;
 }
 
 void Run_SaveGame(const char* file) { Note("Run_SaveGame", {}, file); }

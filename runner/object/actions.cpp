@@ -40,6 +40,7 @@
 #include "runner/run/os_layer.h"
 #include "runner/run/rooms.h"
 #include "runner/run/scripts.h"
+#include "runner/run/startup.h"
 
 int32_t Action_ParticleSystem = -1;
 int32_t Action_ParticleTypes[kActionParticleSlots];
@@ -753,7 +754,7 @@ ACTION(A_IfNumber)
 ACTION(A_IfQuestion)
 {
     UNUSED_ACTION_ARGS;
-    SetFlagResult(result, Window_ShowQuestion(MessageText(&args[0]).c_str()));
+    SetFlagResult(result, Window_ShowQuestion(Game_DisplayName(), MessageText(&args[0]).c_str()) == 1);
     IO_Clear();
 }
 
