@@ -155,9 +155,7 @@ constexpr float kMoveDirections[9] = {225, 270, 315, 180, 0, 0, 135, 90, 45};
 ACTION(A_Move)
 {
     UNUSED_ACTION_ARGS;
-    const char* pattern = Value_Kind(&args[0]) == KIND_STRING || Value_Kind(&args[0]) == KIND_NUMBER
-                              ? Arg_GetString(args, 0)
-                              : nullptr;
+    const char* pattern = Arg_GetString(args, 0);
     if (!pattern || std::strlen(pattern) != 9) {
         Error_Report("Wrong argument to action_move().", false);
         return;

@@ -106,6 +106,9 @@ TEST_F(Actions, MovePatterns)
     Call("action_move", i, {Str("00000001"), Num(5)});
     EXPECT_NE(stdoutText().find("Wrong argument to action_move()."), std::string::npos);
     EXPECT_EQ(i->speed, 2);
+    Call("action_move", i, {Num(100000000), Num(5)});  // a number gives its digits
+    EXPECT_FLOAT_EQ(i->direction, 225);
+    EXPECT_FLOAT_EQ(i->speed, 5);
 
     // Only the last cell allowed: 45 degrees at the given speed, added under the flag.
     Call("action_move", i, {Str("000000001"), Num(3)});
