@@ -34,6 +34,8 @@ void Text_SetHAlign(int32_t align);
 void SpriteDraw(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
                 uint32_t colour, float alpha);
 bool Background_Exists(int32_t background);
+int32_t CBackground_GetWidth(int32_t background);
+int32_t CBackground_GetHeight(int32_t background);
 // Repeated over the area (left, top, width, height) in the tiled directions.
 void CBackground_DrawTiled(int32_t background, float x, float y, float xscale, float yscale, bool htiled,
                            bool vtiled, float left, float top, float width, float height, uint32_t colour,

@@ -76,6 +76,8 @@ void SpriteDraw(int32_t sprite, int32_t frame, float x, float y, float xscale, f
     Note("SpriteDraw", {double(sprite), double(frame), x, y, xscale, yscale, angle, double(colour), alpha});
 }
 bool Background_Exists(int32_t) { return false; }
+int32_t CBackground_GetWidth(int32_t) { return 0; }
+int32_t CBackground_GetHeight(int32_t) { return 0; }
 void CBackground_DrawTiled(int32_t background, float x, float y, float xscale, float yscale, bool htiled,
                            bool vtiled, float left, float top, float width, float height, uint32_t colour,
                            float alpha)

@@ -18,6 +18,7 @@
 #include "runner/graphics/window.h"
 #include "runner/input/io.h"
 #include "runner/library/date_functions.h"
+#include "runner/object/action_services.h"
 #include "runner/object/builtin_variables.h"
 #include "runner/object/commands.h"
 #include "runner/object/events.h"
@@ -437,8 +438,17 @@ VIEW_CULL_VAR(view_hport, portHeight, Rounded(v))
 VIEW_CULL_VAR(view_angle, angle, float(Num(v)))
 #undef VIEW_CULL_VAR
 
-bool Get_background_width(CInstance*, int32_t, Value* out) { return Number(out, 0); }
-bool Get_background_height(CInstance*, int32_t, Value* out) { return Number(out, 0); }
+// The size of the entry's background resource; 0 when there is none.
+bool Get_background_width(CInstance*, int32_t index, Value* out)
+{
+    RoomBackground* e = Background(index);
+    return Number(out, e && Background_Exists(e->index) ? CBackground_GetWidth(e->index) : 0);
+}
+bool Get_background_height(CInstance*, int32_t index, Value* out)
+{
+    RoomBackground* e = Background(index);
+    return Number(out, e && Background_Exists(e->index) ? CBackground_GetHeight(e->index) : 0);
+}
 
 bool Get_view_enabled(CInstance*, int32_t, Value* out) { return Number(out, Room() ? Room()->viewsEnabled : 0); }
 bool Set_view_enabled(CInstance*, int32_t, Value* v) { if (Room()) Room()->viewsEnabled = Flag(v); return true; }
