@@ -1,8 +1,8 @@
-// What the action library asks of drawing, text, particles, effects, sound,
-// CD audio, dialogs, video, resource replacement, saved games and the
-// high-score table. Subsystems that are not there yet answer from
-// action_services_standin.cpp: nothing drawn, nothing played, the start value
-// read.
+// What the action library, the game commands and the builtin variables ask of
+// drawing, text, particles, effects, sound, CD audio, dialogs, video,
+// resource replacement, saved games and the high-score table. Subsystems that
+// are not there yet answer from action_services_standin.cpp: nothing drawn,
+// nothing played, the start value read.
 #pragma once
 #include <cstdint>
 
