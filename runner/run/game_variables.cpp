@@ -26,6 +26,7 @@
 #include "runner/object/world.h"
 #include "runner/run/frame_step.h"
 #include "runner/run/game_data.h"
+#include "runner/run/room_change.h"
 #include "runner/run/rooms.h"
 #include "runner/run/run.h"
 #include "runner/run/scripts.h"
@@ -85,6 +86,7 @@ void Run_InitGlobals()
     Run_ViewCurrent = 0;
     Game_Header.gameId = 0;
     Run_DrawEventsEnabled = 1;
+    Run_StepCount = 0;
     Run_FontTexturePageSize = 1024;
     Run_ApplicationSurface = kApplicationSurfaceNone;
     Run_AsyncLoad = -1;
