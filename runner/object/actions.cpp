@@ -1,5 +1,6 @@
 #include "runner/object/actions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -230,6 +231,13 @@ ACTION(A_MoveStart)
     CInstance_SetPosition(self, self->xstart, self->ystart);
 }
 
+// The width of a range, kept inside 32 bits for far-off instances.
+int32_t Span(int32_t from, int32_t to)
+{
+    const int64_t span = int64_t(to) - from;
+    return int32_t(std::clamp<int64_t>(span, INT32_MIN, INT32_MAX));
+}
+
 ACTION(A_MoveRandom)
 {
     UNUSED_ACTION_ARGS;
@@ -246,8 +254,8 @@ ACTION(A_MoveRandom)
         bottom = Saturate_RoundToInt32(double(height) + self->y - self->bbox_bottom);
     }
     for (int attempt = 0; attempt < 99; ++attempt) {
-        double nx = left + double(Random_Int(right - left));
-        double ny = top + double(Random_Int(bottom - top));
+        double nx = left + double(Random_Int(Span(left, right)));
+        double ny = top + double(Random_Int(Span(top, bottom)));
         if (hsnap > 0) nx = std::floor(nx / hsnap) * hsnap;
         if (vsnap > 0) ny = std::floor(ny / vsnap) * vsnap;
         if (Place_Free(self, float(nx), float(ny))) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runner/core/random.h"
+#include "runner/object/collision_queries.h"
 #include "tests/actions/action_fixture.h"
 
 namespace {
@@ -339,6 +340,28 @@ TEST_F(Actions, SetCaptionReplacesTheThreeCaptionsAndFlags)
     EXPECT_STREQ(Run_CaptionLives->text, "3");
     EXPECT_STREQ(Run_CaptionHealth->text, "HP#");
     EXPECT_EQ(Run_CaptionChanged, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Actions, MoveRandomLandsOnAFreeSnappedPlaceInsideTheRoom)
+{
+    CInstance* wall = Make(kWall, 0, 0);
+    wall->solid = 1;
+    CInstance* ball = Make(kBall, 0, 0);
+    Random_Seed(99);
+    for (int n = 0; n < 50; ++n) {
+        Call("action_move_random", ball, {Num(16), Num(8)});
+        EXPECT_EQ(std::fmod(ball->x, 16.0f), 0) << ball->x;
+        EXPECT_EQ(std::fmod(ball->y, 8.0f), 0) << ball->y;
+        CInstance_RefreshBoundingBox(ball);
+        EXPECT_GE(ball->bbox_left, 0);
+        EXPECT_LE(ball->bbox_right, Run_CurrentRoom->width);
+        EXPECT_LE(ball->bbox_bottom, Run_CurrentRoom->height);
+        EXPECT_TRUE(Place_Free(ball, ball->x, ball->y));
+    }
 }
 
 }  // namespace
