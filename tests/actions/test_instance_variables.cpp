@@ -21,6 +21,14 @@ TEST_F(InstanceVariables, TheBlockComesFirstInItsOrder)
     EXPECT_EQ(Variable_FindBuiltin("display_aa"), Variable_FindBuiltin("phy_col_normal_y") + 1);
     EXPECT_EQ(Variable_FindBuiltin("layer") + 1, Variable_GameBlockStart);
     EXPECT_EQ(Variable_FindBuiltin("argument_relative"), Variable_GameBlockStart);
+    // Spot checks of the game-wide block's order.
+    const char* game[] = {"argument_relative", "argument", "argument0"};
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(Variable_FindBuiltin(game[i]), Variable_GameBlockStart + i);
+    EXPECT_EQ(Variable_FindBuiltin("argument_count"), Variable_FindBuiltin("argument15") + 1);
+    EXPECT_EQ(Variable_FindBuiltin("background_colour"), Variable_FindBuiltin("background_showcolor") + 1);
+    EXPECT_EQ(Variable_FindBuiltin("background_visible"), Variable_FindBuiltin("background_showcolour") + 1);
+    EXPECT_EQ(Variable_FindBuiltin("mouse_x"), Variable_FindBuiltin("view_camera") + 1);
+    EXPECT_EQ(Variable_FindBuiltin("font_texture_page_size") + 1, Variable_BuiltinCount());
     // Read-only variables ignore writes.
     CInstance* i = Make(kBall, 3, 4);
     const double id = i->id;
