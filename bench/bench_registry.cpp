@@ -5,6 +5,7 @@
 #include "runner/code/array.h"
 #include "runner/code/builtins.h"
 #include "runner/code/variables.h"
+#include "runner/object/builtin_variables.h"
 #include "runner/object/instance.h"
 
 namespace {
@@ -55,5 +56,28 @@ void BM_InstanceVariableGetSet(benchmark::State& state)
     }
 }
 BENCHMARK(BM_InstanceVariableGetSet);
+
+// Builtin variables by registry index, as compiled code reaches x, speed and
+// alarm[i]: each write goes through the instance's own operation.
+void BuiltinVariableGetSet(benchmark::State& state, const char* name, bool indexed)
+{
+    Variable_InitBuiltinTable();
+    const int32_t id = Variable_FindBuiltin(name);
+    CInstance instance(0, 0, 100001, 0, false);
+    Value out = Number(0);
+    int32_t n = 0;
+    for (auto _ : state) {
+        Value v = Number(double(n & 255));
+        const int32_t index = indexed ? (n % kAlarmCount) : ARRAY_INDEX_NONE;
+        Variable_Set(&instance, id, index, &v);
+        Variable_Get(&instance, id, index, &out);
+        benchmark::DoNotOptimize(out.real);
+        ++n;
+    }
+    Variable_FreeBuiltins();
+}
+BENCHMARK_CAPTURE(BuiltinVariableGetSet, x, "x", false);
+BENCHMARK_CAPTURE(BuiltinVariableGetSet, speed, "speed", false);
+BENCHMARK_CAPTURE(BuiltinVariableGetSet, alarm, "alarm", true);
 
 }  // namespace

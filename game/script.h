@@ -24,6 +24,11 @@
 //   script, Script s(self_, other_, __func__, result_, argc_, args_) gives
 //   s.argument(i), s.argument_count(), s.argument_or(i, fallback), s.ret(v).
 // - The keyboard is read directly: IO_KeyboardCheck(vk) is keyboard_check.
+// - Ready-made actions are plain calls on the instance: Action_SetAlarm(self,
+//   30, 0), Action_CreateInstance(self, obj::shot, 0, -8) (relative between
+//   Action_SetRelative(1) and Action_SetRelative(0)), Action_DestroySelf(self),
+//   Action_NextRoom(), Action_PlaySound(snd, 0), Instance_Change(self, obj, 1)
+//   and Game_End().
 // - `with` is a loop: for (CInstance* it : s.with(target)) { ... } runs with
 //   s.self and s.other switched and puts them back after, also on break.
 //
@@ -48,10 +53,13 @@
 #include "runner/input/io.h"
 #include "runner/library/math_functions.h"
 #include "runner/library/misc_functions.h"
+#include "runner/object/actions.h"
+#include "runner/object/builtin_variables.h"
 #include "runner/object/events.h"
 #include "runner/object/instance.h"
 #include "runner/object/pending.h"
 #include "runner/run/codetable.h"
+#include "runner/run/function_game.h"
 
 // ---------------------------------------------------------------------------
 // Values
@@ -269,7 +277,7 @@ struct Num {
     double value;
     Num(double d) : value(d) {}
     Num(int i) : value(i) {}
-    Num(const Val& v) : value(v.kind() == KIND_NUMBER ? v.get()->real : v.real()) {}
+    Num(const Val& v) : value(VarConv_Number(v.get())) {}
     template <typename T, typename = std::enable_if_t<std::is_class_v<T> && std::is_convertible_v<const T&, Val>>>
     Num(const T& v) : Num(Val(v))
     {
@@ -328,7 +336,7 @@ public:
     int32_t sprite_index() const { return me()->sprite_index; }
     void set_sprite_index(const Val& v) const { CInstance_SetSprite(me(), v.i32()); }
     int32_t mask_index() const { return me()->mask_index; }
-    void set_mask_index(Num v) const { CInstance_SetMaskIndex(me(), SingleRounded(v)); }
+    void set_mask_index(Num v) const { CInstance_SetMaskIndex(me(), VarConv_SingleRounded(v.value)); }
     double image_index() const { return me()->image_index; }
     void set_image_index(Num v) const { me()->image_index = float(v.value); }
     double image_speed() const { return me()->image_speed; }
@@ -343,28 +351,22 @@ public:
     double image_alpha() const { return me()->image_alpha; }
     void set_image_alpha(Num v) const { me()->image_alpha = float(v.value); }
     // In script colour order (0xBBGGRR).
-    double image_blend() const { return double(SwapRedBlue(me()->image_blend)); }
-    void set_image_blend(Num v) const { me()->image_blend = SwapRedBlue(uint32_t(int64_t(v.value))); }
+    double image_blend() const { return InstanceVar_GetImageBlend(me()); }
+    void set_image_blend(Num v) const { InstanceVar_SetImageBlend(me(), v.value); }
 
     double depth() const { return me()->depth; }
     // Re-sorted into the room list when the pass ends.
-    void set_depth(Num v) const
-    {
-        const float d = float(v.value);
-        if (d == me()->depth) return;
-        me()->depth = d;
-        InstancePtrArray_AppendOnce(&PendingDepthSorts, me());
-    }
+    void set_depth(Num v) const { InstanceVar_SetDepth(me(), v.value); }
     bool visible() const { return me()->visible; }
     bool solid() const { return me()->solid; }
     bool persistent() const { return me()->persistent; }
-    void set_visible(Num v) const { me()->visible = SingleRounded(v) != 0; }
-    void set_solid(Num v) const { me()->solid = SingleRounded(v) != 0; }
-    void set_persistent(Num v) const { me()->persistent = SingleRounded(v) != 0; }
+    void set_visible(Num v) const { me()->visible = VarConv_FlagFromNonZero(v.value); }
+    void set_solid(Num v) const { me()->solid = VarConv_FlagFromNonZero(v.value); }
+    void set_persistent(Num v) const { me()->persistent = VarConv_FlagFromNonZero(v.value); }
 
     // Alarms 0..11; any other index addresses alarm 0, as alarm[i] does.
-    int32_t alarm(int32_t i) const { return me()->alarm[AlarmIndex(i)]; }
-    void set_alarm(int32_t i, Num v) const { me()->alarm[AlarmIndex(i)] = SingleRounded(v); }
+    int32_t alarm(int32_t i) const { return me()->alarm[InstanceVar_AlarmIndex(i)]; }
+    void set_alarm(int32_t i, Num v) const { InstanceVar_SetAlarm(me(), i, v.value); }
 
     int32_t bbox_left() const { return Box()->bbox_left; }
     int32_t bbox_top() const { return Box()->bbox_top; }
@@ -378,14 +380,6 @@ private:
         CInstance_RefreshBoundingBox(me());
         return me();
     }
-    static int32_t AlarmIndex(int32_t i) { return (i >= 0 && i < kAlarmCount) ? i : 0; }
-    static int32_t SingleRounded(Num v)
-    {
-        const double r = std::nearbyint(double(float(v.value)));
-        if (!(r > -2147483648.0)) return INT32_MIN;
-        return r < 2147483647.0 ? int32_t(r) : INT32_MAX;
-    }
-    static uint32_t SwapRedBlue(uint32_t c) { return (c & 0xFF00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu); }
 };
 
 // Any instance, for reading and writing its fields and variables.

@@ -13,6 +13,13 @@ constexpr int32_t kFunctionIdExtensionBase = 500000;  // + extension function in
 // Set when the game is supplied as compiled code through the code table.
 extern bool Code_IsCompiled;
 
+// A builtin's name and function, for families whose builtins another
+// family's registration enters in its own order.
+struct NamedBuiltin {
+    const char* name;
+    BuiltinFn function;
+};
+
 // Appends an entry (no duplicate check); indices follow registration order.
 void Builtin_Register(const char* name, BuiltinFn function, int32_t argumentCount, uint8_t flag);
 // Fills the outputs for a valid index; leaves them untouched otherwise.

@@ -540,28 +540,32 @@ void F_DistanceToObject(Value* result, CInstance* self, CInstance* other, int32_
 
 }  // namespace
 
-void Collision_RegisterBuiltins()
+const NamedBuiltin* Collision_Builtins(size_t* count)
 {
-    Builtin_Register("place_free", F_PlaceFree, 2, 0);
-    Builtin_Register("place_empty", F_PlaceEmpty, 2, 0);
-    Builtin_Register("place_meeting", F_PlaceMeeting, 3, 0);
-    Builtin_Register("place_snapped", F_PlaceSnapped, 2, 0);
-    Builtin_Register("position_empty", F_PositionEmpty, 2, 0);
-    Builtin_Register("position_meeting", F_PositionMeeting, 3, 0);
-    Builtin_Register("instance_position", F_InstancePosition, 3, 0);
-    Builtin_Register("instance_position_list", F_InstancePositionList, 4, 0);
-    Builtin_Register("instance_place", F_InstancePlace, 3, 0);
-    Builtin_Register("instance_place_list", F_InstancePlaceList, 5, 0);
-    Builtin_Register("collision_point", F_CollisionPoint, 5, 0);
-    Builtin_Register("collision_point_list", F_CollisionPointList, 7, 0);
-    Builtin_Register("collision_rectangle", F_CollisionRectangle, 7, 0);
-    Builtin_Register("collision_rectangle_list", F_CollisionRectangleList, 9, 0);
-    Builtin_Register("collision_circle", F_CollisionCircle, 6, 0);
-    Builtin_Register("collision_circle_list", F_CollisionCircleList, 8, 0);
-    Builtin_Register("collision_ellipse", F_CollisionEllipse, 7, 0);
-    Builtin_Register("collision_ellipse_list", F_CollisionEllipseList, 9, 0);
-    Builtin_Register("collision_line", F_CollisionLine, 7, 0);
-    Builtin_Register("collision_line_list", F_CollisionLineList, 9, 0);
-    Builtin_Register("distance_to_point", F_DistanceToPoint, 2, 0);
-    Builtin_Register("distance_to_object", F_DistanceToObject, 1, 0);
+    static const NamedBuiltin table[] = {
+        {"place_free", F_PlaceFree},
+        {"place_empty", F_PlaceEmpty},
+        {"place_meeting", F_PlaceMeeting},
+        {"place_snapped", F_PlaceSnapped},
+        {"position_empty", F_PositionEmpty},
+        {"position_meeting", F_PositionMeeting},
+        {"instance_position", F_InstancePosition},
+        {"instance_position_list", F_InstancePositionList},
+        {"instance_place", F_InstancePlace},
+        {"instance_place_list", F_InstancePlaceList},
+        {"collision_point", F_CollisionPoint},
+        {"collision_point_list", F_CollisionPointList},
+        {"collision_rectangle", F_CollisionRectangle},
+        {"collision_rectangle_list", F_CollisionRectangleList},
+        {"collision_circle", F_CollisionCircle},
+        {"collision_circle_list", F_CollisionCircleList},
+        {"collision_ellipse", F_CollisionEllipse},
+        {"collision_ellipse_list", F_CollisionEllipseList},
+        {"collision_line", F_CollisionLine},
+        {"collision_line_list", F_CollisionLineList},
+        {"distance_to_point", F_DistanceToPoint},
+        {"distance_to_object", F_DistanceToObject},
+    };
+    *count = sizeof table / sizeof table[0];
+    return table;
 }

@@ -3,6 +3,9 @@
 // under an instance's mask at another place, and how far instances are. Each
 // query walks instance lists or searches the spatial index.
 #pragma once
+#include <cstddef>
+
+#include "runner/code/builtins.h"
 #include <cstdint>
 #include <vector>
 
@@ -41,4 +44,4 @@ double Instance_DistanceToPoint(CInstance* instance, double x, double y);
 // 1000000 when no active instance of the target exists.
 float Instance_DistanceToObject(CInstance* self, CInstance* other, int32_t target);
 
-void Collision_RegisterBuiltins();
+const NamedBuiltin* Collision_Builtins(size_t* count);

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "runner/code/builtins.h"
+#include "runner/code/array.h"
 #include "runner/code/convert.h"
+#include "runner/code/error_hooks.h"
+#include "runner/core/console.h"
 #include "runner/library/builtin_result.h"
 #include "runner/code/errors.h"
 #include "runner/object/events.h"
@@ -266,6 +269,31 @@ void Instance_DeactivateRegion(CInstance* self, float left, float top, float wid
     if (notMe && self && !self->marked && self->deactivated) SetActive(self, true);
 }
 
+namespace {
+
+// An instance is in a list when a number of it is its object index, its id,
+// or an object its object descends from.
+bool InList(const CInstance* i, const std::vector<int32_t>& list)
+{
+    for (int32_t n : list)
+        if (n == i->object_index || n == i->id || (Object_Exists(n) && Object_IsDescendantOf(i->object_index, n)))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void Instance_DeactivateRegionSpecial(CInstance* self, float left, float top, float width, float height, bool inside,
+                                      bool notMe, const std::vector<int32_t>& keep,
+                                      const std::vector<int32_t>& always)
+{
+    for (CInstance* i : Collect([](const CInstance* i) { return Instance_IsActive(i); })) {
+        if (InList(i, always)) SetActive(i, false);
+        else if (!InList(i, keep) && Outside(i, left, top, width, height, false) != inside) SetActive(i, false);
+    }
+    if (notMe && self && !self->marked && self->deactivated) SetActive(self, true);
+}
+
 void Instance_ActivateRegion(float left, float top, float width, float height, bool inside)
 {
     for (CInstance* i : Collect(IsDeactivatedUnmarked))
@@ -381,6 +409,45 @@ void F_DeactivateRegion(Value* result, CInstance* self, CInstance*, int32_t, Val
                               Arg_GetFloat(args, 3), Arg_GetBool(args, 4), Arg_GetBool(args, 5));
 }
 
+// Rooms have no layers in this format: no layer id or name is found.
+void F_InstanceCreateLayer(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    Result_SetReal(result, kNoone);
+    if (!CheckObject(Arg_GetInt32(args, 3))) return;
+    if (Value_Kind(&args[2]) == KIND_STRING) {
+        VM_Error("instance_create_layer :: specified layer \"%s\" does not exist", Arg_GetString(args, 2));
+        return;
+    }
+    g_MainConsole->Output("Specified layer does not exist\n");
+}
+
+// An array argument's numbers; any other kind is an empty list.
+std::vector<int32_t> NumberList(const Value* v)
+{
+    std::vector<int32_t> out;
+    if (Value_Kind(v) != KIND_ARRAY || !v->arr || v->arr->rowCount < 1) return out;
+    const ArrayRow& row = v->arr->rows[0];
+    for (int32_t i = 0; i < row.length; ++i) {
+        Value item;
+        Value_Copy(&item, &row.items[i]);
+        out.push_back(Value_ToInt32(&item));
+        if (Value_NeedsFree(&item)) Value_Free(&item);
+    }
+    return out;
+}
+
+// Arguments past those given take their defaults: not me false, empty lists.
+void F_DeactivateRegionSpecial(Value* result, CInstance* self, CInstance*, int32_t argc, Value* args)
+{
+    Result_SetReal(result, 0);
+    if (argc < 5) return;
+    const bool notMe = argc > 5 && Arg_GetBool(args, 5);
+    const std::vector<int32_t> keep = argc > 6 ? NumberList(&args[6]) : std::vector<int32_t>{};
+    const std::vector<int32_t> always = argc > 7 ? NumberList(&args[7]) : std::vector<int32_t>{};
+    Instance_DeactivateRegionSpecial(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+                                     Arg_GetFloat(args, 3), Arg_GetBool(args, 4), notMe, keep, always);
+}
+
 void F_ActivateRegion(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 {
     Result_SetReal(result, 0.0);
@@ -390,21 +457,27 @@ void F_ActivateRegion(Value* result, CInstance*, CInstance*, int32_t, Value* arg
 
 }  // namespace
 
-void Instance_RegisterBuiltins()
+const NamedBuiltin* Instance_Builtins(size_t* count)
 {
-    Builtin_Register("instance_create", F_InstanceCreate, 3, 0);
-    Builtin_Register("instance_create_depth", F_InstanceCreateDepth, 4, 0);
-    Builtin_Register("instance_copy", F_InstanceCopy, 1, 0);
-    Builtin_Register("instance_destroy", F_InstanceDestroy, -1, 0);
-    Builtin_Register("instance_exists", F_InstanceExists, 1, 0);
-    Builtin_Register("instance_number", F_InstanceNumber, 1, 0);
-    Builtin_Register("instance_find", F_InstanceFind, 2, 0);
-    Builtin_Register("instance_nearest", F_InstanceNearest, 3, 0);
-    Builtin_Register("instance_furthest", F_InstanceFurthest, 3, 0);
-    Builtin_Register("instance_activate_all", F_ActivateAll, 0, 0);
-    Builtin_Register("instance_deactivate_all", F_DeactivateAll, 1, 0);
-    Builtin_Register("instance_activate_object", F_ActivateObject, 1, 0);
-    Builtin_Register("instance_deactivate_object", F_DeactivateObject, 1, 0);
-    Builtin_Register("instance_deactivate_region", F_DeactivateRegion, 6, 0);
-    Builtin_Register("instance_activate_region", F_ActivateRegion, 5, 0);
+    static const NamedBuiltin table[] = {
+        {"instance_create", F_InstanceCreate},
+        {"instance_create_depth", F_InstanceCreateDepth},
+        {"instance_copy", F_InstanceCopy},
+        {"instance_destroy", F_InstanceDestroy},
+        {"instance_exists", F_InstanceExists},
+        {"instance_number", F_InstanceNumber},
+        {"instance_find", F_InstanceFind},
+        {"instance_nearest", F_InstanceNearest},
+        {"instance_furthest", F_InstanceFurthest},
+        {"instance_activate_all", F_ActivateAll},
+        {"instance_deactivate_all", F_DeactivateAll},
+        {"instance_activate_object", F_ActivateObject},
+        {"instance_deactivate_object", F_DeactivateObject},
+        {"instance_deactivate_region", F_DeactivateRegion},
+        {"instance_activate_region", F_ActivateRegion},
+        {"instance_create_layer", F_InstanceCreateLayer},
+        {"instance_deactivate_region_special", F_DeactivateRegionSpecial},
+    };
+    *count = sizeof table / sizeof table[0];
+    return table;
 }

@@ -2,7 +2,11 @@
 // with its pre-create and create events, destruction that marks an instance
 // until the room removes it, and the existence counts.
 #pragma once
+#include <cstddef>
+
+#include "runner/code/builtins.h"
 #include <cstdint>
+#include <vector>
 
 struct CInstance;
 struct Value;
@@ -43,8 +47,12 @@ void Instance_ActivateObject(CInstance* self, CInstance* other, int32_t target);
 void Instance_DeactivateObject(CInstance* self, CInstance* other, int32_t target);
 void Instance_DeactivateRegion(CInstance* self, float left, float top, float width, float height, bool inside,
                                bool notMe);
+// The region rule, except that instances in the always list are deactivated
+// and those in the keep list kept.
+void Instance_DeactivateRegionSpecial(CInstance* self, float left, float top, float width, float height, bool inside,
+                                      bool notMe, const std::vector<int32_t>& keep,
+                                      const std::vector<int32_t>& always);
 void Instance_ActivateRegion(float left, float top, float width, float height, bool inside);
 
-// Enters the instance builtins into the builtin registry (part of the game
-// builtins' registration).
-void Instance_RegisterBuiltins();
+// The instance builtins by name; the game builtins' registration enters them.
+const NamedBuiltin* Instance_Builtins(size_t* count);

@@ -261,20 +261,24 @@ void F_MoveBounceAll(Value*, CInstance* self, CInstance*, int32_t, Value* args)
 
 }  // namespace
 
-void Motion_RegisterBuiltins()
+const NamedBuiltin* Motion_Builtins(size_t* count)
 {
-    Builtin_Register("motion_set", F_MotionSet, 2, 0);
-    Builtin_Register("motion_add", F_MotionAdd, 2, 0);
-    Builtin_Register("move_towards_point", F_MoveTowardsPoint, 3, 0);
-    Builtin_Register("move_snap", F_MoveSnap, 2, 0);
-    Builtin_Register("move_wrap", F_MoveWrap, 3, 0);
-    Builtin_Register("move_random", F_MoveRandom, 2, 0);
-    Builtin_Register("move_contact_solid", F_MoveContactSolid, 2, 0);
-    Builtin_Register("move_contact_all", F_MoveContactAll, 2, 0);
-    Builtin_Register("move_contact", F_MoveContact, 1, 0);
-    Builtin_Register("move_outside_solid", F_MoveOutsideSolid, 2, 0);
-    Builtin_Register("move_outside_all", F_MoveOutsideAll, 2, 0);
-    Builtin_Register("move_bounce_solid", F_MoveBounceSolid, 1, 0);
-    Builtin_Register("move_bounce", F_MoveBounceSolid, 1, 0);
-    Builtin_Register("move_bounce_all", F_MoveBounceAll, 1, 0);
+    static const NamedBuiltin table[] = {
+        {"motion_set", F_MotionSet},
+        {"motion_add", F_MotionAdd},
+        {"move_towards_point", F_MoveTowardsPoint},
+        {"move_snap", F_MoveSnap},
+        {"move_wrap", F_MoveWrap},
+        {"move_random", F_MoveRandom},
+        {"move_contact_solid", F_MoveContactSolid},
+        {"move_contact_all", F_MoveContactAll},
+        {"move_contact", F_MoveContact},
+        {"move_outside_solid", F_MoveOutsideSolid},
+        {"move_outside_all", F_MoveOutsideAll},
+        {"move_bounce_solid", F_MoveBounceSolid},
+        {"move_bounce", F_MoveBounceSolid},
+        {"move_bounce_all", F_MoveBounceAll},
+    };
+    *count = sizeof table / sizeof table[0];
+    return table;
 }

@@ -2,6 +2,9 @@
 // a grid, wrap around the room, jump to a random free place, move until
 // contact or out of a collision, and bounce off what it meets.
 #pragma once
+#include <cstddef>
+
+#include "runner/code/builtins.h"
 
 struct CInstance;
 
@@ -16,4 +19,4 @@ void Motion_Contact(CInstance* instance, float direction, float maximum, bool al
 bool Motion_Outside(CInstance* instance, float direction, float maximum, bool all);
 void Motion_Bounce(CInstance* instance, bool advanced, bool all);
 
-void Motion_RegisterBuiltins();
+const NamedBuiltin* Motion_Builtins(size_t* count);

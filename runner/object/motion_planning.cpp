@@ -600,27 +600,31 @@ void F_GridToDsGrid(Value*, CInstance*, CInstance*, int32_t argc, Value* args)
 
 }  // namespace
 
-void MotionPlanning_RegisterBuiltins()
+const NamedBuiltin* MotionPlanning_Builtins(size_t* count)
 {
-    Builtin_Register("mp_linear_step", F_LinearStep, 4, 0);
-    Builtin_Register("mp_linear_step_object", F_LinearStepObject, 4, 0);
-    Builtin_Register("mp_potential_step", F_PotentialStep, 4, 0);
-    Builtin_Register("mp_potential_step_object", F_PotentialStepObject, 4, 0);
-    Builtin_Register("mp_potential_settings", F_PotentialSettings, 4, 0);
-    Builtin_Register("mp_linear_path", F_LinearPath, 5, 0);
-    Builtin_Register("mp_linear_path_object", F_LinearPathObject, 5, 0);
-    Builtin_Register("mp_potential_path", F_PotentialPath, 6, 0);
-    Builtin_Register("mp_potential_path_object", F_PotentialPathObject, 6, 0);
-    Builtin_Register("mp_grid_create", F_GridCreate, 6, 0);
-    Builtin_Register("mp_grid_destroy", F_GridDestroy, 1, 0);
-    Builtin_Register("mp_grid_clear_all", F_GridClearAll, 1, 0);
-    Builtin_Register("mp_grid_clear_cell", F_GridClearCell, 3, 0);
-    Builtin_Register("mp_grid_clear_rectangle", F_GridClearRectangle, 5, 0);
-    Builtin_Register("mp_grid_add_cell", F_GridAddCell, 3, 0);
-    Builtin_Register("mp_grid_get_cell", F_GridGetCell, 3, 0);
-    Builtin_Register("mp_grid_add_rectangle", F_GridAddRectangle, 5, 0);
-    Builtin_Register("mp_grid_add_instances", F_GridAddInstances, 3, 0);
-    Builtin_Register("mp_grid_path", F_GridPath, 7, 0);
-    Builtin_Register("mp_grid_draw", F_GridDraw, 1, 0);
-    Builtin_Register("mp_grid_to_ds_grid", F_GridToDsGrid, 1, 1);
+    static const NamedBuiltin table[] = {
+        {"mp_linear_step", F_LinearStep},
+        {"mp_linear_step_object", F_LinearStepObject},
+        {"mp_potential_step", F_PotentialStep},
+        {"mp_potential_step_object", F_PotentialStepObject},
+        {"mp_potential_settings", F_PotentialSettings},
+        {"mp_linear_path", F_LinearPath},
+        {"mp_linear_path_object", F_LinearPathObject},
+        {"mp_potential_path", F_PotentialPath},
+        {"mp_potential_path_object", F_PotentialPathObject},
+        {"mp_grid_create", F_GridCreate},
+        {"mp_grid_destroy", F_GridDestroy},
+        {"mp_grid_clear_all", F_GridClearAll},
+        {"mp_grid_clear_cell", F_GridClearCell},
+        {"mp_grid_clear_rectangle", F_GridClearRectangle},
+        {"mp_grid_add_cell", F_GridAddCell},
+        {"mp_grid_get_cell", F_GridGetCell},
+        {"mp_grid_add_rectangle", F_GridAddRectangle},
+        {"mp_grid_add_instances", F_GridAddInstances},
+        {"mp_grid_path", F_GridPath},
+        {"mp_grid_draw", F_GridDraw},
+        {"mp_grid_to_ds_grid", F_GridToDsGrid},
+    };
+    *count = sizeof table / sizeof table[0];
+    return table;
 }

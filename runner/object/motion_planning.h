@@ -3,6 +3,9 @@
 // search over a grid of free and blocked cells. The steppers move the
 // instance one step per call or plan a whole route into a path.
 #pragma once
+#include <cstddef>
+
+#include "runner/code/builtins.h"
 #include <cstdint>
 #include <vector>
 
@@ -52,4 +55,4 @@ bool Grid_Path(CGrid* grid, CGamePath* path, int32_t xstart, int32_t ystart, int
                bool allowDiagonal);
 void Grid_Draw(const CGrid* grid);
 
-void MotionPlanning_RegisterBuiltins();
+const NamedBuiltin* MotionPlanning_Builtins(size_t* count);

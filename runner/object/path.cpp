@@ -593,8 +593,12 @@ void F_PathEnd(Value*, CInstance* self, CInstance*, int32_t, Value*)
 
 }  // namespace
 
-void Path_RegisterBuiltins()
+const NamedBuiltin* Path_Builtins(size_t* count)
 {
-    Builtin_Register("path_start", F_PathStart, 4, 0);
-    Builtin_Register("path_end", F_PathEnd, 0, 0);
+    static const NamedBuiltin table[] = {
+        {"path_start", F_PathStart},
+        {"path_end", F_PathEnd},
+    };
+    *count = sizeof table / sizeof table[0];
+    return table;
 }

@@ -2,6 +2,9 @@
 // a smooth curve, open or closed; the table of the game's paths; and an
 // instance following a path.
 #pragma once
+#include <cstddef>
+
+#include "runner/code/builtins.h"
 #include <cstdint>
 #include <vector>
 
@@ -91,4 +94,4 @@ void CInstance_StartPath(CInstance* instance, int32_t path, float speed, float s
 bool CInstance_StepPath(CInstance* instance);
 
 // path_start and path_end.
-void Path_RegisterBuiltins();
+const NamedBuiltin* Path_Builtins(size_t* count);

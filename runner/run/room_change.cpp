@@ -15,7 +15,11 @@
 #include "runner/object/pending.h"
 #include "runner/object/spatial_index.h"
 #include "runner/object/world.h"
+#include "runner/object/action_services.h"
+#include "runner/graphics/window.h"
+#include "runner/run/game_options.h"
 #include "runner/run/object_table.h"
+#include "runner/run/game_variables.h"
 #include "runner/run/room.h"
 #include "runner/run/rooms.h"
 #include "runner/run/run.h"
@@ -24,6 +28,9 @@ bool Run_RoomStarted = false;
 int64_t Run_StepCount = 0;
 
 namespace {
+
+constexpr int kCursorDefault = 0;
+constexpr int kCursorNone = -1;
 
 // One slot per room index: the running copy of a persistent room survives
 // its end here.
@@ -163,9 +170,12 @@ void Room_Start(int32_t index, bool starting)
             }
         if (found) {
             CInstance_Assign(found, carried, true);
-            // A new depth needs a new place in the list.
-            RoomList_Unlink(&room->activeInstances, found);
-            RoomList_InsertByDepth(&room->activeInstances, found);
+            // Only a new depth needs a new place in the list: an unchanged one
+            // keeps its place among the instances of equal depth.
+            if (found->depth != found->list_depth) {
+                RoomList_Unlink(&room->activeInstances, found);
+                RoomList_InsertByDepth(&room->activeInstances, found);
+            }
         } else {
             found = new CInstance(carried->x, carried->y, carried->id, carried->object_index, true);
             CInstance_Assign(found, carried, true);
@@ -223,7 +233,9 @@ void SwitchRoom(int room)
 void Run_StartGame()
 {
     Object_RebuildLists();
+    Run_ResetGameGlobals();
     Run_StepCount = 0;
+    Window_SetCursor(g_GameOptions.showCursor ? kCursorDefault : kCursorNone);
     for (CGameRoom* room : g_RoomCopies) delete room;
     g_RoomCopies.assign(size_t(Room_Count() > 0 ? Room_Count() : 0), nullptr);
     Run_CurrentRoom = nullptr;
@@ -251,6 +263,10 @@ void Run_End()
     Run_CurrentRoom = nullptr;
     Run_CurrentRoomIndex = -1;
     DeleteCarried();
+    Window_SetCursor(kCursorDefault);
+    Text_SetFont(-1);
+    Text_SetHAlign(0);
+    Graphics_SetColour(0);
     if (SpatialIndex_On()) SpatialIndex_Reset();
 }
 

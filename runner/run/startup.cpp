@@ -39,6 +39,9 @@
 #include "runner/run/timelines.h"
 #include "runner/run/game_data.h"
 #include "runner/run/game_options.h"
+#include "runner/run/game_variables.h"
+#include "runner/object/action_services.h"
+#include "runner/object/builtin_variables.h"
 #include "runner/run/room.h"
 
 bool Run_InitSubsystems()
@@ -51,6 +54,11 @@ bool Run_InitSubsystems()
     Run_QuitReceived = 0;
     Run_DrawEventsEnabled = 1;
     Code_Constant_Register();
+    Run_InitGlobals();
+    Variable_InitBuiltinTable();
+    HighScore_Clear();
+    InstancePtrArray_Clear(&PendingObjectChanges);
+    InstancePtrArray_Clear(&PendingDepthSorts);
     Win32_PumpMessages();
     return true;
 }
@@ -201,6 +209,7 @@ void Run_FreeGlobals()
         g_GlobalObject = nullptr;
     }
     QXObjectBase_FreePool();
+    Run_FreeGameGlobals();
     Run_GameFile.clear();
     Win32_ResetCaches();
 }

@@ -18,6 +18,7 @@
 #include "runner/object/world.h"
 #include "runner/object/world_standin.h"
 #include "runner/run/frame_step.h"
+#include "runner/run/register_builtins.h"
 #include "runner/run/object_table.h"
 #include "runner/run/room_change.h"
 #include "runner/run/rooms.h"
@@ -361,7 +362,7 @@ TEST_F(InstancesInRoom, CopyTakesTheCallersStateWithANewId)
     arg.kind = KIND_NUMBER;
     arg.real = 0;
     // The registry of a test program starts empty: enter the family once.
-    static const bool registered = (Instance_RegisterBuiltins(), true);
+    static const bool registered = (Function_Game_Register(), true);
     (void)registered;
     int32_t index = -1;
     ASSERT_TRUE(Code_FindFunction("instance_copy", &index));

@@ -297,3 +297,22 @@ TEST(ContextStack, PushesOnlyWhenObjectsAreValues)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptHelperTest, ActionsAndCommandsAreCalledDirectly)
+{
+    CInstance* a = Make(obj::obj_wall, 10, 20);
+    a->alarm[1] = 10;
+    Action_SetRelative(1);
+    Action_SetAlarm(a, 5, 1);
+    Action_SetRelative(0);
+    EXPECT_EQ(a->alarm[1], 15);
+    Instance_Change(a, obj::obj_probe, 0);
+    EXPECT_EQ(a->object_index, obj::obj_probe);
+    Game_End();
+    EXPECT_EQ(Run_PendingRoom, kPendingEndGame);
+    Run_PendingRoom = kPendingNone;
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
 #include "runner/run/run.h"
+#include "runner/object/actions.h"
 #include "runner/run/scripts.h"
 #include "tests/rooms/rooms_fixture.h"
 
@@ -223,6 +224,31 @@ TEST_F(ScriptTest, PrepareGameRunsTheScriptAndTimelineSteps)
     Value_SetUndefined(&result);
     Script_Execute(2, nullptr, nullptr, 0, &result, nullptr);
     EXPECT_EQ(BodyCalls().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptTest, TheExecuteScriptActionRunsAScriptWithCopiesOfFiveArguments)
+{
+    Load(FixtureBytes());
+    ASSERT_TRUE(Script_Prepare());
+    int32_t id = -1;
+    if (!Code_FindFunction("action_execute_script", &id)) Function_Action_Register();
+    ASSERT_TRUE(Code_FindFunction("action_execute_script", &id));
+    BuiltinFn fn = nullptr;
+    Builtin_GetEntry(id, nullptr, &fn, nullptr, nullptr);
+    Value args[6] = {Number(0), Number(1), Number(2), Number(3), Number(4), Number(5)};
+    Value result;
+    Value_SetUndefined(&result);
+    BodyCalls().clear();
+    fn(&result, nullptr, nullptr, 6, args);
+    EXPECT_EQ(Value_Kind(&result), uint32_t(KIND_NUMBER));
+    EXPECT_EQ(result.real, 15);
+    ASSERT_EQ(BodyCalls().size(), 1u);
+    EXPECT_EQ(BodyCalls()[0].argumentCount, 5);
+    EXPECT_EQ(args[3].real, 3) << "the action's own arguments stay";
 }
 
 }  // namespace

@@ -1,0 +1,210 @@
+// Stand-ins for the services of subsystems not built yet: nothing is drawn or
+// played, creation gives index 0, and every call is noted.
+#include "runner/object/action_services.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "runner/object/action_services_standin.h"
+
+std::vector<std::string>& ServiceStandIn_Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+namespace {
+
+void Note(const char* name, std::initializer_list<double> args = {}, const char* text = nullptr)
+{
+    std::string line = name;
+    char buffer[32];
+    for (double a : args) {
+        std::snprintf(buffer, sizeof buffer, " %.10g", a);
+        line += buffer;
+    }
+    if (text) line += std::string(" \"") + text + "\"";
+    auto& calls = ServiceStandIn_Calls();
+    // A long run keeps only the recent calls.
+    if (calls.size() >= 4096) calls.erase(calls.begin(), calls.begin() + 2048);
+    calls.push_back(std::move(line));
+}
+
+int32_t g_NextParticle = 0;
+
+}  // namespace
+
+void Graphics_SetColour(uint32_t c) { Note("Graphics_SetColour", {double(c)}); }
+void Graphics_DrawRectangle(float x1, float y1, float x2, float y2, bool outline)
+{
+    Note("Graphics_DrawRectangle", {x1, y1, x2, y2, double(outline)});
+}
+void Graphics_DrawEllipse(float x1, float y1, float x2, float y2, bool outline)
+{
+    Note("Graphics_DrawEllipse", {x1, y1, x2, y2, double(outline)});
+}
+void Graphics_DrawEllipseColour(float x1, float y1, float x2, float y2, uint32_t c1, uint32_t c2, bool outline)
+{
+    Note("Graphics_DrawEllipseColour", {x1, y1, x2, y2, double(c1), double(c2), double(outline)});
+}
+void Graphics_DrawLine(float x1, float y1, float x2, float y2) { Note("Graphics_DrawLine", {x1, y1, x2, y2}); }
+void Graphics_DrawArrow(float x1, float y1, float x2, float y2, float size)
+{
+    Note("Graphics_DrawArrow", {x1, y1, x2, y2, size});
+}
+void Graphics_DrawHealthbar(float x1, float y1, float x2, float y2, float amount, uint32_t back, uint32_t minColour,
+                            uint32_t midColour, uint32_t maxColour, int32_t direction, bool showBack, bool showBorder)
+{
+    Note("Graphics_DrawHealthbar", {x1, y1, x2, y2, amount, double(back), double(minColour), double(midColour),
+                                    double(maxColour), double(direction), double(showBack), double(showBorder)});
+}
+void DrawRoom() { Note("DrawRoom"); }
+void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t width)
+{
+    Note("Text_Draw", {x, y, double(separation), double(width)}, text);
+}
+void Text_DrawTransformed(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,
+                          float yscale, float angle)
+{
+    Note("Text_DrawTransformed", {x, y, double(separation), double(width), xscale, yscale, angle}, text);
+}
+void Text_SetFont(int32_t font) { Note("Text_SetFont", {double(font)}); }
+void Text_SetHAlign(int32_t align) { Note("Text_SetHAlign", {double(align)}); }
+void SpriteDraw(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
+                uint32_t colour, float alpha)
+{
+    Note("SpriteDraw", {double(sprite), double(frame), x, y, xscale, yscale, angle, double(colour), alpha});
+}
+bool Background_Exists(int32_t) { return false; }
+int32_t CBackground_GetWidth(int32_t) { return 0; }
+int32_t CBackground_GetHeight(int32_t) { return 0; }
+void CBackground_DrawTiled(int32_t background, float x, float y, float xscale, float yscale, bool htiled,
+                           bool vtiled, float left, float top, float width, float height, uint32_t colour,
+                           float alpha)
+{
+    Note("CBackground_DrawTiled", {double(background), x, y, xscale, yscale, double(htiled), double(vtiled), left,
+                                   top, width, height, double(colour), alpha});
+}
+void Effect_Create(bool below, int32_t kind, float x, float y, int32_t size, uint32_t colour)
+{
+    Note("Effect_Create", {double(below), double(kind), x, y, double(size), double(colour)});
+}
+void draw_highscore(float x1, float y1, float x2, float y2) { Note("draw_highscore", {x1, y1, x2, y2}); }
+
+bool Sprite_Replace(int32_t, const char*, int32_t) { return false; }
+bool Background_Replace(int32_t, const char*) { return false; }
+bool Sound_Exists(int32_t) { return false; }
+bool Sound_Replace(int32_t, const char*) { return false; }
+
+int32_t ParticleSystem_Create(int32_t layer, int32_t flag)
+{
+    Note("ParticleSystem_Create", {double(layer), double(flag)});
+    return g_NextParticle++;
+}
+void ParticleSystem_Reset(int32_t s) { Note("ParticleSystem_Reset", {double(s)}); }
+void ParticleSystem_SetDepth(int32_t s, float depth) { Note("ParticleSystem_SetDepth", {double(s), depth}); }
+void ParticleSystem_Destroy(int32_t s) { Note("ParticleSystem_Destroy", {double(s)}); }
+void ParticleSystem_ClearParticles(int32_t s) { Note("ParticleSystem_ClearParticles", {double(s)}); }
+int32_t ParticleType_Create()
+{
+    Note("ParticleType_Create");
+    return g_NextParticle++;
+}
+void ParticleType_SetShape(int32_t t, int32_t shape) { Note("ParticleType_SetShape", {double(t), double(shape)}); }
+void ParticleType_SetSprite(int32_t t, int32_t sprite, bool animated, bool stretched, bool random)
+{
+    Note("ParticleType_SetSprite", {double(t), double(sprite), double(animated), double(stretched), double(random)});
+}
+void ParticleType_SetSize(int32_t t, float mn, float mx, float inc, float wiggle)
+{
+    Note("ParticleType_SetSize", {double(t), mn, mx, inc, wiggle});
+}
+void ParticleType_SetColour2(int32_t t, uint32_t c1, uint32_t c2)
+{
+    Note("ParticleType_SetColour2", {double(t), double(c1), double(c2)});
+}
+void ParticleType_SetColourMix(int32_t t, uint32_t c1, uint32_t c2)
+{
+    Note("ParticleType_SetColourMix", {double(t), double(c1), double(c2)});
+}
+void ParticleType_SetAlpha2(int32_t t, float a1, float a2) { Note("ParticleType_SetAlpha2", {double(t), a1, a2}); }
+void ParticleType_SetLife(int32_t t, int32_t mn, int32_t mx)
+{
+    Note("ParticleType_SetLife", {double(t), double(mn), double(mx)});
+}
+void ParticleType_SetSpeed(int32_t t, float mn, float mx, float inc, float wiggle)
+{
+    Note("ParticleType_SetSpeed", {double(t), mn, mx, inc, wiggle});
+}
+void ParticleType_SetDirection(int32_t t, float mn, float mx, float inc, float wiggle)
+{
+    Note("ParticleType_SetDirection", {double(t), mn, mx, inc, wiggle});
+}
+void ParticleType_SetGravity(int32_t t, float amount, float direction)
+{
+    Note("ParticleType_SetGravity", {double(t), amount, direction});
+}
+void ParticleType_SetStep(int32_t t, int32_t count, int32_t step)
+{
+    Note("ParticleType_SetStep", {double(t), double(count), double(step)});
+}
+void ParticleType_SetDeath(int32_t t, int32_t count, int32_t death)
+{
+    Note("ParticleType_SetDeath", {double(t), double(count), double(death)});
+}
+int32_t ParticleEmitter_Create(int32_t s)
+{
+    Note("ParticleEmitter_Create", {double(s)});
+    return g_NextParticle++;
+}
+void ParticleEmitter_SetRegion(int32_t s, int32_t e, float x1, float x2, float y1, float y2, int32_t shape,
+                               int32_t distribution)
+{
+    Note("ParticleEmitter_SetRegion", {double(s), double(e), x1, x2, y1, y2, double(shape), double(distribution)});
+}
+void ParticleEmitter_Destroy(int32_t s, int32_t e) { Note("ParticleEmitter_Destroy", {double(s), double(e)}); }
+void ParticleEmitter_Burst(int32_t s, int32_t e, int32_t t, int32_t n)
+{
+    Note("ParticleEmitter_Burst", {double(s), double(e), double(t), double(n)});
+}
+void ParticleEmitter_Stream(int32_t s, int32_t e, int32_t t, int32_t n)
+{
+    Note("ParticleEmitter_Stream", {double(s), double(e), double(t), double(n)});
+}
+
+bool Audio_EngineInUse() { return true; }
+int32_t Audio_PlaySimpleSound(int32_t sound, int32_t priority, bool loop)
+{
+    Note("Audio_PlaySimpleSound", {double(sound), double(priority), double(loop)});
+    return -1;
+}
+void Audio_StopSound(int32_t sound) { Note("Audio_StopSound", {double(sound)}); }
+bool Audio_IsPlaying(int32_t) { return false; }
+void LegacySound_Play(int32_t sound, bool loop) { Note("LegacySound_Play", {double(sound), double(loop)}); }
+void LegacySound_Stop(int32_t sound) { Note("LegacySound_Stop", {double(sound)}); }
+bool LegacySound_IsPlaying(int32_t) { return false; }
+void CD_Play(int32_t first, int32_t last) { Note("CD_Play", {double(first), double(last)}); }
+void CD_Stop() { Note("CD_Stop"); }
+void CD_Pause() { Note("CD_Pause"); }
+void CD_Resume() { Note("CD_Resume"); }
+bool CD_Present() { return false; }
+bool CD_IsPlaying() { return false; }
+
+void Window_ShowMessageBox(const char* text) { Note("Window_ShowMessageBox", {}, text); }
+int Window_ShowQuestion(const char*, const char* text)
+{
+    Note("Window_ShowQuestion", {}, text);
+    return 0;
+}
+// Videos are not shown on this platform; the call succeeds.
+bool Media_ShowVideo(const char* file, bool loop)
+{
+    Note("Media_ShowVideo", {double(loop)}, file);
+    return true;
+}
+
+void Run_SaveGame(const char* file) { Note("Run_SaveGame", {}, file); }
+void Run_RequestLoadGame(const char* file) { Note("Run_RequestLoadGame", {}, file); }
+void Run_SaveGameBuffer(int32_t buffer) { Note("Run_SaveGameBuffer", {double(buffer)}); }
+void Run_LoadGameBuffer(int32_t buffer) { Note("Run_LoadGameBuffer", {double(buffer)}); }
+void HighScore_Clear() { Note("HighScore_Clear"); }

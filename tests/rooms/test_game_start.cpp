@@ -1,0 +1,38 @@
+// What a game start and a game end put back.
+#include <gtest/gtest.h>
+
+#include "runner/object/action_services_standin.h"
+#include "runner/object/commands.h"
+#include "runner/run/game_variables.h"
+#include "runner/run/room.h"
+#include "tests/rooms/rooms_fixture.h"
+
+namespace {
+
+using GameStart = LoadedGame;
+
+TEST_F(GameStart, ScoreLivesCursorSpriteAndTransitionStartOver)
+{
+    Load(FixtureBytes());
+    Run_Score = 5;
+    Run_Lives = 3;
+    Run_Health = 20;
+    Run_CursorSprite = 2;
+    Run_TransitionKind = 4;
+    Run_StartGame();
+    EXPECT_EQ(Run_Score, 0);
+    EXPECT_EQ(Run_Lives, -1);
+    EXPECT_EQ(Run_CursorSprite, -1);
+    EXPECT_EQ(Run_TransitionKind, 0);
+    EXPECT_EQ(Run_Health, 20) << "health is the run's, not the game's";
+    ServiceStandIn_Calls().clear();
+    Run_End();
+    bool colour = false, font = false;
+    for (const auto& c : ServiceStandIn_Calls()) {
+        colour = colour || c == "Graphics_SetColour 0";
+        font = font || c == "Text_SetFont -1";
+    }
+    EXPECT_TRUE(colour && font) << "the draw colour and the font are reset at the end";
+}
+
+}  // namespace
