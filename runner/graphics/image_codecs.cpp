@@ -103,13 +103,9 @@ bool PngReadInto(PngRead_* r, const uint8_t* data, size_t size, bool headerOnly)
     if (!r->pixels || !r->rows) return false;
     for (png_uint_32 y = 0; y < h; ++y) r->rows[y] = reinterpret_cast<png_bytep>(r->pixels + size_t(y) * w);
     png_read_image(r->png, r->rows);
+    // Up to the end chunk: a file cut short anywhere is refused.
+    png_read_end(r->png, nullptr);
     return true;
-}
-
-int ScaleDown(int side)
-{
-    for (int s = Texture_GlobalScale; s > 1 && side >= 2; s /= 2) side /= 2;
-    return side;
 }
 
 }  // namespace
@@ -137,8 +133,14 @@ bool PNG_ReadSize(const uint8_t* data, size_t size, int* width, int* height, boo
     *width = *height = -1;
     PngRead_ r;
     if (!PngReadInto(&r, data, size, true)) return false;
-    *width = applyScale ? ScaleDown(r.width) : r.width;
-    *height = applyScale ? ScaleDown(r.height) : r.height;
+    int w = r.width, h = r.height;
+    // As the decode halves: both sides together, while both allow.
+    for (int s = applyScale ? Texture_GlobalScale : 1; s > 1 && w >= 2 && h >= 2; s /= 2) {
+        w /= 2;
+        h /= 2;
+    }
+    *width = w;
+    *height = h;
     return true;
 }
 
@@ -365,6 +367,12 @@ int GifRead(GifFileType* gif, GifByteType* out, int count)
     return int(n);
 }
 
+uint32_t* Refuse(uint32_t* pixels)
+{
+    std::free(pixels);
+    return nullptr;
+}
+
 // The first image of an open GIF on a transparent screen; null on any fault.
 uint32_t* GifFirstImage(GifFileType* gif)
 {
@@ -413,6 +421,24 @@ uint32_t* GifFirstImage(GifFileType* gif)
             if (sx < 0 || sx >= sw || index == transparent || index >= map->ColorCount) continue;
             const GifColorType& c = map->Colors[index];
             pixels[size_t(sy) * sw + sx] = 0xFF000000u | uint32_t(c.Red) << 16 | uint32_t(c.Green) << 8 | c.Blue;
+        }
+    }
+    // The rest of the file is walked to its trailer (not decoded): a file cut
+    // short anywhere is refused.
+    for (;;) {
+        if (DGifGetRecordType(gif, &record) == GIF_ERROR) return Refuse(pixels);
+        if (record == TERMINATE_RECORD_TYPE) break;
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (record == EXTENSION_RECORD_TYPE) {
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return Refuse(pixels);
+            while (block)
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return Refuse(pixels);
+        } else if (record == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif) == GIF_ERROR || DGifGetCode(gif, &code, &block) == GIF_ERROR)
+                return Refuse(pixels);
+            while (block)
+                if (DGifGetCodeNext(gif, &block) == GIF_ERROR) return Refuse(pixels);
         }
     }
     return pixels;
