@@ -10,8 +10,8 @@ namespace datafile {
 
 const std::vector<uint32_t> kWrittenChunkOrder = {
     kTagGEN8, kTagOPTN, kTagLANG, kTagEXTN, kTagSOND, kTagAGRP, kTagSPRT, kTagBGND, kTagPATH, kTagSCPT,
-    kTagGLOB, kTagSHDR, kTagFONT, kTagTMLN, kTagOBJT, kTagROOM, kTagTPAG, kTagSTRG, kTagTXTR, kTagAUDO,
-    kTagEMBI,
+    kTagGLOB, kTagSHDR, kTagFONT, kTagTMLN, kTagOBJT, kTagROOM, kTagTPAG, kTagEMBI, kTagSTRG, kTagTXTR,
+    kTagAUDO,
 };
 
 namespace {
