@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs the chunk-loop fuzzer.
-#   tools/fuzz.sh BUILD_DIR SEED_FILE [SECONDS]
+# Builds the fuzz targets with clang and runs one of them (the chunk-loop
+# fuzzer unless another is named) from a seed file or a folder of seeds.
+#   tools/fuzz.sh BUILD_DIR SEED [SECONDS [TARGET]]
 # CI runs it briefly as a test; run it by hand with more seconds.
 set -euo pipefail
 build=$1
 seed=$2
 seconds=${3:-20}
+target=${4:-fuzz_chunk_loop}
 src=$(cd "$(dirname "$0")/.." && pwd)
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSHMUP_FUZZ=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
-cmake --build "$build" --target fuzz_chunk_loop -j "$(nproc)" >/dev/null
-corpus="$build/corpus"
+cmake --build "$build" --target "$target" -j 8 >/dev/null
+corpus="$build/corpus-$target"
 mkdir -p "$corpus"
-cp "$seed" "$corpus/seed.dat"
+if [ -d "$seed" ]; then cp "$seed"/* "$corpus/"; else cp "$seed" "$corpus/seed.dat"; fi
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-"$build/bin/fuzz_chunk_loop" -max_total_time="$seconds" -max_len=65536 -print_final_stats=1 "$corpus"
+"$build/bin/$target" -max_total_time="$seconds" -max_len=65536 -print_final_stats=1 "$corpus"
