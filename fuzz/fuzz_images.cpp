@@ -5,11 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "runner/core/console.h"
 #include "runner/graphics/bitmap.h"
 #include "runner/graphics/image_codecs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
+    // The decoders' complaints are expected here by the million.
+    Console_StdoutSink = [](const char*, size_t) {};
     // An exact-size copy, so that any read past the end is caught.
     const std::vector<uint8_t> data(bytes, bytes + size);
     const uint8_t* p = data.empty() ? nullptr : data.data();
