@@ -22,6 +22,7 @@
 #include "runner/graphics/renderer_services.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
+#include "runner/io/loadsave.h"
 #include "runner/run/options.h"
 #include "runner/run/run.h"
 #include "runner/run/startup.h"
@@ -481,10 +482,21 @@ void Display_DetectManualClears()
     }
 }
 
+namespace {
+// "font.png" from the working folder, kept until the device goes.
+PlatformTexture* g_FontFileTexture = nullptr;
+}  // namespace
+
 void Graphics_InitTiming()
 {
     g_Display.frameOpen = 0;
     DebugOverlay_Init();
+    if (g_FontFileTexture || !g_Display.device) return;
+    size_t size = 0;
+    if (unsigned char* bytes = File_ReadWhole("font.png", &size)) {
+        g_FontFileTexture = Texture_CreatePlatformNow(bytes, size);
+        MEM_FREE(bytes);
+    }
 }
 
 // ---- the frame ----
@@ -711,6 +723,8 @@ void Display_ShowErrorBox(const char* text)
 
 void Display_Release()
 {
+    Texture_FreePlatform(g_FontFileTexture);
+    g_FontFileTexture = nullptr;
     delete g_Display.device;
     g_Display.device = nullptr;
     delete g_Display.gpu;

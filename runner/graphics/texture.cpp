@@ -434,6 +434,16 @@ PlatformTexture* Texture_CreatePlatformFromData(const uint8_t* data, size_t size
     return t;
 }
 
+PlatformTexture* Texture_CreatePlatformNow(const uint8_t* data, size_t size)
+{
+    TextureImageInfo info{};
+    const bool onDemand = Texture_CreateOnDemand;
+    Texture_CreateOnDemand = false;
+    PlatformTexture* t = Texture_CreatePlatformFromData(data, size, &info, kTexFormatArgb8);
+    Texture_CreateOnDemand = onDemand;
+    return t;
+}
+
 void SetupD3DTexture(PlatformTexture* t)
 {
     if (!t || t->texture || !Device()) return;

@@ -95,6 +95,9 @@ bool Texture_SetGlobalScale(int scale);
 PlatformTexture* Texture_CreatePlatform(int width, int height, uint32_t flags, int format);
 PlatformTexture* Texture_CreatePlatformFromPixels(const uint32_t* pixels, int width, int height, TextureImageInfo* info);
 PlatformTexture* Texture_CreatePlatformFromData(const uint8_t* data, size_t size, TextureImageInfo* info, int format);
+// Made at once, even when textures are made on demand: the bytes need not
+// outlive the call.
+PlatformTexture* Texture_CreatePlatformNow(const uint8_t* data, size_t size);
 bool Texture_Upload(PlatformTexture* t, int level, int width, int height, const void* pixels);
 bool Texture_UploadRect(PlatformTexture* t, int x, int y, int width, int height);
 void SetupD3DTexture(PlatformTexture* t);

@@ -34,6 +34,7 @@
 #include "runner/run/game_data.h"
 #include "runner/run/game_options.h"
 #include "runner/run/room.h"
+#include "runner/run/splash.h"
 
 bool Run_InitSubsystems()
 {
@@ -45,6 +46,7 @@ bool Run_InitSubsystems()
     Run_QuitReceived = 0;
     Run_DrawEventsEnabled = 1;
     Code_Constant_Register();
+    BuiltinImages_Register();
     Win32_PumpMessages();
     return true;
 }
@@ -126,6 +128,7 @@ void Run_StartUp()
     g_StartupConsole->Output("Process Messages\n");
     Win32_PumpMessages();
     g_StartupConsole->Output("Splash!\n");
+    Run_ShowSplash();
     g_StartupConsole->Output("Start Frame\n");
     Graphics_StartFrame();
     g_StartupConsole->Output("Part Create Textures\n");
@@ -162,6 +165,7 @@ void Run_Shutdown()
     Variable_FreeBuiltins();
     Code_Constant_Clear();
     Runner_FreeGameData();
+    Splash_Free();
     Graphics_Shutdown();
     Window_Shutdown();
     Window_Destroy();
