@@ -44,6 +44,7 @@ protected:
         Texture_FreeAll();
         Graphics_Shutdown();
         Draw_Alpha = 255;
+        Texture_Compress = false;
     }
 
     std::vector<uint32_t> Screen()
@@ -178,4 +179,34 @@ TEST_F(PageDrawGlTest, NamedImagesFindTheirEntries)
     EXPECT_NE(Image_FindEMBI("uad", true), nullptr);
     EXPECT_EQ(Image_FindEMBI("uad", false), nullptr);
     EXPECT_EQ(Image_FindEMBI("box", false), nullptr) << "only images marked embedded are named";
+}
+
+TEST_F(PageDrawGlTest, SixteenBitTexturesDrawTheirColours)
+{
+    // One pixel of the 16-bit raw kind: the word 0x432F, whose fields reversed
+    // are 0xF234: alpha F, red 2, green 3, blue 4.
+    const uint8_t raw[18] = {'R', 'A', 'W', ' ', 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0x2F, 0x43};
+    const int id = Texture_CreateFromData(1, 1, raw, sizeof raw);
+    ASSERT_NE(Texture_GetPlatformTexture(id), nullptr);
+    ASSERT_EQ(Texture_GetPlatformTexture(id)->format, kTexFormatArgb4);
+    ASSERT_TRUE(Texture_DrawExt(id, 0, 0, 10, 10, 4, 4, 0, 0xFFFFFF, 1));
+    EXPECT_EQ(At(Screen(), 12, 12), 0xFF223344u);
+}
+
+TEST_F(PageDrawGlTest, CompressedPagesDrawCloseToTheirImage)
+{
+    if (!g_Display.device->Caps().compressedTextures) GTEST_SKIP() << "the driver offers no block compression";
+    Texture_Compress = true;
+    std::vector<uint8_t> file = DataFile();
+    Load(file);
+    Texture_Compress = false;
+    TPageEntry* tile = Entry(file, kTile);
+    PlatformTexture* page = Texture_GetPlatformTexture(tile->texture);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->format, kTexFormatDxt5);
+    ASSERT_TRUE(TPage_Draw(tile, 10, 10));
+    const uint32_t got = At(Screen(), 12, 12);
+    EXPECT_NEAR(int((got >> 16) & 0xFF), 0, 8);
+    EXPECT_NEAR(int((got >> 8) & 0xFF), 255, 8);
+    EXPECT_NEAR(int(got & 0xFF), 255, 8);
 }
