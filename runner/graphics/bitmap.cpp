@@ -261,6 +261,10 @@ BitmapLoader* BitmapLoader_Create(const uint32_t* pixels, int width, int height)
 void CBitmap32::Allocate(int w, int h)
 {
     std::free(pixels);
+    pixels = nullptr;
+    valid = false;
+    width = height = size = 0;
+    if (w < 1 || h < 1 || w > kImageMaxSide || h > kImageMaxSide) return;
     width = w;
     height = h;
     size = w * h * 4;
@@ -296,7 +300,7 @@ CBitmap32::~CBitmap32() { std::free(pixels); }
 
 void CBitmap32::Resize(int w, int h)
 {
-    if (!valid || (w == width && h == height) || w < 1 || h < 1) return;
+    if (!valid || (w == width && h == height) || w < 1 || h < 1 || w > kImageMaxSide || h > kImageMaxSide) return;
     auto* out = static_cast<uint32_t*>(std::calloc(size_t(w) * size_t(h), 4));
     if (!out) return;
     for (int y = 0; y < h; ++y)

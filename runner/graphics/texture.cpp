@@ -25,6 +25,9 @@ PlatformTexture* g_PlatformList = nullptr;
 PlatformTexture* g_BoundStage0 = nullptr;
 
 constexpr uint8_t kPngSignature[4] = {0x89, 'P', 'N', 'G'};
+// The result code logged when the device refuses to make a texture (it gives
+// none of its own): "invalid call".
+constexpr uint32_t kCreateFailedCode = 0x8876086c;
 
 GpuDevice* Device() { return g_Display.device; }
 
@@ -116,7 +119,7 @@ bool MakeDeviceObjects(PlatformTexture* t)
         }
     }
     if (!t->texture) {
-        g_DebugConsole->Output("CreateTexture failed - %08x\n", 0x8876086cu);
+        g_DebugConsole->Output("CreateTexture failed - %08x\n", kCreateFailedCode);
         return false;
     }
     t->renderSurface = t->texture;
@@ -306,7 +309,7 @@ void Texture_Preload(int id)
     if (PlatformTexture* t = Texture_GetPlatformTexture(id)) Texture_Prefetch(t);
 }
 
-void Texture_SetPriority(int id, int) { (void)id; }
+void Texture_SetPriority(int, int) {}
 
 void Texture_FlushAll(bool)
 {
@@ -459,7 +462,7 @@ void SetupD3DTexture(PlatformTexture* t)
             int w, h;
             uint32_t* px = DecodeScaled(t->sourceData, t->sourceSize, &w, &h, true);
             if (!px) {
-                g_DebugConsole->Output("SetupD3DTexture failed - %08x\n", 0x8876086cu);
+                g_DebugConsole->Output("SetupD3DTexture failed - %08x\n", kCreateFailedCode);
                 return;
             }
             if (!t->pixels || w != t->width || h != t->height) {
@@ -478,7 +481,7 @@ void SetupD3DTexture(PlatformTexture* t)
         }
     }
     if (!MakeDeviceObjects(t)) {
-        g_DebugConsole->Output("SetupD3DTexture failed - %08x\n", 0x8876086cu);
+        g_DebugConsole->Output("SetupD3DTexture failed - %08x\n", kCreateFailedCode);
         return;
     }
     if (t->pixels && !t->renderTarget) SendShadow(t);

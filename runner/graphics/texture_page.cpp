@@ -46,7 +46,7 @@ const uint8_t* g_Data = nullptr;
 size_t g_DataSize = 0;
 std::vector<TPageEntry*> g_PageEntries;  // TPAG entries in chunk order
 std::vector<int> g_PageTextures;         // texture id per page
-bool g_TpagRead = false, g_TxtrRead = false;
+bool g_TpagRead = false, g_TxtrRead = false, g_FixedUp = false;
 std::unordered_set<const TPageEntry*> g_Known;
 std::vector<EmbeddedImagePair> g_Embedded;
 
@@ -70,7 +70,9 @@ TPageEntry* EntryAt(const uint8_t* data, size_t fileSize, uint32_t offset)
 // Page indices become texture ids once pages and entries are both known.
 void FixUpEntries()
 {
-    if (!g_TpagRead || !g_TxtrRead) return;
+    if (!g_TpagRead || !g_TxtrRead || g_FixedUp) return;
+    // Once only: afterwards the fields hold texture ids.
+    g_FixedUp = true;
     for (TPageEntry* e : g_PageEntries) {
         if (e->texture < 0 || size_t(e->texture) >= g_PageTextures.size()) {
             g_DebugConsole->Output("what!!!!\n");
@@ -88,7 +90,7 @@ void TPage_Reset()
     g_DataSize = 0;
     g_PageEntries.clear();
     g_PageTextures.clear();
-    g_TpagRead = g_TxtrRead = false;
+    g_TpagRead = g_TxtrRead = g_FixedUp = false;
     g_Known.clear();
     g_Embedded.clear();
 }

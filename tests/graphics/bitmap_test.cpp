@@ -241,3 +241,13 @@ TEST(ColourHelpers, ConversionsAndMerges)
     EXPECT_EQ(Colour_Lerp(0x000000, 0x0000FF, 0.5), 0x000080u) << "127.5 rounds to even";
     EXPECT_EQ(Colour_MergeFloat(0x000000, 0xFFFFFF, 1.0f), 0xFFFFFFu);
 }
+
+TEST(Bitmap32, SidesBeyondTheImageLimitGiveNoBitmap)
+{
+    CBitmap32 huge(20000, 2, 0);
+    EXPECT_FALSE(huge.valid);
+    EXPECT_EQ(huge.pixels, nullptr);
+    CBitmap32 b(2, 2, 0);
+    b.Resize(20000, 20000);
+    EXPECT_EQ(b.width, 2) << "refused, unchanged";
+}

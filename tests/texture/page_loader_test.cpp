@@ -192,3 +192,13 @@ TEST_F(PageLoaderTest, ZeroTargetSizesBecomeOne)
     EXPECT_EQ(e->targetWidth, 1);
     EXPECT_FALSE(TPage_Draw(nullptr, 0, 0));
 }
+
+TEST_F(PageLoaderTest, ASecondPageChunkDoesNotRenameTheEntriesAgain)
+{
+    std::vector<uint8_t> file = DataFile();
+    Load(file);
+    const int16_t id = Entry(file, kBox)->texture;
+    const ChunkAt txtr = Find(file, datafile::kTagTXTR);
+    ASSERT_TRUE(Texture_LoadTXTR(file.data() + txtr.body, txtr.length, file.data()));
+    EXPECT_EQ(Entry(file, kBox)->texture, id);
+}
