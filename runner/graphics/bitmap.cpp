@@ -532,7 +532,7 @@ void Bitmap_SetOpaque(uint32_t* pixels, int width, int height)
     for (size_t i = 0; i < size_t(width) * size_t(height); ++i) pixels[i] |= 0xFF000000u;
 }
 
-uint8_t Alpha_ToByte(double alpha) { return uint8_t(std::clamp(alpha, 0.0, 1.0) * 255.0); }
+uint8_t Alpha_ToByte(double alpha) { return alpha > 0 ? uint8_t(std::fmin(alpha, 1.0) * 255.0) : 0; }
 
 uint32_t Colour_ToARGB(uint32_t scriptColour, uint8_t alpha)
 {
@@ -559,12 +559,4 @@ uint32_t Colour_Lerp(uint32_t c1, uint32_t c2, double t)
         out |= (uint32_t(int64_t(std::nearbyint(a * (1.0 - t) + b * t))) & 0xFF) << shift;
     }
     return out;
-}
-
-void Vec3_Normalize(float v[3])
-{
-    const float inv = 1.0f / std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    v[0] *= inv;
-    v[1] *= inv;
-    v[2] *= inv;
 }

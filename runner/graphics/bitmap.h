@@ -136,10 +136,10 @@ CBitmap32* CBitmap32_CreateGradient(int width, int height, uint32_t colour1, uin
 uint32_t Colour_SwapRedBlue(uint32_t c);
 void Bitmap_SwapRedBlueInPlace(uint32_t* pixels, int width, int height);
 void Bitmap_SetOpaque(uint32_t* pixels, int width, int height);
+// alpha clamped to 0..1 (NaN as 0), times 255, truncated.
 uint8_t Alpha_ToByte(double alpha);
 // Script colour and alpha byte to a vertex colour 0xAARRGGBB.
 uint32_t Colour_ToARGB(uint32_t scriptColour, uint8_t alpha);
 uint32_t Colour_SetAlphaByte(uint32_t colour, uint8_t alpha);
 uint32_t Colour_MergeFloat(uint32_t c1, uint32_t c2, float t);
 uint32_t Colour_Lerp(uint32_t c1, uint32_t c2, double t);
-void Vec3_Normalize(float v[3]);

@@ -2,11 +2,11 @@
 // texture-page entries, sampler settings and the global texture scale.
 #include <climits>
 
-#include "runner/code/array.h"
 #include "runner/code/builtins.h"
 #include "runner/code/convert.h"
 #include "runner/code/error_hooks.h"
 #include "runner/graphics/draw_state.h"
+#include "runner/graphics/result_array.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/library/builtin_result.h"
@@ -43,18 +43,7 @@ BUILTIN(F_TextureGetUVs)
 {
     double uvs[8];
     TPage_GetUVs(Arg_GetPtrOrInt(args, 0), uvs);
-    if (Value_NeedsFree(result)) Value_Free(result);
-    result->arr = Array_New(result);
-    result->flags = 0;
-    result->kind = KIND_ARRAY;
-    // From the end, so the row grows once.
-    for (int i = 7; i >= 0; --i) {
-        Value v;
-        v.real = uvs[i];
-        v.flags = 0;
-        v.kind = KIND_NUMBER;
-        Array_SetValue(result, &v, i);
-    }
+    Graphics_NewResultArray(result, 8, uvs);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "runner/core/console.h"
 #include "runner/graphics/batch.h"
+#include "runner/graphics/bitmap.h"
 #include "runner/graphics/draw_colour.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/texture.h"
@@ -20,15 +21,13 @@ bool Shader_CornerIdEnabled = false;
 
 uint32_t Colour_MakeARGB(uint32_t scriptColour, float alpha)
 {
-    const double a = std::clamp(std::trunc(double(alpha) * 255.0), 0.0, 255.0);
-    const uint32_t c = scriptColour & 0xFFFFFF;
-    return uint32_t(a) << 24 | (c & 0xFF) << 16 | (c & 0xFF00) | c >> 16;
+    return Colour_ToARGB(scriptColour, Alpha_ToByte(alpha));
 }
 
 uint32_t Colour_MakeARGBRounded(uint32_t scriptColour, float alpha)
 {
-    const double a = std::nearbyint(std::clamp(double(alpha) * 255.0, 0.0, 255.0));
-    return (Colour_MakeARGB(scriptColour, 1.0f) & 0xFFFFFF) | uint32_t(a) << 24;
+    const double a = alpha > 0 ? std::nearbyint(std::fmin(double(alpha) * 255.0, 255.0)) : 0.0;
+    return Colour_ToARGB(scriptColour, uint8_t(a));
 }
 
 namespace {

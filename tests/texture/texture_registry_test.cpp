@@ -8,7 +8,9 @@
 #include "image_files.h"
 #include "recording_fixture.h"
 #include "runner/code/builtins.h"
+#include "runner/code/array.h"
 #include "runner/code/value.h"
+#include "runner/graphics/result_array.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
 
@@ -259,4 +261,32 @@ TEST_F(TextureRegistryTest, UVsOfAnEntryAndOfAnId)
     // An address that is no known entry is never read.
     TPage_GetUVs(reinterpret_cast<intptr_t>(&entry), uv);
     EXPECT_DOUBLE_EQ(uv[4], 0.0);
+}
+
+TEST_F(TextureRegistryTest, TextureGetUvsReturnsOneRowOfEight)
+{
+    const int id = Solid(2, 2);
+    Value r = Call("texture_get_uvs", {Real(id)});
+    ASSERT_EQ(Value_Kind(&r), uint32_t(KIND_ARRAY));
+    ASSERT_EQ(r.arr->rowCount, 1);
+    ASSERT_EQ(r.arr->rows[0].length, 8);
+    EXPECT_DOUBLE_EQ(r.arr->rows[0].items[2].real, 1.0);
+    EXPECT_DOUBLE_EQ(r.arr->rows[0].items[4].real, 0.0);
+    Value_Free(&r);
+}
+
+TEST(ResultArray, MixedRowsHoldTextsWhereGiven)
+{
+    Value r{};
+    const double values[3] = {1.5, 0, 3};
+    const char* texts[3] = {nullptr, "two", nullptr};
+    Graphics_NewResultArrayMixed(&r, 3, values, texts);
+    ASSERT_EQ(Value_Kind(&r), uint32_t(KIND_ARRAY));
+    const ArrayRow& row = r.arr->rows[0];
+    ASSERT_EQ(row.length, 3);
+    EXPECT_DOUBLE_EQ(row.items[0].real, 1.5);
+    ASSERT_EQ(Value_Kind(&row.items[1]), uint32_t(KIND_STRING));
+    EXPECT_STREQ(row.items[1].str->text, "two");
+    EXPECT_DOUBLE_EQ(row.items[2].real, 3);
+    Value_Free(&r);
 }
