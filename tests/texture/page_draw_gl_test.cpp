@@ -45,6 +45,7 @@ protected:
         Graphics_Shutdown();
         Draw_Alpha = 255;
         Texture_Compress = false;
+        Texture_CreateOnDemand = false;
     }
 
     std::vector<uint32_t> Screen()
@@ -209,4 +210,20 @@ TEST_F(PageDrawGlTest, CompressedPagesDrawCloseToTheirImage)
     EXPECT_NEAR(int((got >> 16) & 0xFF), 0, 8);
     EXPECT_NEAR(int((got >> 8) & 0xFF), 255, 8);
     EXPECT_NEAR(int(got & 0xFF), 255, 8);
+}
+
+TEST_F(PageDrawGlTest, PagesMadeOnDemandDrawAtFirstUseAndAfterAFlush)
+{
+    Texture_CreateOnDemand = true;
+    std::vector<uint8_t> file = DataFile();
+    Load(file);
+    TPageEntry* box = Entry(file, kBox);
+    ASSERT_EQ(Texture_GetPlatformTexture(box->texture)->texture, nullptr);
+    ASSERT_TRUE(TPage_Draw(box, 100, 50));
+    EXPECT_EQ(Mask(Screen(), kW, kH, kRed), RectMask(kW, kH, 104, 56, 124, 66));
+    Texture_FlushAll(true);
+    EXPECT_EQ(Texture_GetPlatformTexture(box->texture)->texture, nullptr);
+    Graphics_ClearBuffers(0, 1.0f, 0, 7);
+    ASSERT_TRUE(TPage_Draw(box, 10, 10));
+    EXPECT_EQ(Mask(Screen(), kW, kH, kRed), RectMask(kW, kH, 14, 16, 34, 26));
 }
