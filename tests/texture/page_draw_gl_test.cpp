@@ -227,3 +227,17 @@ TEST_F(PageDrawGlTest, PagesMadeOnDemandDrawAtFirstUseAndAfterAFlush)
     ASSERT_TRUE(TPage_Draw(box, 10, 10));
     EXPECT_EQ(Mask(Screen(), kW, kH, kRed), RectMask(kW, kH, 14, 16, 34, 26));
 }
+
+TEST_F(PageDrawGlTest, IdPartDrawsTakeARectangleOfTheTexture)
+{
+    // 4 x 2: red left half, green right half.
+    const uint32_t px[8] = {kRed, kRed, kGreen, kGreen, kRed, kRed, kGreen, kGreen};
+    const int id = Texture_CreateFromData(4, 2, px, sizeof px);
+    ASSERT_TRUE(Texture_DrawPartExt(id, 2, 0, 2, 2, 40, 40, 3, 3, 0, 0xFFFFFF, 1));
+    auto screen = Screen();
+    EXPECT_EQ(Mask(screen, kW, kH, kGreen), RectMask(kW, kH, 40, 40, 46, 46));
+    EXPECT_EQ(Mask(screen, kW, kH, kRed), RectMask(kW, kH, 0, 0, 0, 0));
+    ASSERT_TRUE(Texture_DrawGeneral(id, 0, 0, 2, 1, 60, 60, 2, 2, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1));
+    screen = Screen();
+    EXPECT_EQ(Mask(screen, kW, kH, kRed), RectMask(kW, kH, 60, 60, 64, 62));
+}
