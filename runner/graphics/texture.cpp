@@ -399,11 +399,16 @@ PlatformTexture* Texture_CreatePlatformFromData(const uint8_t* data, size_t size
         if (!px) return nullptr;
         PlatformTexture* t = NewRecord(w, h, code);
         t->flags = PoolFlags();
-        if (AllocShadow(t)) {
+        const bool made = AllocShadow(t) && (!Device() || MakeDeviceObjects(t));
+        if (made) {
             std::memcpy(t->pixels, px, size_t(w) * size_t(h) * 4);
-            if (Device() && MakeDeviceObjects(t)) SendShadow(t);
+            SendShadow(t);
         }
         Image_Free(px);
+        if (!made) {
+            Texture_FreePlatform(t);
+            return nullptr;
+        }
         *info = {w, h, 32, 1, code, 3, 0};
         return t;
     }

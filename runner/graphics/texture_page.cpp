@@ -213,11 +213,12 @@ struct Page {
     PlatformTexture* texture;
 };
 
+// A texture the device has, or can make at first use.
 bool UsableId(int id, Page* p)
 {
     p->entry = Texture_GetEntry(id);
     p->texture = p->entry ? p->entry->platformTexture : nullptr;
-    return p->texture != nullptr;
+    return p->texture && (p->texture->texture || Texture_CreateOnDemand);
 }
 
 bool Usable(TPageEntry* e, Page* p)
