@@ -8,6 +8,8 @@
 #include "image_files.h"
 #include "recording_fixture.h"
 #include "runner/code/builtins.h"
+#include "runner/code/error_hooks.h"
+#include "runner/code/errors.h"
 #include "runner/code/array.h"
 #include "runner/code/value.h"
 #include "runner/graphics/result_array.h"
@@ -289,4 +291,32 @@ TEST(ResultArray, MixedRowsHoldTextsWhereGiven)
     EXPECT_STREQ(row.items[1].str->text, "two");
     EXPECT_DOUBLE_EQ(row.items[2].real, 3);
     Value_Free(&r);
+}
+
+TEST_F(TextureRegistryTest, TheScaleBuiltinRefusesWhatIsNoPowerOfTwo)
+{
+    Error_Catching = true;
+    VM_ClearLastError();
+    Call("texture_global_scale", {Real(2)});
+    EXPECT_EQ(Texture_GlobalScale, 2);
+    EXPECT_STREQ(VM_LastErrorText(), "");
+    Call("texture_global_scale", {Real(3)});
+    EXPECT_EQ(Texture_GlobalScale, 2) << "the old scale is kept";
+    EXPECT_STREQ(VM_LastErrorText(),
+                 "texture global scale needs to be a positive power of 2 integer (i.e. 1, 2, 4, 8....)");
+    Error_Catching = false;
+    Code_ErrorFlag = false;
+    VM_ClearLastError();
+}
+
+TEST_F(TextureRegistryTest, SamplerBuiltinsReachTheDrawState)
+{
+    Call("texture_set_interpolation", {Real(0)});
+    for (bool on : g_DrawState.interpolation) EXPECT_FALSE(on);
+    Call("texture_set_interpolation_ext", {Real(2), Real(1)});
+    EXPECT_TRUE(g_DrawState.interpolation[2]);
+    EXPECT_FALSE(g_DrawState.interpolation[1]);
+    Call("texture_set_repeat_ext", {Real(3), Real(1)});
+    EXPECT_TRUE(g_DrawState.repeat[3]);
+    EXPECT_FALSE(g_DrawState.repeat[0]);
 }
