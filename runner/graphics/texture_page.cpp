@@ -41,8 +41,6 @@ static_assert(sizeof(V24) == 24);
 
 // ---- chunks ----
 
-const uint8_t* g_Data = nullptr;
-size_t g_DataSize = 0;
 std::vector<TPageEntry*> g_PageEntries;  // TPAG entries in chunk order
 std::vector<int> g_PageTextures;         // texture id per page
 bool g_TpagRead = false, g_TxtrRead = false, g_FixedUp = false;
@@ -85,8 +83,6 @@ void FixUpEntries()
 
 void TPage_Reset()
 {
-    g_Data = nullptr;
-    g_DataSize = 0;
     g_PageEntries.clear();
     g_PageTextures.clear();
     g_TpagRead = g_TxtrRead = g_FixedUp = false;
@@ -100,8 +96,6 @@ bool TPage_LoadTPAG(const uint8_t* body, uint32_t length, const uint8_t* data)
     const size_t base = size_t(body - data);
     uint32_t count = 0;
     if (!ReadU32(data, base + length, base, &count) || uint64_t(count) * 4 > length - 4) return false;
-    g_Data = data;
-    g_DataSize = fileSize;
     g_PageEntries.clear();
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t offset = 0;
