@@ -48,7 +48,7 @@ void BM_SpriteQuads(benchmark::State& state)
             pixels[size_t(y * 32 + x)] = (a << 24) | 0x00ffc080u;
         }
     const int spriteId = Texture_CreateFromData(32, 32, pixels.data(), int(pixels.size() * 4));
-    PlatformTexture* sprite = Texture_GetPlatform(spriteId);
+    PlatformTexture* sprite = Texture_GetPlatformTexture(spriteId);
     GpuTexture* target = device->CreateTexture(kWidth, kHeight, true);
 
     // Positions from a fixed sequence, the same every frame.

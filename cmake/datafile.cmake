@@ -4,13 +4,18 @@
 # builder changes.
 #
 #   shmup_add_game(<target> MANIFEST <manifest>... SOURCES <source>... [LIBRARIES <library>...]
-#                  [NAMES_HEADER <name>])
+#                  [NAMES_HEADER <name>] [IMAGES <folder> IMAGE_DEPENDS <file>...])
 #       The game executable: the runner's entry and library, the compiled
 #       sources and the generated code table, with the data file embedded.
 #
-#   shmup_target_link_datafile(<target> MANIFEST <manifest>... [NO_EMBED] [NAMES_HEADER <name>])
+#   shmup_target_link_datafile(<target> MANIFEST <manifest>... [NO_EMBED] [NAMES_HEADER <name>]
+#                              [IMAGES <folder> IMAGE_DEPENDS <file>...])
 #       Adds the generated code table to an existing executable (a test
 #       program, for one), with the data file embedded unless NO_EMBED.
+#
+# IMAGES is the folder where the manifest's images are drawn at build time
+# (the files of IMAGE_DEPENDS say when they change); without it they lie
+# beside the manifest.
 #
 # Both generate the manifest's names header (resource indices, variable
 # slots, builtin records, compiled bodies) in an include directory of the
@@ -44,7 +49,7 @@ function(_shmup_manifest_files out)
 endfunction()
 
 function(shmup_target_link_datafile target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "NO_EMBED" "NAMES_HEADER" "MANIFEST")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "NO_EMBED" "NAMES_HEADER;IMAGES" "MANIFEST;IMAGE_DEPENDS")
   if(NOT ARG_MANIFEST)
     message(FATAL_ERROR "shmup_target_link_datafile(${target}): MANIFEST is required")
   endif()
@@ -64,6 +69,9 @@ function(shmup_target_link_datafile target)
   set(table ${dir}/codetable.cpp)
   set(outputs ${data} ${table} ${names})
   set(args build ${manifest} --out ${data} --code-table ${table} --names-header ${names})
+  if(ARG_IMAGES)
+    list(APPEND args --images ${ARG_IMAGES})
+  endif()
   if(NOT ARG_NO_EMBED)
     set(asm ${dir}/embed.s)
     list(APPEND outputs ${asm})
@@ -72,7 +80,7 @@ function(shmup_target_link_datafile target)
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND datafile ${args}
-    DEPENDS ${manifest_FILES} datafile
+    DEPENDS ${manifest_FILES} ${ARG_IMAGE_DEPENDS} datafile
     COMMENT "Building the data file, code table and names header of ${target}"
     VERBATIM)
   # Listed as a source so that it is made before anything that includes it.
@@ -88,14 +96,17 @@ function(shmup_target_link_datafile target)
 endfunction()
 
 function(shmup_add_game target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "NAMES_HEADER" "MANIFEST;SOURCES;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "NAMES_HEADER;IMAGES" "MANIFEST;SOURCES;LIBRARIES;IMAGE_DEPENDS")
   add_executable(${target} $<TARGET_OBJECTS:platform_entry> ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE runner ${ARG_LIBRARIES})
+  set(extra)
   if(ARG_NAMES_HEADER)
-    shmup_target_link_datafile(${target} MANIFEST ${ARG_MANIFEST} NAMES_HEADER ${ARG_NAMES_HEADER})
-  else()
-    shmup_target_link_datafile(${target} MANIFEST ${ARG_MANIFEST})
+    list(APPEND extra NAMES_HEADER ${ARG_NAMES_HEADER})
   endif()
+  if(ARG_IMAGES)
+    list(APPEND extra IMAGES ${ARG_IMAGES} IMAGE_DEPENDS ${ARG_IMAGE_DEPENDS})
+  endif()
+  shmup_target_link_datafile(${target} MANIFEST ${ARG_MANIFEST} ${extra})
   set(${target}_DATAFILE ${${target}_DATAFILE} PARENT_SCOPE)
 endfunction()
 

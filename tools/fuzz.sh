@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds a fuzz target with clang and runs it (the chunk-loop fuzzer by default).
-#   tools/fuzz.sh BUILD_DIR SEED_FILE [SECONDS] [TARGET]
+# Builds the fuzz targets with clang and runs one of them (the chunk-loop
+# fuzzer unless another is named) from a seed file or a folder of seeds.
+#   tools/fuzz.sh BUILD_DIR SEED [SECONDS [TARGET]]
 # CI runs it briefly as a test; run it by hand with more seconds.
 set -euo pipefail
 build=$1
@@ -15,6 +16,6 @@ cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSHMUP_FUZZ=ON \
 cmake --build "$build" --target "$target" -j "$(nproc)" >/dev/null
 corpus="$build/corpus-$target"
 mkdir -p "$corpus"
-cp "$seed" "$corpus/seed.dat"
+if [ -d "$seed" ]; then cp "$seed"/* "$corpus/"; else cp "$seed" "$corpus/seed.dat"; fi
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 "$build/bin/$target" -max_total_time="$seconds" -max_len=65536 -print_final_stats=1 "$corpus"

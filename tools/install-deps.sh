@@ -16,6 +16,8 @@ packages=(
   libogg-dev libmpg123-dev libcurl4-openssl-dev nettle-dev
   # data-file builder: the manifest parser
   nlohmann-json3-dev
+  # data-file builder: packing images onto texture pages
+  libstb-dev
 )
 
 missing=()

@@ -111,6 +111,7 @@ struct GpuCaps {
     uint32_t vertexShaderVersion;  // 0xFFFE0300 style: low 16 bits major.minor
     uint32_t pixelShaderVersion;
     uint32_t rasterCaps;           // kGpuRasterFogVertex, kGpuRasterFogTable
+    bool compressedTextures;       // Dxt5 textures can be made
 };
 constexpr uint32_t kGpuRasterFogVertex = 0x80;
 constexpr uint32_t kGpuRasterFogTable = 0x100;
@@ -124,6 +125,11 @@ struct GpuPresentParams {
 };
 
 enum class GpuDeviceStatus { Ok, Lost, NotReset };
+
+// Texture storage: 32-bit 0xAARRGGBB, 16-bit 0xARGB (4 bits each), or the
+// driver's block compression of 32-bit pixels (only when the caps allow it;
+// such a texture cannot be a render target or be read back).
+enum class GpuTextureFormat : uint8_t { Argb8, Argb4, Dxt5 };
 
 class GpuDevice {
 public:
@@ -161,11 +167,13 @@ public:
     virtual bool DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const void* vertices,
                                  uint32_t stride) = 0;
 
-    // A 32-bit texture, cleared to 0; renderTarget lets it be set as a target.
-    virtual GpuTexture* CreateTexture(int width, int height, bool renderTarget) = 0;
+    // A texture cleared to 0; renderTarget lets it be set as a target.
+    virtual GpuTexture* CreateTexture(int width, int height, bool renderTarget,
+                                      GpuTextureFormat format = GpuTextureFormat::Argb8) = 0;
     virtual void ReleaseTexture(GpuTexture* t) = 0;
     virtual void GetTextureSize(const GpuTexture* t, int* width, int* height) const = 0;
-    // Writes a rectangle of 0xAARRGGBB pixels, rows pitch bytes apart.
+    // Writes a rectangle of pixels in the texture's format (16-bit words for
+    // Argb4, 0xAARRGGBB otherwise), rows pitch bytes apart.
     virtual bool UpdateTexture(GpuTexture* t, int x, int y, int width, int height, const void* pixels,
                                int pitch) = 0;
     // Reads a rectangle of a texture (the back buffer when null) as 0xAARRGGBB

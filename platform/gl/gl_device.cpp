@@ -26,6 +26,7 @@ struct GpuTexture {
     int width = 0, height = 0;
     int samples = 0;
     bool renderTarget = false;
+    GpuTextureFormat format = GpuTextureFormat::Argb8;
 };
 
 struct GpuDepthBuffer {
@@ -286,7 +287,7 @@ public:
     bool DrawPrimitive(GpuPrimitive type, uint32_t startVertex, uint32_t primitiveCount) override;
     bool DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const void* vertices, uint32_t stride) override;
 
-    GpuTexture* CreateTexture(int width, int height, bool renderTarget) override;
+    GpuTexture* CreateTexture(int width, int height, bool renderTarget, GpuTextureFormat format) override;
     void ReleaseTexture(GpuTexture* t) override;
     void GetTextureSize(const GpuTexture* t, int* width, int* height) const override;
     bool UpdateTexture(GpuTexture* t, int x, int y, int width, int height, const void* pixels, int pitch) override;
@@ -426,6 +427,7 @@ bool GlDevice::Init(const GpuPresentParams& params)
     caps_.vertexShaderVersion = 0xfffe0300;
     caps_.pixelShaderVersion = 0xffff0300;
     caps_.rasterCaps = kGpuRasterFogVertex | kGpuRasterFogTable;
+    caps_.compressedTextures = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
 
     if (!MakeBackBuffer(params)) return false;
     ResetStates();
@@ -998,17 +1000,28 @@ bool GlDevice::DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const
     return true;
 }
 
-GpuTexture* GlDevice::CreateTexture(int width, int height, bool renderTarget)
+GpuTexture* GlDevice::CreateTexture(int width, int height, bool renderTarget, GpuTextureFormat format)
 {
     if (width < 1 || height < 1 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight) return nullptr;
+    if (format == GpuTextureFormat::Dxt5 && (renderTarget || !caps_.compressedTextures)) return nullptr;
     while (glGetError() != GL_NO_ERROR) {}
     auto* t = new GpuTexture;
     t->width = width;
     t->height = height;
     t->renderTarget = renderTarget;
+    t->format = format;
     glGenTextures(1, &t->texture);
     glBindTexture(GL_TEXTURE_2D, t->texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    const GLenum internal = format == GpuTextureFormat::Argb4  ? GL_RGBA4
+                            : format == GpuTextureFormat::Dxt5 ? GL_COMPRESSED_RGBA_S3TC_DXT5_EXT
+                                                                : GL_RGBA8;
+    if (format == GpuTextureFormat::Dxt5) {
+        // Not renderable: cleared by an upload of zeros instead.
+        std::vector<uint32_t> zeros(size_t(width) * size_t(height), 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, zeros.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     textureDirty_ |= 1;
     if (glGetError() != GL_NO_ERROR) {
@@ -1016,18 +1029,20 @@ GpuTexture* GlDevice::CreateTexture(int width, int height, bool renderTarget)
         delete t;
         return nullptr;
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFbo_);
-    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
-    const GLenum buf = GL_COLOR_ATTACHMENT0;
-    glDrawBuffers(1, &buf);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    dirty_ |= kDirtyColourMask;
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    framebufferDirty_ = true;
+    if (format != GpuTextureFormat::Dxt5) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFbo_);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
+        const GLenum buf = GL_COLOR_ATTACHMENT0;
+        glDrawBuffers(1, &buf);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        dirty_ |= kDirtyColourMask;
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        framebufferDirty_ = true;
+    }
     textures_owned_.push_back(t);
     return t;
 }
@@ -1057,14 +1072,20 @@ void GlDevice::GetTextureSize(const GpuTexture* t, int* width, int* height) cons
 
 bool GlDevice::UpdateTexture(GpuTexture* t, int x, int y, int width, int height, const void* pixels, int pitch)
 {
+    const int bytes = t && t->format == GpuTextureFormat::Argb4 ? 2 : 4;
     if (!t || t->samples || !pixels || x < 0 || y < 0 || width < 1 || height < 1 || x + width > t->width ||
-        y + height > t->height || pitch < width * 4 || pitch % 4)
+        y + height > t->height || pitch < width * bytes || pitch % bytes)
         return false;
     glBindTexture(GL_TEXTURE_2D, t->texture);
     textureDirty_ |= 1;
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, bytes);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / bytes);
+    if (bytes == 2)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, pixels);
+    else
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
 #include "runner/graphics/batch.h"
+#include "runner/graphics/bitmap.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/graphics.h"
 #include "runner/graphics/matrices.h"
@@ -21,6 +22,8 @@
 #include "runner/graphics/renderer_services.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
+#include "runner/io/loadsave.h"
+#include "runner/run/options.h"
 #include "runner/run/run.h"
 #include "runner/run/startup.h"
 
@@ -85,8 +88,6 @@ namespace {
 
 // What a failed device call reports when the device gives no code of its own.
 constexpr uint32_t kResetFailedCode = 0x80004005;
-
-uint32_t SwapRedBlue(uint32_t c) { return (c & 0xff00ff00u) | ((c & 0xff) << 16) | ((c >> 16) & 0xff); }
 
 GpuPresentParams ToGpu(const PresentParameters& p)
 {
@@ -276,7 +277,9 @@ bool GR_D3D_Init(PlatformWindow* window, int width, int height, unsigned flags)
 
     static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     Graphics_SetMatrix(kMatrixWorld, kIdentity);
-    Texture_Init();
+    Texture_CreateOnDemand = g_Options.texturesOnDemand;
+    Texture_Compress = g_Options.compressTextures;
+    Texture_ClearRegistry();
     // The registry starts empty: no white texture survives it.
     g_Display.whiteTexture = -1;
     g_RenderStateCache.Construct();
@@ -292,7 +295,7 @@ bool GR_D3D_Init(PlatformWindow* window, int width, int height, unsigned flags)
         const uint32_t white = 0xffffffffu;
         g_Display.whiteTexture = Texture_CreateFromData(1, 1, &white, 4);
     }
-    g_Display.whitePlatformTexture = Texture_GetPlatform(g_Display.whiteTexture);
+    g_Display.whitePlatformTexture = Texture_GetPlatformTexture(g_Display.whiteTexture);
     return ok;
 }
 
@@ -479,10 +482,21 @@ void Display_DetectManualClears()
     }
 }
 
+namespace {
+// "font.png" from the working folder, kept until the device goes.
+PlatformTexture* g_FontFileTexture = nullptr;
+}  // namespace
+
 void Graphics_InitTiming()
 {
     g_Display.frameOpen = 0;
     DebugOverlay_Init();
+    if (g_FontFileTexture || !g_Display.device) return;
+    size_t size = 0;
+    if (unsigned char* bytes = File_ReadWhole("font.png", &size)) {
+        g_FontFileTexture = Texture_CreatePlatformNow(bytes, size);
+        MEM_FREE(bytes);
+    }
 }
 
 // ---- the frame ----
@@ -709,6 +723,8 @@ void Display_ShowErrorBox(const char* text)
 
 void Display_Release()
 {
+    Texture_FreePlatform(g_FontFileTexture);
+    g_FontFileTexture = nullptr;
     delete g_Display.device;
     g_Display.device = nullptr;
     delete g_Display.gpu;
@@ -725,7 +741,7 @@ void Graphics_ClearBuffers(uint32_t colour, float depth, uint32_t stencil, uint3
     GpuDevice* d = g_Display.device;
     if (!d || !flags || !g_Display.frameOpen) return;
     Batch_Flush();
-    const uint32_t argb = SwapRedBlue(colour);
+    const uint32_t argb = Colour_SwapRedBlue(colour);
     if (!g_Display.manualClears) {
         // Every caller clears depth to 1 and stencil to 0.
         d->Clear(flags, argb, 1.0f, 0);
@@ -741,7 +757,7 @@ void Graphics_RestoreDefaultStates()
     g_Batch.textureStage = 0;
     g_RenderStateCache.SetRenderState(kRsAlphaBlendEnable, 1);
     g_RenderStateCache.SetRenderState(kRsZEnable, (g_DrawState.mode3d && g_DrawState.hidden) ? 1 : 0);
-    Graphics_SetFog(g_DrawState.fogOn, SwapRedBlue(g_DrawState.fogColour) & 0xffffff, int(g_DrawState.fogStart),
+    Graphics_SetFog(g_DrawState.fogOn, Colour_SwapRedBlue(g_DrawState.fogColour) & 0xffffff, int(g_DrawState.fogStart),
                     int(g_DrawState.fogEnd));
     d->SetTexture(0, nullptr);
     Graphics_SetInterpolation(g_Display.interpolateAtStart);
@@ -875,7 +891,7 @@ uint32_t Graphics_ReadPixel(int x, int y)
     Batch_Flush();
     uint32_t argb = 0;
     if (!d->ReadPixels(nullptr, x, y, 1, 1, &argb, 4)) return 0;
-    return SwapRedBlue(argb);
+    return Colour_SwapRedBlue(argb);
 }
 
 // ---- embedded images ----
@@ -883,6 +899,7 @@ uint32_t Graphics_ReadPixel(int x, int y)
 namespace {
 const uint8_t* g_EmbeddedTable = nullptr;
 uint64_t g_EmbeddedTotal = 0;
+uint32_t g_EmbeddedBytes = 0;
 }  // namespace
 
 void EmbeddedImages_SetTable(const void* table, uint32_t tableBytes)
@@ -905,6 +922,26 @@ void EmbeddedImages_SetTable(const void* table, uint32_t tableBytes)
     }
     g_EmbeddedTable = t;
     g_EmbeddedTotal = total;
+    g_EmbeddedBytes = tableBytes;
+}
+
+bool EmbeddedImages_Get(int n, const uint8_t** data, uint32_t* size)
+{
+    *data = nullptr;
+    *size = 0;
+    if (!g_EmbeddedTable || n < 0) return false;
+    uint32_t count;
+    std::memcpy(&count, g_EmbeddedTable, 4);
+    if (uint32_t(n) >= count) return false;
+    uint32_t offset;
+    std::memcpy(size, g_EmbeddedTable + 4 + size_t(n) * 8, 4);
+    std::memcpy(&offset, g_EmbeddedTable + 8 + size_t(n) * 8, 4);
+    if (uint64_t(offset) + *size > g_EmbeddedBytes) {
+        *size = 0;
+        return false;
+    }
+    *data = g_EmbeddedTable + offset;
+    return true;
 }
 
 bool EmbeddedImages_Contains(const void* address)

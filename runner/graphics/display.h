@@ -159,3 +159,5 @@ uint32_t Graphics_ReadPixel(int x, int y);
 // table's start) per image; tableBytes bounds what may be read.
 void EmbeddedImages_SetTable(const void* table, uint32_t tableBytes);
 bool EmbeddedImages_Contains(const void* address);
+// Image n's bytes; false (null, 0) when n is not below the count.
+bool EmbeddedImages_Get(int n, const uint8_t** data, uint32_t* size);

@@ -7,6 +7,7 @@ struct RecordingDevice::Tex {
     int width, height;
     bool renderTarget;
     std::vector<uint32_t> pixels;
+    GpuTextureFormat format = GpuTextureFormat::Argb8;
 };
 
 struct RecordingDevice::Buffer {
@@ -42,6 +43,7 @@ RecordingDevice::RecordingDevice(const GpuPresentParams& params)
     caps_.vertexShaderVersion = 0xfffe0300;
     caps_.pixelShaderVersion = 0xffff0300;
     caps_.rasterCaps = kGpuRasterFogTable | kGpuRasterFogVertex;
+    caps_.compressedTextures = true;
     backBuffer_ = new Tex{params.width, params.height, true,
                               std::vector<uint32_t>(size_t(params.width) * size_t(params.height), 0)};
     backDepth_ = reinterpret_cast<GpuDepthBuffer*>(new int(0));
@@ -267,10 +269,11 @@ bool RecordingDevice::DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount
     return true;
 }
 
-GpuTexture* RecordingDevice::CreateTexture(int width, int height, bool renderTarget)
+GpuTexture* RecordingDevice::CreateTexture(int width, int height, bool renderTarget, GpuTextureFormat format)
 {
+    if (format == GpuTextureFormat::Dxt5 && !caps_.compressedTextures) return nullptr;
     if (width < 1 || height < 1 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight) return nullptr;
-    auto* t = new Tex{width, height, renderTarget, std::vector<uint32_t>(size_t(width) * size_t(height), 0)};
+    auto* t = new Tex{width, height, renderTarget, std::vector<uint32_t>(size_t(width) * size_t(height), 0), format};
     ownTextures_.push_back(t);
     return reinterpret_cast<GpuTexture*>(t);
 }
@@ -299,12 +302,25 @@ bool RecordingDevice::UpdateTexture(GpuTexture* gt, int x, int y, int width, int
                                     int pitch)
 {
     auto* t = reinterpret_cast<Tex*>(gt);
+    const int bytes = t && t->format == GpuTextureFormat::Argb4 ? 2 : 4;
     if (!t || !pixels || x < 0 || y < 0 || width < 1 || height < 1 || x + width > t->width ||
-        y + height > t->height || pitch < width * 4)
+        y + height > t->height || pitch < width * bytes)
         return false;
-    for (int row = 0; row < height; ++row)
-        std::memcpy(&t->pixels[size_t(y + row) * size_t(t->width) + size_t(x)],
-                    static_cast<const uint8_t*>(pixels) + size_t(row) * size_t(pitch), size_t(width) * 4);
+    for (int row = 0; row < height; ++row) {
+        const uint8_t* in = static_cast<const uint8_t*>(pixels) + size_t(row) * size_t(pitch);
+        uint32_t* out = &t->pixels[size_t(y + row) * size_t(t->width) + size_t(x)];
+        if (bytes == 4) {
+            std::memcpy(out, in, size_t(width) * 4);
+            continue;
+        }
+        // Kept as 32-bit: each 4-bit field widened to 8 bits.
+        for (int i = 0; i < width; ++i) {
+            const uint32_t w = uint32_t(in[2 * i]) | uint32_t(in[2 * i + 1]) << 8;
+            uint32_t c = 0;
+            for (int f = 0; f < 4; ++f) c |= ((w >> (4 * f)) & 0xF) * 0x11u << (8 * f);
+            out[i] = c;
+        }
+    }
     return true;
 }
 

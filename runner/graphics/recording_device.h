@@ -104,7 +104,8 @@ public:
     bool DrawPrimitive(GpuPrimitive type, uint32_t startVertex, uint32_t primitiveCount) override;
     bool DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const void* vertices, uint32_t stride) override;
 
-    GpuTexture* CreateTexture(int width, int height, bool renderTarget) override;
+    GpuTexture* CreateTexture(int width, int height, bool renderTarget,
+                              GpuTextureFormat format = GpuTextureFormat::Argb8) override;
     void ReleaseTexture(GpuTexture* t) override;
     void GetTextureSize(const GpuTexture* t, int* width, int* height) const override;
     bool UpdateTexture(GpuTexture* t, int x, int y, int width, int height, const void* pixels, int pitch) override;

@@ -9,6 +9,8 @@
 
 #include "runner/code/errors.h"
 #include "runner/core/console.h"
+#include "runner/graphics/bitmap.h"
+#include "runner/graphics/image_codecs.h"
 #include "runner/graphics/screen_capture.h"
 #include "runner/io/loadsave.h"
 #include "runner/object/action_services.h"
@@ -139,7 +141,7 @@ void Command_SaveScreen(const char* file)
     int32_t width = 0, height = 0;
     uint32_t* pixels = Graphics_ReadScreen(&width, &height);
     if (!pixels) return;
-    Bitmap_SwapRedBlueInPlace(pixels, int64_t(width) * height);
+    Bitmap_SwapRedBlueInPlace(pixels, width, height);
     Graphics_WritePNG(file, pixels, width, height);
     delete[] pixels;
 }

@@ -21,7 +21,6 @@ bool TimeLine_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* dat
 bool Object_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* data);
 bool Room_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* data);
 bool Audio_LoadWaveChunk(const uint8_t* body, uint32_t length, const uint8_t* data);
-bool EmbeddedImage_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* data);
 bool Bytecode_LoadCodeChunk(const uint8_t* body, uint32_t length, const uint8_t* data);
 bool Bytecode_LoadFuncChunk(const uint8_t* body, uint32_t length, const uint8_t* data);
 
@@ -30,9 +29,6 @@ bool Bytecode_LoadFuncChunk(const uint8_t* body, uint32_t length, const uint8_t*
 // Binding of the compiled game's names, before and after the chunks.
 void Binding_Pass1();
 void Binding_Pass2();
-
-// A texture of the registry from an encoded image in memory; its id or -1.
-int Texture_AddFromImage(const uint8_t* image, size_t sizeLimit, int unused, bool mayScale);
 
 // The resets run before the chunks of a game are read.
 void ChunkTables_Reset();

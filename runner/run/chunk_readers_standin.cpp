@@ -1,6 +1,7 @@
 // Chunk readers, resets and preparation steps of resource kinds that are not
 // loaded yet: each keeps its place in the loop and reads nothing. Each kind's
 // own loader replaces its line here.
+#include "runner/graphics/texture_page.h"
 #include "runner/run/chunk_readers.h"
 #include "runner/object/path.h"
 #include "runner/run/object_table.h"
@@ -16,12 +17,12 @@ bool Background_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return tru
 bool Shader_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Font_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Audio_LoadWaveChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
-bool EmbeddedImage_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Bytecode_LoadCodeChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Bytecode_LoadFuncChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 
 void ChunkTables_Reset()
 {
+    TPage_Reset();
     Script_Init();
     TimeLine_Init();
     Room_Init();
@@ -31,5 +32,3 @@ void ChunkTables_Reset()
 
 bool Extension_Prepare() { return true; }
 bool Sound_Prepare() { return true; }
-
-int Texture_AddFromImage(const uint8_t*, size_t, int, bool) { return -1; }

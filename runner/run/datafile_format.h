@@ -44,6 +44,7 @@ constexpr uint32_t kTagTPAG = Tag("TPAG");
 constexpr uint32_t kTagSTRG = Tag("STRG");
 constexpr uint32_t kTagTXTR = Tag("TXTR");
 constexpr uint32_t kTagAUDO = Tag("AUDO");
+constexpr uint32_t kTagEMBI = Tag("EMBI");
 
 // "FORM", the u32 length of the rest, then chunks of {tag, u32 length, body}.
 constexpr size_t kFormHeaderSize = 8;

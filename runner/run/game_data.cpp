@@ -10,6 +10,7 @@
 #include "runner/core/memory.h"
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
+#include "runner/graphics/texture_page.h"
 #include "runner/io/ini.h"
 #include "runner/io/loadsave.h"
 #include "runner/run/chunk_readers.h"
@@ -44,8 +45,6 @@ namespace {
 using datafile::Reader;
 
 std::vector<uint8_t> g_DebugInfo;
-const uint8_t* g_TPAG = nullptr;
-uint32_t g_TPAGLength = 0;
 IniFile* g_OptionsIni = nullptr;
 bool g_WorkingDirectoryKnown = false;
 
@@ -387,45 +386,6 @@ bool Code_LoadGEN8(const uint8_t* body, uint32_t length, const uint8_t* data)
     return true;
 }
 
-bool Runner_LoadTXTR(const uint8_t* body, uint32_t length, const uint8_t* data)
-{
-    const size_t base = size_t(body - data);
-    const size_t fileSize = GameData_FileSize(body, length, data);
-    const Reader file(data, fileSize);
-    const Reader r(data, base + length);
-    uint32_t pages = 0;
-    if (!r.U32(base, &pages) || uint64_t(pages) * 4 > length) return false;
-    std::vector<int> ids(pages, -1);
-    for (uint32_t i = 0; i < pages; ++i) {
-        uint32_t record = 0, flags = 0, image = 0;
-        if (!r.U32(base + 4 + size_t(i) * 4, &record) || !file.U32(record, &flags)) continue;
-        const size_t imageAt = record + (Run_LayeredRooms ? 8 : 4);
-        if (!file.U32(imageAt, &image) || image == 0 || image >= fileSize) continue;
-        ids[i] = Texture_AddFromImage(data + image, length, 0, (flags & 1) != 0);
-    }
-    // Texture-page entries name their page; they now name its texture.
-    if (g_TPAG) {
-        const size_t tbase = size_t(g_TPAG - data);
-        const Reader t(data, tbase + g_TPAGLength);
-        uint32_t count = 0;
-        if (t.U32(tbase, &count) && uint64_t(count) * 4 <= g_TPAGLength) {
-            for (uint32_t i = 0; i < count; ++i) {
-                uint32_t entry = 0;
-                int16_t page = 0;
-                if (!t.U32(tbase + 4 + size_t(i) * 4, &entry) || !file.Contains(entry, 22)) continue;
-                std::memcpy(&page, data + entry + 20, 2);
-                if (page < 0 || uint32_t(page) >= pages) {
-                    g_DebugConsole->Output("what!!!!\n");
-                    continue;
-                }
-                const uint16_t id = uint16_t(ids[size_t(page)]);
-                std::memcpy(Game_Data + entry + 20, &id, 2);
-            }
-        }
-    }
-    return true;
-}
-
 bool LoadGameData()
 {
     g_StartupConsole->Output("LoadGameData()\n");
@@ -464,7 +424,8 @@ bool Runner_ProcessChunks(const uint8_t* data, size_t size)
         {datafile::kTagTMLN, TimeLine_LoadChunk},
         {datafile::kTagOBJT, Object_LoadChunk},
         {datafile::kTagROOM, Room_LoadChunk},
-        {datafile::kTagTXTR, Runner_LoadTXTR},
+        {datafile::kTagTXTR, Texture_LoadTXTR},
+        {datafile::kTagTPAG, TPage_LoadTPAG},
         {datafile::kTagAUDO, Audio_LoadWaveChunk},
         {datafile::Tag("EMBI"), EmbeddedImage_LoadChunk},
         {datafile::Tag("CODE"), Bytecode_LoadCodeChunk},
@@ -483,9 +444,6 @@ bool Runner_ProcessChunks(const uint8_t* data, size_t size)
         if (c.tag == datafile::Tag("GEN7") || c.tag == datafile::Tag("GENL")) {
             Code_LoadGEN8(body, c.length, data);
             Game_Header.headerKind = 700;
-        } else if (c.tag == datafile::kTagTPAG) {
-            g_TPAG = body;
-            g_TPAGLength = c.length;
         } else {
             bool known = false;
             for (const Entry& e : kReaders)
@@ -555,8 +513,7 @@ void Runner_FreeGameData()
     std::free(Game_Data);
     Game_Data = nullptr;
     Game_DataSize = 0;
-    g_TPAG = nullptr;
-    g_TPAGLength = 0;
+    TPage_Reset();
     delete g_CodeTable;
     g_CodeTable = nullptr;
     g_DebugInfo.clear();

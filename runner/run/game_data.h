@@ -65,7 +65,6 @@ bool Memory_IsStatic(const void* address);
 size_t GameData_FileSize(const uint8_t* body, uint32_t length, const uint8_t* data);
 void Runner_FreeGameData();
 bool Code_LoadGEN8(const uint8_t* body, uint32_t length, const uint8_t* data);
-bool Runner_LoadTXTR(const uint8_t* body, uint32_t length, const uint8_t* data);
 
 // The first game file of the process (for vwk_player_run).
 extern std::string Game_FirstFileName;

@@ -43,6 +43,7 @@
 #include "runner/object/action_services.h"
 #include "runner/object/builtin_variables.h"
 #include "runner/run/room.h"
+#include "runner/run/splash.h"
 
 bool Run_InitSubsystems()
 {
@@ -59,6 +60,7 @@ bool Run_InitSubsystems()
     HighScore_Clear();
     InstancePtrArray_Clear(&PendingObjectChanges);
     InstancePtrArray_Clear(&PendingDepthSorts);
+    BuiltinImages_Register();
     Win32_PumpMessages();
     return true;
 }
@@ -153,6 +155,7 @@ bool Run_StartUp()
     g_StartupConsole->Output("Process Messages\n");
     Win32_PumpMessages();
     g_StartupConsole->Output("Splash!\n");
+    Run_ShowSplash();
     g_StartupConsole->Output("Start Frame\n");
     Graphics_StartFrame();
     g_StartupConsole->Output("Part Create Textures\n");
@@ -197,6 +200,7 @@ void Run_Shutdown()
     Variable_FreeBuiltins();
     Code_Constant_Clear();
     Runner_FreeGameData();
+    Splash_Free();
     Graphics_Shutdown();
     Window_Shutdown();
     Window_Destroy();

@@ -81,7 +81,7 @@ TEST_P(BatchMethodTest, ManyQuadsWithOneTextureAreOneDrawCall)
 {
     const uint32_t white = 0xffffffff;
     const int id = Texture_CreateFromData(1, 1, &white, 4);
-    PlatformTexture* t = Texture_GetPlatform(id);
+    PlatformTexture* t = Texture_GetPlatformTexture(id);
     const int before = g_Batch.drawCalls;
     for (int i = 0; i < 500; ++i) Draw16(kPrTriangleList, 6, 0xffffffff, t, float(i));
     Batch_Flush();
@@ -124,8 +124,8 @@ TEST_F(RecordingTest, TextureTypeOrLayoutChangeSplits)
 {
     const uint32_t px = 0xffffffff;
     const int a = Texture_CreateFromData(1, 1, &px, 4), b = Texture_CreateFromData(1, 1, &px, 4);
-    PlatformTexture* ta = Texture_GetPlatform(a);
-    PlatformTexture* tb = Texture_GetPlatform(b);
+    PlatformTexture* ta = Texture_GetPlatformTexture(a);
+    PlatformTexture* tb = Texture_GetPlatformTexture(b);
     Draw16(kPrTriangleList, 3, 0xffffffff, ta);
     Draw16(kPrTriangleList, 3, 0xffffffff, tb);
     Draw16(kPrLineList, 2, 0xffffffff, tb);

@@ -483,7 +483,8 @@ TEST_F(DisplayBuiltinsTest, SeventyNamesInRegistrationOrder)
                           1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 2, 2, 4, 0, 0, 0, 0, 0,
                           0, 4, 0, 0, 2, 1, 1, 0, 0, 3, 2, 1, 1, 0};
     static_assert(sizeof names / sizeof names[0] == 70 && sizeof counts / sizeof counts[0] == 70);
-    ASSERT_EQ(Builtin_Count(), 70);
+    // The texture family follows these.
+    ASSERT_GE(Builtin_Count(), 70);
     for (int i = 0; i < 70; ++i) {
         BuiltinFunction* e = nullptr;
         BuiltinFn fn = nullptr;

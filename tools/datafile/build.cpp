@@ -11,6 +11,7 @@
 
 #include "tools/datafile/codegen.h"
 #include "tools/datafile/manifest.h"
+#include "tools/datafile/texture_pages.h"
 #include "tools/datafile/writer.h"
 
 namespace datafile {
@@ -121,6 +122,16 @@ bool Build(const BuildRequest& request, std::string* error)
     if (request.moreManifests.empty() ? !LoadManifest(request.manifest, &game, error)
                                       : !LoadManifests(request.manifest, request.moreManifests, &game, error))
         return false;
+    // Images are found beside the manifest unless another folder is named.
+    std::string imageDir = request.imageDir;
+    if (imageDir.empty()) {
+        const std::filesystem::path m(request.manifest);
+        imageDir = (std::filesystem::is_directory(m) ? m : m.parent_path()).string();
+    }
+    if (!PackTexturePages(game.pageSpec, imageDir, &game.data.pages, error)) {
+        *error = request.manifest + ": " + *error;
+        return false;
+    }
     std::vector<uint8_t> bytes = WriteDataFile(game.data);
     if (bytes.size() > UINT32_MAX) {
         *error = request.manifest + ": the data file would exceed 4 GiB, beyond what its references reach";

@@ -13,6 +13,7 @@ struct BuildRequest {
     std::string codeTable;  // empty: not wanted
     std::string embed;      // empty: not wanted; needs codeTable
     std::string namesHeader;  // empty: not wanted
+    std::string imageDir;     // where the manifest's images are; empty: beside the manifest
 };
 
 // All outputs appear together or not at all: each is written beside its

@@ -1,5 +1,7 @@
 #include "tools/datafile/dump.h"
 
+#include "tools/datafile/texture_pages.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -84,6 +86,27 @@ private:
         case kTagTMLN: Timelines(); break;
         case kTagOBJT: Objects(); break;
         case kTagROOM: Rooms(); break;
+        case kTagTPAG:
+            Line("  %zu texture-page entries", d_.pages.entries.size());
+            for (size_t i = 0; i < d_.pages.entries.size(); ++i) {
+                const PageEntry& e = d_.pages.entries[i];
+                Line("  entry %zu: page %d at (%d, %d) %d x %d, offset (%d, %d), target %d x %d, full %d x %d", i,
+                     e.page, e.x, e.y, e.width, e.height, e.xOffset, e.yOffset, e.targetWidth, e.targetHeight,
+                     e.fullWidth, e.fullHeight);
+            }
+            break;
+        case kTagTXTR:
+            Line("  %zu texture pages", d_.pages.pngs.size());
+            for (size_t i = 0; i < d_.pages.pngs.size(); ++i) {
+                int w = 0, h = 0;
+                PngLength(d_.pages.pngs[i].data(), d_.pages.pngs[i].size(), &w, &h);
+                Line("  page %zu: PNG of %d x %d, %zu bytes", i, w, h, d_.pages.pngs[i].size());
+            }
+            break;
+        case kTagEMBI:
+            Line("  %zu named images", d_.pages.embedded.size());
+            for (const auto& [name, entry] : d_.pages.embedded) Line("  image %s: entry %u", Q(name).c_str(), entry);
+            break;
         case kTagSTRG:
             Line("  %zu strings", f_.strings.size());
             for (size_t i = 0; i < f_.strings.size(); ++i) Line("  string %zu %s", i, Q(f_.strings[i]).c_str());

@@ -2,7 +2,7 @@
 // data file holds.
 //
 //   datafile build MANIFEST... --out DATAFILE [--code-table SOURCE [--embed ASSEMBLY]]
-//                  [--names-header HEADER]
+//                  [--names-header HEADER] [--images FOLDER]
 //   datafile dump DATAFILE
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +21,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: datafile build MANIFEST... --out DATAFILE [--code-table SOURCE [--embed ASSEMBLY]]\n"
-                 "                      [--names-header HEADER]\n"
+                 "                      [--names-header HEADER] [--images FOLDER]\n"
                  "       datafile dump DATAFILE\n");
     return 2;
 }
@@ -70,6 +70,7 @@ int main(int argc, char** argv)
                               : a == "--code-table" ? &request.codeTable
                               : a == "--embed"      ? &request.embed
                               : a == "--names-header" ? &request.namesHeader
+                              : a == "--images"       ? &request.imageDir
                                                     : nullptr;
         if (target) {
             if (i + 1 >= args.size() || !target->empty()) return Usage();

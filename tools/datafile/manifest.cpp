@@ -263,6 +263,7 @@ public:
         if (const json* l = top.Get("languages")) ReadLanguages(*l);
         ReadRoomOrder(top);
         ReadVariables(top);
+        if (const json* t = top.Get("texture_pages")) ReadTexturePages(*t);
 
         // Code indices are positions in the code table: scripts, object events,
         // timeline moments, then room and instance creation code.
@@ -283,6 +284,29 @@ public:
     }
 
 private:
+    void ReadTexturePages(const json& j)
+    {
+        Entry e(j, "texture_pages");
+        TexturePageSpec& spec = g_.pageSpec;
+        spec.size = e.I32("size", 1024);
+        spec.padding = e.I32("padding", 2);
+        if (spec.size < 1 || spec.size > 16384) e.FieldFail("size", "must be 1..16384");
+        if (spec.padding < 0 || spec.padding > 64) e.FieldFail("padding", "must be 0..64");
+        const json& images = e.Array("images");
+        std::set<std::string> names;
+        for (size_t i = 0; i < images.size(); ++i) {
+            Entry im(images[i], EntryWhere("texture_pages: images", i, images[i]));
+            ImageSpec s;
+            s.name = im.Name("name");
+            s.file = im.String("file", std::nullopt);
+            s.embedded = im.Bool("embedded", false);
+            if (!names.insert(s.name).second) im.FieldFail("name", "is given to another image");
+            im.Finish();
+            spec.images.push_back(std::move(s));
+        }
+        e.Finish();
+    }
+
     std::string EntryWhere(const char* list, size_t position, const json& j)
     {
         std::string where = std::string(list) + "[" + std::to_string(position) + "]";

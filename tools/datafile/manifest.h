@@ -46,6 +46,11 @@
 //               {gravity_x, gravity_y, pixels_to_metres}}]
 //                                   -> tsl_Room_<name>_Create,
 //                                      tsl_Room_<name>_Instance_<id>_Create
+//   texture_pages
+//               {size [1024], padding [2], images: [{name, file, embedded}]}:
+//               PNG files (relative to the manifest's folder, or to the
+//               builder's --images folder) trimmed and packed onto pages of
+//               size x size; embedded images are named in the EMBI chunk
 //   sprites, backgrounds, sounds, audio_groups, fonts, shaders
 //               [{index, name}]: names only; references to them are
 //               checked and written as none

@@ -211,6 +211,26 @@ struct Room {
     bool operator==(const Room&) const = default;
 };
 
+// Images packed onto texture pages: one entry per image, trimmed of its
+// transparent border (the offsets and full size say where it lay), and the
+// pages as PNG files.
+struct PageEntry {
+    int16_t x = 0, y = 0, width = 0, height = 0;
+    int16_t xOffset = 0, yOffset = 0;
+    int16_t targetWidth = 0, targetHeight = 0;
+    int16_t fullWidth = 0, fullHeight = 0;
+    int16_t page = 0;
+    bool operator==(const PageEntry&) const = default;
+};
+
+struct TexturePages {
+    std::vector<std::vector<uint8_t>> pngs;
+    std::vector<PageEntry> entries;
+    // Named images of the EMBI chunk: name and entry index.
+    std::vector<std::pair<std::string, uint32_t>> embedded;
+    bool operator==(const TexturePages&) const = default;
+};
+
 struct DataFileContent {
     Header header;
     Options options;
@@ -221,6 +241,7 @@ struct DataFileContent {
     std::vector<std::optional<Timeline>> timelines;
     std::vector<std::optional<Object>> objects;
     std::vector<std::optional<Room>> rooms;
+    TexturePages pages;
     bool operator==(const DataFileContent&) const = default;
 };
 
@@ -252,8 +273,23 @@ struct NamedKinds {
     std::vector<std::optional<std::string>> shaders;
 };
 
+// The manifest's images: PNG files to pack onto pages of size x size pixels,
+// padding pixels apart.
+struct ImageSpec {
+    std::string name;
+    std::string file;
+    bool embedded = false;
+};
+
+struct TexturePageSpec {
+    int32_t size = 1024;
+    int32_t padding = 2;
+    std::vector<ImageSpec> images;
+};
+
 struct Game {
     DataFileContent data;
+    TexturePageSpec pageSpec;
     CodeTableContent code;
     NamedKinds kinds;
 };

@@ -1,5 +1,7 @@
 #include "tools/datafile/reader.h"
 
+#include "tools/datafile/texture_pages.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -47,6 +49,9 @@ public:
         case kTagOBJT: ReadList(&d.objects, [this](size_t at, Object* o) { ReadObject(at, o); }); break;
         case kTagROOM: ReadList(&d.rooms, [this](size_t at, Room* r) { ReadRoom(at, r); }); break;
         case kTagSTRG: ReadStrings(); break;
+        case kTagTPAG: ReadPageEntries(&d.pages); break;
+        case kTagTXTR: ReadPages(&d.pages); break;
+        case kTagEMBI: ReadEmbedded(&d.pages); break;
         default: break;
         }
     }
@@ -371,6 +376,64 @@ private:
         }
     }
 
+    void ReadPageEntries(TexturePages* p)
+    {
+        InChunk(chunk_.body, 4);
+        const uint32_t n = Count(chunk_.body, 4);
+        InChunk(chunk_.body + 4, size_t(n) * 4);
+        p->entries.clear();
+        entryAt_.clear();
+        for (uint32_t i = 0; i < n; ++i) {
+            const size_t at = Ref(chunk_.body + 4 + 4 * i, 22);
+            int16_t f[11];
+            for (int k = 0; k < 11; ++k) f[k] = int16_t(U32Bytes(at + 2 * k, 2));
+            p->entries.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10]});
+            entryAt_.push_back(uint32_t(at));
+        }
+    }
+
+    void ReadPages(TexturePages* p)
+    {
+        InChunk(chunk_.body, 4);
+        const uint32_t n = Count(chunk_.body, 4);
+        InChunk(chunk_.body + 4, size_t(n) * 4);
+        p->pngs.clear();
+        const size_t end = chunk_.body + chunk_.length;
+        for (uint32_t i = 0; i < n; ++i) {
+            const size_t record = Ref(chunk_.body + 4 + 4 * i, 8);
+            const size_t image = U32(record + 4);
+            if (image < chunk_.body || image >= end) Fail("page " + std::to_string(i) + " lies outside the chunk");
+            const size_t length = PngLength(r_.Data() + image, end - image);
+            if (length == 0) Fail("page " + std::to_string(i) + " is not a whole PNG file");
+            p->pngs.emplace_back(r_.Data() + image, r_.Data() + image + length);
+        }
+    }
+
+    void ReadEmbedded(TexturePages* p)
+    {
+        InChunk(chunk_.body, 8);
+        if (U32(chunk_.body) != 1) Fail("version " + std::to_string(U32(chunk_.body)) + " is not 1");
+        const uint32_t n = Count(chunk_.body + 4, 8);
+        InChunk(chunk_.body + 8, size_t(n) * 8);
+        p->embedded.clear();
+        for (uint32_t i = 0; i < n; ++i) {
+            const std::string name = Text(U32(chunk_.body + 8 + 8 * i));
+            const uint32_t entry = U32(chunk_.body + 12 + 8 * i);
+            auto it = std::find(entryAt_.begin(), entryAt_.end(), entry);
+            if (it == entryAt_.end()) Fail("named image " + name + " is no texture-page entry");
+            p->embedded.push_back({name, uint32_t(it - entryAt_.begin())});
+        }
+    }
+
+    // A little-endian field of 1 to 4 bytes.
+    uint32_t U32Bytes(size_t at, size_t bytes) const
+    {
+        if (!r_.Contains(at, bytes)) Fail("read at " + Hex(at) + " runs past the end of the file");
+        uint32_t v = 0;
+        for (size_t k = 0; k < bytes; ++k) v |= uint32_t(r_.Data()[at + k]) << (8 * k);
+        return v;
+    }
+
     void ReadStrings()
     {
         const size_t b = chunk_.body;
@@ -394,6 +457,7 @@ private:
     DecodedFile* out_;
     size_t budget_;
     datafile::Chunk chunk_{};
+    std::vector<uint32_t> entryAt_;  // where each texture-page entry lies
 };
 
 }  // namespace

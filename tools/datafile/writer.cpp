@@ -10,7 +10,8 @@ namespace datafile {
 
 const std::vector<uint32_t> kWrittenChunkOrder = {
     kTagGEN8, kTagOPTN, kTagLANG, kTagEXTN, kTagSOND, kTagAGRP, kTagSPRT, kTagBGND, kTagPATH, kTagSCPT,
-    kTagGLOB, kTagSHDR, kTagFONT, kTagTMLN, kTagOBJT, kTagROOM, kTagTPAG, kTagSTRG, kTagTXTR, kTagAUDO,
+    kTagGLOB, kTagSHDR, kTagFONT, kTagTMLN, kTagOBJT, kTagROOM, kTagTPAG, kTagEMBI, kTagSTRG, kTagTXTR,
+    kTagAUDO,
 };
 
 namespace {
@@ -22,6 +23,8 @@ public:
         w_.Tag(kTagFORM);
         size_t formLength = w_.Reserve32();
         for (uint32_t tag : kWrittenChunkOrder) {
+            // Named images are optional: no chunk without them.
+            if (tag == kTagEMBI && c.pages.embedded.empty()) continue;
             w_.Tag(tag);
             size_t length = w_.Reserve32();
             WriteBody(tag, c);
@@ -50,6 +53,9 @@ private:
         case kTagOBJT: WriteList(c.objects, [this](const Object& o) { WriteObject(o); }); break;
         case kTagROOM: WriteList(c.rooms, [this](const Room& r) { WriteRoom(r); }); break;
         case kTagSTRG: WriteStrings(); break;
+        case kTagTPAG: WritePageEntries(c.pages); break;
+        case kTagTXTR: WritePages(c.pages); break;
+        case kTagEMBI: WriteEmbedded(c.pages); break;
         default: w_.U32(0); break;  // resources this builder does not make yet: none
         }
     }
@@ -323,6 +329,53 @@ private:
         });
     }
 
+    // Entries back to back behind their offsets (22 bytes each, so every
+    // field stays 2-byte aligned).
+    void WritePageEntries(const TexturePages& p)
+    {
+        w_.U32(uint32_t(p.entries.size()));
+        std::vector<size_t> refs;
+        for (size_t i = 0; i < p.entries.size(); ++i) refs.push_back(w_.Reserve32());
+        entryOffsets_.clear();
+        for (size_t i = 0; i < p.entries.size(); ++i) {
+            const PageEntry& e = p.entries[i];
+            entryOffsets_.push_back(uint32_t(w_.Size()));
+            w_.Patch32(refs[i], uint32_t(w_.Size()));
+            for (int16_t v : {e.x, e.y, e.width, e.height, e.xOffset, e.yOffset, e.targetWidth, e.targetHeight,
+                              e.fullWidth, e.fullHeight, e.page})
+                w_.U16(uint16_t(v));
+        }
+    }
+
+    // Two-word page records {flags, PNG offset}, then the PNG files.
+    void WritePages(const TexturePages& p)
+    {
+        w_.U32(uint32_t(p.pngs.size()));
+        std::vector<size_t> refs, images;
+        for (size_t i = 0; i < p.pngs.size(); ++i) refs.push_back(w_.Reserve32());
+        for (size_t i = 0; i < p.pngs.size(); ++i) {
+            w_.Patch32(refs[i], uint32_t(w_.Size()));
+            w_.U32(0);
+            images.push_back(w_.Reserve32());
+        }
+        for (size_t i = 0; i < p.pngs.size(); ++i) {
+            w_.Align4();
+            w_.Patch32(images[i], uint32_t(w_.Size()));
+            w_.Bytes(p.pngs[i].data(), p.pngs[i].size());
+        }
+    }
+
+    void WriteEmbedded(const TexturePages& p)
+    {
+        w_.U32(1);
+        w_.U32(uint32_t(p.embedded.size()));
+        for (const auto& [name, entry] : p.embedded) {
+            StringRef(name);
+            if (entry >= entryOffsets_.size()) throw std::logic_error("named image without a texture-page entry");
+            w_.U32(entryOffsets_[entry]);
+        }
+    }
+
     template <typename F>
     void WriteEntries(size_t count, F writeEntry)
     {
@@ -357,6 +410,7 @@ private:
     std::unordered_map<std::string, size_t> stringIndex_;
     std::vector<std::pair<size_t, size_t>> fixups_;  // reference position, string index
     std::vector<uint32_t> stringOffsets_;
+    std::vector<uint32_t> entryOffsets_;
 };
 
 }  // namespace

@@ -1,0 +1,133 @@
+// builtin_images OUT: draws the runner's built-in images and writes their
+// table: a u32 count, then per image a u32 size and a u32 offset from the
+// table's start, then the PNG files. Slots whose images are not drawn yet
+// are empty (size 0). Image 17 is the splash: a night sky over a ringed
+// planet, lit from the left.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <png.h>
+
+namespace {
+
+constexpr int kImageCount = 18;
+constexpr int kSplash = 17;
+
+struct Picture {
+    int width, height;
+    std::vector<uint8_t> rgba;
+    void Blend(int x, int y, float r, float g, float b, float a)
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height || a <= 0) return;
+        uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+        const float k = std::fmin(a, 1.0f);
+        p[0] = uint8_t(std::lround(p[0] * (1 - k) + r * k));
+        p[1] = uint8_t(std::lround(p[1] * (1 - k) + g * k));
+        p[2] = uint8_t(std::lround(p[2] * (1 - k) + b * k));
+    }
+};
+
+Picture Splash()
+{
+    Picture p{480, 270, std::vector<uint8_t>(480 * 270 * 4, 255)};
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const float t = float(y) / float(p.height);
+            uint8_t* px = &p.rgba[(size_t(y) * p.width + x) * 4];
+            px[0] = uint8_t(8 + 20 * t);
+            px[1] = uint8_t(10 + 30 * t);
+            px[2] = uint8_t(40 + 60 * t);
+        }
+    // Stars from a fixed sequence.
+    uint32_t seed = 20261217;
+    for (int i = 0; i < 160; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const int x = int(seed % 480);
+        seed = seed * 1664525u + 1013904223u;
+        const int y = int(seed % 270);
+        const float bright = float((seed >> 8) % 100) / 100.0f;
+        p.Blend(x, y, 255, 255, 230, 0.4f + 0.6f * bright);
+    }
+    // The planet, shaded from the left, and its tilted ring.
+    const float cx = 250, cy = 140, radius = 70;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const float dx = (x - cx) / radius, dy = (y - cy) / radius, d2 = dx * dx + dy * dy;
+            if (d2 <= 1.0f) {
+                const float light = std::fmax(0.15f, (-dx * 0.7f - dy * 0.3f + std::sqrt(1 - d2) * 0.6f));
+                p.Blend(x, y, 200 * light + 30, 120 * light + 20, 220 * light + 30, 1.0f);
+            }
+            // The ring: an ellipse band, hidden behind the planet's upper half.
+            const float rx = (x - cx) / 130.0f, ry = (y - cy) / 28.0f, e = rx * rx + ry * ry;
+            const bool behind = d2 <= 1.0f && y < cy;
+            if (e > 0.72f && e < 1.0f && !behind)
+                p.Blend(x, y, 250, 210, 150, 0.8f * (1.0f - std::fabs(e - 0.86f) / 0.14f));
+        }
+    return p;
+}
+
+void Append(png_structp png, png_bytep data, size_t n)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + n);
+}
+
+bool Encode(const Picture& picture, std::vector<uint8_t>* out)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) return false;
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < picture.height; ++y)
+        rows.push_back(const_cast<png_bytep>(&picture.rgba[size_t(y) * picture.width * 4]));
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, out, Append, nullptr);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+void Put32(std::vector<uint8_t>* out, size_t at, uint32_t v) { std::memcpy(out->data() + at, &v, 4); }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: builtin_images OUT\n");
+        return 2;
+    }
+    std::vector<std::vector<uint8_t>> images(kImageCount);
+    if (!Encode(Splash(), &images[kSplash])) {
+        std::fprintf(stderr, "builtin_images: cannot encode the splash\n");
+        return 1;
+    }
+    std::vector<uint8_t> table(4 + 8 * kImageCount, 0);
+    Put32(&table, 0, kImageCount);
+    for (int i = 0; i < kImageCount; ++i) {
+        if (images[size_t(i)].empty()) continue;
+        Put32(&table, 4 + 8 * size_t(i), uint32_t(images[size_t(i)].size()));
+        Put32(&table, 8 + 8 * size_t(i), uint32_t(table.size()));
+        table.insert(table.end(), images[size_t(i)].begin(), images[size_t(i)].end());
+    }
+    const std::string temp = std::string(argv[1]) + ".tmp";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f || std::fwrite(table.data(), 1, table.size(), f) != table.size() || std::fclose(f) != 0 ||
+        std::rename(temp.c_str(), argv[1]) != 0) {
+        std::fprintf(stderr, "builtin_images: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

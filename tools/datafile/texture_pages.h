@@ -1,0 +1,34 @@
+// Packing images onto texture pages: each image is trimmed of its transparent
+// border, the trimmed rectangles are packed (with padding against filtering
+// bleed) onto pages of one size, and the pages are encoded as PNG. The same
+// images give the same bytes.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/datafile/model.h"
+
+namespace datafile {
+
+// 8-bit RGBA pixels, rows top to bottom.
+struct RgbaImage {
+    std::string name;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    bool embedded = false;
+};
+
+bool PackImages(const std::vector<RgbaImage>& images, int pageSize, int padding, TexturePages* out,
+                std::string* error);
+// Reads the spec's PNG files (relative paths from baseDir) and packs them.
+bool PackTexturePages(const TexturePageSpec& spec, const std::string& baseDir, TexturePages* out, std::string* error);
+
+// PNG in memory, both ways (8-bit RGBA); false on a damaged file.
+bool EncodePng(const RgbaImage& image, std::vector<uint8_t>* out);
+bool DecodePng(const uint8_t* data, size_t size, RgbaImage* out);
+// The length of the PNG file at data (through its IEND chunk), 0 when none
+// lies whole within size bytes; its width and height when asked.
+size_t PngLength(const uint8_t* data, size_t size, int* width = nullptr, int* height = nullptr);
+
+}  // namespace datafile
