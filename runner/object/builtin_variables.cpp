@@ -6,6 +6,7 @@
 #include "runner/code/error_hooks.h"
 #include "runner/code/value.h"
 #include "runner/code/variables.h"
+#include "runner/ds/ds_pool.h"
 #include "runner/graphics/saturate.h"
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
@@ -243,7 +244,7 @@ bool Get_sprite_height(CInstance* i, int32_t, Value* out) { return SpriteMeasure
 bool Get_sprite_xoffset(CInstance* i, int32_t, Value* out) { return SpriteMeasure(i, out, 2); }
 bool Get_sprite_yoffset(CInstance* i, int32_t, Value* out) { return SpriteMeasure(i, out, 3); }
 
-bool Get_async_load(CInstance*, int32_t, Value* out) { return Number(out, Run_AsyncLoad); }
+bool Get_async_load(CInstance*, int32_t, Value* out) { return Number(out, g_AsyncLoadMap); }
 bool Get_event_data(CInstance*, int32_t, Value* out) { return Number(out, Run_EventData); }
 bool Get_display_aa(CInstance*, int32_t, Value* out) { return Number(out, Run_DisplayAA); }
 bool Get_delta_time(CInstance*, int32_t, Value* out) { return Number(out, double(Run_DeltaTime)); }

@@ -44,7 +44,6 @@ int32_t Run_CursorSprite = -1;
 int32_t Run_ViewCurrent = 0;
 int32_t Run_FontTexturePageSize = 1024;
 int32_t Run_ApplicationSurface = kApplicationSurfaceNone;
-int32_t Run_AsyncLoad = -1;
 int32_t Run_EventData = -1;
 int32_t Run_DisplayAA = 0;
 std::string Run_TempDirectory;
@@ -89,7 +88,6 @@ void Run_InitGlobals()
     Run_StepCount = 0;
     Run_FontTexturePageSize = 1024;
     Run_ApplicationSurface = kApplicationSurfaceNone;
-    Run_AsyncLoad = -1;
     Run_EventData = -1;
     Run_TempDirectory = FindTempDirectory();
 }

@@ -20,9 +20,8 @@ extern int32_t Run_CursorSprite;
 extern int32_t Run_ViewCurrent;
 extern int32_t Run_FontTexturePageSize;
 extern int32_t Run_ApplicationSurface;
-// The map of the asynchronous event and the event data being performed; -1
-// outside them.
-extern int32_t Run_AsyncLoad;
+// The event data being performed; -1 outside it. The asynchronous event's
+// map is g_AsyncLoadMap.
 extern int32_t Run_EventData;
 // Multisample levels the device accepted.
 extern int32_t Run_DisplayAA;

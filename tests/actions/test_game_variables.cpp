@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runner/core/console.h"
+#include "runner/ds/ds_pool.h"
 #include "runner/input/io.h"
 #include "runner/run/game_data.h"
 #include "runner/run/run.h"
@@ -74,6 +75,14 @@ TEST_F(GameVariables, StartValuesOfTheRun)
     SetNum("font_texture_page_size", nullptr, 2048);
     size = Get("font_texture_page_size", nullptr);
     EXPECT_EQ(size.i64, 2048);
+}
+
+TEST_F(GameVariables, AsyncLoadIsTheMapOfTheAsynchronousEvent)
+{
+    EXPECT_EQ(GetNum("async_load", nullptr), -1);
+    g_AsyncLoadMap = 7;
+    EXPECT_EQ(GetNum("async_load", nullptr), 7);
+    g_AsyncLoadMap = -1;
 }
 
 TEST_F(GameVariables, ArgumentsOfTheCurrentCall)
