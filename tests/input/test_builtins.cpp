@@ -58,7 +58,15 @@ TEST_F(InteractionBuiltins, RegisteredInOrderWithTheirArgumentCounts)
                 {"keyboard_check", 1},       {"keyboard_check_pressed", 1},  {"keyboard_check_released", 1},
                 {"mouse_wheel_up", 0},       {"mouse_wheel_down", 0},        {"keyboard_clear", 1},
                 {"mouse_clear", 1},          {"io_clear", 0},                {"io_handle", 0},
-                {"device_mouse_dbclick_enable", 1}};
+                {"device_mouse_dbclick_enable", 1},
+                {"mouse_check_button", 1},   {"mouse_check_button_pressed", 1}, {"mouse_check_button_released", 1},
+                {"mouse_wait", 0},           {"keyboard_check_direct", 1},   {"keyboard_get_numlock", 0},
+                {"keyboard_set_numlock", 1}, {"keyboard_key_press", 1},      {"keyboard_key_release", 1},
+                {"keyboard_wait", 0},        {"joystick_exists", 1},         {"joystick_name", 1},
+                {"joystick_axes", 1},        {"joystick_buttons", 1},        {"joystick_has_pov", 1},
+                {"joystick_check_button", 2}, {"joystick_xpos", 1},          {"joystick_ypos", 1},
+                {"joystick_zpos", 1},        {"joystick_rpos", 1},           {"joystick_upos", 1},
+                {"joystick_vpos", 1},        {"joystick_pov", 1},            {"joystick_direction", 1}};
     ASSERT_EQ(Builtin_Count(), int32_t(std::size(want)));
     for (int32_t i = 0; i < Builtin_Count(); ++i) {
         BuiltinFunction* e = nullptr;
