@@ -23,13 +23,17 @@ namespace {
 
 GamepadMapping* g_Head = nullptr;
 
-// The decimal number at the start of text: its leading digits, 0 without any.
+// The decimal number at the start of text, as the C library reads one: an
+// optional sign and the leading digits; 0 without any.
 int32_t LeadingNumber(const char* text)
 {
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+') ++text;
     int64_t n = 0;
     for (; *text >= '0' && *text <= '9'; ++text)
-        if (n < 0x7FFFFFFF) n = n * 10 + (*text - '0');
-    return int32_t(n > 0x7FFFFFFF ? 0x7FFFFFFF : n);
+        if (n <= 0x7FFFFFFF) n = n * 10 + (*text - '0');
+    if (n > 0x7FFFFFFF) n = 0x7FFFFFFF;
+    return int32_t(negative ? -n : n);
 }
 
 void ParseValue(MappingElement* e, const char* value)

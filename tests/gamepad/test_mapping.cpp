@@ -32,7 +32,7 @@ TEST_F(MappingTest, ValuesByKind)
         int32_t kind, index, mask;
     };
     const Case cases[] = {{"b3", kMapButton, 3, -1},  {"a12", kMapAxis, 12, -1}, {"h0.1", kMapHat, 0, 1},
-                          {"h1.4", kMapHat, 1, 4},    {"h10.1", kMapHat, 10, 0}, {"b", kMapButton, 0, -1},
+                          {"h1.4", kMapHat, 1, 4},    {"h10.1", kMapHat, 10, 0}, {"b", kMapButton, 0, -1}, {"b-2", kMapButton, -2, -1},
                           {"a1~", kMapAxis, 1, -1},   {"+a1", kMapUnbound, -1, -1}, {"-a1", kMapUnbound, -1, -1},
                           {"x3", kMapUnbound, -1, -1}};
     for (const Case& c : cases) {
