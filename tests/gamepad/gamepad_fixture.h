@@ -14,6 +14,7 @@
 #include "runner/input/gamepad.h"
 #include "runner/input/gamepad_mapping.h"
 #include "runner/run/options.h"
+#include "tests/code/error_fixture.h"
 #include "tests/code/value_fixture.h"
 
 class LineConsole : public tagIConsole {
@@ -46,10 +47,11 @@ inline std::ostream& operator<<(std::ostream& os, const PadEvent& e) { return os
 inline PadEvent Found(int slot) { return {"gamepad discovered", slot}; }
 inline PadEvent Lost(int slot) { return {"gamepad lost", slot}; }
 
-class GamepadTest : public ::testing::Test {
+class GamepadTest : public ErrorFixture {
 protected:
     void SetUp() override
     {
+        ErrorFixture::SetUp();
         events().clear();
         oldMain_ = g_MainConsole;
         oldDebug_ = g_DebugConsole;
@@ -66,6 +68,7 @@ protected:
         g_Options.noDirectInput = false;
         g_MainConsole = oldMain_;
         g_DebugConsole = oldDebug_;
+        ErrorFixture::TearDown();
     }
 
     // The slot table as window creation makes it.
