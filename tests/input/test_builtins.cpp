@@ -7,7 +7,9 @@
 
 #include "runner/code/builtins.h"
 #include "runner/code/value.h"
+#include "runner/core/runstate.h"
 #include "runner/run/register_builtins.h"
+#include "runner/run/run.h"
 #include "tests/input/state_fixture.h"
 #include "tests/support/builtin_index.h"
 
@@ -172,6 +174,50 @@ TEST_F(InteractionBuiltins, DoubleClickSettingIsOnlyStored)
     EXPECT_EQ(Call("keyboard_check", {90}), 1);
     Call("device_mouse_dbclick_enable", {1});
     EXPECT_TRUE(IO_DoubleClickEnabled);
+}
+
+TEST_F(InteractionBuiltins, MouseChecksWithNoneAnyAndEachButton)
+{
+    struct Case {
+        const char* builtin;
+        double button, idle, rightDown, rightHeld;
+    };
+    // mb_any -1, mb_none 0; the right button goes down in the second frame and
+    // stays down in the third.
+    const Case cases[] = {{"mouse_check_button", 0, 1, 0, 0},          {"mouse_check_button", -1, 0, 1, 1},
+                          {"mouse_check_button", 2, 0, 1, 1},          {"mouse_check_button", 1, 0, 0, 0},
+                          {"mouse_check_button", 4, 0, 0, 0},          {"mouse_check_button_pressed", -1, 0, 1, 0},
+                          {"mouse_check_button_pressed", 0, 1, 0, 1},  {"mouse_check_button_pressed", 2, 0, 1, 0},
+                          {"mouse_check_button_released", -1, 0, 0, 0}, {"mouse_check_button_released", 0, 1, 1, 1}};
+    for (const Case& c : cases) {
+        IO_Clear();
+        IO_Update();
+        EXPECT_EQ(Call(c.builtin, {c.button}), c.idle) << c.builtin << " " << c.button << " idle";
+        IO_OnMouseDown(2, 5, 5);
+        IO_Update();
+        EXPECT_EQ(Call(c.builtin, {c.button}), c.rightDown) << c.builtin << " " << c.button << " pressed";
+        IO_Update();
+        EXPECT_EQ(Call(c.builtin, {c.button}), c.rightHeld) << c.builtin << " " << c.button << " held";
+        IO_OnMouseUp(2, 5, 5);
+    }
+    IO_OnMouseDown(1, 5, 5);
+    IO_Update();
+    IO_OnMouseUp(1, 5, 5);
+    IO_Update();
+    EXPECT_EQ(Call("mouse_check_button_released", {1}), 1);
+    EXPECT_EQ(Call("mouse_check_button_released", {-1}), 1);
+    EXPECT_EQ(Call("mouse_check_button_released", {0}), 0);
+}
+
+TEST_F(InteractionBuiltins, WaitsReturnAtOnceWithoutAWindow)
+{
+    Run_Headless = true;
+    EXPECT_TRUE(std::isnan(Call("keyboard_wait")));
+    EXPECT_TRUE(std::isnan(Call("mouse_wait")));
+    Run_Headless = false;
+    Run_QuitReceived = 1;
+    EXPECT_TRUE(std::isnan(Call("keyboard_wait"))) << "a quit message ends the wait";
+    Run_QuitReceived = 0;
 }
 
 }  // namespace
