@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "platform/gamepad.h"
+#include "platform/window.h"
 #include "runner/core/console.h"
 #include "runner/ds/ds_map.h"
 #include "runner/input/gamepad.h"
 #include "runner/input/gamepad_mapping.h"
+#include "runner/run/main_window.h"
 #include "runner/run/options.h"
 #include "tests/code/error_fixture.h"
 #include "tests/code/value_fixture.h"
@@ -90,11 +92,12 @@ protected:
         Platform_VirtualJoystickDetach(d);
         std::erase(devices_, d);
     }
-    // What a device change does to the slots.
+    // The main window hears that a device came or went.
     static void DeviceChange()
     {
-        XInput_Scan();
-        if (!g_Options.noDirectInput) DInput_Rescan();
+        PlatformEvent e{};
+        e.kind = PlatformEventKind::DeviceChange;
+        Window_Proc(e);
     }
     static std::vector<PadEvent> TakeEvents()
     {

@@ -94,6 +94,23 @@ TEST_F(GamepadTest, ControllerTriggersSticksAndButtonsInTheButtonWord)
     EXPECT_TRUE(p.ButtonReleased(10));
 }
 
+TEST_F(GamepadTest, ControllersKeepTheirValuesWhileTheWindowIsInactive)
+{
+    const int32_t pad = Attach("Pad One", true, 6, 15, 0);
+    StartSlots();
+    Platform_VirtualJoystickSetButton(pad, kA, true);
+    Gamepad_Poll();
+    Window_Active = false;
+    Platform_VirtualJoystickSetButton(pad, kA, false);
+    Gamepad_Poll();
+    const bool held = Pad(0).ButtonDown(12);
+    Window_Active = true;
+    EXPECT_TRUE(held) << "not read while another window is active";
+    Gamepad_Poll();
+    EXPECT_FALSE(Pad(0).ButtonDown(12));
+    EXPECT_TRUE(Pad(0).ButtonReleased(12));
+}
+
 TEST_F(GamepadTest, AJoystickWithoutMappingShowsItsHatAsFourButtons)
 {
     const int32_t stick = Attach("Stick", false, 4, 12, 1);
