@@ -75,9 +75,11 @@ void Gamepad_PostDiscoveredAll();
 // A script's button or axis index as the slot's kind reads it.
 int32_t Gamepad_ButtonIndex(int32_t slot, int32_t index);
 int32_t Gamepad_AxisIndex(int32_t slot, int32_t index);
-// Where the connection events go: the asynchronous request list with event
-// 75. Tests may catch them instead.
-extern void (*Gamepad_PostEvent)(int32_t mapIndex);
+// Where the connection events go (as asynchronous system event 75): the
+// asynchronous request list. Tests may catch them instead.
+struct HTTP_REQ_CONTEXT;
+extern HTTP_REQ_CONTEXT* (*Gamepad_PostMap)(int32_t mapIndex, int32_t eventNumber);
+constexpr int32_t kEventSystem = 75;
 
 // ---- slots 0 to 3: the game-controller layer ----
 bool XInput_Load();

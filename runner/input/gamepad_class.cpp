@@ -8,12 +8,7 @@
 #include "runner/input/gamepad.h"
 #include "runner/io/async_requests.h"
 
-namespace {
-constexpr int32_t kEventSystem = 75;
-void PostToAsyncList(int32_t mapIndex) { Async_PostMap(mapIndex, kEventSystem); }
-}  // namespace
-
-void (*Gamepad_PostEvent)(int32_t mapIndex) = PostToAsyncList;
+HTTP_REQ_CONTEXT* (*Gamepad_PostMap)(int32_t mapIndex, int32_t eventNumber) = Async_PostMap;
 
 CGamepad::CGamepad(int32_t buttonCount, int32_t axisCount) { Resize(buttonCount, axisCount); }
 
@@ -48,7 +43,7 @@ void CGamepad::SetConnected(bool c)
             if (Gamepad_Slot(s) == this) slot = s;
         const int32_t map = DsMap_CreateFromPairs({{"event_type", 0, c ? "gamepad discovered" : "gamepad lost"},
                                                    {"pad_index", double(slot), nullptr}});
-        Gamepad_PostEvent(map);
+        Gamepad_PostMap(map, kEventSystem);
     }
     if (!connected) ClearState();
 }

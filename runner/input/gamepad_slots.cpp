@@ -6,6 +6,7 @@
 #include "runner/core/console.h"
 #include "runner/ds/ds_builders.h"
 #include "runner/input/gamepad.h"
+#include "runner/run/game_data.h"
 #include "runner/run/main_window.h"
 #include "runner/run/options.h"
 
@@ -25,7 +26,14 @@ bool g_Warned = false;
 // The button word's bits in the order gp_face1 .. gp_padr name them.
 constexpr int32_t kControllerButtons[16] = {12, 13, 14, 15, 8, 9, 10, 11, 5, 4, 6, 7, 0, 1, 2, 3};
 
-bool ControllerSlotsReady() { return g_XInputLoaded && int32_t(g_Slots.size()) >= kControllerSlots; }
+// The header's usage word says whether the game reads gamepads at all.
+constexpr uint64_t kFunctionClassGamepads = 4;
+
+bool ControllerSlotsReady()
+{
+    return g_XInputLoaded && (Game_Header.functionClasses & kFunctionClassGamepads) &&
+           int32_t(g_Slots.size()) >= kControllerSlots;
+}
 
 void Disconnect(int32_t slot)
 {
@@ -146,7 +154,8 @@ void Gamepad_PostDiscoveredAll()
     for (int32_t s = 0; s < int32_t(g_Slots.size()); ++s) {
         CGamepad* pad = g_Slots[size_t(s)];
         if (!pad || !pad->connected) continue;
-        Gamepad_PostEvent(DsMap_CreateFromPairs({{"event_type", 0, "gamepad discovered"}, {"pad_index", double(s), nullptr}}));
+        Gamepad_PostMap(DsMap_CreateFromPairs({{"event_type", 0, "gamepad discovered"}, {"pad_index", double(s), nullptr}}),
+                        kEventSystem);
     }
 }
 

@@ -14,6 +14,8 @@
 #include "runner/ds/ds_map.h"
 #include "runner/input/gamepad.h"
 #include "runner/input/gamepad_mapping.h"
+#include "runner/io/async_requests.h"
+#include "runner/run/game_data.h"
 #include "runner/run/main_window.h"
 #include "runner/run/options.h"
 #include "tests/code/error_fixture.h"
@@ -59,7 +61,8 @@ protected:
         oldDebug_ = g_DebugConsole;
         g_MainConsole = &main_;
         g_DebugConsole = &debug_;
-        Gamepad_PostEvent = Catch;
+        Gamepad_PostMap = Catch;
+        Game_Header.functionClasses = ~uint64_t(0);
         g_Options.noDirectInput = false;
     }
     void TearDown() override
@@ -68,6 +71,8 @@ protected:
         for (int32_t d : devices_) Platform_VirtualJoystickDetach(d);
         Mapping_FreeAll();
         g_Options.noDirectInput = false;
+        Game_Header.functionClasses = ~uint64_t(0);
+        Gamepad_PostMap = Async_PostMap;
         g_MainConsole = oldMain_;
         g_DebugConsole = oldDebug_;
         ErrorFixture::TearDown();
@@ -122,7 +127,13 @@ private:
         return e;
     }
     // Reads the map the way a script would, then frees it as the pass does.
-    static void Catch(int32_t mapIndex)
+    static HTTP_REQ_CONTEXT* Catch(int32_t mapIndex, int32_t eventNumber)
+    {
+        EXPECT_EQ(eventNumber, 75) << "the asynchronous system event";
+        ReadMap(mapIndex);
+        return nullptr;
+    }
+    static void ReadMap(int32_t mapIndex)
     {
         CDS_Map* map = DsMap_GetByIndex(mapIndex);
         ASSERT_NE(map, nullptr);

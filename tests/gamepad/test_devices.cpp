@@ -195,6 +195,19 @@ TEST_F(GamepadTest, WithoutTheJoystickLayerOnlyControllerSlotsExist)
     EXPECT_EQ(Gamepad_Slot(4), nullptr);
 }
 
+TEST_F(GamepadTest, AGameThatDoesNotUseGamepadsLeavesControllersAlone)
+{
+    Game_Header.functionClasses = ~uint64_t(4);
+    const int32_t pad = Attach("Pad", true, 6, 15, 0);
+    Attach("Stick", false, 2, 4, 0);
+    StartSlots();
+    Platform_VirtualJoystickSetButton(pad, kA, true);
+    Gamepad_Poll();
+    DeviceChange();
+    EXPECT_EQ(TakeEvents(), Events{Found(4)}) << "only the other joystick";
+    EXPECT_FALSE(Pad(0).connected);
+}
+
 TEST_F(GamepadTest, ShutdownEmptiesTheTable)
 {
     Attach("Pad", true, 6, 15, 0);
