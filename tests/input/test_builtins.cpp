@@ -7,6 +7,7 @@
 
 #include "runner/code/builtins.h"
 #include "runner/code/value.h"
+#include "platform/thread.h"
 #include "runner/core/runstate.h"
 #include "runner/run/register_builtins.h"
 #include "runner/run/run.h"
@@ -207,6 +208,36 @@ TEST_F(InteractionBuiltins, MouseChecksWithNoneAnyAndEachButton)
     EXPECT_EQ(Call("mouse_check_button_released", {1}), 1);
     EXPECT_EQ(Call("mouse_check_button_released", {-1}), 1);
     EXPECT_EQ(Call("mouse_check_button_released", {0}), 0);
+}
+
+TEST_F(InteractionBuiltins, TheMouseCheckReadsTheDeviceItIsGiven)
+{
+    IO_Frame.mouseHeld[3][2] = 1;  // device 3's middle button
+    struct Case {
+        int32_t button, device;
+        bool want;
+    };
+    const Case cases[] = {{3, 3, true}, {-1, 3, true}, {0, 3, false}, {1, 3, false},
+                          {3, 0, false}, {-1, 0, false}, {0, 0, true}, {0, 4, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IO_MouseCheck(c.button, c.device, IO_MouseButtonHeld), c.want) << c.button << " on " << c.device;
+}
+
+TEST_F(InteractionBuiltins, SyntheticKeysArriveThroughTheMessageQueue)
+{
+    const uint32_t savedMain = Run_MainThreadId;
+    Run_MainThreadId = Platform_CurrentThreadId();
+    Win32_PumpMessages();  // whatever was queued before
+    EXPECT_TRUE(std::isnan(Call("keyboard_key_press", {65}))) << "the result is not set";
+    Win32_PumpMessages();
+    IO_Update();
+    EXPECT_EQ(Call("keyboard_check_pressed", {65}), 1);
+    Call("keyboard_key_release", {65});
+    Win32_PumpMessages();
+    IO_Update();
+    EXPECT_EQ(Call("keyboard_check_released", {65}), 1);
+    EXPECT_EQ(Call("keyboard_check", {65}), 0);
+    Run_MainThreadId = savedMain;
 }
 
 TEST_F(InteractionBuiltins, WaitsReturnAtOnceWithoutAWindow)
