@@ -17,6 +17,9 @@ SDL_Joystick* g_Legacy[2] = {};
 bool StartSubsystem(Uint32 flag)
 {
     if (SDL_WasInit(flag) == flag) return true;
+    // The runner decides what an inactive window reads; SDL would drop
+    // presses whenever no window of ours has the focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     return SDL_InitSubSystem(flag) == 0;
 }
 
@@ -257,7 +260,7 @@ void Platform_ToggleNumLock()
 
 int32_t Platform_VirtualJoystickAttach(const char* name, bool controller, int axes, int buttons, int hats)
 {
-    if (!Platform_JoystickInit()) return -1;
+    if (!StartSubsystem(controller ? SDL_INIT_GAMECONTROLLER : SDL_INIT_JOYSTICK)) return -1;
     SDL_VirtualJoystickDesc d{};
     d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     d.type = Uint16(controller ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN);

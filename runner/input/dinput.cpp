@@ -9,6 +9,7 @@
 #include "platform/gamepad.h"
 #include "runner/input/gamepad.h"
 #include "runner/input/gamepad_mapping.h"
+#include "runner/run/main_window.h"
 #include "runner/run/options.h"
 
 namespace {
@@ -109,7 +110,10 @@ void PollDevice(DInputDevice* d)
     int16_t rawAxes[kMaxAxes] = {};
     uint8_t rawButtons[kMaxButtons] = {};
     uint8_t rawHats[kMaxHats] = {};
-    if (!Platform_JoystickState(d->instance, rawAxes, kMaxAxes, rawButtons, kMaxButtons, rawHats, kMaxHats)) {
+    // The devices are the foreground window's alone: in the background they
+    // read as unplugged until the focus comes back.
+    if (!Window_Active ||
+        !Platform_JoystickState(d->instance, rawAxes, kMaxAxes, rawButtons, kMaxButtons, rawHats, kMaxHats)) {
         if (d->pad) d->pad->SetConnected(false);
         return;
     }

@@ -111,6 +111,25 @@ TEST_F(GamepadTest, ControllersKeepTheirValuesWhileTheWindowIsInactive)
     EXPECT_TRUE(Pad(0).ButtonReleased(12));
 }
 
+TEST_F(GamepadTest, OtherJoysticksCountAsUnpluggedWhileTheWindowIsInactive)
+{
+    const int32_t stick = Attach("Stick", false, 2, 4, 0);
+    StartSlots();
+    Platform_VirtualJoystickSetButton(stick, 1, true);
+    Gamepad_Poll();
+    EXPECT_EQ(TakeEvents(), Events{Found(4)});
+    Window_Active = false;
+    Gamepad_Poll();
+    const Events inactive = TakeEvents();
+    const bool held = Pad(4).ButtonDown(1);
+    Window_Active = true;
+    EXPECT_EQ(inactive, Events{Lost(4)});
+    EXPECT_FALSE(held);
+    Gamepad_Poll();
+    EXPECT_EQ(TakeEvents(), Events{Found(4)});
+    EXPECT_TRUE(Pad(4).ButtonDown(1));
+}
+
 TEST_F(GamepadTest, AJoystickWithoutMappingShowsItsHatAsFourButtons)
 {
     const int32_t stick = Attach("Stick", false, 4, 12, 1);
