@@ -62,13 +62,6 @@ bool Platform_LegacyJoystickRead(int position, PlatformLegacyJoystick* out);
 // Closes what the reads opened.
 void Platform_LegacyJoysticksClose();
 
-// The keyboard as the system sees it now (Windows virtual-key codes).
-bool Platform_KeyDownNow(int virtualKey);
-bool Platform_NumLockOn();
-// Puts a key event on the window's message queue, as if typed.
-void Platform_PushKey(int virtualKey, bool down);
-void Platform_ToggleNumLock();
-
 // Devices made in software, for tests: gives the new device's instance, or -1.
 int32_t Platform_VirtualJoystickAttach(const char* name, bool controller, int axes, int buttons, int hats);
 void Platform_VirtualJoystickDetach(int32_t instance);

@@ -6,7 +6,6 @@
 #include <map>
 
 #include "platform/gamepad.h"
-#include "platform/keymap_sdl.h"
 
 namespace {
 
@@ -195,67 +194,6 @@ void Platform_LegacyJoysticksClose()
         if (j) SDL_JoystickClose(j);
         j = nullptr;
     }
-}
-
-namespace {
-SDL_Scancode ScancodeOf(int virtualKey)
-{
-    switch (virtualKey) {
-    case 160: return SDL_SCANCODE_LSHIFT;
-    case 161: return SDL_SCANCODE_RSHIFT;
-    case 162: return SDL_SCANCODE_LCTRL;
-    case 163: return SDL_SCANCODE_RCTRL;
-    case 164: return SDL_SCANCODE_LALT;
-    case 165: return SDL_SCANCODE_RALT;
-    default: break;
-    }
-    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
-        bool extended;
-        if (Platform_VirtualKeyFromSdl(sc, &extended) == virtualKey && virtualKey != 0) return SDL_Scancode(sc);
-    }
-    return SDL_SCANCODE_UNKNOWN;
-}
-}  // namespace
-
-bool Platform_KeyDownNow(int virtualKey)
-{
-    if (!SDL_WasInit(SDL_INIT_VIDEO) || virtualKey <= 0 || virtualKey > 255) return false;
-    int count = 0;
-    const Uint8* keys = SDL_GetKeyboardState(&count);
-    if (!keys) return false;
-    if (virtualKey >= 160 && virtualKey <= 165) {
-        const SDL_Scancode sc = ScancodeOf(virtualKey);
-        return sc < count && keys[sc];
-    }
-    // Either of a pair (both Shifts are 16) counts.
-    for (int sc = 0; sc < count; ++sc) {
-        bool extended;
-        if (keys[sc] && Platform_VirtualKeyFromSdl(sc, &extended) == virtualKey) return true;
-    }
-    return false;
-}
-
-bool Platform_NumLockOn() { return SDL_WasInit(SDL_INIT_VIDEO) && (SDL_GetModState() & KMOD_NUM) != 0; }
-
-void Platform_PushKey(int virtualKey, bool down)
-{
-    const SDL_Scancode sc = ScancodeOf(virtualKey);
-    if (sc == SDL_SCANCODE_UNKNOWN) return;
-    if (!SDL_WasInit(SDL_INIT_EVENTS) && SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) return;
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = sc;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
-    e.key.keysym.mod = Uint16(SDL_GetModState());
-    SDL_PushEvent(&e);
-}
-
-void Platform_ToggleNumLock()
-{
-    Platform_PushKey(0x90, true);
-    Platform_PushKey(0x90, false);
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetModState(SDL_Keymod(SDL_GetModState() ^ KMOD_NUM));
 }
 
 int32_t Platform_VirtualJoystickAttach(const char* name, bool controller, int axes, int buttons, int hats)

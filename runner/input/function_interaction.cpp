@@ -2,6 +2,7 @@
 // buttons, the wheel, the mouse buttons, direct keyboard services and the
 // legacy joysticks.
 #include "platform/gamepad.h"
+#include "platform/window.h"
 #include "runner/code/builtins.h"
 #include "runner/code/convert.h"
 #include "runner/core/runstate.h"

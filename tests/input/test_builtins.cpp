@@ -8,6 +8,7 @@
 #include "runner/code/builtins.h"
 #include "runner/code/value.h"
 #include "platform/thread.h"
+#include "platform/window.h"
 #include "runner/core/runstate.h"
 #include "runner/run/register_builtins.h"
 #include "runner/run/run.h"
@@ -238,6 +239,22 @@ TEST_F(InteractionBuiltins, SyntheticKeysArriveThroughTheMessageQueue)
     EXPECT_EQ(Call("keyboard_check_released", {65}), 1);
     EXPECT_EQ(Call("keyboard_check", {65}), 0);
     Run_MainThreadId = savedMain;
+}
+
+TEST_F(InteractionBuiltins, NumLockFollowsTheSetter)
+{
+    const char* why = nullptr;
+    ASSERT_TRUE(Platform_VideoInit(&why)) << (why ? why : "");
+    const double before = Call("keyboard_get_numlock");
+    ASSERT_TRUE(before == 0 || before == 1);
+    EXPECT_TRUE(std::isnan(Call("keyboard_set_numlock", {1 - before}))) << "the result is not set";
+    EXPECT_EQ(Call("keyboard_get_numlock"), 1 - before);
+    Call("keyboard_set_numlock", {1 - before});
+    EXPECT_EQ(Call("keyboard_get_numlock"), 1 - before) << "already so: no change";
+    Call("keyboard_set_numlock", {before});
+    EXPECT_EQ(Call("keyboard_get_numlock"), before);
+    EXPECT_EQ(Call("keyboard_check_direct", {0x90}), 0) << "nothing holds the key";
+    Platform_VideoQuit();
 }
 
 TEST_F(InteractionBuiltins, WaitsReturnAtOnceWithoutAWindow)
