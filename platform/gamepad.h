@@ -68,3 +68,5 @@ void Platform_VirtualJoystickDetach(int32_t instance);
 void Platform_VirtualJoystickSetAxis(int32_t instance, int axis, int16_t value);
 void Platform_VirtualJoystickSetButton(int32_t instance, int button, bool down);
 void Platform_VirtualJoystickSetHat(int32_t instance, int hat, uint8_t bits);
+// The strengths of the last rumble the device was asked for; false before any.
+bool Platform_VirtualJoystickRumble(int32_t instance, uint16_t* low, uint16_t* high);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "platform/gamepad.h"
 
@@ -196,6 +197,23 @@ void Platform_LegacyJoysticksClose()
     }
 }
 
+namespace {
+struct VirtualRumble {
+    bool received = false;
+    uint16_t low = 0, high = 0;
+};
+std::map<int32_t, std::unique_ptr<VirtualRumble>> g_VirtualRumble;
+
+int SDLCALL RecordRumble(void* userdata, Uint16 low, Uint16 high)
+{
+    auto* r = static_cast<VirtualRumble*>(userdata);
+    r->received = true;
+    r->low = low;
+    r->high = high;
+    return 0;
+}
+}  // namespace
+
 int32_t Platform_VirtualJoystickAttach(const char* name, bool controller, int axes, int buttons, int hats)
 {
     if (!StartSubsystem(controller ? SDL_INIT_GAMECONTROLLER : SDL_INIT_JOYSTICK)) return -1;
@@ -206,9 +224,14 @@ int32_t Platform_VirtualJoystickAttach(const char* name, bool controller, int ax
     d.nbuttons = Uint16(buttons);
     d.nhats = Uint16(hats);
     d.name = name;
+    auto rumble = std::make_unique<VirtualRumble>();
+    d.userdata = rumble.get();
+    d.Rumble = RecordRumble;
     const int position = SDL_JoystickAttachVirtualEx(&d);
     if (position < 0) return -1;
-    return SDL_JoystickGetDeviceInstanceID(position);
+    const int32_t instance = SDL_JoystickGetDeviceInstanceID(position);
+    g_VirtualRumble[instance] = std::move(rumble);
+    return instance;
 }
 
 namespace {
@@ -235,6 +258,16 @@ void Platform_VirtualJoystickDetach(int32_t instance)
     }
     const int position = DevicePosition(instance);
     if (position >= 0) SDL_JoystickDetachVirtual(position);
+    g_VirtualRumble.erase(instance);
+}
+
+bool Platform_VirtualJoystickRumble(int32_t instance, uint16_t* low, uint16_t* high)
+{
+    auto it = g_VirtualRumble.find(instance);
+    if (it == g_VirtualRumble.end() || !it->second->received) return false;
+    *low = it->second->low;
+    *high = it->second->high;
+    return true;
 }
 
 void Platform_VirtualJoystickSetAxis(int32_t instance, int axis, int16_t value)

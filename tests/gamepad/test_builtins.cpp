@@ -146,6 +146,25 @@ TEST_F(GamepadBuiltins, ButtonsOfAControllerAndOfAMappedJoystick)
     EXPECT_EQ(std::string(TextOf(list)), guid + ",Stick,platform:linux,a:b5,\n");
 }
 
+TEST_F(GamepadBuiltins, VibrationReachesTheControllerAtItsNextPoll)
+{
+    const int32_t pad = Attach("Pad", true, 6, 15, 0);
+    StartSlots();
+    uint16_t low = 1, high = 1;
+    Real("gamepad_set_vibration", {0, 0.5, 2});
+    EXPECT_FALSE(Platform_VirtualJoystickRumble(pad, &low, &high)) << "sent by the poll, not the builtin";
+    Gamepad_Poll();
+    ASSERT_TRUE(Platform_VirtualJoystickRumble(pad, &low, &high));
+    EXPECT_EQ(low, 32767) << "0.5 of 65535, truncated";
+    EXPECT_EQ(high, 65535) << "clamped to 1";
+
+    const Value& d = Call("gamepad_get_description", {Num(0)});
+    EXPECT_STREQ(TextOf(d), "Xbox 360 Controller (XInput STANDARD GAMEPAD)");
+    const Value& none = Call("gamepad_add_hardware_mapping_from_file", {Str("no_such_mappings.txt")});
+    EXPECT_EQ(Value_Kind(&none), uint32_t(KIND_NUMBER));
+    EXPECT_EQ(none.real, 0) << "no file, no records";
+}
+
 TEST_F(GamepadBuiltins, TheMissingLibraryWarningIsWrittenOnce)
 {
     XInput_WarnMissing();
