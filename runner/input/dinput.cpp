@@ -25,7 +25,7 @@ constexpr int kMaxButtons = 128;
 struct DInputDevice {
     int32_t instance = -1;
     uint8_t productGuid[16] = {};
-    std::string instanceName, productName;
+    std::string productName;  // the mapping's name when it has one
     CGamepad* pad = nullptr;
     const GamepadMapping* mapping = nullptr;
     int buttonCount = 0, hatCount = 0, axisCount = 0;
@@ -58,7 +58,7 @@ std::vector<std::unique_ptr<DInputDevice>> Enumerate()
         d->instance = info.instance;
         std::copy(info.guid, info.guid + 16, d->productGuid);
         d->mapping = Mapping_FindForGuid(d->productGuid);
-        d->instanceName = d->productName = d->mapping ? d->mapping->name : std::string(info.name);
+        d->productName = d->mapping ? d->mapping->name : std::string(info.name);
         list.insert(list.begin(), std::move(d));
     }
     return list;
