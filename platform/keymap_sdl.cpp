@@ -77,6 +77,25 @@ int Platform_VirtualKeyFromSdl(int scancode, bool* extended)
     return 0;
 }
 
+int Platform_SdlScancodeFromVirtualKey(int virtualKey)
+{
+    switch (virtualKey) {
+    case 160: return SDL_SCANCODE_LSHIFT;
+    case 161: return SDL_SCANCODE_RSHIFT;
+    case 162: return SDL_SCANCODE_LCTRL;
+    case 163: return SDL_SCANCODE_RCTRL;
+    case 164: return SDL_SCANCODE_LALT;
+    case 165: return SDL_SCANCODE_RALT;
+    default: break;
+    }
+    if (virtualKey <= 0) return SDL_SCANCODE_UNKNOWN;
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+        bool extended;
+        if (Platform_VirtualKeyFromSdl(sc, &extended) == virtualKey) return sc;
+    }
+    return SDL_SCANCODE_UNKNOWN;
+}
+
 int Platform_Utf8ToUtf16(const char* utf8, char16_t* out, int capacity)
 {
     int n = 0;

@@ -3,6 +3,9 @@
 
 // The virtual-key code of an SDL scancode (0 when it has none).
 int Platform_VirtualKeyFromSdl(int scancode, bool* extended);
+// The first SDL scancode of a virtual-key code (160 to 165 name the left and
+// right Shift, Ctrl and Alt); 0 when none has it.
+int Platform_SdlScancodeFromVirtualKey(int virtualKey);
 // UTF-8 to UTF-16 units; gives the number written.
 int Platform_Utf8ToUtf16(const char* utf8, char16_t* out, int capacity);
 // The character a key-down also types on Windows that SDL's text input

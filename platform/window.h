@@ -87,6 +87,13 @@ struct PlatformEvent {
 bool Platform_ShiftDown(bool right);
 // The cursor's position on the screen.
 void Platform_CursorScreenPosition(int* x, int* y);
+// Whether a key (a Windows virtual-key code; 160 to 165 the left or right
+// Shift, Ctrl and Alt) is down now, and whether num lock is on.
+bool Platform_KeyDownNow(int virtualKey);
+bool Platform_NumLockOn();
+// Queues a key event behind what is already queued, as if typed.
+void Platform_PushKey(int virtualKey, bool down);
+void Platform_ToggleNumLock();
 
 // Takes the next queued event; false when the queue is empty.
 bool Platform_PollEvent(PlatformEvent* out);

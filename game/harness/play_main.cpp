@@ -1,4 +1,5 @@
-// play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY[,FRAME:KEY...]] [RUNNER_OPTION...]]
+// play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY[,FRAME:KEY...]]
+//      [--joystick FRAME:BUTTON[,FRAME:BUTTON...]] [RUNNER_OPTION...]]
 //
 // Runs the game with a fixed clock and random seed for at most FRAMES frames
 // and writes SAVE_FOLDER/trace.txt: one block per frame with the room, the
@@ -8,7 +9,9 @@
 //
 // --press hands the main window a key-down and key-up message of each
 // virtual key at the start of its frame (frames count from 1), as a player
-// tapping the key would.
+// tapping the key would. --joystick attaches a software joystick (two axes,
+// eight buttons) before the game starts and holds each button 1..8 down
+// during its frame.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +29,7 @@
 #include "runner/run/rooms.h"
 #include "runner/run/main_window.h"
 #include "runner/run/run.h"
+#include "platform/gamepad.h"
 #include "platform/window.h"
 
 int WinMain(std::vector<std::string> args);
@@ -42,9 +46,11 @@ struct Seen {
 };
 std::map<int32_t, Seen> g_Seen;
 std::multimap<long, int> g_Presses;  // frame -> virtual key
+std::multimap<long, int> g_JoystickPresses;  // frame -> button 1..8
+int32_t g_Joystick = -1;
 
-// "FRAME:KEY,FRAME:KEY..."; false when malformed.
-bool ParsePresses(const char* text)
+// "FRAME:KEY,FRAME:KEY..." into presses, keys up to max; false when malformed.
+bool ParsePresses(const char* text, std::multimap<long, int>* presses, long min, long max)
 {
     const char* p = text;
     while (*p) {
@@ -54,8 +60,8 @@ bool ParsePresses(const char* text)
         if (errno || end == p || *end != ':' || frame < 1) return false;
         p = end + 1;
         const long key = std::strtol(p, &end, 10);
-        if (errno || end == p || key < 0 || key > 255 || (*end != ',' && *end != 0)) return false;
-        g_Presses.emplace(frame, int(key));
+        if (errno || end == p || key < min || key > max || (*end != ',' && *end != 0)) return false;
+        presses->emplace(frame, int(key));
         p = *end ? end + 1 : end;
     }
     return true;
@@ -123,6 +129,11 @@ void FrameHook()
     std::fprintf(g_Trace, "step %ld\n", g_Frame);
     const auto [first, last] = g_Presses.equal_range(g_Frame);
     for (auto it = first; it != last; ++it) Press(it->second);
+    if (g_Joystick >= 0) {
+        for (int b = 0; b < 8; ++b) Platform_VirtualJoystickSetButton(g_Joystick, b, false);
+        const auto [from, to] = g_JoystickPresses.equal_range(g_Frame);
+        for (auto it = from; it != to; ++it) Platform_VirtualJoystickSetButton(g_Joystick, it->second - 1, true);
+    }
 }
 
 int64_t FixedNow() { return g_Now += 100; }
@@ -175,8 +186,16 @@ int main(int argc, char** argv)
     std::vector<std::string> args = {argv[0], "-noaudio"};
     for (int k = 4; k < argc; ++k) {
         if (std::string(argv[k]) == "--press") {
-            if (k + 1 >= argc || !ParsePresses(argv[k + 1])) {
+            if (k + 1 >= argc || !ParsePresses(argv[k + 1], &g_Presses, 0, 255)) {
                 std::fprintf(stderr, "play: --press wants FRAME:KEY[,FRAME:KEY...]\n");
+                return 2;
+            }
+            ++k;
+            continue;
+        }
+        if (std::string(argv[k]) == "--joystick") {
+            if (k + 1 >= argc || !ParsePresses(argv[k + 1], &g_JoystickPresses, 1, 8)) {
+                std::fprintf(stderr, "play: --joystick wants FRAME:BUTTON[,FRAME:BUTTON...]\n");
                 return 2;
             }
             ++k;
@@ -184,7 +203,15 @@ int main(int argc, char** argv)
         }
         args.emplace_back(argv[k]);
     }
+    if (!g_JoystickPresses.empty()) {
+        g_Joystick = Platform_VirtualJoystickAttach("Play Stick", false, 2, 8, 0);
+        if (g_Joystick < 0) {
+            std::fprintf(stderr, "play: no software joystick\n");
+            return 2;
+        }
+    }
     const int rc = WinMain(std::move(args));
+    if (g_Joystick >= 0) Platform_VirtualJoystickDetach(g_Joystick);
     std::fprintf(g_Trace, "exit %d\n", rc);
     std::fclose(g_Trace);
     return rc;

@@ -1,8 +1,15 @@
 // The interaction builtins: keyboard checks, the key map, clearing keys and
-// buttons, the wheel.
+// buttons, the wheel, the mouse buttons, direct keyboard services and the
+// legacy joysticks.
+#include "platform/gamepad.h"
+#include "platform/window.h"
 #include "runner/code/builtins.h"
 #include "runner/code/convert.h"
+#include "runner/core/runstate.h"
+#include "runner/core/thread.h"
+#include "runner/input/input_state.h"
 #include "runner/input/io.h"
+#include "runner/input/joystick.h"
 #include "runner/library/builtin_result.h"
 #include "runner/run/register_builtins.h"
 #include "runner/run/run.h"
@@ -80,6 +87,147 @@ void F_DeviceMouseDbclickEnable(Value*, CInstance*, CInstance*, int32_t, Value* 
     IO_DoubleClickEnabled = Arg_GetBool(args, 0);
 }
 
+void F_MouseCheckButton(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    SetBool(result, IO_MouseCheck(Arg_GetInt32(args, 0), 0, IO_MouseButtonHeld));
+}
+
+void F_MouseCheckButtonPressed(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    SetBool(result, IO_MouseCheck(Arg_GetInt32(args, 0), 0, IO_MouseButtonPressed));
+}
+
+void F_MouseCheckButtonReleased(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    SetBool(result, IO_MouseCheck(Arg_GetInt32(args, 0), 0, IO_MouseButtonReleased));
+}
+
+// The waits pump messages until the input comes; a closed window or a run
+// without one has nothing to wait for.
+template <typename Arrived>
+void WaitFor(Arrived arrived)
+{
+    Win32_PumpMessages();
+    while (!arrived() && !Run_Headless && Run_QuitReceived == 0) {
+        Thread_Sleep(50);
+        Win32_PumpMessages();
+    }
+}
+
+void F_MouseWait(Value*, CInstance*, CInstance*, int32_t, Value*)
+{
+    IO_Frame.mouseLastButton[0] = 0;
+    IO_Live.mouseLastButton = 0;
+    WaitFor([] { return IO_Live.mouseLastButton != 0; });
+}
+
+void F_KeyboardWait(Value*, CInstance*, CInstance*, int32_t, Value*)
+{
+    IO_SetLastKey(0);
+    WaitFor([] { return IO_Live.lastKey != 0; });
+}
+
+void F_KeyboardCheckDirect(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    SetBool(result, Platform_KeyDownNow(Arg_GetInt32(args, 0)));
+}
+
+void F_KeyboardGetNumlock(Value* result, CInstance*, CInstance*, int32_t, Value*)
+{
+    SetBool(result, Platform_NumLockOn());
+}
+
+void F_KeyboardSetNumlock(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (Platform_NumLockOn() != Arg_GetBool(args, 0)) Platform_ToggleNumLock();
+}
+
+void F_KeyboardKeyPress(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    Platform_PushKey(Arg_GetInt32(args, 0), true);
+}
+
+void F_KeyboardKeyRelease(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    Platform_PushKey(Arg_GetInt32(args, 0), false);
+}
+
+void F_Nothing(Value*, CInstance*, CInstance*, int32_t, Value*) {}
+
+// The joystick named by argument 0, or false with the result at 0.
+bool JoystickArg(Value* result, Value* args, PlatformLegacyJoystick* j)
+{
+    Result_SetReal(result, 0);
+    return Joystick_Read(Arg_GetInt32(args, 0), j);
+}
+
+void F_JoystickExists(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    PlatformLegacyJoystick j;
+    SetBool(result, JoystickArg(result, args, &j));
+}
+
+void F_JoystickName(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    PlatformLegacyJoystick j;
+    Result_SetText(result, Joystick_Read(Arg_GetInt32(args, 0), &j) ? j.name : "");
+}
+
+void F_JoystickAxes(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    PlatformLegacyJoystick j;
+    if (JoystickArg(result, args, &j)) Result_SetReal(result, j.axisCount);
+}
+
+void F_JoystickButtons(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    PlatformLegacyJoystick j;
+    if (JoystickArg(result, args, &j)) Result_SetReal(result, j.buttonCount);
+}
+
+void F_JoystickHasPov(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    PlatformLegacyJoystick j;
+    // The capability flags: axes beyond x and y, or a point of view.
+    if (JoystickArg(result, args, &j)) SetBool(result, j.axisCount > 2 || j.hatCount > 0);
+}
+
+void F_JoystickCheckButton(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    PlatformLegacyJoystick j;
+    const int32_t button = Arg_GetInt32(args, 1);
+    if (JoystickArg(result, args, &j) && button >= 1 && button <= 32) SetBool(result, (j.buttons >> (button - 1)) & 1);
+}
+
+template <int Axis>
+void F_JoystickPos(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    PlatformLegacyJoystick j;
+    if (JoystickArg(result, args, &j)) Result_SetReal(result, double(j.axes[Axis]) / 32767.0 - 1.0);
+}
+
+void F_JoystickPov(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    PlatformLegacyJoystick j;
+    Result_SetReal(result, -1);
+    if (!Joystick_Read(Arg_GetInt32(args, 0), &j)) return;
+    const double degrees = double(j.pov) / 100.0;
+    Result_SetReal(result, degrees > 360.0 ? -1.0 : degrees);
+}
+
+void F_JoystickDirection(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    PlatformLegacyJoystick j;
+    if (!JoystickArg(result, args, &j)) {
+        Result_SetReal(result, 101);  // vk_numpad5
+        return;
+    }
+    const uint32_t x = j.axes[0], y = j.axes[1];
+    const int32_t column = x < 20000 ? 97 : x <= 44000 ? 98 : 99;
+    const int32_t row = y < 20000 ? 6 : y > 44000 ? 0 : 3;
+    Result_SetReal(result, column + row);
+}
+
 }  // namespace
 
 void Function_Interaction_Register()
@@ -97,4 +245,35 @@ void Function_Interaction_Register()
     Builtin_Register("io_clear", F_IoClear, 0, 0);
     Builtin_Register("io_handle", F_IoHandle, 0, 0);
     Builtin_Register("device_mouse_dbclick_enable", F_DeviceMouseDbclickEnable, 1, 0);
+    Builtin_Register("mouse_check_button", F_MouseCheckButton, 1, 0);
+    Builtin_Register("mouse_check_button_pressed", F_MouseCheckButtonPressed, 1, 0);
+    Builtin_Register("mouse_check_button_released", F_MouseCheckButtonReleased, 1, 0);
+    Builtin_Register("mouse_wait", F_MouseWait, 0, 0);
+    Builtin_Register("keyboard_check_direct", F_KeyboardCheckDirect, 1, 0);
+    Builtin_Register("keyboard_get_numlock", F_KeyboardGetNumlock, 0, 0);
+    Builtin_Register("keyboard_set_numlock", F_KeyboardSetNumlock, 1, 0);
+    Builtin_Register("keyboard_key_press", F_KeyboardKeyPress, 1, 0);
+    Builtin_Register("keyboard_key_release", F_KeyboardKeyRelease, 1, 0);
+    Builtin_Register("keyboard_wait", F_KeyboardWait, 0, 0);
+    if (Game_NewFormat) {
+        Builtin_Register("keyboard_virtual_show", F_Nothing, 4, 0);
+        Builtin_Register("keyboard_virtual_hide", F_Nothing, 0, 0);
+        Builtin_Register("keyboard_virtual_status", F_Nothing, 0, 0);
+        Builtin_Register("keyboard_virtual_height", F_Nothing, 0, 0);
+        return;
+    }
+    Builtin_Register("joystick_exists", F_JoystickExists, 1, 0);
+    Builtin_Register("joystick_name", F_JoystickName, 1, 0);
+    Builtin_Register("joystick_axes", F_JoystickAxes, 1, 0);
+    Builtin_Register("joystick_buttons", F_JoystickButtons, 1, 0);
+    Builtin_Register("joystick_has_pov", F_JoystickHasPov, 1, 0);
+    Builtin_Register("joystick_check_button", F_JoystickCheckButton, 2, 0);
+    Builtin_Register("joystick_xpos", F_JoystickPos<0>, 1, 0);
+    Builtin_Register("joystick_ypos", F_JoystickPos<1>, 1, 0);
+    Builtin_Register("joystick_zpos", F_JoystickPos<2>, 1, 0);
+    Builtin_Register("joystick_rpos", F_JoystickPos<3>, 1, 0);
+    Builtin_Register("joystick_upos", F_JoystickPos<4>, 1, 0);
+    Builtin_Register("joystick_vpos", F_JoystickPos<5>, 1, 0);
+    Builtin_Register("joystick_pov", F_JoystickPov, 1, 0);
+    Builtin_Register("joystick_direction", F_JoystickDirection, 1, 0);
 }

@@ -91,6 +91,11 @@ bool IO_KeyCheck(int32_t key, bool (*flag)(int32_t key));
 // keyboard_check, with the held flags; compiled code calls it directly.
 bool IO_KeyboardCheck(int32_t key);
 
+// The mouse checks of a device: button -1 (mb_any) is true when any of
+// buttons 1..3 has the flag, 0 (mb_none) when none has, 1..3 the button's
+// own flag; any other button is false.
+bool IO_MouseCheck(int32_t button, int32_t device, bool (*flag)(int32_t button, int32_t device));
+
 // device_mouse_dbclick_enable's setting; nothing else reads it.
 extern bool IO_DoubleClickEnabled;
 

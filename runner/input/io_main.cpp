@@ -376,3 +376,13 @@ bool IO_KeyCheck(int32_t key, bool (*flag)(int32_t key))
 }
 
 bool IO_KeyboardCheck(int32_t key) { return IO_KeyCheck(key, IO_KeyHeld); }
+
+bool IO_MouseCheck(int32_t button, int32_t device, bool (*flag)(int32_t button, int32_t device))
+{
+    if (button == -1 || button == 0) {
+        bool any = false;
+        for (int32_t b = 1; b <= kMouseButtons; ++b) any = flag(b, device) || any;
+        return button == -1 ? any : !any;
+    }
+    return button >= 1 && button <= kMouseButtons && flag(button, device);
+}

@@ -15,6 +15,7 @@
 #include "runner/input/io.h"
 #include "runner/input/input_passes.h"
 #include "runner/io/async_requests.h"
+#include "runner/input/joystick.h"
 #include "runner/run/room.h"
 #include "runner/run/room_change.h"
 #include "runner/run/rooms.h"
@@ -30,8 +31,6 @@ int64_t g_LastStepTime = 0;
 
 // Subsystems that do not exist yet keep their place in the frame.
 void Network_Service() {}
-// The legacy joysticks, whose events go through Event_DispatchJoystick.
-void Event_JoystickPass() {}
 void ParticleSystem_UpdateAll() {}
 void DrawRoom() {}
 

@@ -8,6 +8,7 @@
 #include "runner/graphics/graphics.h"
 #include "runner/graphics/window.h"
 #include "runner/input/io.h"
+#include "runner/input/joystick.h"
 #include "runner/run/game_options.h"
 #include "runner/run/run.h"
 
@@ -153,6 +154,9 @@ void Window_Proc(const PlatformEvent& e)
         else if (e.wheel < 0) IO_OnWheelDown(&handled);
         break;
     }
+    case PlatformEventKind::DeviceChange:
+        Input_DeviceChange();
+        break;
     default:
         break;
     }

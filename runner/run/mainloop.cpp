@@ -1,6 +1,7 @@
 #include "runner/core/console.h"
 #include "runner/core/thread.h"
 #include "runner/graphics/graphics.h"
+#include "runner/input/gamepad.h"
 #include "runner/input/io.h"
 #include "runner/run/room.h"
 #include "runner/run/run.h"
@@ -109,6 +110,7 @@ int Run_MainLoopBody()
         case kPendingRestartGame:
             Run_End();
             Run_StartGame();
+            Gamepad_PostDiscoveredAll();
             break;
         case kPendingLoadGame:
             Run_PendingRoom = kPendingNone;

@@ -60,7 +60,6 @@ void D3D_RegisterFunctions() {}
 void Particle_RegisterBuiltins() {}
 void Audio_RegisterBuiltins() {}
 void Function_Physics_Register() {}
-void Gamepad_Register() {}
 void VertexBuffer_RegisterBuiltins() {}
 void Network_RegisterBuiltins() {}
 void Shader_RegisterFunctions() {}

@@ -30,6 +30,7 @@
 #include "runner/object/pending.h"
 #include "runner/object/spatial_index.h"
 #include "runner/run/options.h"
+#include "runner/input/gamepad.h"
 #include "runner/input/io.h"
 #include "runner/library/constants.h"
 #include "runner/run/main_window.h"
@@ -147,6 +148,9 @@ bool Run_StartUp()
         Window_Create(Game_Header.windowWidth, Game_Header.windowHeight, Game_Header.infoFlags, Game_DisplayName(),
                       g_GameOptions.showCursor);
     }
+    // Creating the window prepares the gamepad slots; a run without one needs them too.
+    DInput_CreatePadPool();
+    DInput_Init();
     Window_Init(Game_Header.windowWidth, Game_Header.windowHeight, Game_DisplayName());
     g_StartupConsole->Output("Init Graphics\n");
     if (!Run_InitGraphics()) g_MainConsole->Output("Failed to start the graphics device\n");

@@ -170,3 +170,38 @@ TEST(DemoGameLimit, HarnessEndsTheGameAfterItsFrames)
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of frame n's step that the joystick events noted.
+std::vector<std::string> JoystickNotes(const Play& p, int n)
+{
+    std::vector<std::string> out;
+    for (const std::string& l : p.Step(n))
+        if (l.find("joystick") != std::string::npos) out.push_back(l);
+    return out;
+}
+
+TEST(DemoGameJoystick, HeldButtonsRaiseTheJoystickEvents)
+{
+    const Play p = RunPlay({"6", "", "7", "--joystick", "2:1,4:1,4:2,5:3"});
+    EXPECT_EQ(p.exitCode, 0);
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(JoystickNotes(p, 1), Lines{});
+    EXPECT_EQ(JoystickNotes(p, 2), Lines{"  note joystick_button1 obj_controller 100001"});
+    EXPECT_EQ(JoystickNotes(p, 3), Lines{}) << "released again";
+    EXPECT_EQ(JoystickNotes(p, 4), (Lines{"  note joystick_button1 obj_controller 100001",
+                                          "  note joystick_button2 obj_controller 100001"}));
+    EXPECT_EQ(JoystickNotes(p, 5), Lines{}) << "button 3 has no event here";
+}
+
+TEST(DemoGameJoystick, NoneWithoutTheJoystickLayer)
+{
+    const Play p = RunPlay({"4", "", "7", "--joystick", "2:1,3:2", "-nodirectinput"});
+    EXPECT_EQ(p.exitCode, 0);
+    ASSERT_NE(p.Find("step 3"), -1);
+    EXPECT_EQ(p.Count("  note joystick_button1 obj_controller 100001"), 0);
+    EXPECT_EQ(p.Count("  note joystick_button2 obj_controller 100001"), 0);
+}
+
+}  // namespace

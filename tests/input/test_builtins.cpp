@@ -7,7 +7,11 @@
 
 #include "runner/code/builtins.h"
 #include "runner/code/value.h"
+#include "platform/thread.h"
+#include "platform/window.h"
+#include "runner/core/runstate.h"
 #include "runner/run/register_builtins.h"
+#include "runner/run/run.h"
 #include "tests/input/state_fixture.h"
 #include "tests/support/builtin_index.h"
 
@@ -58,7 +62,15 @@ TEST_F(InteractionBuiltins, RegisteredInOrderWithTheirArgumentCounts)
                 {"keyboard_check", 1},       {"keyboard_check_pressed", 1},  {"keyboard_check_released", 1},
                 {"mouse_wheel_up", 0},       {"mouse_wheel_down", 0},        {"keyboard_clear", 1},
                 {"mouse_clear", 1},          {"io_clear", 0},                {"io_handle", 0},
-                {"device_mouse_dbclick_enable", 1}};
+                {"device_mouse_dbclick_enable", 1},
+                {"mouse_check_button", 1},   {"mouse_check_button_pressed", 1}, {"mouse_check_button_released", 1},
+                {"mouse_wait", 0},           {"keyboard_check_direct", 1},   {"keyboard_get_numlock", 0},
+                {"keyboard_set_numlock", 1}, {"keyboard_key_press", 1},      {"keyboard_key_release", 1},
+                {"keyboard_wait", 0},        {"joystick_exists", 1},         {"joystick_name", 1},
+                {"joystick_axes", 1},        {"joystick_buttons", 1},        {"joystick_has_pov", 1},
+                {"joystick_check_button", 2}, {"joystick_xpos", 1},          {"joystick_ypos", 1},
+                {"joystick_zpos", 1},        {"joystick_rpos", 1},           {"joystick_upos", 1},
+                {"joystick_vpos", 1},        {"joystick_pov", 1},            {"joystick_direction", 1}};
     ASSERT_EQ(Builtin_Count(), int32_t(std::size(want)));
     for (int32_t i = 0; i < Builtin_Count(); ++i) {
         BuiltinFunction* e = nullptr;
@@ -164,6 +176,96 @@ TEST_F(InteractionBuiltins, DoubleClickSettingIsOnlyStored)
     EXPECT_EQ(Call("keyboard_check", {90}), 1);
     Call("device_mouse_dbclick_enable", {1});
     EXPECT_TRUE(IO_DoubleClickEnabled);
+}
+
+TEST_F(InteractionBuiltins, MouseChecksWithNoneAnyAndEachButton)
+{
+    struct Case {
+        const char* builtin;
+        double button, idle, rightDown, rightHeld;
+    };
+    // mb_any -1, mb_none 0; the right button goes down in the second frame and
+    // stays down in the third.
+    const Case cases[] = {{"mouse_check_button", 0, 1, 0, 0},          {"mouse_check_button", -1, 0, 1, 1},
+                          {"mouse_check_button", 2, 0, 1, 1},          {"mouse_check_button", 1, 0, 0, 0},
+                          {"mouse_check_button", 4, 0, 0, 0},          {"mouse_check_button_pressed", -1, 0, 1, 0},
+                          {"mouse_check_button_pressed", 0, 1, 0, 1},  {"mouse_check_button_pressed", 2, 0, 1, 0},
+                          {"mouse_check_button_released", -1, 0, 0, 0}, {"mouse_check_button_released", 0, 1, 1, 1}};
+    for (const Case& c : cases) {
+        IO_Clear();
+        IO_Update();
+        EXPECT_EQ(Call(c.builtin, {c.button}), c.idle) << c.builtin << " " << c.button << " idle";
+        IO_OnMouseDown(2, 5, 5);
+        IO_Update();
+        EXPECT_EQ(Call(c.builtin, {c.button}), c.rightDown) << c.builtin << " " << c.button << " pressed";
+        IO_Update();
+        EXPECT_EQ(Call(c.builtin, {c.button}), c.rightHeld) << c.builtin << " " << c.button << " held";
+        IO_OnMouseUp(2, 5, 5);
+    }
+    IO_OnMouseDown(1, 5, 5);
+    IO_Update();
+    IO_OnMouseUp(1, 5, 5);
+    IO_Update();
+    EXPECT_EQ(Call("mouse_check_button_released", {1}), 1);
+    EXPECT_EQ(Call("mouse_check_button_released", {-1}), 1);
+    EXPECT_EQ(Call("mouse_check_button_released", {0}), 0);
+}
+
+TEST_F(InteractionBuiltins, TheMouseCheckReadsTheDeviceItIsGiven)
+{
+    IO_Frame.mouseHeld[3][2] = 1;  // device 3's middle button
+    struct Case {
+        int32_t button, device;
+        bool want;
+    };
+    const Case cases[] = {{3, 3, true}, {-1, 3, true}, {0, 3, false}, {1, 3, false},
+                          {3, 0, false}, {-1, 0, false}, {0, 0, true}, {0, 4, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IO_MouseCheck(c.button, c.device, IO_MouseButtonHeld), c.want) << c.button << " on " << c.device;
+}
+
+TEST_F(InteractionBuiltins, SyntheticKeysArriveThroughTheMessageQueue)
+{
+    const uint32_t savedMain = Run_MainThreadId;
+    Run_MainThreadId = Platform_CurrentThreadId();
+    Win32_PumpMessages();  // whatever was queued before
+    EXPECT_TRUE(std::isnan(Call("keyboard_key_press", {65}))) << "the result is not set";
+    Win32_PumpMessages();
+    IO_Update();
+    EXPECT_EQ(Call("keyboard_check_pressed", {65}), 1);
+    Call("keyboard_key_release", {65});
+    Win32_PumpMessages();
+    IO_Update();
+    EXPECT_EQ(Call("keyboard_check_released", {65}), 1);
+    EXPECT_EQ(Call("keyboard_check", {65}), 0);
+    Run_MainThreadId = savedMain;
+}
+
+TEST_F(InteractionBuiltins, NumLockFollowsTheSetter)
+{
+    const char* why = nullptr;
+    ASSERT_TRUE(Platform_VideoInit(&why)) << (why ? why : "");
+    const double before = Call("keyboard_get_numlock");
+    ASSERT_TRUE(before == 0 || before == 1);
+    EXPECT_TRUE(std::isnan(Call("keyboard_set_numlock", {1 - before}))) << "the result is not set";
+    EXPECT_EQ(Call("keyboard_get_numlock"), 1 - before);
+    Call("keyboard_set_numlock", {1 - before});
+    EXPECT_EQ(Call("keyboard_get_numlock"), 1 - before) << "already so: no change";
+    Call("keyboard_set_numlock", {before});
+    EXPECT_EQ(Call("keyboard_get_numlock"), before);
+    EXPECT_EQ(Call("keyboard_check_direct", {0x90}), 0) << "nothing holds the key";
+    Platform_VideoQuit();
+}
+
+TEST_F(InteractionBuiltins, WaitsReturnAtOnceWithoutAWindow)
+{
+    Run_Headless = true;
+    EXPECT_TRUE(std::isnan(Call("keyboard_wait")));
+    EXPECT_TRUE(std::isnan(Call("mouse_wait")));
+    Run_Headless = false;
+    Run_QuitReceived = 1;
+    EXPECT_TRUE(std::isnan(Call("keyboard_wait"))) << "a quit message ends the wait";
+    Run_QuitReceived = 0;
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "runner/code/code_unit.h"
 #include "runner/code/variables.h"
 #include "runner/core/runstate.h"
+#include "platform/gamepad.h"
 #include "runner/input/input_passes.h"
+#include "runner/input/joystick.h"
 #include "runner/object/world_standin.h"
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
@@ -257,6 +259,79 @@ TEST_F(PassTest, TheJoystickDispatchGoesToEveryInstanceOfTheEvent)
     g_InputLog.clear();
     Event_DispatchJoystick(60);
     EXPECT_EQ(g_InputLog, (Log{E(6, 60, m)}));
+}
+
+// The first attached joystick as joystick 1 of the legacy events.
+class JoystickPassTest : public PassTest {
+protected:
+    void SetUp() override
+    {
+        PassTest::SetUp();
+        stick_ = Platform_VirtualJoystickAttach("Old Stick", false, 2, 10, 0);
+        ASSERT_GE(stick_, 0);
+        Joystick_RequestProbe();
+    }
+    void TearDown() override
+    {
+        Platform_LegacyJoysticksClose();
+        Platform_VirtualJoystickDetach(stick_);
+        g_Options.noDirectInput = false;
+        PassTest::TearDown();
+    }
+    static Log JoystickFrame()
+    {
+        g_InputLog.clear();
+        Platform_JoystickUpdate();
+        Event_JoystickPass();
+        return g_InputLog;
+    }
+    int32_t stick_ = -1;
+};
+
+TEST_F(JoystickPassTest, DirectionsAndButtonsOfJoystickOne)
+{
+    CInstance* j = Make(obj::obj_joystick);
+    EXPECT_EQ(JoystickFrame(), Log{}) << "centred, nothing held";
+
+    Platform_VirtualJoystickSetAxis(stick_, 0, 10000 - 32768);  // left
+    Platform_VirtualJoystickSetAxis(stick_, 1, 50000 - 32768);  // down
+    Platform_VirtualJoystickSetButton(stick_, 0, true);
+    Platform_VirtualJoystickSetButton(stick_, 2, true);
+    Platform_VirtualJoystickSetButton(stick_, 7, true);
+    Platform_VirtualJoystickSetButton(stick_, 8, true);  // the ninth raises nothing
+    EXPECT_EQ(JoystickFrame(), (Log{E(6, 16, j), E(6, 19, j), E(6, 21, j), E(6, 23, j), E(6, 28, j)}));
+
+    Platform_VirtualJoystickSetAxis(stick_, 0, 45000 - 32768);  // right
+    Platform_VirtualJoystickSetAxis(stick_, 1, 19999 - 32768);  // up
+    Platform_VirtualJoystickSetButton(stick_, 0, false);
+    Platform_VirtualJoystickSetButton(stick_, 2, false);
+    Platform_VirtualJoystickSetButton(stick_, 7, false);
+    EXPECT_EQ(JoystickFrame(), (Log{E(6, 17, j), E(6, 18, j)})) << "held, not pressed: every frame";
+    EXPECT_EQ(JoystickFrame(), (Log{E(6, 17, j), E(6, 18, j)}));
+}
+
+TEST_F(JoystickPassTest, NothingWithTheJoystickLayerSwitchedOff)
+{
+    Make(obj::obj_joystick);
+    g_Options.noDirectInput = true;
+    Platform_VirtualJoystickSetButton(stick_, 0, true);
+    Platform_VirtualJoystickSetAxis(stick_, 0, -32768);
+    EXPECT_EQ(JoystickFrame(), Log{});
+}
+
+TEST_F(JoystickPassTest, AJoystickAttachedLaterCountsAfterADeviceChange)
+{
+    CInstance* j = Make(obj::obj_joystick);
+    Platform_VirtualJoystickSetButton(stick_, 0, true);
+    EXPECT_EQ(JoystickFrame(), Log{E(6, 21, j)});
+    const int32_t second = Platform_VirtualJoystickAttach("Second", false, 2, 2, 0);
+    ASSERT_GE(second, 0);
+    Platform_VirtualJoystickSetButton(second, 0, true);
+    EXPECT_EQ(JoystickFrame(), Log{E(6, 21, j)}) << "not probed yet";
+    Joystick_RequestProbe();
+    EXPECT_EQ(JoystickFrame(), (Log{E(6, 21, j), E(6, 36, j)}));
+    Platform_LegacyJoysticksClose();
+    Platform_VirtualJoystickDetach(second);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The controller lives through the whole game: Space takes it to the next
 // room in the room order, and past the last room ends the game. Its alarm
-// marks a few frames into each room.
+// marks a few frames into each room. The first joystick's buttons 1 and 2
+// are noted while held.
 #include "game/notes.h"
 #include "game_names.h"
 #include "runner/run/rooms.h"
@@ -38,3 +39,7 @@ void tsl_Object_obj_controller_KeyPress_32(CInstance* self_, CInstance*)
     const int32_t next = Room_Next(Run_CurrentRoomIndex);
     Run_PendingRoom = next >= 0 ? next : kPendingEndGame;
 }
+
+void tsl_Object_obj_controller_Mouse_21(CInstance* self_, CInstance*) { Game_Note("joystick_button1", self_); }
+
+void tsl_Object_obj_controller_Mouse_22(CInstance* self_, CInstance*) { Game_Note("joystick_button2", self_); }
