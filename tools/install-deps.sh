@@ -16,6 +16,8 @@ packages=(
   libogg-dev libmpg123-dev libcurl4-openssl-dev
   # data-file builder: the manifest parser
   nlohmann-json3-dev
+  # sound generator: Ogg Vorbis encoding at build time (never linked into the runner)
+  libvorbis-dev
 )
 
 missing=()

@@ -60,7 +60,6 @@ void Function_Action_Register() {}
 void Function_File_Register() {}
 void D3D_RegisterFunctions() {}
 void Particle_RegisterBuiltins() {}
-void Audio_RegisterBuiltins() {}
 void Function_Physics_Register() {}
 void Gamepad_Register() {}
 void Buffer_RegisterBuiltins() {}
