@@ -250,20 +250,22 @@ bool Audio_WAVs(const uint8_t* body, uint32_t size, const uint8_t* fileStart, si
     const size_t at = size_t(body - fileStart);
     uint32_t count = 0;
     if (size < 4 || !file.U32(at, &count) || count > (size - 4) / 4) return false;
-    for (SoundAsset* a : g_AudioSounds) {
+    for (size_t i = 0; i < g_AudioSounds.size(); ++i) {
+        SoundAsset* a = g_AudioSounds[i];
         if (!a) continue;
+        const char* name = g_AudioSoundNames[i]->c_str();
         if (AudioGroups_Count() == 0) a->group = 0;
         if (a->group != group) continue;
         a->wave = nullptr;
         uint32_t offset = 0, length = 0;
         if (a->audioIndex < 0 || uint32_t(a->audioIndex) >= count) {
-            g_MainConsole->Output("Audio_WAVs: no wave for %s\n", a->fileName.c_str());
+            g_MainConsole->Output("Audio_WAVs: no wave for %s\n", name);
             continue;
         }
         file.U32(at + 4 + 4 * size_t(a->audioIndex), &offset);
         if (offset == 0) continue;
         if (!file.U32(offset, &length) || !file.Contains(size_t(offset) + 4, length)) {
-            g_MainConsole->Output("Audio_WAVs: bad wave for %s\n", a->fileName.c_str());
+            g_MainConsole->Output("Audio_WAVs: bad wave for %s\n", name);
             continue;
         }
         a->wave = fileStart + offset;
