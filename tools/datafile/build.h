@@ -13,6 +13,9 @@ struct BuildRequest {
     std::string codeTable;  // empty: not wanted
     std::string embed;      // empty: not wanted; needs codeTable
     std::string namesHeader;  // empty: not wanted
+    // Where the sounds' files are read; empty: the manifest's folder. Group
+    // files and streamed sounds are written beside the data file.
+    std::string soundFolder;
 };
 
 // All outputs appear together or not at all: each is written beside its

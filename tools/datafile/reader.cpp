@@ -47,6 +47,11 @@ public:
         case kTagOBJT: ReadList(&d.objects, [this](size_t at, Object* o) { ReadObject(at, o); }); break;
         case kTagROOM: ReadList(&d.rooms, [this](size_t at, Room* r) { ReadRoom(at, r); }); break;
         case kTagSTRG: ReadStrings(); break;
+        case kTagSOND: ReadList(&d.sounds, [this](size_t at, Sound* s) { ReadSound(at, s); }); break;
+        case kTagAGRP:
+            ReadList(&d.audioGroups, [this](size_t at, std::string* name) { *name = Text(U32(at)); });
+            break;
+        case kTagAUDO: ReadWaves(&d.waves); break;
         default: break;
         }
     }
@@ -221,6 +226,36 @@ private:
         for (uint32_t i = 0; i < n; ++i) {
             size_t q = at + path::kPoints + i * path::kPointSize;
             p->points.push_back({F32(q), F32(q + 4), F32(q + 8)});
+        }
+    }
+
+    void ReadSound(size_t at, Sound* s)
+    {
+        if (!r_.Contains(at, 36)) Fail("sound record at " + Hex(at) + " runs past the end of the file");
+        s->name = Text(U32(at));
+        s->kind = I32(at + 4);
+        s->extension = Text(U32(at + 8));
+        s->file = Text(U32(at + 12));
+        s->volume = F32(at + 20);
+        s->group = I32(at + 28);
+        s->audioIndex = I32(at + 32);
+    }
+
+    // Each entry {u32 length; bytes}, at an offset from the start of the file.
+    void ReadWaves(std::vector<std::vector<uint8_t>>* waves)
+    {
+        const size_t b = chunk_.body;
+        InChunk(b, 4);
+        const uint32_t n = U32(b);
+        InChunk(b + 4, size_t(n) * 4);
+        Spend(n);
+        waves->clear();
+        for (uint32_t i = 0; i < n; ++i) {
+            const uint32_t at = U32(b + 4 + 4 * size_t(i));
+            const uint32_t length = U32(at);
+            if (!r_.Contains(size_t(at) + 4, length))
+                Fail("wave " + std::to_string(i) + " at " + Hex(at) + " runs past the end of the file");
+            waves->emplace_back(r_.Data() + at + 4, r_.Data() + at + 4 + length);
         }
     }
 
