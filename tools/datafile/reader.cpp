@@ -444,8 +444,10 @@ bool ReadDataFile(const uint8_t* data, size_t size, DecodedFile* out)
     FileReader reader(r, out);
     auto gen8 =
         std::find_if(out->chunks.begin(), out->chunks.end(), [](const Chunk& c) { return c.tag == kTagGEN8; });
+    // An audio group file is a FORM of one AUDO chunk and has no header.
+    const bool groupFile = out->chunks.size() == 1 && out->chunks[0].tag == kTagAUDO;
     if (gen8 == out->chunks.end()) {
-        if (framed) out->errors.push_back("GEN8: the file has no header");
+        if (framed && !groupFile) out->errors.push_back("GEN8: the file has no header");
     }
     for (int pass = 0; pass < 2; ++pass) {
         for (const Chunk& c : out->chunks) {
