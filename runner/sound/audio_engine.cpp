@@ -175,11 +175,14 @@ void Audio_SetChannelCount(int32_t n)
 
 void Audio_Shutdown()
 {
-    if (!g_AudioNewAudio) return;
-    Audio_StopAll(true);
-    g_OggAudio.Shutdown();
+    // The tables are freed whatever the flags: the readers fill them before
+    // -noaudio or the options have had their say.
+    if (g_AudioNewAudio) {
+        Audio_StopAll(true);
+        g_OggAudio.Shutdown();
+    }
     AudioGroups_Free();
-    DeleteSources();
+    if (!g_AudioSources.empty()) DeleteSources();
     FreeSounds();
     FreeVoices();
     for (SoundAsset* s : g_AudioStreams) delete s;
@@ -258,6 +261,7 @@ bool Audio_WAVs(const uint8_t* body, uint32_t size, const uint8_t* fileStart, si
         if (a->group != group) continue;
         a->wave = nullptr;
         uint32_t offset = 0, length = 0;
+        if (a->audioIndex == -1) continue;  // a sound without a wave of its own
         if (a->audioIndex < 0 || uint32_t(a->audioIndex) >= count) {
             g_MainConsole->Output("Audio_WAVs: no wave for %s\n", name);
             continue;
