@@ -1,5 +1,7 @@
 // Where the runner's start-up, frame and exit meet the audio engine: the
 // sound chunks, preparing the game, the per-frame tick and closing down.
+#include <cstdlib>
+
 #include "runner/core/console.h"
 #include "runner/run/chunk_readers.h"
 #include "runner/run/game_data.h"
@@ -44,6 +46,10 @@ bool Sound_Prepare()
 
 void LegacyAudio_Init()
 {
+    // A headless run may end with exit() from inside a room start: the
+    // loader and Ogg threads must stop before the tables they use go away.
+    static const bool closesAtExit = std::atexit(LegacyAudio_Quit) == 0;
+    (void)closesAtExit;
     UseEngine();
     // Without sound nothing may touch the mixer, the device included.
     if (!g_AudioNoAudio && !alcGetCurrentContext() && !AudioDevice_Init(nullptr, nullptr))
