@@ -203,6 +203,25 @@ TEST_F(OggTest, OggSoundPlaysOnEachVoiceOfSix)
     EXPECT_EQ(ChannelOf(6), nullptr);
 }
 
+TEST_F(OggTest, StreamThreadsRunByThemselves)
+{
+    g_OggManualRounds = false;
+    Load({{"music", 102}}, {&kTone2s});
+    const int32_t voice = Audio_PlaySimpleSound(0, 1, 1);
+    const ALuint source = g_AudioSources[0];
+    for (int i = 0; i < 500 && State(source) != AL_PLAYING; ++i) Thread_Sleep(2);
+    ASSERT_EQ(State(source), AL_PLAYING);
+    const std::vector<double> left = Channel(Render(4800), 2, 0);
+    EXPECT_GT(ToneAmplitude(left, 0, left.size(), 1000, 48000), 0.3);
+    Audio_StopSound(voice);
+    for (int i = 0; i < 500 && g_AudioVoices[0]->active; ++i) {
+        Audio_Tick();
+        Thread_Sleep(2);
+    }
+    EXPECT_FALSE(g_AudioVoices[0]->active);
+    EXPECT_NE(State(source), AL_PLAYING);
+}
+
 TEST(OggMix, MembersAddWithARampAndClipAtFullScale)
 {
     struct Case {
