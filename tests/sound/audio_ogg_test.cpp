@@ -222,6 +222,60 @@ TEST_F(OggTest, StreamThreadsRunByThemselves)
     EXPECT_NE(State(source), AL_PLAYING);
 }
 
+TEST_F(OggTest, ChannelFiveIsSlotOneOfThreadOne)
+{
+    Load({{"music", 102}}, {&kTone2s});
+    EXPECT_EQ(g_OggAudio.PlaySound(5, Audio_GetSound(0), false, 0, 1, -1), 1);
+    EXPECT_TRUE(g_OggAudio.threads[1]->started);
+    EXPECT_FALSE(g_OggAudio.threads[0]->started);
+    EXPECT_EQ(g_OggAudio.threads[1]->channels[1]->sourceIndex, 5);
+    EXPECT_EQ(g_OggAudio.FindChannel(5, -1), g_OggAudio.threads[1]->channels[1].get());
+    EXPECT_EQ(g_OggAudio.PlaySound(128, Audio_GetSound(0), false, 0, 1, -1), -1);
+}
+
+TEST_F(OggTest, DestroyedStreamIsFreedAfterItsChannelFinishes)
+{
+    Load({{"music", 102}}, {&kMono10000});
+    auto* stream = new SoundAsset;
+    stream->compressed = 1;
+    stream->oggData = kMono10000.data();
+    stream->oggLength = uint32_t(kMono10000.size());
+    g_AudioStreams.push_back(stream);
+    const int32_t voice = Audio_PlaySimpleSound(kAudioStreamBase, 1, 0);
+    ASSERT_GT(voice, kAudioVoiceBase);
+    Frame(1);
+    stream->destroyed = 1;
+    Audio_Tick();
+    EXPECT_EQ(g_AudioStreams[0], stream);
+    for (int i = 0; i < 10 && g_AudioStreams[0]; ++i) Frame(2400);
+    EXPECT_EQ(g_AudioStreams[0], nullptr);
+}
+
+TEST_F(OggTest, SilencedSyncMemberFadesOverOnePieceAndIsThenSkipped)
+{
+    Load({{"a", 102}}, {&kTone2s});
+    const int g = g_OggAudio.CreateSyncGroup(true);
+    g_OggAudio.PlaySound(0, Audio_GetSound(0), true, 0, 1, g);
+    g_OggAudio.PlaySyncGroup(g);
+    g_OggAudio.RunRounds();
+    COggSyncThread* group = g_OggAudio.syncGroups[size_t(g)].get();
+    SOggChannel* member = group->channels[0].get();
+    const int before = member->buffersConsumed;
+    Audio_GetSound(0)->gain = 0.0f;
+    // One piece fades out, the next is not decoded at all.
+    Render(8192 + 100);  // one mono piece at 48000 Hz
+    g_OggAudio.RunRounds();
+    EXPECT_EQ(member->buffersConsumed, before + 1);
+    EXPECT_EQ(member->previousGain, 0.0f);
+    for (int i = 0; i < 4; ++i) {
+        Render(4200);
+        g_OggAudio.RunRounds();
+    }
+    EXPECT_EQ(member->buffersConsumed, before + 1);
+    const std::vector<double> left = Channel(Render(9600), 2, 0);
+    EXPECT_LT(Rms(left, 0, left.size()), 1e-3);
+}
+
 TEST(OggMix, MembersAddWithARampAndClipAtFullScale)
 {
     struct Case {
