@@ -13,6 +13,8 @@
 #include "runner/sound/audio.h"
 #include "runner/sound/mixer/al.h"
 
+AudioGroupPost g_AudioGroupPost = Async_PostMap;
+
 namespace {
 
 std::vector<AudioGroup*> g_Groups;
@@ -236,7 +238,7 @@ void AudioGroups_Update()
             SetState(g, kGroupLoaded);
             const int32_t map =
                 DsMap_CreateFromPairs({{"type", 0, "audiogroup_load"}, {"group_id", double(i), nullptr}});
-            Async_PostMap(map, kEventSaveLoad);
+            g_AudioGroupPost(map, kEventSaveLoad);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "runner/core/thread.h"
 
 struct SoundAsset;
+struct HTTP_REQ_CONTEXT;
 
 enum AudioGroupState : int32_t { kGroupUnloaded = 0, kGroupLoading = 1, kGroupLoaded = 2, kGroupUnloading = 3 };
 
@@ -24,6 +25,11 @@ struct AudioGroup {
     CThread* loader = nullptr;
     std::vector<SoundAsset*> sounds;
 };
+
+// Where a finished load's event map goes: the asynchronous request list
+// (tests record it instead).
+using AudioGroupPost = HTTP_REQ_CONTEXT* (*)(int32_t mapIndex, int32_t eventNumber);
+extern AudioGroupPost g_AudioGroupPost;
 
 // The AGRP reader.
 bool AudioGroup_Load(const uint8_t* body, uint32_t size, const uint8_t* fileStart, size_t fileSize);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/io/async_requests.h"
 #include "runner/run/datafile_format.h"
 #include "runner/run/run.h"
 #include "runner/sound/audio.h"
@@ -15,10 +16,18 @@
 #include "runner/sound/audio_ogg.h"
 #include "sound_test_util.h"
 
-extern std::vector<int32_t> g_AsyncPostedMaps;
-extern std::vector<int32_t> g_AsyncPostedEvents;
-
 namespace soundtest {
+
+// The event maps finished group loads post, in order.
+inline std::vector<int32_t> g_PostedMaps;
+inline std::vector<int32_t> g_PostedEvents;
+
+inline HTTP_REQ_CONTEXT* RecordPost(int32_t map, int32_t event)
+{
+    g_PostedMaps.push_back(map);
+    g_PostedEvents.push_back(event);
+    return nullptr;
+}
 
 struct SoundSpec {
     std::string name;
@@ -85,13 +94,15 @@ protected:
         g_AudioNoAudio = false;
         g_AudioNewAudio = true;
         g_OggManualRounds = true;
-        g_AsyncPostedMaps.clear();
-        g_AsyncPostedEvents.clear();
+        g_PostedMaps.clear();
+        g_PostedEvents.clear();
+        g_AudioGroupPost = RecordPost;
     }
 
     void TearDown() override
     {
         Audio_Shutdown();
+        g_AudioGroupPost = Async_PostMap;
         g_AudioNewAudio = false;
         g_OggManualRounds = false;
         MixerTest::TearDown();

@@ -57,17 +57,17 @@ TEST_F(GroupTest, LoadRaisesTheEventOnceAndMakesTheSoundsPlayable)
     EXPECT_FALSE(AudioGroups_IsLoaded(1));
     AudioGroups_JoinLoader(1);
     EXPECT_EQ(AudioGroups_GetProgress(1), 100.0);
-    EXPECT_TRUE(g_AsyncPostedEvents.empty());
+    EXPECT_TRUE(g_PostedEvents.empty());
     Audio_Tick();
     EXPECT_TRUE(AudioGroups_IsLoaded(1));
-    ASSERT_EQ(g_AsyncPostedEvents, std::vector<int32_t>{72});
+    ASSERT_EQ(g_PostedEvents, std::vector<int32_t>{72});
     Audio_Tick();
-    EXPECT_EQ(g_AsyncPostedEvents.size(), 1u);
+    EXPECT_EQ(g_PostedEvents.size(), 1u);
     EXPECT_FALSE(AudioGroups_Load(1));
     EXPECT_NE(console.main.text.find("Audio group 1 -> Loading..."), std::string::npos);
     EXPECT_NE(console.main.text.find("Audio group 1 -> Loaded"), std::string::npos);
 
-    const CDS_Map* map = DsMap_GetByIndex(g_AsyncPostedMaps[0]);
+    const CDS_Map* map = DsMap_GetByIndex(g_PostedMaps[0]);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(CDS_Map_Size(map), 2);
     std::string type;
