@@ -77,10 +77,16 @@ function(shmup_target_link_datafile target)
     list(APPEND outputs ${asm})
     list(APPEND args --embed ${asm})
   endif()
+  # Sound files come from SHMUP_SOUND_FOLDER when the caller sets it (with
+  # SHMUP_SOUND_FILES, the generated files to wait for); group files and
+  # streamed sounds are written beside the data file.
+  if(SHMUP_SOUND_FOLDER)
+    list(APPEND args --sounds ${SHMUP_SOUND_FOLDER})
+  endif()
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND datafile ${args}
-    DEPENDS ${manifest_FILES} ${ARG_IMAGE_DEPENDS} datafile
+    DEPENDS ${manifest_FILES} ${ARG_IMAGE_DEPENDS} datafile ${SHMUP_SOUND_FILES}
     COMMENT "Building the data file, code table and names header of ${target}"
     VERBATIM)
   # Listed as a source so that it is made before anything that includes it.

@@ -18,6 +18,8 @@ packages=(
   nlohmann-json3-dev
   # data-file builder: packing images onto texture pages
   libstb-dev
+  # sound generator: Ogg Vorbis encoding at build time (never linked into the runner)
+  libvorbis-dev
 )
 
 missing=()

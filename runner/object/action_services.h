@@ -77,10 +77,6 @@ void ParticleEmitter_Stream(int32_t system, int32_t emitter, int32_t type, int32
 
 // ---- sound and CD audio ----
 // Whether the audio engine (not the legacy layer) plays sounds.
-bool Audio_EngineInUse();
-int32_t Audio_PlaySimpleSound(int32_t sound, int32_t priority, bool loop);
-void Audio_StopSound(int32_t sound);
-bool Audio_IsPlaying(int32_t sound);
 void LegacySound_Play(int32_t sound, bool loop);
 void LegacySound_Stop(int32_t sound);
 bool LegacySound_IsPlaying(int32_t sound);

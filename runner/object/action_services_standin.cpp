@@ -172,14 +172,6 @@ void ParticleEmitter_Stream(int32_t s, int32_t e, int32_t t, int32_t n)
     Note("ParticleEmitter_Stream", {double(s), double(e), double(t), double(n)});
 }
 
-bool Audio_EngineInUse() { return true; }
-int32_t Audio_PlaySimpleSound(int32_t sound, int32_t priority, bool loop)
-{
-    Note("Audio_PlaySimpleSound", {double(sound), double(priority), double(loop)});
-    return -1;
-}
-void Audio_StopSound(int32_t sound) { Note("Audio_StopSound", {double(sound)}); }
-bool Audio_IsPlaying(int32_t) { return false; }
 void LegacySound_Play(int32_t sound, bool loop) { Note("LegacySound_Play", {double(sound), double(loop)}); }
 void LegacySound_Stop(int32_t sound) { Note("LegacySound_Stop", {double(sound)}); }
 bool LegacySound_IsPlaying(int32_t) { return false; }

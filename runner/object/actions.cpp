@@ -8,20 +8,19 @@
 #include "runner/code/builtins.h"
 #include "runner/code/convert.h"
 #include "runner/code/error_hooks.h"
-#include "runner/io/loadsave.h"
-#include "runner/run/object_table.h"
-#include "runner/graphics/draw_shapes.h"
 #include "runner/code/errors.h"
 #include "runner/code/value.h"
+#include "runner/core/console.h"
 #include "runner/core/memory.h"
 #include "runner/core/random.h"
-#include "runner/core/console.h"
 #include "runner/core/thread.h"
 #include "runner/ds/value_compare.h"
+#include "runner/graphics/draw_shapes.h"
 #include "runner/graphics/graphics.h"
 #include "runner/graphics/saturate.h"
 #include "runner/graphics/window.h"
 #include "runner/input/io.h"
+#include "runner/io/loadsave.h"
 #include "runner/library/builtin_result.h"
 #include "runner/library/string_functions.h"
 #include "runner/object/action_services.h"
@@ -38,10 +37,12 @@
 #include "runner/object/world.h"
 #include "runner/run/game_options.h"
 #include "runner/run/game_variables.h"
+#include "runner/run/object_table.h"
 #include "runner/run/os_layer.h"
 #include "runner/run/rooms.h"
 #include "runner/run/scripts.h"
 #include "runner/run/startup.h"
+#include "runner/sound/audio.h"
 
 int32_t Action_ParticleSystem = -1;
 int32_t Action_ParticleTypes[kActionParticleSlots];
@@ -110,7 +111,7 @@ void Action_NextRoom() { Command_RoomGotoNext(); }
 void Action_PlaySound(int32_t sound, uint8_t loop)
 {
     if (Audio_EngineInUse()) {
-        Audio_PlaySimpleSound(sound, 1, loop != 0);
+        Audio_PlaySimpleSound(sound, 1, loop != 0 ? 1 : 0);
         return;
     }
     if (!Sound_Exists(sound)) {

@@ -10,13 +10,10 @@
 #include "runner/run/timelines.h"
 
 bool Extension_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
-bool Sound_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
-bool AudioGroup_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Sprite_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Background_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Shader_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Font_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
-bool Audio_LoadWaveChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Bytecode_LoadCodeChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Bytecode_LoadFuncChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 
@@ -31,4 +28,3 @@ void ChunkTables_Reset()
 }
 
 bool Extension_Prepare() { return true; }
-bool Sound_Prepare() { return true; }

@@ -91,7 +91,7 @@ int Run_MainLoopBody()
     }
     ++Run_FrameCount;
 
-    Audio_Tick();
+    LegacyAudio_Tick();
 
     if (!Run_Paused) {
         Graphics_ApplyResetRequest();

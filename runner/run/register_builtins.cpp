@@ -58,7 +58,6 @@ void Run_RegisterBuiltins()
 void HighScore_LoadFile() {}
 void D3D_RegisterFunctions() {}
 void Particle_RegisterBuiltins() {}
-void Audio_RegisterBuiltins() {}
 void Function_Physics_Register() {}
 void VertexBuffer_RegisterBuiltins() {}
 void Network_RegisterBuiltins() {}

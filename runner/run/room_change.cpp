@@ -1,3 +1,4 @@
+#include "runner/sound/audio.h"
 #include "runner/run/room_change.h"
 
 #include <cstdlib>
@@ -254,6 +255,7 @@ void Run_StartGame()
 
 void Run_End()
 {
+    Audio_StopAll(true);
     Room_End(true);
     for (CGameRoom* room : g_RoomCopies) {
         if (room == Run_CurrentRoom) Run_CurrentRoom = nullptr;

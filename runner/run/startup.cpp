@@ -1,3 +1,4 @@
+#include "runner/sound/audio.h"
 #include "runner/run/startup.h"
 
 #include <cstdio>
@@ -173,7 +174,8 @@ bool Run_StartUp()
 
 void Window_GiveFocus() { Platform_WindowFocus(Window_Handle()); }
 
-void Run_Finish() {}
+// Closes the sound before the data file its waves point into is freed.
+void Run_Finish() { LegacyAudio_Quit(); }
 
 void Run_Shutdown()
 {

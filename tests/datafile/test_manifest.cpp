@@ -259,6 +259,23 @@ const BadCase kBadCases[] = {
      "sprites[1] \"s_b\": index: 0 is already given to \"s_a\""},
     {"field of a name-only kind", [](json& m) { m["fonts"] = {{{"index", 0}, {"name", "f"}, {"size", 9}}}; },
      "fonts[0] \"f\": size: is not a field of this entry"},
+    {"sound of an unknown audio group",
+     [](json& m) {
+         m["audio_groups"] = {{{"index", 0}, {"name", "main"}}, {{"index", 1}, {"name", "music"}}};
+         m["sounds"] = {{{"index", 0}, {"name", "snd"}, {"group", 2}}};
+     },
+     "sounds[0] \"snd\": group: unknown audio group 2"},
+    {"sound of a negative kind", [](json& m) { m["sounds"] = {{{"index", 0}, {"name", "snd"}, {"kind", -1}}}; },
+     "sounds[0] \"snd\": kind: must not be negative"},
+    {"sound louder than full",
+     [](json& m) { m["sounds"] = {{{"index", 0}, {"name", "snd"}, {"volume", 1.5}}}; },
+     "sounds[0] \"snd\": volume: must be between 0 and 1"},
+    {"sound file in another folder",
+     [](json& m) { m["sounds"] = {{{"index", 0}, {"name", "snd"}, {"file", "../x.wav"}}}; },
+     "sounds[0] \"snd\": file: \"../x.wav\" must be a plain file name"},
+    {"sound with an unknown field",
+     [](json& m) { m["sounds"] = {{{"index", 0}, {"name", "snd"}, {"pan", 1}}}; },
+     "sounds[0] \"snd\": pan: is not a field of this entry"},
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }

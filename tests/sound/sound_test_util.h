@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -192,7 +193,8 @@ private:
 
 // ---- the render fixture ----
 
-inline int64_t g_FakeNow = 0;
+// Worker threads (the Ogg player's) read the clock too.
+inline std::atomic<int64_t> g_FakeNow = 0;
 
 // A render device with a current context, on a hand-driven clock.
 class MixerTest : public ::testing::Test {
@@ -201,7 +203,7 @@ protected:
 
     void SetUp() override
     {
-        static const ClockHooks hooks = {[] { return g_FakeNow; }, [](int64_t) {}, nullptr};
+        static const ClockHooks hooks = {[] { return g_FakeNow.load(); }, [](int64_t) {}, nullptr};
         g_FakeNow = 0;
         Clock_SetHooks(&hooks);
         Clock_Init();

@@ -9,6 +9,7 @@
 
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
+#include "runner/sound/audio.h"
 
 inline void Test_LoadEmbeddedGame()
 {
@@ -24,6 +25,8 @@ inline void Test_LoadEmbeddedGame()
 // Frees the copy and the code table; what the chunks made is the caller's.
 inline void Test_FreeEmbeddedGame()
 {
+    // The sound tables point into the data file.
+    Audio_Shutdown();
     std::free(Game_Data);
     Game_Data = nullptr;
     Game_DataSize = 0;

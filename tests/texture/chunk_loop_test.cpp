@@ -6,6 +6,7 @@
 #include "page_fixture.h"
 #include "recording_fixture.h"
 #include "runner/run/game_data.h"
+#include "runner/sound/audio.h"
 
 TEST_F(RecordingTest, TheChunkLoopTurnsPagesIntoTexturesForTheirEntries)
 {
@@ -28,6 +29,7 @@ TEST_F(RecordingTest, TheChunkLoopTurnsPagesIntoTexturesForTheirEntries)
     EXPECT_EQ(page->width, 256);
     EXPECT_EQ(entry->fullWidth, 32);
     EXPECT_LT(entry->width, 32) << "the star's clear border was trimmed";
+    Audio_Shutdown();
     Runner_FreeGameData();
     Texture_FreeAll();
 }

@@ -11,6 +11,7 @@
 
 #include "tools/datafile/codegen.h"
 #include "tools/datafile/manifest.h"
+#include "tools/datafile/sound_files.h"
 #include "tools/datafile/texture_pages.h"
 #include "tools/datafile/writer.h"
 
@@ -122,16 +123,18 @@ bool Build(const BuildRequest& request, std::string* error)
     if (request.moreManifests.empty() ? !LoadManifest(request.manifest, &game, error)
                                       : !LoadManifests(request.manifest, request.moreManifests, &game, error))
         return false;
-    // Images are found beside the manifest unless another folder is named.
-    std::string imageDir = request.imageDir;
-    if (imageDir.empty()) {
-        const std::filesystem::path m(request.manifest);
-        imageDir = (std::filesystem::is_directory(m) ? m : m.parent_path()).string();
-    }
+    // Images and sounds are found beside the manifest unless other folders
+    // are named.
+    const std::filesystem::path manifestPath(request.manifest);
+    const std::string manifestDir =
+        (std::filesystem::is_directory(manifestPath) ? manifestPath : manifestPath.parent_path()).string();
+    const std::string imageDir = request.imageDir.empty() ? manifestDir : request.imageDir;
     if (!PackTexturePages(game.pageSpec, imageDir, &game.data.pages, error)) {
         *error = request.manifest + ": " + *error;
         return false;
     }
+    const std::string soundFolder = request.soundFolder.empty() ? manifestDir : request.soundFolder;
+    if (!LoadSoundFiles(&game, soundFolder, request.manifest, error)) return false;
     std::vector<uint8_t> bytes = WriteDataFile(game.data);
     if (bytes.size() > UINT32_MAX) {
         *error = request.manifest + ": the data file would exceed 4 GiB, beyond what its references reach";
@@ -139,6 +142,15 @@ bool Build(const BuildRequest& request, std::string* error)
     }
     std::vector<std::pair<std::string, std::string>> files;
     files.push_back({request.dataFile, std::string(bytes.begin(), bytes.end())});
+    // The runner looks for these beside the game; their names are fixed.
+    const std::filesystem::path beside = std::filesystem::path(request.dataFile).parent_path();
+    for (const auto& [group, waves] : game.audioFiles.groupWaves) {
+        const std::vector<uint8_t> group_file = WriteAudioGroupFile(waves);
+        files.push_back({(beside / ("audiogroup" + std::to_string(group) + ".dat")).string(),
+                         std::string(group_file.begin(), group_file.end())});
+    }
+    for (const auto& [file, content] : game.audioFiles.streamed)
+        files.push_back({(beside / file).string(), std::string(content.begin(), content.end())});
     std::string name = std::filesystem::path(request.manifest).filename().string();
     if (!request.codeTable.empty())
         files.push_back({request.codeTable, GenerateCodeTable(game, name, !request.embed.empty())});

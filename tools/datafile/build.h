@@ -14,6 +14,9 @@ struct BuildRequest {
     std::string embed;      // empty: not wanted; needs codeTable
     std::string namesHeader;  // empty: not wanted
     std::string imageDir;     // where the manifest's images are; empty: beside the manifest
+    // Where the sounds' files are read; empty: the manifest's folder. Group
+    // files and streamed sounds are written beside the data file.
+    std::string soundFolder;
 };
 
 // All outputs appear together or not at all: each is written beside its

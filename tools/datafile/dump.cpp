@@ -106,6 +106,21 @@ private:
         case kTagEMBI:
             Line("  %zu named images", d_.pages.embedded.size());
             for (const auto& [name, entry] : d_.pages.embedded) Line("  image %s: entry %u", Q(name).c_str(), entry);
+        case kTagSOND:
+            Line("  %zu sounds", d_.sounds.size());
+            for (size_t i = 0; i < d_.sounds.size(); ++i)
+                if (const auto& s = d_.sounds[i])
+                    Line("  sound %zu %s: kind %d, volume %g, group %d, wave %d, file %s", i, Q(s->name).c_str(),
+                         s->kind, double(s->volume), s->group, s->audioIndex, Q(s->file).c_str());
+            break;
+        case kTagAGRP:
+            Line("  %zu audio groups", d_.audioGroups.size());
+            for (size_t i = 0; i < d_.audioGroups.size(); ++i)
+                if (d_.audioGroups[i]) Line("  audio group %zu %s", i, Q(*d_.audioGroups[i]).c_str());
+            break;
+        case kTagAUDO:
+            Line("  %zu waves", d_.waves.size());
+            for (size_t i = 0; i < d_.waves.size(); ++i) Line("  wave %zu: %zu bytes", i, d_.waves[i].size());
             break;
         case kTagSTRG:
             Line("  %zu strings", f_.strings.size());

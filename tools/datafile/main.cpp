@@ -2,8 +2,8 @@
 // data file holds.
 //
 //   datafile build MANIFEST... --out DATAFILE [--code-table SOURCE [--embed ASSEMBLY]]
-//                  [--names-header HEADER] [--images FOLDER]
-//   datafile dump DATAFILE
+//                  [--names-header HEADER] [--images FOLDER] [--sounds FOLDER]
+//   datafile dump DATAFILE (or an audio group file)
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -21,7 +21,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: datafile build MANIFEST... --out DATAFILE [--code-table SOURCE [--embed ASSEMBLY]]\n"
-                 "                      [--names-header HEADER] [--images FOLDER]\n"
+                 "                      [--names-header HEADER] [--images FOLDER] [--sounds FOLDER]\n"
                  "       datafile dump DATAFILE\n");
     return 2;
 }
@@ -71,6 +71,7 @@ int main(int argc, char** argv)
                               : a == "--embed"      ? &request.embed
                               : a == "--names-header" ? &request.namesHeader
                               : a == "--images"       ? &request.imageDir
+                              : a == "--sounds"       ? &request.soundFolder
                                                     : nullptr;
         if (target) {
             if (i + 1 >= args.size() || !target->empty()) return Usage();

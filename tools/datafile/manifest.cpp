@@ -273,8 +273,9 @@ public:
         ForEach(top, "timelines", [&](Entry& e, int32_t index) { ReadTimeline(e, index); });
         ForEach(top, "paths", [&](Entry& e, int32_t index) { ReadPath(e, index); });
         ForEach(top, "rooms", [&](Entry& e, int32_t index) { ReadRoom(e, index); });
+        ForEach(top, "audio_groups", [&](Entry& e, int32_t index) { ReadAudioGroup(e, index); });
+        ForEach(top, "sounds", [&](Entry& e, int32_t index) { ReadSound(e, index); });
         for (auto [list, names] : {std::pair{"sprites", &k.sprites}, {"backgrounds", &k.backgrounds},
-                                   {"sounds", &k.sounds}, {"audio_groups", &k.audioGroups},
                                    {"fonts", &k.fonts}, {"shaders", &k.shaders}})
             ForEach(top, list,
                     [&, names = names](Entry& e, int32_t index) { *(*names)[size_t(index)] = e.Name("name"); });
@@ -347,6 +348,41 @@ private:
             read(e, index);
             e.Finish();
         }
+    }
+
+    void ReadAudioGroup(Entry& e, int32_t index)
+    {
+        const std::string name = e.Name("name");
+        *g_.kinds.audioGroups[size_t(index)] = name;
+        g_.data.audioGroups.resize(g_.kinds.audioGroups.size());
+        g_.data.audioGroups[size_t(index)] = name;
+    }
+
+    // A sound's file is a plain name in the sound folder; the builder reads
+    // it after the manifest (LoadSoundFiles).
+    void ReadSound(Entry& e, int32_t index)
+    {
+        Sound s;
+        s.name = e.Name("name");
+        *g_.kinds.sounds[size_t(index)] = s.name;
+        s.kind = e.I32("kind", 101);
+        if (s.kind < 0) e.FieldFail("kind", "must not be negative");
+        s.volume = e.F32("volume", 1.0f);
+        if (!(s.volume >= 0.0f && s.volume <= 1.0f)) e.FieldFail("volume", "must be between 0 and 1");
+        s.group = e.I32("group", 0);
+        const size_t groups = g_.kinds.audioGroups.size();
+        // Group 0 always exists: its waves are the data file's own.
+        const bool known = s.group == 0 ||
+                           (s.group > 0 && size_t(s.group) < groups && g_.kinds.audioGroups[size_t(s.group)]);
+        if (!known) e.FieldFail("group", "unknown audio group " + std::to_string(s.group));
+        s.file = e.String("file", std::string());
+        if (s.file.find('/') != std::string::npos || s.file.find('\\') != std::string::npos || s.file == "." ||
+            s.file == "..")
+            e.FieldFail("file", Quote(s.file) + " must be a plain file name");
+        const size_t dot = s.file.rfind('.');
+        if (dot != std::string::npos) s.extension = s.file.substr(dot);
+        g_.data.sounds.resize(g_.kinds.sounds.size());
+        g_.data.sounds[size_t(index)] = s;
     }
 
     void ReadHeader(const json& j)

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/datafile/audio_model.h"
+
 namespace datafile {
 
 // The format this builder writes.
@@ -242,6 +244,9 @@ struct DataFileContent {
     std::vector<std::optional<Object>> objects;
     std::vector<std::optional<Room>> rooms;
     TexturePages pages;
+    std::vector<std::optional<Sound>> sounds;              // SOND
+    std::vector<std::optional<std::string>> audioGroups;   // AGRP
+    std::vector<std::vector<uint8_t>> waves;               // AUDO: group 0
     bool operator==(const DataFileContent&) const = default;
 };
 
@@ -292,6 +297,7 @@ struct Game {
     TexturePageSpec pageSpec;
     CodeTableContent code;
     NamedKinds kinds;
+    AudioFiles audioFiles;
 };
 
 // Names of the event types in code-entry names, by type number (0..14).

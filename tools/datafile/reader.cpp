@@ -52,6 +52,11 @@ public:
         case kTagTPAG: ReadPageEntries(&d.pages); break;
         case kTagTXTR: ReadPages(&d.pages); break;
         case kTagEMBI: ReadEmbedded(&d.pages); break;
+        case kTagSOND: ReadList(&d.sounds, [this](size_t at, Sound* s) { ReadSound(at, s); }); break;
+        case kTagAGRP:
+            ReadList(&d.audioGroups, [this](size_t at, std::string* name) { *name = Text(U32(at)); });
+            break;
+        case kTagAUDO: ReadWaves(&d.waves); break;
         default: break;
         }
     }
@@ -226,6 +231,36 @@ private:
         for (uint32_t i = 0; i < n; ++i) {
             size_t q = at + path::kPoints + i * path::kPointSize;
             p->points.push_back({F32(q), F32(q + 4), F32(q + 8)});
+        }
+    }
+
+    void ReadSound(size_t at, Sound* s)
+    {
+        if (!r_.Contains(at, 36)) Fail("sound record at " + Hex(at) + " runs past the end of the file");
+        s->name = Text(U32(at));
+        s->kind = I32(at + 4);
+        s->extension = Text(U32(at + 8));
+        s->file = Text(U32(at + 12));
+        s->volume = F32(at + 20);
+        s->group = I32(at + 28);
+        s->audioIndex = I32(at + 32);
+    }
+
+    // Each entry {u32 length; bytes}, at an offset from the start of the file.
+    void ReadWaves(std::vector<std::vector<uint8_t>>* waves)
+    {
+        const size_t b = chunk_.body;
+        InChunk(b, 4);
+        const uint32_t n = U32(b);
+        InChunk(b + 4, size_t(n) * 4);
+        Spend(n);
+        waves->clear();
+        for (uint32_t i = 0; i < n; ++i) {
+            const uint32_t at = U32(b + 4 + 4 * size_t(i));
+            const uint32_t length = U32(at);
+            if (!r_.Contains(size_t(at) + 4, length))
+                Fail("wave " + std::to_string(i) + " at " + Hex(at) + " runs past the end of the file");
+            waves->emplace_back(r_.Data() + at + 4, r_.Data() + at + 4 + length);
         }
     }
 
@@ -473,8 +508,10 @@ bool ReadDataFile(const uint8_t* data, size_t size, DecodedFile* out)
     FileReader reader(r, out);
     auto gen8 =
         std::find_if(out->chunks.begin(), out->chunks.end(), [](const Chunk& c) { return c.tag == kTagGEN8; });
+    // An audio group file is a FORM of one AUDO chunk and has no header.
+    const bool groupFile = out->chunks.size() == 1 && out->chunks[0].tag == kTagAUDO;
     if (gen8 == out->chunks.end()) {
-        if (framed) out->errors.push_back("GEN8: the file has no header");
+        if (framed && !groupFile) out->errors.push_back("GEN8: the file has no header");
     }
     for (int pass = 0; pass < 2; ++pass) {
         for (const Chunk& c : out->chunks) {

@@ -56,6 +56,9 @@ private:
         case kTagTPAG: WritePageEntries(c.pages); break;
         case kTagTXTR: WritePages(c.pages); break;
         case kTagEMBI: WriteEmbedded(c.pages); break;
+        case kTagSOND: WriteList(c.sounds, [this](const Sound& s) { WriteSound(s); }); break;
+        case kTagAGRP: WriteList(c.audioGroups, [this](const std::string& name) { StringRef(name); }); break;
+        case kTagAUDO: WriteWaves(c.waves); break;
         default: w_.U32(0); break;  // resources this builder does not make yet: none
         }
     }
@@ -187,6 +190,37 @@ private:
             w_.F32(point.x);
             w_.F32(point.y);
             w_.F32(point.speed);
+        }
+    }
+
+    // 36 bytes: name, kind, extension, file, effects, volume, pitch, group,
+    // audio index.
+    void WriteSound(const Sound& s)
+    {
+        const size_t base = w_.Size();
+        StringRef(s.name);
+        w_.I32(s.kind);
+        StringRef(s.extension);
+        StringRef(s.file);
+        w_.U32(0);
+        w_.F32(s.volume);
+        w_.F32(1.0f);
+        w_.I32(s.group);
+        w_.I32(s.audioIndex);
+        At(base, 36);
+    }
+
+    // The offsets count from the start of the file, as in a group file.
+    void WriteWaves(const std::vector<std::vector<uint8_t>>& waves)
+    {
+        w_.U32(uint32_t(waves.size()));
+        std::vector<size_t> slots;
+        for (size_t i = 0; i < waves.size(); ++i) slots.push_back(w_.Reserve32());
+        for (size_t i = 0; i < waves.size(); ++i) {
+            w_.Align4();
+            w_.Patch32(slots[i], uint32_t(w_.Size()));
+            w_.U32(uint32_t(waves[i].size()));
+            w_.Bytes(waves[i].data(), waves[i].size());
         }
     }
 
