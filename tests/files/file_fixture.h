@@ -86,7 +86,15 @@ protected:
         EXPECT_EQ(r.kind, uint32_t(KIND_STRING)) << name;
         return r.kind == KIND_STRING && TextOf(r) ? TextOf(r) : "";
     }
-    std::string Reported() const { return Error_Last && Error_Last->text ? Error_Last->text : ""; }
+    // The message of the last script error, without the report around it.
+    static std::string Reported()
+    {
+        const std::string all = Error_Last && Error_Last->text ? Error_Last->text : "";
+        const size_t start = all.find("\n\n\n");
+        if (start == std::string::npos) return all;
+        const size_t end = all.find("\n#", start + 3);
+        return all.substr(start + 3, end == std::string::npos ? std::string::npos : end - start - 3);
+    }
     // The console lines written since the last call.
     static std::string Console()
     {
