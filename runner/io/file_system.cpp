@@ -47,10 +47,10 @@ void FileFind_AddMatch(const std::string& name)
 bool NameMatches(const std::string& pattern, const std::string& name)
 {
     if (pattern == "*.*" || pattern == "*") return true;
-    return fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0 ||
+    return fnmatch(pattern.c_str(), name.c_str(), 0) == 0 ||
            (pattern.size() > 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
             name.find('.') == std::string::npos &&
-            fnmatch(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str(), FNM_PERIOD) == 0);
+            fnmatch(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str(), 0) == 0);
 }
 
 void FileFind_Search(const std::string& mask, int32_t wanted)
