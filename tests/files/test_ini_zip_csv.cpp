@@ -183,6 +183,12 @@ TEST_F(ZipAndCsv, ANumberArgumentAndAMissingFileGiveMinusOne)
     EXPECT_EQ(Reported(), "load_csv - parameter should be a filename");
     EXPECT_EQ(CallReal("load_csv", {Str("nothing.csv")}), -1);
     EXPECT_EQ(Csv_Load("../outside.csv"), -1);
+    WriteFile(root_ + "/outside.csv", "a,b\n");
+    EXPECT_EQ(Csv_Load("../outside.csv"), -1) << "only the two places are read";
+    WriteFile(game_ + "/empty.csv", "");
+    const int32_t grid = Csv_Load("empty.csv");
+    ASSERT_GE(grid, 0) << "an empty text is an empty grid";
+    EXPECT_EQ(DsGrid_GetByIndex(grid)->height, 0);
 }
 
 TEST(FileRegistration, TheFamilyRegistersInItsOrder)
