@@ -11,6 +11,7 @@
 #include "runner/core/memory.h"
 #include "runner/io/async_requests.h"
 #include "runner/io/buffer.h"
+#include "runner/io/ini.h"
 #include "runner/io/loadsave.h"
 #include "runner/library/builtin_result.h"
 
@@ -626,8 +627,6 @@ void LegacyOpenForWriting(const Value* args, bool append, const char* error)
     const std::string path = LoadSave_ResolveWritePath(name);
     if (path.empty()) return;
     g_Legacy.handle = LoadSaveFOpen_Open(path.c_str(), append ? "a+" : "w+");
-    // "w+" starts empty; a missing file in append mode too.
-    if (g_Legacy.handle && !append) g_Legacy.handle->buffer->usedSize = 0;
     if (g_Legacy.handle) g_Legacy.state = 2;
 }
 

@@ -118,13 +118,5 @@ FILE_BUILTIN(F_ZipUnzip);
 FILE_BUILTIN(F_LoadCsv);
 #undef FILE_BUILTIN
 
-// The current ini, also called directly by compiled game code.
-void Ini_Open(const char* fileName);
-void Ini_OpenFromText(const char* text);
-double Ini_ReadReal(const char* section, const char* key, double def);
-void Ini_WriteReal(const char* section, const char* key, double value);
-// Frees the current ini without writing it.
-void Ini_Drop();
-
 // A comma-separated file read into a new grid: its index, or -1.
 int32_t Csv_Load(const char* fileName);

@@ -12,6 +12,7 @@
 
 #include "runner/core/console.h"
 #include "runner/io/file_handles.h"
+#include "runner/io/ini.h"
 #include "runner/io/loadsave.h"
 #include "runner/run/game_data.h"
 #include "runner/run/run.h"
