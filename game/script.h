@@ -24,6 +24,7 @@
 //   script, Script s(self_, other_, __func__, result_, argc_, args_) gives
 //   s.argument(i), s.argument_count(), s.argument_or(i, fallback), s.ret(v).
 // - The keyboard is read directly: IO_KeyboardCheck(vk) is keyboard_check.
+// - So are the settings: Ini_Open(name) and Ini_ReadReal(section, key, def).
 // - Ready-made actions are plain calls on the instance: Action_SetAlarm(self,
 //   30, 0), Action_CreateInstance(self, obj::shot, 0, -8) (relative between
 //   Action_SetRelative(1) and Action_SetRelative(0)), Action_DestroySelf(self),
@@ -51,6 +52,7 @@
 #include "runner/ds/value_compare.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/input/io.h"
+#include "runner/io/ini.h"
 #include "runner/library/math_functions.h"
 #include "runner/library/misc_functions.h"
 #include "runner/object/actions.h"

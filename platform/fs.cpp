@@ -1,6 +1,7 @@
 #include "platform/fs.h"
 
 #include <dirent.h>
+#include <ftw.h>
 #include <fcntl.h>
 #include <linux/limits.h>
 #include <pwd.h>
@@ -9,8 +10,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 std::string Platform_ExePath()
 {
@@ -81,6 +84,72 @@ bool RenameAtNoReplace(int fromDir, const char* from, int toDir, const char* to)
 }
 
 }  // namespace
+
+bool Platform_RenameNoReplace(const std::string& from, const std::string& to)
+{
+    return RenameAtNoReplace(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
+}
+
+namespace {
+bool g_TreeFailed = false;
+
+int RemoveTreeEntry(const char* path, const struct stat* st, int type, FTW*)
+{
+    if (type == FTW_DP) {
+        if (rmdir(path) != 0) g_TreeFailed = true;
+        return 0;
+    }
+    if (type == FTW_DNR || type == FTW_NS) {
+        g_TreeFailed = true;
+        return 1;
+    }
+    if (type == FTW_F && !(st->st_mode & S_IWUSR)) chmod(path, st->st_mode | S_IWUSR);
+    if (unlink(path) != 0) {
+        g_TreeFailed = true;
+        return 1;
+    }
+    return 0;
+}
+}  // namespace
+
+bool Platform_DeleteTree(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    g_TreeFailed = false;
+    if (nftw(path.c_str(), RemoveTreeEntry, 16, FTW_DEPTH | FTW_PHYS) != 0) return false;
+    return !g_TreeFailed;
+}
+
+int Platform_FileAttributes(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0) return -1;
+    int bits = 0;
+    if (access(path.c_str(), W_OK) != 0) bits |= 1;
+    const size_t slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
+    const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    if (nameAt < path.size() && path[nameAt] == '.' && path.compare(nameAt, std::string::npos, ".") != 0 &&
+        path.compare(nameAt, std::string::npos, "..") != 0)
+        bits |= 2;
+    if (S_ISDIR(st.st_mode)) bits |= 16;
+    if (S_ISREG(st.st_mode)) bits |= 32;
+    return bits;
+}
+
+std::vector<std::string> Platform_ListFolder(const std::string& dir)
+{
+    std::vector<std::string> out;
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return out;
+    while (dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        out.emplace_back(e->d_name);
+    }
+    closedir(d);
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 bool Platform_MoveIntoFolders(const std::string& dir, const std::string& name, const std::vector<std::string>& parts)
 {

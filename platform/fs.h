@@ -24,3 +24,16 @@ bool Platform_GetEnv(const char* name, std::string* value);
 // The per-user data folder: $XDG_DATA_HOME, else ~/.local/share. Empty when
 // neither can be found.
 std::string Platform_UserDataFolder();
+// Moves a file to a new name; false when the new name exists or the move
+// fails. Never replaces anything.
+bool Platform_RenameNoReplace(const std::string& from, const std::string& to);
+// Deletes a folder with everything in it. A symbolic link inside is removed,
+// never followed; a read-only file is made writable first. False on the
+// first entry that could not be removed, or when the folder itself stays.
+bool Platform_DeleteTree(const std::string& path);
+// Attribute bits of a path: 1 read-only (the user cannot write it), 2 hidden
+// (a leading '.'), 16 folder, 32 archive (every regular file); -1 when the
+// path does not exist.
+int Platform_FileAttributes(const std::string& path);
+// The names inside a folder ("." and ".." left out), sorted bytewise.
+std::vector<std::string> Platform_ListFolder(const std::string& dir);

@@ -58,20 +58,33 @@ std::string Platform_MachineId()
     return {};
 }
 
-bool Platform_Spawn(const char* program, const char* const* argv)
+long Platform_SpawnWaitable(const char* program, const char* const* argv)
 {
     // The child gets the standard three descriptors and nothing else the
     // runner has open (files, sockets, the window system's).
     posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    if (posix_spawn_file_actions_init(&actions) != 0) return -1;
     bool ok = posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
     pid_t pid = 0;
     ok = ok && posix_spawnp(&pid, program, &actions, nullptr, const_cast<char* const*>(argv), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
-    if (!ok) return false;
+    return ok ? long(pid) : -1;
+}
+
+bool Platform_ProcessEnded(long pid)
+{
+    int status = 0;
+    const pid_t r = waitpid(pid_t(pid), &status, WNOHANG);
+    return r != 0;
+}
+
+bool Platform_Spawn(const char* program, const char* const* argv)
+{
+    const long pid = Platform_SpawnWaitable(program, argv);
+    if (pid < 0) return false;
     // Never waited for on the caller's thread (a slow opener would stall the
     // game); a thread of its own reaps it so no zombie is left behind.
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    std::thread([pid] { waitpid(pid_t(pid), nullptr, 0); }).detach();
     return true;
 }
 

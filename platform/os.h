@@ -14,6 +14,11 @@ std::string Platform_MachineId();
 // without waiting for it; the child inherits only the standard descriptors.
 // False when it could not be started.
 bool Platform_Spawn(const char* program, const char* const* argv);
+// The same, but returns the child's id for Platform_ProcessEnded to poll
+// (which reaps it); -1 when it could not be started.
+long Platform_SpawnWaitable(const char* program, const char* const* argv);
+// True once the child has ended (or is no child of ours).
+bool Platform_ProcessEnded(long pid);
 // Logical pixels per inch of the main display; 96 when unknown.
 float Platform_DisplayDpiX();
 float Platform_DisplayDpiY();

@@ -36,3 +36,13 @@ bool Ini_DeleteSection(IniFile* ini, const char* section);
 // The serialised text (free with MEM_FREE); also writes the file when dirty
 // and named.
 char* Ini_ToText(IniFile* ini);
+
+// The scripts' one current ini (the ini_* builtins), also called directly by
+// compiled game code. Opening closes the current one first, writing it when
+// it changed.
+void Ini_Open(const char* fileName);
+void Ini_OpenFromText(const char* text);
+double Ini_ReadReal(const char* section, const char* key, double def);
+void Ini_WriteReal(const char* section, const char* key, double value);
+// Frees the current ini without writing it.
+void Ini_Drop();

@@ -4,52 +4,181 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/fs.h"
+#include "runner/core/console.h"
 #include "runner/core/memory.h"
+#include "runner/run/game_data.h"
 #include "runner/run/run.h"
 
+std::string LoadSave_ParentFolder;
+
 namespace {
-std::string Normalise(const char* name)
+// Paths the platform may be handed are kept below this length.
+constexpr size_t kPathLimit = 2048;
+
+struct DialogName {
+    std::string name;
+    bool isFolder;
+};
+std::vector<DialogName> g_OpenDialogNames;
+std::vector<DialogName> g_SaveDialogNames;
+
+std::vector<DialogName>& ListOf(DialogList list) { return list == DialogList::Open ? g_OpenDialogNames : g_SaveDialogNames; }
+
+// A folder written without its trailing separator ("/" stays).
+std::string FolderText(const std::string& folder)
 {
-    std::string s = name ? name : "";
-    for (char& c : s)
-        if (c == '\\') c = '/';
-    return s;
+    std::string f = File_FullPath(folder.c_str());
+    while (f.size() > 1 && f.back() == '/') f.pop_back();
+    return f;
 }
 
-std::string Join(const std::string& folder, const std::string& name)
+// Whether full lies strictly inside folder, comparing whole components; rest
+// gets what follows the folder and its separator.
+bool Inside(const std::string& full, const std::string& folder, std::string* rest)
 {
-    if (!name.empty() && name[0] == '/') return name;
-    if (folder.empty()) return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
+    if (folder.empty()) return false;
+    if (folder == "/") {
+        if (full.size() < 2 || full[0] != '/') return false;
+        *rest = full.substr(1);
+        return true;
+    }
+    if (full.size() <= folder.size() + 1 || full.compare(0, folder.size(), folder) != 0 || full[folder.size()] != '/')
+        return false;
+    *rest = full.substr(folder.size() + 1);
+    return true;
 }
 
-void MakeParents(const std::string& path)
+std::string JoinFolder(const std::string& folder, const std::string& rest)
 {
-    for (size_t i = 1; i < path.size(); ++i)
-        if (path[i] == '/') Platform_MakeDirectory(path.substr(0, i));
+    return folder == "/" ? "/" + rest : folder + "/" + rest;
 }
+
+std::string Limited(std::string path) { return path.size() < kPathLimit ? path : std::string(); }
 }  // namespace
 
-std::string LoadSave_ResolveWritePath(const char* name)
+std::string File_FullPath(const char* name)
 {
-    return Join(Win32_GetSavePrefix(), Normalise(name));
+    if (!name || !*name) return {};
+    std::string s = name;
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    if (s[0] != '/') {
+        std::string cwd = Platform_WorkingDirectory();
+        s = cwd + "/" + s;
+    }
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t j = s.find('/', i);
+        if (j == std::string::npos) j = s.size();
+        std::string part = s.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(std::move(part));
+        }
+        i = j + 1;
+    }
+    std::string out;
+    for (const std::string& p : parts) out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+void LoadSave_AddToList(DialogList list, const char* name, bool isFolder)
+{
+    if (name) ListOf(list).insert(ListOf(list).begin(), DialogName{name, isFolder});
+}
+
+bool LoadSave_NameInList(DialogList list, const std::string& fullPath)
+{
+    std::string rest;
+    for (const DialogName& e : ListOf(list))
+        if (e.isFolder ? Inside(fullPath, FolderText(e.name), &rest) : e.name == fullPath) return true;
+    return false;
+}
+
+bool LoadSave_NameUnderFolderInList(DialogList list, const std::string& fullPath)
+{
+    std::string rest;
+    for (const DialogName& e : ListOf(list))
+        if (e.isFolder && Inside(fullPath, FolderText(e.name), &rest)) return true;
+    return false;
+}
+
+void LoadSave_ClearLists()
+{
+    g_OpenDialogNames.clear();
+    g_SaveDialogNames.clear();
 }
 
 std::string LoadSave_ResolveReadPath(const char* name)
 {
-    std::string save = LoadSave_ResolveWritePath(name);
-    if (Platform_FileReadable(save)) return save;
-    return Join(Run_GameFile.empty() ? std::string() : Win32_GetGameDirectory(), Normalise(name));
+    const std::string full = File_FullPath(name);
+    if (full.empty()) return {};
+    const std::string game = FolderText(Win32_GetGameDirectory());
+    std::string rest;
+    if (Inside(full, FolderText(Platform_WorkingDirectory()), &rest)) {
+        // A relative name is looked up in the game folder even when the
+        // process runs elsewhere.
+        if (Inside(full, game, &rest)) return Limited(full);
+        return Limited(JoinFolder(game, rest));
+    }
+    if (!Game_WorkingDirectory.empty() && Inside(full, FolderText(Game_WorkingDirectory), &rest))
+        return Limited(JoinFolder(game, rest));
+    if (LoadSave_NameInList(DialogList::Open, full)) return Limited(full);
+    return {};
 }
 
-bool LoadSave_FileExistsForRead(const char* name) { return Platform_FileReadable(LoadSave_ResolveReadPath(name)); }
-bool LoadSave_FileExistsForWrite(const char* name) { return Platform_FileReadable(LoadSave_ResolveWritePath(name)); }
+std::string LoadSave_ResolveWritePath(const char* name)
+{
+    const std::string full = File_FullPath(name);
+    if (full.empty()) return {};
+    const bool chosen = LoadSave_NameInList(DialogList::Save, full);
+    const std::string& prefixText = Win32_GetSavePrefix();
+    const std::string prefix = prefixText.empty() ? std::string() : FolderText(prefixText);
+    std::string rest;
+    std::string result;
+    // The save area first: it may itself lie below the current folder, and a
+    // path already in it must resolve to itself.
+    if (!prefix.empty() && Inside(full, prefix, &rest)) {
+        result = full;
+    } else if (Inside(full, FolderText(Platform_WorkingDirectory()), &rest) ||
+               (!Game_WorkingDirectory.empty() && Inside(full, FolderText(Game_WorkingDirectory), &rest))) {
+        result = prefix.empty() ? full : JoinFolder(prefix, rest);
+    }
+    if (!result.empty()) {
+        if (chosen) g_MainConsole->Output("Warning! Save location - redirected to: '%s'\n", result.c_str());
+        return Limited(result);
+    }
+    if (!LoadSave_ParentFolder.empty() && Inside(full, FolderText(LoadSave_ParentFolder), &rest)) {
+        if (chosen)
+            g_MainConsole->Output("Warning! Save location - redirected to  parent app working dir: '%s'\n", full.c_str());
+        return Limited(full);
+    }
+    if (chosen) return Limited(full);
+    g_MainConsole->Output("Error! not allowing save with filename '%s'.", full.c_str());
+    return {};
+}
+
+bool LoadSave_FileExistsForRead(const char* name)
+{
+    const std::string path = LoadSave_ResolveReadPath(name);
+    return !path.empty() && Platform_FileReadable(path);
+}
+
+bool LoadSave_FileExistsForWrite(const char* name)
+{
+    const std::string path = LoadSave_ResolveWritePath(name);
+    return !path.empty() && Platform_FileReadable(path);
+}
 
 unsigned char* File_ReadWhole(const std::string& path, size_t* size, std::string* why)
 {
@@ -100,21 +229,38 @@ unsigned char* File_ReadWhole(const std::string& path, size_t* size) { return Fi
 
 unsigned char* LoadSave_ReadFile(const char* name, size_t* size)
 {
-    return File_ReadWhole(LoadSave_ResolveReadPath(name), size);
+    if (size) *size = 0;
+    const std::string path = LoadSave_ResolveReadPath(name);
+    if (path.empty()) return nullptr;
+    return File_ReadWhole(path, size);
 }
 
 unsigned char* LoadSave_ReadSaveFile(const char* name, size_t* size)
 {
-    return File_ReadWhole(LoadSave_ResolveWritePath(name), size);
+    if (size) *size = 0;
+    const std::string path = LoadSave_ResolveWritePath(name);
+    if (path.empty()) return nullptr;
+    return File_ReadWhole(path, size);
 }
 
-bool File_WriteAtomic(const std::string& path, const void* bytes, size_t size)
+bool File_WriteAtomicFrom(const std::string& path, int64_t (*read)(void* context, void* out, size_t size), void* context)
 {
-    MakeParents(path);
+    if (path.empty()) return false;
+    File_CreateFolders(path);
     std::string tmp = path + ".tmp" + std::to_string(getpid());
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return false;
-    bool ok = std::fwrite(bytes, 1, size, f) == size;
+    bool ok = true;
+    char piece[65536];
+    for (;;) {
+        const int64_t got = read(context, piece, sizeof piece);
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        if (std::fwrite(piece, 1, size_t(got), f) != size_t(got)) {
+            ok = false;
+            break;
+        }
+    }
     ok = std::fflush(f) == 0 && ok;
     ok = fsync(fileno(f)) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
@@ -125,7 +271,81 @@ bool File_WriteAtomic(const std::string& path, const void* bytes, size_t size)
     return true;
 }
 
+namespace {
+struct MemoryReader {
+    const char* at;
+    size_t left;
+};
+int64_t ReadMemory(void* context, void* out, size_t size)
+{
+    auto* r = static_cast<MemoryReader*>(context);
+    const size_t n = std::min(size, r->left);
+    if (n) std::memcpy(out, r->at, n);
+    r->at += n;
+    r->left -= n;
+    return int64_t(n);
+}
+}  // namespace
+
+bool File_WriteAtomic(const std::string& path, const void* bytes, size_t size)
+{
+    MemoryReader reader{static_cast<const char*>(bytes), bytes ? size : 0};
+    return File_WriteAtomicFrom(path, ReadMemory, &reader);
+}
+
 bool LoadSave_WriteFile(const char* name, const void* bytes, size_t size)
 {
     return File_WriteAtomic(LoadSave_ResolveWritePath(name), bytes, size);
 }
+
+bool LoadSave_DeleteFile(const char* name)
+{
+    const std::string path = LoadSave_ResolveWritePath(name);
+    return !path.empty() && unlink(path.c_str()) == 0;
+}
+
+std::string File_GetPathPart(const std::string& path)
+{
+    const size_t cut = path.find_last_of("/\\");
+    if (cut == std::string::npos || cut == 0) return {};
+    return path.substr(0, cut);
+}
+
+std::string File_GetNamePart(const std::string& path)
+{
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string File_GetExtension(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+bool File_Exists(const std::string& path)
+{
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool File_DirectoryExists(const std::string& path) { return !path.empty() && Platform_IsDirectory(path); }
+
+bool File_CreateFolderChain(const std::string& path)
+{
+    std::string p = path;
+    while (p.size() > 1 && (p.back() == '/' || p.back() == '\\')) p.pop_back();
+    if (p.empty()) return false;
+    if (p == "/" || File_DirectoryExists(p)) return true;
+    const std::string parent = File_GetPathPart(p);
+    if (!parent.empty() && parent != p && !File_CreateFolderChain(parent)) return false;
+    return Platform_MakeDirectory(p) || File_DirectoryExists(p);
+}
+
+void File_CreateFolders(const std::string& filePath)
+{
+    const std::string folder = File_GetPathPart(filePath);
+    if (!folder.empty()) File_CreateFolderChain(folder);
+}
+
+bool File_DeleteFolderTree(const std::string& path) { return Platform_DeleteTree(path); }

@@ -146,6 +146,13 @@ void Command_SaveScreen(const char* file)
     delete[] pixels;
 }
 
+namespace {
+int64_t ReadZipEntry(void* entry, void* out, size_t size)
+{
+    return zip_fread(static_cast<zip_file_t*>(entry), out, size);
+}
+}  // namespace
+
 int32_t Command_Unzip(const char* archive, const char* folder, int32_t nameCount, int32_t nameStride, char* names)
 {
     int error = 0;
@@ -156,7 +163,6 @@ int32_t Command_Unzip(const char* archive, const char* folder, int32_t nameCount
     }
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     const std::string base = folder ? folder : "";
-    std::vector<unsigned char> bytes;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_RAW | ZIP_FL_UNCHANGED);
         if (!name) continue;
@@ -172,18 +178,11 @@ int32_t Command_Unzip(const char* archive, const char* folder, int32_t nameCount
             continue;
         zip_file_t* entry = zip_fopen_index(zip, zip_uint64_t(i), 0);
         if (!entry) continue;
-        // The declared size is the archive's word: read in chunks, keep what arrives.
-        bytes.clear();
-        unsigned char chunk[65536];
-        for (;;) {
-            const zip_int64_t got = zip_fread(entry, chunk, sizeof chunk);
-            if (got <= 0) break;
-            bytes.insert(bytes.end(), chunk, chunk + got);
-        }
+        // Streamed to the file in pieces: a huge entry never sits in memory.
+        const std::string target = path.size() > 1023 ? std::string() : LoadSave_ResolveWritePath(path.c_str());
+        const bool written = !target.empty() && File_WriteAtomicFrom(target, ReadZipEntry, entry);
         zip_fclose(entry);
-        if (bytes.size() < st.size) std::printf("read underflow detected\n");
-        if (path.size() > 1023 || !LoadSave_WriteFile(path.c_str(), bytes.data(), bytes.size()))
-            g_DebugConsole->Output("UNZIP: Failed to write compressed file entry :o\n");
+        if (!written) g_DebugConsole->Output("UNZIP: Failed to write compressed file entry :o\n");
     }
     zip_discard(zip);
     return int32_t(count);

@@ -1,5 +1,6 @@
 #include "runner/run/game_variables.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -59,9 +60,8 @@ void SetCaption(SharedString** caption, SharedString* text)
 
 std::string FindTempDirectory()
 {
-    for (const char* name : {"temp", "tmp", "TMPDIR"})
-        if (const char* v = std::getenv(name); v && *v) return v;
-    return "/tmp";
+    if (const char* v = std::getenv("TMPDIR"); v && *v) return v;
+    return P_tmpdir;
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ void Win32_PostQuit();
 const std::string& Win32_GetExePath();
 const std::string& Win32_GetGameDirectory();
 const std::string& Win32_GetSavePrefix();
+// The save prefix is worked out again from the game's name on the next call.
+void Win32_ForgetSavePrefix();
 void Win32_UnfoldAtSignFiles();
 // Unfolds one name of the folder; false when it is left alone.
 bool Win32_UnfoldAtSignName(const std::string& dir, const std::string& name);

@@ -11,6 +11,7 @@
 #include "runner/core/memory.h"
 #include "runner/io/async_requests.h"
 #include "runner/io/buffer_table.h"
+#include "runner/io/file_handles.h"
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
 #include "runner/code/builtins.h"
@@ -180,7 +181,7 @@ void Run_Finish() { LegacyAudio_Quit(); }
 void Run_Shutdown()
 {
     // Requests hold maps and the async saves hold buffer indices.
-    Async_DestroyAll();
+    File_CloseAll();
     BufferAsync_Reset();
     Buffer_FreeTable();
     Ds_DestroyAll();

@@ -67,9 +67,16 @@ const std::string& Win32_GetGameDirectory()
     return g_GameDirectory;
 }
 
+void Win32_ForgetSavePrefix() { g_SavePrefix.clear(); }
+
 const std::string& Win32_GetSavePrefix()
 {
-    if (g_SavePrefix.empty() && !Game_Name.empty()) {
+    // Only one plain folder name makes a save folder: anything else could
+    // name a place outside the user's data folder.
+    const bool plainName = !Game_Name.empty() && Game_Name != "." && Game_Name != ".." &&
+                           Game_Name.find_first_of("/\\") == std::string::npos &&
+                           Game_Name.find('\0') == std::string::npos;
+    if (g_SavePrefix.empty() && plainName) {
         std::string folder = Platform_UserDataFolder();
         if (!folder.empty()) {
             g_SavePrefix = folder + "/" + Game_Name + "/";

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "runner/run/run.h"
 #include "tests/actions/action_fixture.h"
 
 namespace fs = std::filesystem;
@@ -126,15 +127,27 @@ TEST_F(Commands, PositionChangeChangesEveryCoveringInstance)
 
 class Unzip : public ::testing::Test {
 protected:
+    // The archive and the target lie in the save area, where unpacking may
+    // write.
     void SetUp() override
     {
         char pattern[] = "/tmp/unzip-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        data_ = pattern;
+        setenv("XDG_DATA_HOME", data_.c_str(), 1);
+        Game_Name = "unzip";
+        Win32_ForgetSavePrefix();
+        root_ = data_ + "/unzip";
+        fs::create_directories(root_);
         archive_ = root_ + "/a.zip";
         target_ = root_ + "/out";
     }
-    void TearDown() override { fs::remove_all(root_); }
+    void TearDown() override
+    {
+        fs::remove_all(data_);
+        Game_Name.clear();
+        Win32_ForgetSavePrefix();
+    }
     // Each name: ending in '/' a folder, else a file holding its own name.
     void MakeArchive(const std::vector<std::string>& names, size_t bigSize = 0)
     {
@@ -157,7 +170,7 @@ protected:
         std::ifstream f(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(f), {});
     }
-    std::string root_, archive_, target_;
+    std::string data_, root_, archive_, target_;
     std::deque<std::string> contents_;  // the archive reads them at close
 };
 

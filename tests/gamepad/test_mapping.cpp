@@ -132,6 +132,7 @@ TEST_F(MappingTest, TheFileIsReadFromTheSaveArea)
     setenv("XDG_DATA_HOME", dir.c_str(), 1);
     const std::string savedName = Game_Name;
     Game_Name = "padtest";
+    Win32_ForgetSavePrefix();
     std::system(("mkdir -p '" + dir + "/padtest'").c_str());
     std::ofstream(dir + "/padtest/gamecontrollerdb.txt") << "# pads\n" << kGuid << ",Saved,platform:Linux,a:b4\n"
                                                         << kGuid << ",Second,platform:Linux,a:b5\n";
@@ -139,6 +140,7 @@ TEST_F(MappingTest, TheFileIsReadFromTheSaveArea)
     EXPECT_EQ(Mapping_Head()->name, "Second");
     EXPECT_EQ(Mapping_LoadFile("absent.txt"), 0);
     Game_Name = savedName;
+    Win32_ForgetSavePrefix();
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 

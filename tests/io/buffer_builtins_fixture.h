@@ -89,6 +89,14 @@ protected:
         files_.push_back(path);
         return path;
     }
+    // A file of the game's folder (the current folder here), removed after
+    // the test.
+    std::string GamePath(const std::string& name)
+    {
+        const std::string path = (std::filesystem::current_path() / name).string();
+        files_.push_back(path);
+        return path;
+    }
     static std::string ReadWhole(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);

@@ -282,7 +282,7 @@ TEST_F(AsyncBuffers, GroupRules)
 
 TEST_F(AsyncBuffers, LoadsMayNotMixBundleAndSaveData)
 {
-    WriteWhole(SavePath("bundled.bin"), "B");
+    WriteWhole(GamePath("bundled.bin"), "B");
     const int32_t b = NewBuffer(2, kBufferGrow);
     Call("buffer_async_group_begin", {Str("mixed")});
     Call("buffer_load_async", {Num(b), Str("bundled.bin"), Num(0), Num(-1)});

@@ -328,14 +328,21 @@ TEST_F(BufferBuiltins, TheFamiliesRegisterInOrderWithFlag0)
     }
     Builtin_FreeAll();
     Function_File_Register();
-    const char* json[] = {"json_encode", "json_decode"};
-    ASSERT_EQ(Builtin_Count(), 2);
-    for (int32_t i = 0; i < 2; ++i) {
+    // The JSON pair stands just before zip_unzip.
+    const char* json[] = {"json_encode", "json_decode", "zip_unzip"};
+    int32_t at = -1;
+    for (int32_t i = 0; i < Builtin_Count() && at < 0; ++i) {
+        BuiltinFunction* e = nullptr;
+        Builtin_GetEntry(i, &e, nullptr, nullptr, nullptr);
+        if (std::string(e->name) == "json_encode") at = i;
+    }
+    ASSERT_GE(at, 0);
+    for (int32_t i = 0; i < 3; ++i) {
         BuiltinFunction* e = nullptr;
         int32_t count = -9, flag = -9;
-        Builtin_GetEntry(i, &e, nullptr, &count, &flag);
+        Builtin_GetEntry(at + i, &e, nullptr, &count, &flag);
         EXPECT_STREQ(e->name, json[i]);
-        EXPECT_EQ(count, 1);
+        EXPECT_EQ(count, i < 2 ? 1 : 2);
         EXPECT_EQ(flag, 0);
     }
 }

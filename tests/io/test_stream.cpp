@@ -215,7 +215,8 @@ TEST_F(StreamTest, CopyFromTakesAtMostWhatTheSourceHolds)
 
 TEST_F(StreamTest, LoadFileDropsTheSkippedBytes)
 {
-    char path[] = "/tmp/stream_load_XXXXXX";
+    // Beside the game (the current folder here), where loads may read.
+    char path[] = "stream_load_XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, "headerBODY", 10), 10);
