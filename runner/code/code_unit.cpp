@@ -5,10 +5,13 @@
 #include "runner/code/builtins.h"
 #include "runner/code/error_hooks.h"
 #include "runner/code/errors.h"
+#include "runner/code/vm.h"
+#include "runner/code/vm_load.h"
 #include "runner/core/memory.h"
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
 #include "runner/run/options.h"
+#include "runner/run/scripts.h"
 
 namespace {
 CCode* g_AllUnits = nullptr;
@@ -27,6 +30,13 @@ CCode* CCode_Create(int32_t index, int flag)
     if (g_CodeTable && g_CodeTable->codeEntries && index >= 0 && index < g_CodeTable->codeEntryCount) {
         unit->entry = &g_CodeTable->codeEntries[index];
         unit->name = unit->entry->name;
+    }
+    unit->vm = nullptr;
+    unit->debug = nullptr;
+    unit->source = nullptr;
+    if (!Code_IsCompiled && Game_HasBytecode && (unit->vm = Bytecode_MakeBuffer(index))) {
+        const BytecodeEntry* e = Bytecode_Entry(index);
+        unit->name = e->name;
     }
     unit->kind = flag == 1 ? kCodeRunFlagged : kCodeRun;
     unit->constant.kind = KIND_NUMBER;
@@ -48,6 +58,8 @@ void CCode_Destroy(CCode* unit)
         }
     if (unit->index >= 0) --g_AllUnitCount;
     Value_Free(&unit->constant);
+    delete unit->vm;
+    delete unit->debug;
     MEM_FREE(unit);
 }
 
@@ -87,7 +99,7 @@ void Code_FreeTable()
     g_TableCount = g_TableCapacity = 0;
 }
 
-bool Code_Execute(CInstance* self, CInstance* other, CCode* unit, Value* result, int)
+bool Code_Execute(CInstance* self, CInstance* other, CCode* unit, Value* result, int flags)
 {
     if (!g_Options.newCodeExecution) return true;
     Code_ErrorFlag = false;
@@ -95,7 +107,11 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* unit, Value* result,
     switch (unit->kind) {
     case kCodeRun:
     case kCodeRunFlagged:
-        if (unit->entry && unit->entry->function) unit->entry->function(self, other);
+        if (unit->entry && unit->entry->function)
+            unit->entry->function(self, other);
+        else if (unit->vm && unit->vm->length >= 1)
+            VM_ExecuteBytecode(unit, self, other, result, nullptr, Script_ArgumentCount, Script_Arguments, flags,
+                               nullptr);
         // An error inside the body is reported where it happened; the caller
         // learns of it from the result.
         return !Code_ErrorFlag;

@@ -17,8 +17,6 @@ bool Background_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return tru
 bool Shader_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Font_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Audio_LoadWaveChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
-bool Bytecode_LoadCodeChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
-bool Bytecode_LoadFuncChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 
 void ChunkTables_Reset()
 {

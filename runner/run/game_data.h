@@ -64,6 +64,9 @@ bool Memory_IsStatic(const void* address);
 // chunk handed over from elsewhere, only up to the chunk's own end.
 size_t GameData_FileSize(const uint8_t* body, uint32_t length, const uint8_t* data);
 void Runner_FreeGameData();
+// Refuses the game with a message: ends the process with code 1, or after a
+// restart into another game only that game (then false).
+bool GameData_Fail(const std::string& message);
 bool Code_LoadGEN8(const uint8_t* body, uint32_t length, const uint8_t* data);
 
 // The first game file of the process (for vwk_player_run).
