@@ -41,11 +41,8 @@ std::string Describe(const char* chunk, size_t entry, const char* name, const ch
     return text;
 }
 
-bool IsStart(const uint8_t* at)
-{
-    const size_t offset = size_t(at - g_Data);
-    return offset % 4 == 0 && offset / 4 < g_Starts.size() && g_Starts[offset / 4];
-}
+bool IsStartAt(size_t offset) { return offset % 4 == 0 && offset / 4 < g_Starts.size() && g_Starts[offset / 4]; }
+bool IsStart(const uint8_t* at) { return IsStartAt(size_t(at - g_Data)); }
 
 bool IsBranch(uint32_t word)
 {
@@ -105,7 +102,8 @@ bool FollowChain(uint8_t* data, size_t size, uint32_t first, uint32_t occurrence
     int64_t at = first;
     for (uint32_t k = 0; k < occurrences; ++k) {
         uint32_t word = 0;
-        if (at < 0 || size_t(at) + 8 > size || !IsStart(data + at) || (std::memcpy(&word, data + at, 4), !VM_HasOperand(word)) ||
+        if (at >= 0 && size_t(at) + 8 <= size) std::memcpy(&word, data + at, 4);
+        if (at < 0 || size_t(at) + 8 > size || !IsStartAt(size_t(at)) || !VM_HasOperand(word) ||
             VM_OperandSize(VM_Type1(word)) != 4) {
             *error = Describe(chunk, entry, name, "a reference does not lead to an instruction with an operand");
             return false;
