@@ -9,6 +9,7 @@
 #include "runner/code/vm_load.h"
 #include "runner/core/memory.h"
 #include "runner/run/codetable.h"
+#include "runner/run/datafile_format.h"
 #include "runner/run/game_data.h"
 #include "runner/run/options.h"
 #include "runner/run/scripts.h"
@@ -20,6 +21,29 @@ int32_t g_AllUnitCount = 0;
 CCode** g_Table = nullptr;
 int32_t g_TableCount = 0;
 int32_t g_TableCapacity = 0;
+}  // namespace
+
+namespace {
+// The unit's line table and source text from the debug file, when it has them.
+void TakeDebugInfo(CCode* unit, int32_t index)
+{
+    if (!Debug_File || index < 0) return;
+    const datafile::Reader file(Debug_File, Debug_FileSize);
+    uint32_t at = 0, words = 0;
+    if (Debug_DBGI && uint32_t(index) < Debug_DBGICount) {
+        std::memcpy(&at, Debug_DBGI + 4 * size_t(index), 4);
+        if (at && at % 4 == 0 && file.U32(at, &words) && file.Contains(size_t(at) + 4, size_t(words) * 4) && words % 2 == 0) {
+            unit->debug = new VMBuffer;
+            unit->debug->code = const_cast<uint8_t*>(Debug_File) + at + 4;
+            unit->debug->length = int32_t(words * 4);
+        }
+    }
+    if (Debug_SCPT && uint32_t(index) < Debug_SCPTCount) {
+        std::memcpy(&at, Debug_SCPT + 4 * size_t(index), 4);
+        std::string_view text;
+        if (at && file.Text(at, &text)) unit->source = text.data();
+    }
+}
 }  // namespace
 
 CCode* CCode_Create(int32_t index, int flag)
@@ -37,6 +61,7 @@ CCode* CCode_Create(int32_t index, int flag)
     if (!Code_IsCompiled && Game_HasBytecode && (unit->vm = Bytecode_MakeBuffer(index))) {
         const BytecodeEntry* e = Bytecode_Entry(index);
         unit->name = e->name;
+        TakeDebugInfo(unit, index);
     }
     unit->kind = flag == 1 ? kCodeRunFlagged : kCodeRun;
     unit->constant.kind = KIND_NUMBER;

@@ -27,6 +27,7 @@
 #include "runner/run/scripts.h"
 
 bool VM_ListingSwitch = false;
+int64_t VM_InstructionBudget = -1;
 uint64_t VM_ReturnCount = 0;
 uint64_t VM_BranchCount = 0;
 VMDebuggerServices* VM_Debugger = nullptr;
@@ -34,7 +35,16 @@ VMDebuggerServices* VM_Debugger = nullptr;
 namespace {
 VMExecContext* g_Current = nullptr;
 int32_t g_RunNesting = 0;
-std::vector<uint8_t*> g_Pool;
+// Pooled blocks are freed at exit so that leak checks see none.
+struct StackPool {
+    std::vector<uint8_t*> blocks;
+    ~StackPool()
+    {
+        for (uint8_t* b : blocks) std::free(b);
+    }
+};
+StackPool g_PoolStore;
+std::vector<uint8_t*>& g_Pool = g_PoolStore.blocks;
 int32_t g_VariableLocalCount = 0;
 ErrorCodeContext g_ErrorCode;
 
@@ -921,6 +931,11 @@ uint8_t* RunLoop(VMExecContext* c, uint8_t* sp)
     int32_t counter = 0;
     for (;;) {
         while (c->pc < c->length) {
+            if (VM_InstructionBudget >= 0 && VM_InstructionBudget-- == 0) {
+                c->pc = c->length;
+                c->depth = 0;
+                break;
+            }
             if (sp - c->block < 1024) sp = VM_Reserve(c, sp, 1024);
             c->current = c->pc;
             uint32_t word = VM_Peek<uint32_t>(c->code + c->pc);

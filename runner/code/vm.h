@@ -95,6 +95,9 @@ void VM_ErrorInFrame(VMExecContext* context, const char* format, ...) __attribut
 VMExecContext* VM_CurrentRun();
 // The trace of unit names and, when set, every listing goes to the debug console.
 extern bool VM_ListingSwitch;
+// Instructions left before every run stops (-1: no bound); for tools that
+// run untrusted bytecode.
+extern int64_t VM_InstructionBudget;
 // Counters the tests and the benchmark read.
 extern uint64_t VM_ReturnCount;
 extern uint64_t VM_BranchCount;

@@ -31,6 +31,10 @@ std::vector<const char*> Game_Strings;
 bool Game_HasBytecode = false;
 const uint8_t* Debug_DBGI = nullptr;
 const uint8_t* Debug_SCPT = nullptr;
+const uint8_t* Debug_File = nullptr;
+size_t Debug_FileSize = 0;
+uint32_t Debug_DBGICount = 0;
+uint32_t Debug_SCPTCount = 0;
 const uint8_t* Debug_INST = nullptr;
 uint32_t Debug_INSTCount = 0;
 std::string Game_FirstFileName;
@@ -255,15 +259,31 @@ bool GameData_Check(const uint8_t* data, size_t size, std::string* error)
 bool Runner_LoadDebugInfo(const uint8_t* data, size_t size)
 {
     Debug_DBGI = Debug_SCPT = Debug_INST = nullptr;
-    Debug_INSTCount = 0;
+    Debug_File = nullptr;
+    Debug_FileSize = 0;
+    Debug_DBGICount = Debug_SCPTCount = 0;
+    Debug_INSTCount = Debug_DBGICount = Debug_SCPTCount = 0;
+    Debug_File = nullptr;
+    Debug_FileSize = 0;
     std::vector<datafile::Chunk> chunks;
     std::string error;
     if (!datafile::ListChunks(Reader(data, size), &chunks, &error)) return false;
+    Debug_File = data;
+    Debug_FileSize = size;
     for (const datafile::Chunk& c : chunks) {
         if (c.length < 4) continue;
         const uint8_t* after = data + c.body + 4;
-        if (c.tag == datafile::Tag("DBGI")) Debug_DBGI = after;
-        else if (c.tag == datafile::Tag("SCPT")) Debug_SCPT = after;
+        // A list longer than its chunk is cut to what the chunk holds.
+        uint32_t count = 0;
+        std::memcpy(&count, data + c.body, 4);
+        if (count > (c.length - 4) / 4) count = (c.length - 4) / 4;
+        if (c.tag == datafile::Tag("DBGI")) {
+            Debug_DBGI = after;
+            Debug_DBGICount = count;
+        } else if (c.tag == datafile::Tag("SCPT")) {
+            Debug_SCPT = after;
+            Debug_SCPTCount = count;
+        }
         else if (c.tag == datafile::Tag("INST")) {
             Debug_INST = after;
             std::memcpy(&Debug_INSTCount, data + c.body, 4);
@@ -543,6 +563,9 @@ void Runner_FreeGameData()
     g_CodeTable = nullptr;
     g_DebugInfo.clear();
     Debug_DBGI = Debug_SCPT = Debug_INST = nullptr;
+    Debug_File = nullptr;
+    Debug_FileSize = 0;
+    Debug_DBGICount = Debug_SCPTCount = 0;
     Debug_INSTCount = 0;
     Game_Strings.clear();
     if (g_OptionsIni) {

@@ -12,6 +12,7 @@
 #include "runner/code/variables.h"
 #include "runner/core/console.h"
 #include "runner/object/objectbase.h"
+#include "runner/run/options.h"
 
 namespace {
 
@@ -214,6 +215,7 @@ TEST(VmErrorReport, CarriesTheCodeLineAndText)
     report.clear();
     Console_StdoutSink = [](const char* text, size_t length) { report.append(text, length); };
     Error_Catching = false;
+    g_Options.errorDialogs = false;
     Error_ExitHook = [](int) {};
     VmAsm a;
     a.PushD(1);
@@ -230,6 +232,7 @@ TEST(VmErrorReport, CarriesTheCodeLineAndText)
     VM_ExecuteBytecode(unit, nullptr, nullptr, &r, nullptr, 0, nullptr, 0, nullptr);
     Error_ExitHook = nullptr;
     Console_StdoutSink = nullptr;
+    g_Options.errorDialogs = true;
     unit->debug->code = nullptr;
     CCode_Destroy(unit);
     QXObjectBase_FreePool();

@@ -11,9 +11,11 @@
 #include "runner/code/errors.h"
 #include "runner/code/variables.h"
 #include "runner/code/vm_load.h"
+#include "runner/core/console.h"
 #include "runner/core/runstate.h"
 #include "runner/object/objectbase.h"
 #include "runner/run/game_data.h"
+#include "runner/run/options.h"
 #include "runner/run/run.h"
 #include "runner/run/scripts.h"
 
@@ -567,6 +569,70 @@ TEST_F(VmScriptsTest, ScriptsCallScriptsAndGrowTheStack)
     ASSERT_EQ(Value_Kind(&result), KIND_NUMBER);
     EXPECT_EQ(result.real, 42.0 + 10.0 + 3000.0 + 0.0);
     EXPECT_GE(VM_ReturnCount - returns, 3003u);
+}
+
+}  // namespace
+
+namespace {
+
+// The debug file gives a unit its line table and source; reports name the line.
+TEST_F(VmLoadTest, DebugFileLinesReachTheErrorReport)
+{
+    VmAsm a;
+    a.PushD(1);
+    a.Popz(kVMDouble);
+    a.PushI(1);
+    a.PushI(0);
+    a.Binary(kOpDiv, kVMInt32, kVMInt32);
+    Image image;
+    const uint32_t code = image.Code(a);
+    const uint32_t body = image.CodeChunk({{"obj_ship_step", code, uint32_t(a.bytes.size())}});
+    std::string error;
+    ASSERT_TRUE(LoadCode(image, body, &error)) << error;
+
+    Image debug;
+    const uint32_t source = debug.Text("speed = 1;\nhp = 1 / 0;\n");
+    const uint32_t table = debug.Here();
+    debug.U32(4);
+    debug.U32(0);
+    debug.U32(0);
+    debug.U32(16);
+    debug.U32(13);
+    const uint32_t dbgi = debug.Here();
+    debug.U32(table);
+    const uint32_t scpt = debug.Here();
+    debug.U32(source);
+    Debug_File = debug.bytes.data();
+    Debug_FileSize = debug.bytes.size();
+    Debug_DBGI = Debug_File + dbgi;
+    Debug_DBGICount = 1;
+    Debug_SCPT = Debug_File + scpt;
+    Debug_SCPTCount = 1;
+    const bool compiled = Code_IsCompiled;
+    Code_IsCompiled = false;
+    Game_HasBytecode = true;
+    CCode* unit = CCode_Create(0, 0);
+    Debug_File = nullptr;
+    Debug_DBGI = Debug_SCPT = nullptr;
+    Debug_DBGICount = Debug_SCPTCount = 0;
+    ASSERT_NE(unit->debug, nullptr);
+    EXPECT_EQ(unit->debug->length, 16);
+    ASSERT_NE(unit->source, nullptr);
+
+    static std::string report;
+    report.clear();
+    Error_Aborted = false;
+    g_Options.errorDialogs = false;
+    Console_StdoutSink = [](const char* text, size_t length) { report.append(text, length); };
+    VM_ExecuteBytecode(unit, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr);
+    Console_StdoutSink = nullptr;
+    g_Options.errorDialogs = true;
+    CCode_Destroy(unit);
+    Game_HasBytecode = false;
+    Code_IsCompiled = compiled;
+    QXObjectBase_FreePool();
+    EXPECT_EQ(exits(), std::vector<int>{-1});
+    EXPECT_NE(report.find("at obj_ship_step (line 2) - hp = 1 / 0;"), std::string::npos) << report;
 }
 
 }  // namespace
