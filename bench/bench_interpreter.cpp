@@ -25,31 +25,10 @@ void Identity(Value* result, CInstance*, CInstance*, int32_t n, Value* args)
     if (n > 0) *result = args[0];
 }
 
-// for (i = 0; i < kLoops; i++) body
-void Loop(VmAsm& a, void (*body)(VmAsm&))
-{
-    a.PushI(0);
-    a.Op(0x45, kVMInt32, kVMInt32, uint16_t(kTargetLocal));
-    a.Word(uint32_t(kCounter) | kVarInstanceInField | kVarNoIndex);
-    const int32_t top = a.Here();
-    a.PushLocal(kCounter);
-    a.PushI(kLoops);
-    a.Conv(kVMInt32, kVMVariable);
-    a.Set(1, kVMVariable, kVMVariable);
-    const int32_t done = a.Branch(0xB8);
-    body(a);
-    a.PushLocal(kCounter);
-    a.PushI(1);
-    a.Binary(kOpAdd, kVMInt32, kVMVariable);
-    a.PopV(kTargetLocal, kCounter);
-    a.BranchTo(0xB6, top);
-    a.BindHere(done);
-}
-
 void RunLoop(benchmark::State& state, void (*body)(VmAsm&), CInstance* self)
 {
     VmAsm a;
-    Loop(a, body);
+    a.CountedLoop(kCounter, kLoops, body);
     CCode* unit = a.Unit("bench", 4);
     VM_SetLocalCount(4);
     // Every instruction of the loop runs once per pass; the set-up ones once.

@@ -170,8 +170,8 @@ uint8_t* VM_Reserve(VMExecContext* c, uint8_t* sp, uint32_t n)
     if (sp >= c->block && uint32_t(sp - c->block) >= n) return sp;
     uint32_t size = c->stackSize;
     while (size - uint32_t(Top(c) - sp) < n) {
-        // The specified step is 16 KiB; deep chains take larger steps so that
-        // growth stays linear.
+        // Steps of at least 16 KiB, larger for deep chains, so that the
+        // copying stays linear in the depth.
         uint32_t step = size / 2 > 16384 ? size / 2 : 16384;
         if (size + step > kVMMaxStackBytes) {
             if (size >= kVMMaxStackBytes) StackOverflow(c);

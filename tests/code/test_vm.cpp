@@ -395,33 +395,20 @@ TEST_F(VmTest, ArraysCompareByIdentity)
 
 // ---- control flow, stack and locals ----
 
-TEST_F(VmTest, LoopOverLocalsSumsAndBranchesPopFourBytes)
+TEST_F(VmTest, LoopOverLocalsSums)
 {
-    // sum = 0; i = 1; while (i <= 10) { sum += i; i += 1 } -> sum
+    // sum = 0; for (i = 0; i < 11; i++) sum += i; -> sum
     const int32_t sum = kSlot + 0, i = kSlot + 1;
     VmAsm a;
     a.PushI(0);
     a.Op(0x45, kVMInt32, kVMInt32, uint16_t(kTargetLocal));
     a.Word(uint32_t(sum) | kVarInstanceInField | kVarNoIndex);
-    a.PushI(1);
-    a.Op(0x45, kVMInt32, kVMInt32, uint16_t(kTargetLocal));
-    a.Word(uint32_t(i) | kVarInstanceInField | kVarNoIndex);
-    const int32_t top = a.Here();
-    a.PushLocal(i);
-    a.PushI(10);
-    a.Conv(kVMInt32, kVMVariable);
-    a.Set(2, kVMVariable, kVMVariable);
-    const int32_t exit = a.Branch(0xB8);
-    a.PushLocal(sum);
-    a.PushLocal(i);
-    a.Binary(kOpAdd, kVMVariable, kVMVariable);
-    a.PopV(kTargetLocal, sum);
-    a.PushLocal(i);
-    a.PushI(1);
-    a.Binary(kOpAdd, kVMInt32, kVMVariable);
-    a.PopV(kTargetLocal, i);
-    a.BranchTo(0xB6, top);
-    a.BindHere(exit);
+    a.CountedLoop(i, 11, [&](VmAsm& b) {
+        b.PushLocal(sum);
+        b.PushLocal(i);
+        b.Binary(kOpAdd, kVMVariable, kVMVariable);
+        b.PopV(kTargetLocal, sum);
+    });
     a.PushLocal(sum);
     EXPECT_EQ(RunReal(a), 55.0);
     EXPECT_EQ(Error(), "");

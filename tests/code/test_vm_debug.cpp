@@ -117,6 +117,7 @@ protected:
         services_.stepRequest = -1;
         services_.majorVersion = 1;
         VM_Debugger = &services_;
+        VM_SetLocalCount(4);
     }
     void TearDown() override
     {
@@ -239,6 +240,43 @@ TEST(VmErrorReport, CarriesTheCodeLineAndText)
     VM_FreeStackPool();
     EXPECT_NE(report.find("DoDiv :: Divide by zero"), std::string::npos) << report;
     EXPECT_NE(report.find("at obj_ship_step (line 2) - h = 8 / 0;"), std::string::npos) << report;
+}
+
+}  // namespace
+
+namespace {
+
+// The debug loop (a debugger connected, nothing to stop at) computes what
+// the prepared loop computes.
+TEST_F(VmDebugTest, BothDispatchLoopsAgree)
+{
+    auto loop = [](VmAsm& a) {
+        const int32_t i = kVariableSlotBase, acc = kVariableSlotBase + 1;
+        a.PushD(1.5);
+        a.PopV(kTargetLocal, acc, kVMDouble);
+        a.CountedLoop(i, 12, [&](VmAsm& b) {
+            b.PushLocal(acc);
+            b.PushI(3);
+            b.Binary(kOpMul, kVMInt32, kVMVariable);
+            b.PushLocal(i);
+            b.Binary(kOpSub, kVMVariable, kVMVariable);
+            b.PushI(1000);
+            b.Binary(kOpMod, kVMInt32, kVMVariable);
+            b.PopV(kTargetLocal, acc);
+        });
+        a.PushLocal(acc);
+    };
+    VmAsm fast, debug;
+    loop(fast);
+    loop(debug);
+    VM_Debugger = nullptr;
+    const double expected = Run(Keep(fast.Unit("loop", 4)));
+    VM_Debugger = &services_;
+    const double viaDebugLoop = Run(Keep(debug.Unit("loop", 4)));
+    EXPECT_EQ(viaDebugLoop, expected);
+    EXPECT_NE(expected, 0.0);
+    EXPECT_EQ(Double::pauses, 0);
+    EXPECT_STREQ(VM_LastErrorText(), "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 class VmAsm {
 public:
+    static constexpr int16_t kTargetLocalScope = -7;
     std::vector<uint8_t> bytes;
 
     int32_t Here() const { return int32_t(bytes.size()); }
@@ -107,6 +108,28 @@ public:
         std::memcpy(&bytes[size_t(at)], &w, 4);
     }
     void BindHere(int32_t at) { Bind(at, Here()); }
+
+    // for (local counter = 0; counter < limit; counter += 1) body(*this)
+    template <class Body>
+    void CountedLoop(int32_t counter, int16_t limit, Body body)
+    {
+        PushI(0);
+        Op(0x45, kVMInt32, kVMInt32, uint16_t(kTargetLocalScope));
+        Word(uint32_t(counter) | kVarInstanceInField | kVarNoIndex);
+        const int32_t top = Here();
+        PushLocal(counter);
+        PushI(limit);
+        Conv(kVMInt32, kVMVariable);
+        Set(1, kVMVariable, kVMVariable);
+        const int32_t done = Branch(0xB8);
+        body(*this);
+        PushLocal(counter);
+        PushI(1);
+        Binary(kOpAdd, kVMInt32, kVMVariable);
+        PopV(kTargetLocalScope, counter);
+        BranchTo(0xB6, top);
+        BindHere(done);
+    }
 
     // A code unit over these bytes (they must outlive it).
     CCode* Unit(const char* name = "test_code", int32_t localCount = 0, int32_t argumentWord = 0)
