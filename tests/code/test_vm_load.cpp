@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -431,132 +432,133 @@ protected:
         VM_FreeStackPool();
         VmLoadTest::TearDown();
     }
+    // One code entry and the calls it makes, by function name.
+    struct Unit {
+        std::string name;
+        VmAsm a;
+        std::vector<std::pair<std::string, uint32_t>> calls;
+        void Call(const std::string& function, int16_t n)
+        {
+            calls.push_back({function, uint32_t(a.Here())});
+            a.Call(0, n);
+        }
+    };
+    // Lays the units out as code entries in order, chains their calls in FUNC
+    // and adds the scripts {name, code index}; then loads all as the runner does.
+    bool Load(const std::vector<Unit*>& units, const std::vector<std::pair<std::string, int32_t>>& scripts)
+    {
+        Image& image = image_;
+        std::vector<Image::Entry> entries;
+        std::vector<std::pair<std::string, std::vector<uint32_t>>> chains;
+        for (Unit* u : units) {
+            const uint32_t at = image.Code(u->a);
+            entries.push_back({u->name, at, uint32_t(u->a.bytes.size())});
+            for (auto& [function, offset] : u->calls) {
+                auto c = std::find_if(chains.begin(), chains.end(), [&](auto& x) { return x.first == function; });
+                if (c == chains.end()) c = chains.insert(chains.end(), {function, {}});
+                c->second.push_back(at + offset);
+            }
+        }
+        const uint32_t code = image.CodeChunk(entries);
+        const uint32_t codeEnd = image.Here();
+        for (auto& c : chains)
+            for (size_t k = 0; k + 1 < c.second.size(); ++k)
+                image.Patch(c.second[k] + 4, c.second[k + 1] - c.second[k]);
+        std::vector<uint32_t> names;
+        for (auto& c : chains) names.push_back(image.Text(c.first));
+        const uint32_t func = image.Here();
+        image.U32(uint32_t(chains.size()));
+        for (size_t i = 0; i < chains.size(); ++i) {
+            image.U32(names[i]);
+            image.U32(uint32_t(chains[i].second.size()));
+            image.U32(chains[i].second[0]);
+        }
+        image.U32(0);
+        const uint32_t funcEnd = image.Here();
+        std::vector<uint32_t> records;
+        for (auto& [name, index] : scripts) {
+            const uint32_t n = image.Text(name);
+            records.push_back(image.Here());
+            image.U32(n);
+            image.I32(index);
+        }
+        const uint32_t scpt = image.Here();
+        image.U32(uint32_t(records.size()));
+        for (uint32_t r : records) image.U32(r);
+        const uint32_t scptEnd = image.Here();
+
+        Game_Data = image.bytes.data();
+        Game_DataSize = image.bytes.size();
+        std::string error;
+        if (!Bytecode_LoadCode(Game_Data, Game_DataSize, code, codeEnd - code, &error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        if (!Script_LoadChunk(Game_Data + scpt, scptEnd - scpt, Game_Data) || !Script_Prepare()) return false;
+        if (!Bytecode_BindFunctions(Game_Data, Game_DataSize, func, funcEnd - func, &error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        if (!exits().empty()) return false;
+        g_GlobalObject = QXObjectBase_Allocate(4, KIND_UNSET, false);
+        return true;
+    }
     bool compiled_ = false;
     std::vector<CCode*> units_;
+    Image image_;
 };
 
 // Calls through FUNC-bound ids: a script of one argument, script_execute, a
 // recursion deep enough to grow the stack, and a script without bytecode.
 TEST_F(VmScriptsTest, ScriptsCallScriptsAndGrowTheStack)
 {
-    Image image;
-    std::vector<Image::Entry> entries;
-    struct Ref {
-        std::string function;
-        uint32_t at;
-    };
-    std::vector<Ref> refs;
-    auto call = [&](VmAsm& a, const std::string& f, int16_t n) {
-        refs.push_back({f, uint32_t(a.Here())});
-        a.Call(0, n);
-    };
-    auto arg0 = [](VmAsm& a) { a.PushV(-13, 0); };
+    Unit twice{"scr_twice"};
+    twice.a.PushV(-13, 0);
+    twice.a.PushI(2);
+    twice.a.Binary(kOpMul, kVMInt32, kVMVariable);
+    twice.a.Ret(kVMVariable);
 
-    VmAsm twice;
-    arg0(twice);
-    twice.PushI(2);
-    twice.Binary(kOpMul, kVMInt32, kVMVariable);
-    twice.Ret(kVMVariable);
+    // scr_deep(n) = n <= 0 ? 0 : scr_deep(n - 1) + 1
+    Unit deep{"scr_deep"};
+    deep.a.PushV(-13, 0);
+    deep.a.PushI(0);
+    deep.a.Conv(kVMInt32, kVMVariable);
+    deep.a.Set(2, kVMVariable, kVMVariable);
+    const int32_t recurse = deep.a.Branch(0xB8);
+    deep.a.PushI(0);
+    deep.a.Conv(kVMInt32, kVMVariable);
+    deep.a.Ret(kVMVariable);
+    deep.a.BindHere(recurse);
+    deep.a.PushV(-13, 0);
+    deep.a.PushI(1);
+    deep.a.Binary(kOpSub, kVMInt32, kVMVariable);
+    deep.Call("scr_deep", 1);
+    deep.a.PushI(1);
+    deep.a.Binary(kOpAdd, kVMInt32, kVMVariable);
+    deep.a.Ret(kVMVariable);
 
-    VmAsm deep;
-    std::vector<Ref> deepRefs;
-    arg0(deep);
-    deep.PushI(0);
-    deep.Conv(kVMInt32, kVMVariable);
-    deep.Set(2, kVMVariable, kVMVariable);
-    const int32_t recurse = deep.Branch(0xB8);
-    deep.PushI(0);
-    deep.Conv(kVMInt32, kVMVariable);
-    deep.Ret(kVMVariable);
-    deep.BindHere(recurse);
-    arg0(deep);
-    deep.PushI(1);
-    deep.Binary(kOpSub, kVMInt32, kVMVariable);
-    const size_t before = refs.size();
-    call(deep, "scr_deep", 1);
-    deep.PushI(1);
-    deep.Binary(kOpAdd, kVMInt32, kVMVariable);
-    deep.Ret(kVMVariable);
-    deepRefs.assign(refs.begin() + long(before), refs.end());
-    refs.resize(before);
+    Unit main{"main"};
+    main.a.PushI(21);
+    main.a.Conv(kVMInt32, kVMVariable);
+    main.Call("scr_twice", 1);
+    main.a.PushI(5);
+    main.a.Conv(kVMInt32, kVMVariable);
+    main.a.PushI(0);  // script index 0: scr_twice
+    main.a.Conv(kVMInt32, kVMVariable);
+    main.Call("script_execute", 2);
+    main.a.Binary(kOpAdd, kVMVariable, kVMVariable);
+    main.a.PushI(3000);
+    main.a.Conv(kVMInt32, kVMVariable);
+    main.Call("scr_deep", 1);
+    main.a.Binary(kOpAdd, kVMVariable, kVMVariable);
+    main.a.PushI(7);
+    main.a.Conv(kVMInt32, kVMVariable);
+    main.Call("scr_none", 1);
+    main.a.Binary(kOpAdd, kVMVariable, kVMVariable);
+    main.a.Ret(kVMVariable);
 
-    VmAsm main;
-    main.PushI(21);
-    main.Conv(kVMInt32, kVMVariable);
-    call(main, "scr_twice", 1);
-    main.PushI(5);
-    main.Conv(kVMInt32, kVMVariable);
-    main.PushI(0);  // script index 0: scr_twice
-    main.Conv(kVMInt32, kVMVariable);
-    call(main, "script_execute", 2);
-    main.Binary(kOpAdd, kVMVariable, kVMVariable);
-    main.PushI(3000);
-    main.Conv(kVMInt32, kVMVariable);
-    call(main, "scr_deep", 1);
-    main.Binary(kOpAdd, kVMVariable, kVMVariable);
-    main.PushI(7);
-    main.Conv(kVMInt32, kVMVariable);
-    call(main, "scr_none", 1);
-    main.Binary(kOpAdd, kVMVariable, kVMVariable);
-    main.Ret(kVMVariable);
-
-    const uint32_t twiceAt = image.Code(twice);
-    const uint32_t deepAt = image.Code(deep);
-    const uint32_t mainAt = image.Code(main);
-    const uint32_t code = image.CodeChunk({{"scr_twice", twiceAt, uint32_t(twice.bytes.size())},
-                                           {"scr_deep", deepAt, uint32_t(deep.bytes.size())},
-                                           {"main", mainAt, uint32_t(main.bytes.size())}});
-    // Absolute places of every call, chained per function.
-    std::vector<std::pair<std::string, std::vector<uint32_t>>> chains;
-    auto add = [&](const std::string& f, uint32_t at) {
-        for (auto& c : chains)
-            if (c.first == f) {
-                c.second.push_back(at);
-                return;
-            }
-        chains.push_back({f, {at}});
-    };
-    for (const Ref& r : deepRefs) add(r.function, deepAt + r.at);
-    for (const Ref& r : refs) add(r.function, mainAt + r.at);
-    for (auto& c : chains)
-        for (size_t k = 0; k + 1 < c.second.size(); ++k)
-            image.Patch(c.second[k] + 4, c.second[k + 1] - c.second[k]);
-    std::vector<uint32_t> names;
-    for (auto& c : chains) names.push_back(image.Text(c.first));
-    const uint32_t func = image.Here();
-    image.U32(uint32_t(chains.size()));
-    for (size_t i = 0; i < chains.size(); ++i) {
-        image.U32(names[i]);
-        image.U32(uint32_t(chains[i].second.size()));
-        image.U32(chains[i].second[0]);
-    }
-    image.U32(0);
-    const uint32_t funcEnd = image.Here();
-    // Scripts: 0 scr_twice, 1 scr_deep, 2 scr_none (code index 9: none).
-    const char* scriptNames[] = {"scr_twice", "scr_deep", "scr_none"};
-    const int32_t codeIndex[] = {0, 1, 9};
-    std::vector<uint32_t> records;
-    for (int s = 0; s < 3; ++s) {
-        const uint32_t n = image.Text(scriptNames[s]);
-        records.push_back(image.Here());
-        image.U32(n);
-        image.I32(codeIndex[s]);
-    }
-    const uint32_t scpt = image.Here();
-    image.U32(3);
-    for (uint32_t r : records) image.U32(r);
-    const uint32_t scptEnd = image.Here();
-
-    Game_Data = image.bytes.data();
-    Game_DataSize = image.bytes.size();
-    std::string error;
-    ASSERT_TRUE(LoadCode(image, code, &error)) << error;
-    ASSERT_TRUE(Script_LoadChunk(Game_Data + scpt, scptEnd - scpt, Game_Data));
-    ASSERT_TRUE(Script_Prepare());
-    ASSERT_TRUE(Bytecode_BindFunctions(Game_Data, Game_DataSize, func, funcEnd - func, &error)) << error;
-    ASSERT_TRUE(exits().empty()) << VM_LastErrorText();
-    g_GlobalObject = QXObjectBase_Allocate(1, KIND_UNSET, false);
-
+    // Scripts: 0 scr_twice, 1 scr_deep, 2 scr_none (code index 9: no bytecode).
+    ASSERT_TRUE(Load({&twice, &deep, &main}, {{"scr_twice", 0}, {"scr_deep", 1}, {"scr_none", 9}}));
     CCode* unit = CCode_Create(2, 0);
     units_.push_back(unit);
     ASSERT_NE(unit->vm, nullptr);
@@ -569,6 +571,46 @@ TEST_F(VmScriptsTest, ScriptsCallScriptsAndGrowTheStack)
     ASSERT_EQ(Value_Kind(&result), KIND_NUMBER);
     EXPECT_EQ(result.real, 42.0 + 10.0 + 3000.0 + 0.0);
     EXPECT_GE(VM_ReturnCount - returns, 3003u);
+}
+
+// What a called script gives back by the way it ends.
+TEST_F(VmScriptsTest, ReturnFormsOfACalledScript)
+{
+    Unit fall{"scr_fall"};  // no ret: a real 0
+    fall.a.PushD(5);
+    fall.a.Popz(kVMDouble);
+    Unit leave{"scr_exit"};  // exit: a real 0
+    leave.a.PushD(5);
+    leave.a.Conv(kVMDouble, kVMVariable);
+    leave.a.Exit();
+    Unit empty{"scr_empty"};  // ret with the empty type: undefined
+    empty.a.RetByte(kVMEmpty);
+    Unit odd{"scr_odd"};  // a type byte above 15 returns nothing: undefined here
+    odd.a.PushD(5);
+    odd.a.RetByte(0xF0);
+    Unit main{"main"};
+    const char* names[] = {"scr_fall", "scr_exit", "scr_empty", "scr_odd"};
+    for (int k = 0; k < 4; ++k) {
+        main.a.PushI(int16_t(k + 1));  // an argument that the result replaces
+        main.a.Conv(kVMInt32, kVMVariable);
+        main.Call(names[k], 1);
+        main.a.PopV(kTargetGlobal, kVariableSlotBase + k);
+    }
+    ASSERT_TRUE(Load({&fall, &leave, &empty, &odd, &main},
+                     {{"scr_fall", 0}, {"scr_exit", 1}, {"scr_empty", 2}, {"scr_odd", 3}}));
+    g_GlobalSlotCount = 4;
+    CCode* unit = CCode_Create(4, 0);
+    units_.push_back(unit);
+    Value result;
+    Value_SetUndefined(&result);
+    EXPECT_TRUE(Code_Execute(nullptr, nullptr, unit, &result, 0));
+    EXPECT_STREQ(VM_LastErrorText(), "");
+    const uint32_t kinds[] = {KIND_NUMBER, KIND_NUMBER, KIND_UNDEFINED, KIND_UNDEFINED};
+    for (int k = 0; k < 4; ++k) {
+        const Value* v = QXObjectBase_GetVarSlot(g_GlobalObject, k);
+        EXPECT_EQ(Value_Kind(v), kinds[k]) << names[k];
+        if (kinds[k] == KIND_NUMBER) EXPECT_EQ(v->real, 0.0) << names[k];
+    }
 }
 
 }  // namespace
