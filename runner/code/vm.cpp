@@ -987,7 +987,13 @@ void VM_ExecuteBytecode(CCode* code, CInstance* self, CInstance* other, Value* r
         if (!c.block) Memory_OutOfMemory(c.stackSize);
     }
     uint8_t* argsArea = Top(&c) - 16 - 16 * size_t(argumentCount);
-    if (argumentCount > 0) std::memcpy(argsArea, arguments, 16 * size_t(argumentCount));
+    // The run holds its own references: a store into an argument then
+    // releases only what the run owns, never the caller's values.
+    for (int32_t i = 0; i < argumentCount; ++i) {
+        Value copy;
+        Value_Copy(&copy, &arguments[i]);
+        VM_Poke(argsArea + 16 * size_t(i), copy);
+    }
     const int32_t savedCount = Script_ArgumentCount;
     Value* const savedArguments = Script_Arguments;
     Script_ArgumentCount = argumentCount;
@@ -1030,6 +1036,7 @@ void VM_ExecuteBytecode(CCode* code, CInstance* self, CInstance* other, Value* r
             *result = top;
         }
     }
+    ReleaseArguments(reinterpret_cast<Value*>(Top(&c) - 16 - 16 * size_t(argumentCount)), argumentCount);
     if (c.caller) c.caller->callee = nullptr;
     g_Current = c.caller;
     Script_ArgumentCount = savedCount;

@@ -84,8 +84,8 @@ constexpr uint32_t kVMStackBlockBytes = 32768;
 
 // Runs a unit's bytecode for self and other. result (may be null) gets the
 // top value left on the stack; locals may be null (a new locals object is
-// made); the arguments are copied onto the VM stack and the copies released
-// when a called frame returns.
+// made); the run copies the arguments onto the VM stack with references of
+// its own, so a store into an argument never touches the caller's values.
 void VM_ExecuteBytecode(CCode* code, CInstance* self, CInstance* other, Value* result, QXObjectBase* locals,
                         int32_t argumentCount, Value* arguments, int flags, QXObjectBase* argumentsObject);
 // A handler's error: sets the code-error flag; while errors are caught ends

@@ -93,6 +93,21 @@ bool ReadArgument(int32_t id, Value* out)
     return true;
 }
 
+// Per-instance builtin variables need an instance; without one nothing is read.
+bool NeedsInstance(int32_t id) { return id >= 0 && id < kVariableSlotBase && id < Variable_GameBlockStart; }
+
+bool GetOn(CInstance* instance, int32_t id, int32_t index, Value* out)
+{
+    if (!instance && NeedsInstance(id)) return false;
+    return Variable_Get(instance, id, index, out);
+}
+
+bool SetOn(CInstance* instance, int32_t id, int32_t index, Value* value)
+{
+    if (!instance && NeedsInstance(id)) return false;
+    return Variable_Set(instance, id, index, value);
+}
+
 int32_t SelfId(const VMExecContext* c) { return c->self ? c->self->id : -1; }
 
 void ModelScope(VMExecContext* c, const Reference& r)
@@ -155,16 +170,16 @@ uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext*
     int32_t shownInstance = r.instance;
     switch (r.instance) {
     case kTargetSelf:
-        found = Variable_Get(c->self, r.id, r.index, &result);
+        found = GetOn(c->self, r.id, r.index, &result);
         shownInstance = SelfId(c);
         break;
-    case kTargetOther: found = Variable_Get(c->other, r.id, r.index, &result); break;
+    case kTargetOther: found = GetOn(c->other, r.id, r.index, &result); break;
     case kTargetAll: found = Variable_GetOnTarget(kTargetAll, r.id, r.index, &result); break;
     case kTargetNoone: Variable_NoInstance = 1; break;
     case kTargetGlobal: found = Variable_GetGlobal(r.id, r.index, &result); break;
     case kTargetBuiltin:
         found = UseGlobal(r.id) ? Variable_GetGlobal(r.id, r.index, &result)
-                                : Variable_Get(c->self, r.id, r.index, &result);
+                                : GetOn(c->self, r.id, r.index, &result);
         break;
     case kTargetLocal:
         if (Value* cell = LocalCell(c, r.id)) found = Value_ReadIndexed(&result, cell, r.index);
@@ -174,7 +189,7 @@ uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext*
         if (!found || Value_Kind(&result) == KIND_UNSET) {
             Value_Free(&result);
             result = Unset();
-            found = c->self && Variable_Get(c->self, r.id, r.index, &result);
+            found = c->self && GetOn(c->self, r.id, r.index, &result);
         }
         break;
     case kScopeProperty:
@@ -253,8 +268,10 @@ uint8_t* DoPushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMExecCont
     v.flags = 0;
     v.kind = KIND_NUMBER;
     if (index < Variable_BuiltinCount()) {
+        // An instance variable read this way takes the frame's self, when there is one.
         const BuiltinVariable* b = Variable_GetBuiltin(index);
-        if (b && b->getter) b->getter(nullptr, ARRAY_INDEX_NONE, &v);
+        CInstance* instance = NeedsInstance(index) ? c->self : nullptr;
+        if (b && b->getter && (instance || !NeedsInstance(index))) b->getter(instance, ARRAY_INDEX_NONE, &v);
     } else {
         VM_ErrorInFrame(c, "DoPushBuiltin :: variable index is out of range %d max is %d", index,
                         Variable_BuiltinCount());
@@ -321,15 +338,15 @@ void Store(VMExecContext* c, const Reference& r, Value* value)
     const char* name = NameOf(c, r.instance, r.id);
     bool ok = true;
     switch (r.instance) {
-    case kTargetSelf: ok = Variable_Set(c->self, r.id, r.index, value); break;
-    case kTargetOther: ok = Variable_Set(c->other, r.id, r.index, value); break;
+    case kTargetSelf: ok = SetOn(c->self, r.id, r.index, value); break;
+    case kTargetOther: ok = SetOn(c->other, r.id, r.index, value); break;
     case kTargetGlobal: Variable_SetGlobal(r.id, r.index, value); break;
     case kTargetBuiltin:
     case kScopeLocalOrSelf:
         if (UseGlobal(r.id))
             Variable_SetGlobal(r.id, r.index, value);
         else
-            ok = Variable_Set(c->self, r.id, r.index, value);
+            ok = SetOn(c->self, r.id, r.index, value);
         break;
     case kTargetLocal:
         if (Value* cell = LocalCell(c, r.id)) {

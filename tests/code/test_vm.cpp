@@ -465,6 +465,24 @@ TEST_F(VmTest, DupCopiesEntriesInOrderAndSwapsValues)
     EXPECT_EQ(r.real, 3.0 - 10.0);
 }
 
+TEST_F(VmTest, StoringIntoAnArgumentLeavesTheCallersValue)
+{
+    Value caller;
+    Value_InitString(&caller, "mine");
+    VmAsm a;
+    a.PushS(1);
+    a.Conv(kVMString, kVMVariable);
+    a.PopV(-13, 0);
+    a.PushV(-13, 0);
+    Value r = Run(a, nullptr, {caller});
+    ASSERT_EQ(Value_Kind(&r), KIND_STRING);
+    EXPECT_STREQ(r.str->text, "hello");
+    EXPECT_STREQ(caller.str->text, "mine");
+    EXPECT_EQ(caller.str->count, 1);
+    Value_Free(&r);
+    Value_Free(&caller);
+}
+
 TEST_F(VmTest, FloatPushAndPopzLeaveTheStackAsItWas)
 {
     VmAsm a;
