@@ -5,10 +5,14 @@
 #include "runner/code/builtins.h"
 #include "runner/code/error_hooks.h"
 #include "runner/code/errors.h"
+#include "runner/code/vm.h"
+#include "runner/code/vm_load.h"
 #include "runner/core/memory.h"
 #include "runner/run/codetable.h"
+#include "runner/run/datafile_format.h"
 #include "runner/run/game_data.h"
 #include "runner/run/options.h"
+#include "runner/run/scripts.h"
 
 namespace {
 CCode* g_AllUnits = nullptr;
@@ -19,6 +23,29 @@ int32_t g_TableCount = 0;
 int32_t g_TableCapacity = 0;
 }  // namespace
 
+namespace {
+// The unit's line table and source text from the debug file, when it has them.
+void TakeDebugInfo(CCode* unit, int32_t index)
+{
+    if (!Debug_File || index < 0) return;
+    const datafile::Reader file(Debug_File, Debug_FileSize);
+    uint32_t at = 0, words = 0;
+    if (Debug_DBGI && uint32_t(index) < Debug_DBGICount) {
+        std::memcpy(&at, Debug_DBGI + 4 * size_t(index), 4);
+        if (at && at % 4 == 0 && file.U32(at, &words) && file.Contains(size_t(at) + 4, size_t(words) * 4) && words % 2 == 0) {
+            unit->debug = new VMBuffer;
+            unit->debug->code = const_cast<uint8_t*>(Debug_File) + at + 4;
+            unit->debug->length = int32_t(words * 4);
+        }
+    }
+    if (Debug_SCPT && uint32_t(index) < Debug_SCPTCount) {
+        std::memcpy(&at, Debug_SCPT + 4 * size_t(index), 4);
+        std::string_view text;
+        if (at && file.Text(at, &text)) unit->source = text.data();
+    }
+}
+}  // namespace
+
 CCode* CCode_Create(int32_t index, int flag)
 {
     auto* unit = static_cast<CCode*>(MEM_ALLOC(sizeof(CCode)));
@@ -27,6 +54,14 @@ CCode* CCode_Create(int32_t index, int flag)
     if (g_CodeTable && g_CodeTable->codeEntries && index >= 0 && index < g_CodeTable->codeEntryCount) {
         unit->entry = &g_CodeTable->codeEntries[index];
         unit->name = unit->entry->name;
+    }
+    unit->vm = nullptr;
+    unit->debug = nullptr;
+    unit->source = nullptr;
+    if (!Code_IsCompiled && Game_HasBytecode && (unit->vm = Bytecode_MakeBuffer(index))) {
+        const BytecodeEntry* e = Bytecode_Entry(index);
+        unit->name = e->name;
+        TakeDebugInfo(unit, index);
     }
     unit->kind = flag == 1 ? kCodeRunFlagged : kCodeRun;
     unit->constant.kind = KIND_NUMBER;
@@ -48,6 +83,8 @@ void CCode_Destroy(CCode* unit)
         }
     if (unit->index >= 0) --g_AllUnitCount;
     Value_Free(&unit->constant);
+    delete unit->vm;
+    delete unit->debug;
     MEM_FREE(unit);
 }
 
@@ -87,7 +124,7 @@ void Code_FreeTable()
     g_TableCount = g_TableCapacity = 0;
 }
 
-bool Code_Execute(CInstance* self, CInstance* other, CCode* unit, Value* result, int)
+bool Code_Execute(CInstance* self, CInstance* other, CCode* unit, Value* result, int flags)
 {
     if (!g_Options.newCodeExecution) return true;
     Code_ErrorFlag = false;
@@ -95,7 +132,11 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* unit, Value* result,
     switch (unit->kind) {
     case kCodeRun:
     case kCodeRunFlagged:
-        if (unit->entry && unit->entry->function) unit->entry->function(self, other);
+        if (unit->entry && unit->entry->function)
+            unit->entry->function(self, other);
+        else if (unit->vm && unit->vm->length >= 1)
+            VM_ExecuteBytecode(unit, self, other, result, nullptr, Script_ArgumentCount, Script_Arguments, flags,
+                               nullptr);
         // An error inside the body is reported where it happened; the caller
         // learns of it from the result.
         return !Code_ErrorFlag;

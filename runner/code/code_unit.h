@@ -8,6 +8,7 @@
 
 struct CInstance;
 struct CodeEntry;
+struct VMBuffer;
 
 enum CodeKind : int32_t {
     kCodeNone = 0,
@@ -24,6 +25,9 @@ struct CCode {
     const char* name;  // the code-table entry's name; null for none
     int32_t index;     // the code index it was made from
     const CodeEntry* entry;
+    VMBuffer* vm;          // bytecode; null for compiled code
+    VMBuffer* debug;       // {offset, position} pairs of the debug file, or null
+    const char* source;    // the debug file's source text, or null
 };
 
 // A unit for a code index (-1: none) on the heap, listed among all units.

@@ -12,3 +12,5 @@ void VM_Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // last clear).
 const char* VM_LastErrorText();
 void VM_ClearLastError();
+// Keeps a message raised elsewhere (the interpreter's frame errors) as the last.
+void VM_RecordErrorText(const char* message);

@@ -227,6 +227,10 @@ void VM_Error(const char* format, ...)
 
 const char* VM_LastErrorText() { return g_LastVMError; }
 void VM_ClearLastError() { g_LastVMError[0] = 0; }
+void VM_RecordErrorText(const char* message)
+{
+    std::snprintf(g_LastVMError, sizeof g_LastVMError, "%s", message ? message : "");
+}
 
 void Error_RaiseFatal(const char* message, int exitCode)
 {

@@ -21,8 +21,6 @@ bool TimeLine_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* dat
 bool Object_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* data);
 bool Room_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* data);
 bool Audio_LoadWaveChunk(const uint8_t* body, uint32_t length, const uint8_t* data);
-bool Bytecode_LoadCodeChunk(const uint8_t* body, uint32_t length, const uint8_t* data);
-bool Bytecode_LoadFuncChunk(const uint8_t* body, uint32_t length, const uint8_t* data);
 
 #include <cstddef>
 

@@ -6,6 +6,7 @@
 
 #include "platform/fs.h"
 #include "platform/window.h"
+#include "runner/code/vm_load.h"
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
 #include "runner/core/runstate.h"
@@ -30,6 +31,10 @@ std::vector<const char*> Game_Strings;
 bool Game_HasBytecode = false;
 const uint8_t* Debug_DBGI = nullptr;
 const uint8_t* Debug_SCPT = nullptr;
+const uint8_t* Debug_File = nullptr;
+size_t Debug_FileSize = 0;
+uint32_t Debug_DBGICount = 0;
+uint32_t Debug_SCPTCount = 0;
 const uint8_t* Debug_INST = nullptr;
 uint32_t Debug_INSTCount = 0;
 std::string Game_FirstFileName;
@@ -254,15 +259,31 @@ bool GameData_Check(const uint8_t* data, size_t size, std::string* error)
 bool Runner_LoadDebugInfo(const uint8_t* data, size_t size)
 {
     Debug_DBGI = Debug_SCPT = Debug_INST = nullptr;
-    Debug_INSTCount = 0;
+    Debug_File = nullptr;
+    Debug_FileSize = 0;
+    Debug_DBGICount = Debug_SCPTCount = 0;
+    Debug_INSTCount = Debug_DBGICount = Debug_SCPTCount = 0;
+    Debug_File = nullptr;
+    Debug_FileSize = 0;
     std::vector<datafile::Chunk> chunks;
     std::string error;
     if (!datafile::ListChunks(Reader(data, size), &chunks, &error)) return false;
+    Debug_File = data;
+    Debug_FileSize = size;
     for (const datafile::Chunk& c : chunks) {
         if (c.length < 4) continue;
         const uint8_t* after = data + c.body + 4;
-        if (c.tag == datafile::Tag("DBGI")) Debug_DBGI = after;
-        else if (c.tag == datafile::Tag("SCPT")) Debug_SCPT = after;
+        // A list longer than its chunk is cut to what the chunk holds.
+        uint32_t count = 0;
+        std::memcpy(&count, data + c.body, 4);
+        if (count > (c.length - 4) / 4) count = (c.length - 4) / 4;
+        if (c.tag == datafile::Tag("DBGI")) {
+            Debug_DBGI = after;
+            Debug_DBGICount = count;
+        } else if (c.tag == datafile::Tag("SCPT")) {
+            Debug_SCPT = after;
+            Debug_SCPTCount = count;
+        }
         else if (c.tag == datafile::Tag("INST")) {
             Debug_INST = after;
             std::memcpy(&Debug_INSTCount, data + c.body, 4);
@@ -350,12 +371,17 @@ void RunnerLoadGame()
     if (Game_FirstFileName.empty()) Game_FirstFileName = name;
 }
 
+bool GameData_Fail(const std::string& message) { return FailGame(message); }
+
 void Runner_ReadHeader(const uint8_t* data, size_t size)
 {
     std::vector<datafile::Chunk> chunks;
     std::string error;
+    Bytecode_Reset();
     if (!data || size <= 8 || !datafile::ListChunks(Reader(data, size), &chunks, &error)) return;
     bool registered = false;
+    const datafile::Chunk* code = nullptr;
+    const datafile::Chunk* variables = nullptr;
     for (const datafile::Chunk& c : chunks) {
         if (c.length == 0) continue;
         const uint8_t* body = data + c.body;
@@ -374,10 +400,21 @@ void Runner_ReadHeader(const uint8_t* data, size_t size)
         } else if (c.tag == datafile::Tag("CODE")) {
             g_StartupConsole->Output("Code_Load()\n");
             Game_HasBytecode = true;
+            code = &c;
         } else if (c.tag == datafile::Tag("VARI")) {
             g_StartupConsole->Output("VARI_Load()\n");
+            variables = &c;
         }
     }
+    // The loader patches the bytecode in place: the file is a writable copy.
+    auto* bytes = const_cast<uint8_t*>(data);
+    if (code && !Bytecode_LoadCode(bytes, size, code->body, code->length, &error)) {
+        FailGame(error);
+        return;
+    }
+    if (variables && !Bytecode_BindVariables(bytes, size, variables->body, variables->length, &error) &&
+        !error.empty())
+        FailGame(error);
 }
 
 bool Code_LoadGEN8(const uint8_t* body, uint32_t length, const uint8_t* data)
@@ -428,8 +465,16 @@ bool Runner_ProcessChunks(const uint8_t* data, size_t size)
         {datafile::kTagTPAG, TPage_LoadTPAG},
         {datafile::kTagAUDO, Audio_LoadWaveChunk},
         {datafile::Tag("EMBI"), EmbeddedImage_LoadChunk},
-        {datafile::Tag("CODE"), Bytecode_LoadCodeChunk},
-        {datafile::Tag("FUNC"), Bytecode_LoadFuncChunk},
+        // The header pass read the code entries already.
+        {datafile::Tag("CODE"), [](const uint8_t*, uint32_t, const uint8_t*) { return true; }},
+        {datafile::Tag("FUNC"),
+         [](const uint8_t* body, uint32_t length, const uint8_t* file) {
+             std::string message;
+             const size_t fileSize = GameData_FileSize(body, length, file);
+             if (Bytecode_BindFunctions(const_cast<uint8_t*>(file), fileSize, uint32_t(body - file), length, &message))
+                 return true;
+             return GameData_Fail(message);
+         }},
     };
     static const uint32_t kIgnored[] = {datafile::kTagSTRG, datafile::Tag("VARI"), datafile::Tag("DAFL"),
                                         datafile::Tag("HELP"), datafile::Tag("PSPS"), datafile::Tag("RASP"),
@@ -518,6 +563,9 @@ void Runner_FreeGameData()
     g_CodeTable = nullptr;
     g_DebugInfo.clear();
     Debug_DBGI = Debug_SCPT = Debug_INST = nullptr;
+    Debug_File = nullptr;
+    Debug_FileSize = 0;
+    Debug_DBGICount = Debug_SCPTCount = 0;
     Debug_INSTCount = 0;
     Game_Strings.clear();
     if (g_OptionsIni) {

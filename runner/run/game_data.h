@@ -44,6 +44,13 @@ extern const uint8_t* Debug_DBGI;
 extern const uint8_t* Debug_SCPT;
 extern const uint8_t* Debug_INST;
 extern uint32_t Debug_INSTCount;
+// The debug file itself, and the code-index lists of DBGI and SCPT in it:
+// a DBGI entry is a word count and {offset, position} pairs, an SCPT entry
+// a string reference (offsets from the debug file's first byte).
+extern const uint8_t* Debug_File;
+extern size_t Debug_FileSize;
+extern uint32_t Debug_DBGICount;
+extern uint32_t Debug_SCPTCount;
 
 // Checks a data file before anything is read from it: "FORM", a length that
 // matches the size, chunks that end inside it, a header, and strings that lie
@@ -64,6 +71,9 @@ bool Memory_IsStatic(const void* address);
 // chunk handed over from elsewhere, only up to the chunk's own end.
 size_t GameData_FileSize(const uint8_t* body, uint32_t length, const uint8_t* data);
 void Runner_FreeGameData();
+// Refuses the game with a message: ends the process with code 1, or after a
+// restart into another game only that game (then false).
+bool GameData_Fail(const std::string& message);
 bool Code_LoadGEN8(const uint8_t* body, uint32_t length, const uint8_t* data);
 
 // The first game file of the process (for vwk_player_run).
