@@ -38,6 +38,8 @@
 #include "runner/object/world.h"
 #include "runner/run/game_options.h"
 #include "runner/run/game_variables.h"
+#include "runner/run/highscore.h"
+#include "runner/run/saved_game.h"
 #include "runner/run/os_layer.h"
 #include "runner/run/rooms.h"
 #include "runner/run/scripts.h"

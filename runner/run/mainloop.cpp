@@ -4,6 +4,7 @@
 #include "runner/input/io.h"
 #include "runner/run/room.h"
 #include "runner/run/run.h"
+#include "runner/run/saved_game.h"
 #include "runner/sound/audio.h"
 
 int64_t Run_FrameStart = 0;
@@ -113,7 +114,7 @@ int Run_MainLoopBody()
         case kPendingLoadGame:
             Run_PendingRoom = kPendingNone;
             IO_Clear();
-            Run_LoadGame();
+            Run_LoadGame(Run_SaveGameFile.c_str());
             break;
         default:
             SwitchRoom(Run_PendingRoom);

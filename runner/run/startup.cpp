@@ -40,6 +40,7 @@
 #include "runner/run/game_data.h"
 #include "runner/run/game_options.h"
 #include "runner/run/game_variables.h"
+#include "runner/run/highscore.h"
 #include "runner/object/action_services.h"
 #include "runner/object/builtin_variables.h"
 #include "runner/run/room.h"
@@ -178,6 +179,7 @@ void Run_Shutdown()
     BufferAsync_Reset();
     Buffer_FreeTable();
     Ds_DestroyAll();
+    HighScore_SaveIfChanged();
     IO_Shutdown();
     Builtin_FreeAll();
     // Rooms delete their instances, which still need their object records.
