@@ -48,7 +48,7 @@ struct Writer {
             const SharedArray* a = v->arr;
             bool cycle = false;
             for (const SharedArray* o : open) cycle = cycle || o == a;
-            if (cycle || int32_t(open.size()) >= kValueNestingLimit) {
+            if (cycle || int32_t(open.size()) >= kValueNestingLimit - 1) {
                 EmptyArray();
                 return;
             }
@@ -231,6 +231,7 @@ void IBuffer_WriteNumber(IBuffer* buffer, int32_t type, double value)
 {
     ClearScratch(buffer);
     buffer->scratch.real = value;
+    buffer->scratch.kind = KIND_NUMBER;
     buffer->Write(type, &buffer->scratch);
     Value_SetUndefined(&buffer->scratch);
 }

@@ -8,8 +8,8 @@
 
 class IBuffer;
 
-// Array nesting deeper than this is written as an empty array and refused
-// on reading, as value text does.
+// Arrays nest at most this many levels: deeper ones are refused on reading,
+// and writing makes the last level an empty array.
 constexpr int32_t kValueNestingLimit = 512;
 
 // Typed reads with a sticky failure: once a read runs past the buffer or a

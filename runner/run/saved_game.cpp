@@ -399,7 +399,7 @@ void Run_SaveGame(const char* file)
     if (!file) return;
     IBuffer buffer(kSaveBufferSize, kBufferGrow, 1);
     Run_WriteSavedGame(&buffer);
-    if (!LoadSave_WriteFile(file, buffer.data, size_t(buffer.usedSize)))
+    if (!LoadSave_WriteFile(file, buffer.data, size_t(buffer.position)))
         g_DebugConsole->Output("WARNING: Game save failed, %s could not be written\n", file);
 }
 
