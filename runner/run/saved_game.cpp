@@ -252,10 +252,8 @@ bool ReadRooms(SaveReader* in, SavedRooms* out)
         if (used != 1) return in->Fail("room slot flag");
         auto* room = new CGameRoom;
         out->rooms[size_t(s)] = room;
-        if (const CGameRoom* record = Room_Get(s)) {
-            Room_SetName(room, record->name);
-            room->creationCode = record->creationCode;
-        }
+        // The compiled creation code is not saved: running copies share it.
+        if (const CGameRoom* record = Room_Get(s)) room->creationCode = record->creationCode;
         if (!Room_LoadState(room, in)) return false;
     }
     return true;
@@ -270,15 +268,13 @@ void DropRunningRooms()
     PendingDestroyCount = 0;
     if (SpatialIndex_On()) SpatialIndex_Reset();
     std::vector<CGameRoom*>& copies = Run_RoomCopies();
+    // A current room outside the table (none in a normal run) goes too.
+    bool listed = false;
+    for (CGameRoom* r : copies) listed = listed || r == Run_CurrentRoom;
+    if (!listed) delete Run_CurrentRoom;
     for (CGameRoom*& room : copies) {
         delete room;
         room = nullptr;
-    }
-    if (Run_CurrentRoom) {
-        // A current room outside the table (none in a normal run) goes too.
-        bool listed = false;
-        for (CGameRoom* r : copies) listed = listed || r == Run_CurrentRoom;
-        if (!listed) delete Run_CurrentRoom;
     }
     Run_CurrentRoom = nullptr;
     InstanceMap_Clear(&g_InstanceMap, 0);
