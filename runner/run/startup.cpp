@@ -61,6 +61,8 @@ bool Run_InitSubsystems()
     HighScore_Clear();
     InstancePtrArray_Clear(&PendingObjectChanges);
     InstancePtrArray_Clear(&PendingDepthSorts);
+    // Built once for the process; later games find it emptied.
+    InstanceMap_Init(&g_InstanceMap);
     BuiltinImages_Register();
     Win32_PumpMessages();
     return true;
@@ -193,9 +195,10 @@ void Run_Shutdown()
     Object_FreeAll();
     Object_FreeLists();
     VM_FreeContextStack();
+    // Emptied, not freed: the next game of a restart finds them as they grew.
     for (InstancePtrArray* list : {&PendingActivations, &PendingObjectChanges, &PendingDepthSorts})
-        InstancePtrArray_Free(list);
-    ChainedHashMap_Free(&g_InstanceMap);
+        InstancePtrArray_Clear(list);
+    InstanceMap_Clear(&g_InstanceMap, 0);
     Code_FreeTable();
     Code_Shutdown();
     Texture_FreeAll();
