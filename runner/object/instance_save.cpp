@@ -5,6 +5,7 @@
 #include "runner/core/console.h"
 #include "runner/io/buffer.h"
 #include "runner/object/instance.h"
+#include "runner/run/object_table.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ bool CInstance_LoadState(CInstance* i, SaveReader* in, bool addToObjectLists)
     i->deactivated = flag();
     const int32_t object = in->S32();
     if (!in->ok) return false;
+    // Everything keyed by object index trusts it: an unknown one is damage.
+    if (!Object_Find(object)) return in->Fail("an instance of no object");
     CInstance_SetObjectIndex(i, object, addToObjectLists && !i->deactivated);
     i->sprite_index = in->S32();
     for (float* f : {&i->image_index, &i->image_speed, &i->image_xscale, &i->image_yscale, &i->image_angle,

@@ -240,7 +240,7 @@ struct SavedRooms {
 bool ReadRooms(SaveReader* in, SavedRooms* out)
 {
     // Each slot needs at least its flag.
-    const int32_t slots = in->Count(4, "room slot count");
+    const int32_t slots = in->Count(4, "room slot count", Room_Count());
     out->nextInstanceId = in->S32();
     out->nextTileId = in->S32();
     if (!in->ok) return false;
@@ -471,6 +471,7 @@ bool Run_ApplyPendingLoad()
     IBuffer* buffer = Buffer_GetByIndex(g_QueuedLoad);
     g_QueuedLoad = -1;
     bool loaded = false;
+    if (!buffer) g_MainConsole->Output("Game load failed: the buffer was deleted\n");
     if (buffer) {
         buffer->Seek(kSeekStart, 0);
         SaveReader in(buffer);

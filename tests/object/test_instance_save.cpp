@@ -179,6 +179,12 @@ TEST_F(InstanceSave, ACutRecordIsRefused)
         Load(Bytes(b.begin(), b.begin() + long(cut)), false, &ok);
         EXPECT_FALSE(ok) << cut;
     }
+    Bytes stranger = b;
+    const int32_t noObject = 9999;
+    std::memcpy(stranger.data() + 8, &noObject, 4);
+    bool refused = true;
+    Load(stranger, false, &refused);
+    EXPECT_FALSE(refused) << "an object index that names no object";
     Bytes huge = b;
     const int32_t many = 0x10000000;
     std::memcpy(huge.data() + 4 * kFieldsBeforeVariables, &many, 4);

@@ -330,6 +330,12 @@ TEST_F(SavedGame, DamagedSavesAreRefusedAndChangeNothing)
     SetWord(&b, firstActive, 0x01000000);
     cases.emplace_back("instances past the end", b);
     b = good;
+    SetWord(&b, rooms, uint32_t(Room_Count() + 1));
+    cases.emplace_back("more room slots than rooms", b);
+    b = good;
+    SetWord(&b, firstActive + 12, 9999);
+    cases.emplace_back("instance of no object", b);
+    b = good;
     SetWord(&b, rooms + 12, 2);
     cases.emplace_back("room flag neither 0 nor 1", b);
     b = good;
@@ -353,6 +359,7 @@ TEST_F(SavedGame, DamagedSavesAreRefusedAndChangeNothing)
     EXPECT_NE(Console().find("Game load failed: wrong format mark\n"), std::string::npos);
     EXPECT_NE(Console().find("Game load failed: arrays nested too deep\n"), std::string::npos);
     EXPECT_NE(Console().find("Game load failed: the current room was not saved\n"), std::string::npos);
+    EXPECT_NE(Console().find("Game load failed: an instance of no object\n"), std::string::npos);
 
     // The undamaged bytes still load, and save again to the same bytes.
     const int32_t index = BufferOf(good);
@@ -389,6 +396,24 @@ TEST_F(SavedGame, GlobalCountsThatDifferKeepWhatFits)
     EXPECT_EQ(Variable_GetGlobalFlag(kVariableSlotBase), 1);
     EXPECT_EQ(Variable_GetGlobalFlag(kVariableSlotBase + 1), 0);
     EXPECT_NE(LastError().find("Save game format has changed"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SavedGame, WithoutRunningRoomsEverySlotIsWrittenEmpty)
+{
+    Run_End();
+    Run_RoomCopies().assign(3, nullptr);
+    const Bytes b = SaveBytes();
+    const Bytes tail = Words({3, NextInstanceId, NextTileId, 0, 0, 0, kSaveFormatMark, 0});
+    ASSERT_GE(b.size(), tail.size());
+    EXPECT_EQ(Bytes(b.end() - long(tail.size()), b.end()), tail);
+    const int32_t index = BufferOf(b);
+    ASSERT_TRUE(Run_LoadGameBuffer(index));
+    EXPECT_FALSE(Run_ApplyPendingLoad()) << "no current room to come back to";
+    Run_RoomCopies().clear();
 }
 
 }  // namespace
