@@ -118,6 +118,28 @@ bool VM_CollectGarbage()
     return false;
 }
 
+void GC_FreeAllObjects()
+{
+    if (!ObjectsAsValues) return;
+    // A release may run code that makes objects: sweep until none is left.
+    for (bool any = true; any;) {
+        any = false;
+        for (int32_t s = 0; s < g_ObjectSlotTable.capacity; ++s) {
+            QXObjectBase* o = g_ObjectSlotTable.entries[s];
+            if (!o || o->kind == kObjectInstance) continue;
+            QXObjectBase_Release(o);
+            any = true;
+        }
+    }
+    g_GlobalObject = nullptr;
+    ScopeChain = nullptr;
+}
+
+void GC_ResetGenerations()
+{
+    if (ObjectsAsValues) GC_Reset();
+}
+
 void GC_Reset()
 {
     GC_CurrentRound = 0;

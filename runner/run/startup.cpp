@@ -23,6 +23,7 @@
 #include "runner/graphics/graphics.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/window.h"
+#include "runner/object/garbage_collector.h"
 #include "runner/object/instance.h"
 #include "runner/object/motion_planning.h"
 #include "runner/object/objectbase.h"
@@ -180,7 +181,9 @@ void Run_Shutdown()
     Async_DestroyAll();
     BufferAsync_Reset();
     Buffer_FreeTable();
+    GC_FreeAllObjects();
     Ds_DestroyAll();
+    GC_ResetGenerations();
     HighScore_SaveIfChanged();
     IO_Shutdown();
     Builtin_FreeAll();

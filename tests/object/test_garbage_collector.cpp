@@ -8,6 +8,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/ds/ds_pool.h"
 #include "runner/object/garbage_collector.h"
+#include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
 
 namespace {
@@ -194,6 +195,26 @@ TEST_F(Collector, GenerationsAboveFourAreTracedOnlyOnTheVeryFirstVisit)
     VM_CollectGarbage();
     EXPECT_FALSE(Live(young)) << "after that nothing is traced through it";
     g_GlobalObject->generation = 3;
+}
+
+TEST_F(Collector, ShutdownReleasesEveryObjectButInstances)
+{
+    Value v;
+    QXObjectBase* plain = Value_NewObject(&v);
+    EXPECT_EQ(v.kind, uint32_t(KIND_OBJECT));
+    EXPECT_EQ(v.obj, plain);
+    Refer(g_GlobalObject, 0, plain);
+    CInstance instance(0, 0, 100001, -1, false);
+    ObjectsAsValues = false;
+    GC_FreeAllObjects();
+    EXPECT_TRUE(Live(plain)) << "only in objects-as-values mode";
+    ObjectsAsValues = true;
+    QXObjectBase* global = g_GlobalObject;
+    GC_FreeAllObjects();
+    EXPECT_FALSE(Live(plain));
+    EXPECT_FALSE(Live(global));
+    EXPECT_EQ(g_GlobalObject, nullptr);
+    EXPECT_TRUE(Live(&instance));
 }
 
 TEST_F(Collector, WithoutObjectsAsValuesNothingIsCollected)
