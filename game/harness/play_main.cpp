@@ -1,4 +1,5 @@
-// play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY[,FRAME:KEY...]] [RUNNER_OPTION...]]
+// play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY[,FRAME:KEY...]] [--save FRAME] [--load FRAME]
+//      [RUNNER_OPTION...]]
 //
 // Runs the game with a fixed clock and random seed for at most FRAMES frames
 // and writes SAVE_FOLDER/trace.txt: one block per frame with the room, the
@@ -9,6 +10,10 @@
 // --press hands the main window a key-down and key-up message of each
 // virtual key at the start of its frame (frames count from 1), as a player
 // tapping the key would.
+//
+// --save writes the run as "harness.sav" in the save area at the start of
+// its frame, before the frame's events; --load asks for it back at the start
+// of its frame, as game_load does (the load happens between frames).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +31,7 @@
 #include "runner/run/rooms.h"
 #include "runner/run/main_window.h"
 #include "runner/run/run.h"
+#include "runner/run/saved_game.h"
 #include "platform/window.h"
 
 int WinMain(std::vector<std::string> args);
@@ -42,6 +48,9 @@ struct Seen {
 };
 std::map<int32_t, Seen> g_Seen;
 std::multimap<long, int> g_Presses;  // frame -> virtual key
+long g_SaveFrame = -1;
+long g_LoadFrame = -1;
+constexpr const char* kSaveFile = "harness.sav";
 
 // "FRAME:KEY,FRAME:KEY..."; false when malformed.
 bool ParsePresses(const char* text)
@@ -123,6 +132,17 @@ void FrameHook()
     std::fprintf(g_Trace, "step %ld\n", g_Frame);
     const auto [first, last] = g_Presses.equal_range(g_Frame);
     for (auto it = first; it != last; ++it) Press(it->second);
+    if (g_Frame == g_SaveFrame) Run_SaveGame(kSaveFile);
+    if (g_Frame == g_LoadFrame) Run_RequestLoadGame(kSaveFile);
+}
+
+// A frame number of 1 or more; false when malformed.
+bool ParseFrame(const char* text, long* frame)
+{
+    char* end = nullptr;
+    errno = 0;
+    *frame = std::strtol(text, &end, 10);
+    return !errno && end != text && !*end && *frame >= 1;
 }
 
 int64_t FixedNow() { return g_Now += 100; }
@@ -134,7 +154,8 @@ void NoPump() {}
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY,...] [RUNNER_OPTION...]]\n");
+        std::fprintf(stderr, "usage: play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY,...] [--save FRAME] [--load FRAME] "
+                     "[RUNNER_OPTION...]]\n");
         return 2;
     }
     char* end = nullptr;
@@ -177,6 +198,15 @@ int main(int argc, char** argv)
         if (std::string(argv[k]) == "--press") {
             if (k + 1 >= argc || !ParsePresses(argv[k + 1])) {
                 std::fprintf(stderr, "play: --press wants FRAME:KEY[,FRAME:KEY...]\n");
+                return 2;
+            }
+            ++k;
+            continue;
+        }
+        const std::string option = argv[k];
+        if (option == "--save" || option == "--load") {
+            if (k + 1 >= argc || !ParseFrame(argv[k + 1], option == "--save" ? &g_SaveFrame : &g_LoadFrame)) {
+                std::fprintf(stderr, "play: %s wants a frame number\n", option.c_str());
                 return 2;
             }
             ++k;
