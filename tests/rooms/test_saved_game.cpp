@@ -336,6 +336,18 @@ TEST_F(SavedGame, DamagedSavesAreRefusedAndChangeNothing)
     SetWord(&b, firstActive + 12, 9999);
     cases.emplace_back("instance of no object", b);
     b = good;
+    SetWord(&b, rooms - 4, 1);
+    cases.emplace_back("saved cameras", b);
+    b = good;
+    SetWord(&b, firstActive - 4, 1);
+    cases.emplace_back("saved layers", b);
+    b = good;
+    SetWord(&b, b.size() - 8, 852);
+    cases.emplace_back("wrong mark of the input state", b);
+    b = good;
+    SetWord(&b, b.size() - 4, 1);
+    cases.emplace_back("saved virtual buttons", b);
+    b = good;
     SetWord(&b, rooms + 12, 2);
     cases.emplace_back("room flag neither 0 nor 1", b);
     b = good;
@@ -360,6 +372,7 @@ TEST_F(SavedGame, DamagedSavesAreRefusedAndChangeNothing)
     EXPECT_NE(Console().find("Game load failed: arrays nested too deep\n"), std::string::npos);
     EXPECT_NE(Console().find("Game load failed: the current room was not saved\n"), std::string::npos);
     EXPECT_NE(Console().find("Game load failed: an instance of no object\n"), std::string::npos);
+    EXPECT_NE(Console().find("Game load failed: saved layers are not supported\n"), std::string::npos);
 
     // The undamaged bytes still load, and save again to the same bytes.
     const int32_t index = BufferOf(good);
