@@ -1,5 +1,5 @@
 // play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY[,FRAME:KEY...]]
-//      [--joystick FRAME:BUTTON[,FRAME:BUTTON...]] [RUNNER_OPTION...]]
+//      [--joystick FRAME:BUTTON[,FRAME:BUTTON...]] [--save FRAME] [--load FRAME] [RUNNER_OPTION...]]
 //
 // Runs the game with a fixed clock and random seed for at most FRAMES frames
 // and writes SAVE_FOLDER/trace.txt: one block per frame with the room, the
@@ -12,6 +12,10 @@
 // tapping the key would. --joystick attaches a software joystick (two axes,
 // eight buttons) before the game starts and holds each button 1..8 down
 // during its frame.
+//
+// --save writes the run as "harness.sav" in the save area at the start of
+// its frame, before the frame's events; --load asks for it back at the start
+// of its frame, as game_load does (the load happens between frames).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +33,7 @@
 #include "runner/run/rooms.h"
 #include "runner/run/main_window.h"
 #include "runner/run/run.h"
+#include "runner/run/saved_game.h"
 #include "platform/gamepad.h"
 #include "platform/window.h"
 
@@ -48,6 +53,9 @@ std::map<int32_t, Seen> g_Seen;
 std::multimap<long, int> g_Presses;  // frame -> virtual key
 std::multimap<long, int> g_JoystickPresses;  // frame -> button 1..8
 int32_t g_Joystick = -1;
+long g_SaveFrame = -1;
+long g_LoadFrame = -1;
+constexpr const char* kSaveFile = "harness.sav";
 
 // "FRAME:KEY,FRAME:KEY..." into presses, keys up to max; false when malformed.
 bool ParsePresses(const char* text, std::multimap<long, int>* presses, long min, long max)
@@ -134,6 +142,17 @@ void FrameHook()
         const auto [from, to] = g_JoystickPresses.equal_range(g_Frame);
         for (auto it = from; it != to; ++it) Platform_VirtualJoystickSetButton(g_Joystick, it->second - 1, true);
     }
+    if (g_Frame == g_SaveFrame) Run_SaveGame(kSaveFile);
+    if (g_Frame == g_LoadFrame) Run_RequestLoadGame(kSaveFile);
+}
+
+// A frame number of 1 or more; false when malformed.
+bool ParseFrame(const char* text, long* frame)
+{
+    char* end = nullptr;
+    errno = 0;
+    *frame = std::strtol(text, &end, 10);
+    return !errno && end != text && !*end && *frame >= 1;
 }
 
 int64_t FixedNow() { return g_Now += 100; }
@@ -145,7 +164,8 @@ void NoPump() {}
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY,...] [RUNNER_OPTION...]]\n");
+        std::fprintf(stderr, "usage: play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY,...] [--joystick FRAME:BUTTON,...] "
+                     "[--save FRAME] [--load FRAME] [RUNNER_OPTION...]]\n");
         return 2;
     }
     char* end = nullptr;
@@ -196,6 +216,15 @@ int main(int argc, char** argv)
         if (std::string(argv[k]) == "--joystick") {
             if (k + 1 >= argc || !ParsePresses(argv[k + 1], &g_JoystickPresses, 1, 8)) {
                 std::fprintf(stderr, "play: --joystick wants FRAME:BUTTON[,FRAME:BUTTON...]\n");
+                return 2;
+            }
+            ++k;
+            continue;
+        }
+        const std::string option = argv[k];
+        if (option == "--save" || option == "--load") {
+            if (k + 1 >= argc || !ParseFrame(argv[k + 1], option == "--save" ? &g_SaveFrame : &g_LoadFrame)) {
+                std::fprintf(stderr, "play: %s wants a frame number\n", option.c_str());
                 return 2;
             }
             ++k;

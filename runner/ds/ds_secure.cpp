@@ -90,9 +90,7 @@ void F_DsMapSecureLoad(Value* result, CInstance*, CInstance*, int32_t, Value* ar
     const char* name = Arg_GetString(args, 0);
     if (!name) return;
     size_t length = 0;
-    unsigned char* bytes = nullptr;
-    if (LoadSave_FileExistsForWrite(name)) bytes = LoadSave_ReadSaveFile(name, &length);
-    else if (LoadSave_FileExistsForRead(name)) bytes = LoadSave_ReadFile(name, &length);
+    unsigned char* bytes = LoadSave_ReadSaveOrGameFile(name, &length);
     if (!bytes) return;
     Result_SetReal(result, LoadSaved(bytes, length));
     MEM_FREE(bytes);

@@ -123,10 +123,8 @@ int32_t Mapping_ParseText(const char* data, size_t length)
 int32_t Mapping_LoadFile(const char* name)
 {
     if (!name) return 0;
-    // The save area's copy first, then the one the read rule finds.
     size_t size = 0;
-    unsigned char* bytes =
-        LoadSave_FileExistsForWrite(name) ? LoadSave_ReadSaveFile(name, &size) : LoadSave_ReadFile(name, &size);
+    unsigned char* bytes = LoadSave_ReadSaveOrGameFile(name, &size);
     if (!bytes) return 0;
     const int32_t count = Mapping_ParseText(reinterpret_cast<const char*>(bytes), size);
     MemoryManager_Free(bytes);

@@ -473,9 +473,7 @@ int32_t IBuffer::Load(const char* fileName, int32_t sourceOffset, int32_t count,
 {
     if (!fileName || std::strncmp(fileName, "http://", 7) == 0 || std::strncmp(fileName, "https://", 8) == 0) return 0;
     size_t length = 0;
-    unsigned char* bytes = nullptr;
-    if (LoadSave_FileExistsForWrite(fileName)) bytes = LoadSave_ReadSaveFile(fileName, &length);
-    else if (LoadSave_FileExistsForRead(fileName)) bytes = LoadSave_ReadFile(fileName, &length);
+    unsigned char* bytes = LoadSave_ReadSaveOrGameFile(fileName, &length);
     if (!bytes) return 0;
     if (length <= size_t(kMaxSize)) CopyIn(bytes, int32_t(length), sourceOffset, count, offset);
     MEM_FREE(bytes);

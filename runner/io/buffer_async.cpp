@@ -114,17 +114,11 @@ private:
         if (!LoadSave_WriteFile(InGroup(e).c_str(), e->data, size_t(e->size))) success = 0;
     }
 
-    static unsigned char* ReadEither(const char* name, size_t* length)
-    {
-        if (LoadSave_FileExistsForWrite(name)) return LoadSave_ReadSaveFile(name, length);
-        return LoadSave_ReadFile(name, length);
-    }
-
     void LoadEntry(const AsyncEntry* e)
     {
         size_t length = 0;
-        unsigned char* bytes = ReadEither(InGroup(e).c_str(), &length);
-        if (!bytes) bytes = ReadEither(e->fileName, &length);
+        unsigned char* bytes = LoadSave_ReadSaveOrGameFile(InGroup(e).c_str(), &length);
+        if (!bytes) bytes = LoadSave_ReadSaveOrGameFile(e->fileName, &length);
         IBuffer* target = Buffer_GetByIndex(e->buffer);
         if (!bytes || !target || length > size_t(INT32_MAX)) {
             success = 0;

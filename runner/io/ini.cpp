@@ -159,8 +159,7 @@ IniFile* IniFile_Open(const char* fileName, bool load)
     ini->fileName = fileName ? fileName : "";
     if (load && fileName) {
         size_t size = 0;
-        unsigned char* data = LoadSave_FileExistsForWrite(fileName) ? LoadSave_ReadSaveFile(fileName, &size)
-                                                                    : LoadSave_ReadFile(fileName, &size);
+        unsigned char* data = LoadSave_ReadSaveOrGameFile(fileName, &size);
         if (data) {
             Parse(ini, reinterpret_cast<const char*>(data), size);
             MEM_FREE(data);

@@ -243,6 +243,11 @@ unsigned char* LoadSave_ReadSaveFile(const char* name, size_t* size)
     return File_ReadWhole(path, size);
 }
 
+unsigned char* LoadSave_ReadSaveOrGameFile(const char* name, size_t* size)
+{
+    return LoadSave_FileExistsForWrite(name) ? LoadSave_ReadSaveFile(name, size) : LoadSave_ReadFile(name, size);
+}
+
 bool File_WriteAtomicFrom(const std::string& path, int64_t (*read)(void* context, void* out, size_t size), void* context)
 {
     if (path.empty()) return false;

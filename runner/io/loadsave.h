@@ -32,6 +32,9 @@ bool LoadSave_FileExistsForWrite(const char* name);
 // counted in *size), or null.
 unsigned char* LoadSave_ReadFile(const char* name, size_t* size);
 unsigned char* LoadSave_ReadSaveFile(const char* name, size_t* size);
+// The save area's copy when the file is there, else the one the read rule
+// finds; null when neither can be read.
+unsigned char* LoadSave_ReadSaveOrGameFile(const char* name, size_t* size);
 // Writes a whole file in the save area, creating missing folders. The bytes go
 // to a temporary file that replaces the old one only once complete.
 bool LoadSave_WriteFile(const char* name, const void* bytes, size_t size);

@@ -213,11 +213,7 @@ void CStream_LoadFile(CStream* s, const char* name, int32_t skip)
     DropBlock(s);
     s->external = 0;
     size_t fileSize = 0;
-    unsigned char* bytes = nullptr;
-    if (LoadSave_FileExistsForWrite(name))
-        bytes = LoadSave_ReadSaveFile(name, &fileSize);
-    else if (LoadSave_FileExistsForRead(name))
-        bytes = LoadSave_ReadFile(name, &fileSize);
+    unsigned char* bytes = LoadSave_ReadSaveOrGameFile(name, &fileSize);
     if (!bytes) return;
     const int64_t from = skip > 0 ? skip : 0;
     const int64_t keep = int64_t(fileSize) - from;

@@ -1,6 +1,6 @@
 // What the action library, the game commands and the builtin variables ask of
-// drawing, text, particles, effects, sound, CD audio, dialogs, video,
-// resource replacement, saved games and the high-score table. Subsystems that
+// drawing, text, particles, effects, sound, CD audio, dialogs, video
+// and resource replacement. Subsystems that
 // are not there yet answer from action_services_standin.cpp: nothing drawn,
 // nothing played, the start value read.
 #pragma once
@@ -93,10 +93,3 @@ void Window_ShowMessageBox(const char* text);
 int Window_ShowQuestion(const char* title, const char* text);
 // False when the video cannot be shown.
 bool Media_ShowVideo(const char* file, bool loop);
-
-// ---- saved games and the high-score table ----
-void Run_SaveGame(const char* file);
-void Run_RequestLoadGame(const char* file);
-void Run_SaveGameBuffer(int32_t buffer);
-void Run_LoadGameBuffer(int32_t buffer);
-void HighScore_Clear();

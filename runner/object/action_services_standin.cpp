@@ -195,8 +195,3 @@ bool Media_ShowVideo(const char* file, bool loop)
     return true;
 }
 
-void Run_SaveGame(const char* file) { Note("Run_SaveGame", {}, file); }
-void Run_RequestLoadGame(const char* file) { Note("Run_RequestLoadGame", {}, file); }
-void Run_SaveGameBuffer(int32_t buffer) { Note("Run_SaveGameBuffer", {double(buffer)}); }
-void Run_LoadGameBuffer(int32_t buffer) { Note("Run_LoadGameBuffer", {double(buffer)}); }
-void HighScore_Clear() { Note("HighScore_Clear"); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -570,6 +571,12 @@ void RoomList_Remove(RoomList* list, CInstance* i, int /*mode*/)
 
 // ---------------------------------------------------------------------------
 // The instance-id map
+
+namespace {
+// The map lives as long as the process; a restart only empties it.
+void FreeMapAtExit() { ChainedHashMap_Free(&g_InstanceMap); }
+const int g_MapFreedAtExit = std::atexit(FreeMapAtExit);
+}  // namespace
 
 void InstanceMap_Init(InstanceMap* map)
 {

@@ -398,6 +398,15 @@ CScriptRef::~CScriptRef()
     ReleaseValue(&self_value);
 }
 
+QXObjectBase* Value_NewObject(Value* value)
+{
+    QXObjectBase* o = QXObjectBase_Allocate(0, KIND_UNSET, false);
+    value->obj = o;
+    value->flags = 0;
+    value->kind = KIND_OBJECT;
+    return o;
+}
+
 CScriptRef* Value_NewMethod(Value* value)
 {
     auto* ref = new CScriptRef(0, KIND_UNSET);

@@ -136,3 +136,6 @@ struct CScriptRef : QXObjectBase {
 // value becomes a new method: kind object, payload a new CScriptRef for the
 // caller to fill. The old payload is not released.
 CScriptRef* Value_NewMethod(Value* value);
+// value becomes a new plain object from the pool (no prototype slots while
+// there is no object prototype). The old payload is not released.
+QXObjectBase* Value_NewObject(Value* value);

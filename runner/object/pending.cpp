@@ -1,5 +1,8 @@
 #include "runner/object/pending.h"
 
+#include <cstdlib>
+#include <initializer_list>
+
 #include "runner/core/memory.h"
 
 InstancePtrArray PendingActivations = {nullptr, 0, 0};
@@ -8,7 +11,15 @@ InstancePtrArray PendingDepthSorts = {nullptr, 0, 0};
 
 namespace {
 constexpr int32_t kStartCapacity = 32;
+
+// The lists live as long as the process; a restart only empties them.
+void FreeAtExit()
+{
+    for (InstancePtrArray* list : {&PendingActivations, &PendingObjectChanges, &PendingDepthSorts})
+        InstancePtrArray_Free(list);
 }
+const int g_FreedAtExit = std::atexit(FreeAtExit);
+}  // namespace
 
 void InstancePtrArray_Append(InstancePtrArray* array, CInstance* instance)
 {

@@ -6,6 +6,7 @@
 #include "runner/graphics/render_state.h"
 #include "runner/object/events.h"
 #include "runner/object/game_object.h"
+#include "runner/object/garbage_collector.h"
 #include "runner/object/instance.h"
 #include "runner/object/path.h"
 #include "runner/object/pending.h"
@@ -20,6 +21,7 @@
 #include "runner/run/room_change.h"
 #include "runner/run/rooms.h"
 #include "runner/run/run.h"
+#include "runner/run/saved_game.h"
 #include "runner/run/timelines.h"
 
 void (*Run_FrameStepHook)() = nullptr;
@@ -229,7 +231,9 @@ void Run_FrameStep()
     const int64_t now = Clock_Microseconds();
     Run_DeltaTime = now - g_LastStepTime;
     g_LastStepTime = now;
+    VM_CollectGarbage();
     g_RenderStateCache.DirtyAll();
+    Run_ApplyPendingLoad();
     if (Run_FrameStepHook) Run_FrameStepHook();
     IO_Update();
 

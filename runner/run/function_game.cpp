@@ -26,6 +26,7 @@
 #include "runner/run/game_variables.h"
 #include "runner/run/register_builtins.h"
 #include "runner/run/rooms.h"
+#include "runner/run/saved_game.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "runner/input/io.h"
 #include "runner/run/room.h"
 #include "runner/run/run.h"
+#include "runner/run/saved_game.h"
 #include "runner/sound/audio.h"
 
 int64_t Run_FrameStart = 0;
@@ -115,7 +116,7 @@ int Run_MainLoopBody()
         case kPendingLoadGame:
             Run_PendingRoom = kPendingNone;
             IO_Clear();
-            Run_LoadGame();
+            Run_LoadGame(Run_SaveGameFile.c_str());
             break;
         default:
             SwitchRoom(Run_PendingRoom);

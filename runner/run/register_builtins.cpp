@@ -3,6 +3,7 @@
 #include "runner/code/builtins.h"
 #include "runner/core/console.h"
 #include "runner/graphics/function_display.h"
+#include "runner/run/highscore.h"
 
 void Run_RegisterBuiltins()
 {
@@ -55,7 +56,6 @@ void Run_RegisterBuiltins()
 
 // Families whose subsystems are not built yet register nothing. Each line
 // goes when its family's own registration takes its place.
-void HighScore_LoadFile() {}
 void D3D_RegisterFunctions() {}
 void Particle_RegisterBuiltins() {}
 void Function_Physics_Register() {}

@@ -7,7 +7,6 @@
 void Run_RegisterBuiltins();
 
 // The families' registration functions, in the order they are called.
-void HighScore_LoadFile();
 void Function_Game_Register();
 void Function_Math_Register();
 void Graphics_RegisterFunctions();

@@ -8,7 +8,6 @@ void Run_FrameStep();
 void SwitchRoom(int room);
 void Run_StartGame();
 void Run_End();
-void Run_LoadGame();
 
 // Test seam: called at the start of every frame step while set.
 extern void (*Run_FrameStepHook)();

@@ -10,6 +10,7 @@
 #include "runner/core/runstate.h"
 #include "runner/object/events.h"
 #include "runner/object/game_object.h"
+#include "runner/object/garbage_collector.h"
 #include "runner/input/io.h"
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
@@ -24,6 +25,7 @@
 #include "runner/run/room.h"
 #include "runner/run/rooms.h"
 #include "runner/run/run.h"
+#include "runner/run/saved_game.h"
 
 bool Run_RoomStarted = false;
 int64_t Run_StepCount = 0;
@@ -265,12 +267,13 @@ void Run_End()
     Run_CurrentRoom = nullptr;
     Run_CurrentRoomIndex = -1;
     DeleteCarried();
+    Run_ForgetPendingLoad();
     Window_SetCursor(kCursorDefault);
     Text_SetFont(-1);
     Text_SetHAlign(0);
     Graphics_SetColour(0);
     if (SpatialIndex_On()) SpatialIndex_Reset();
+    VM_CollectGarbage();
 }
 
-// Saved games are not restored yet: a queued load is dropped.
-void Run_LoadGame() { Run_PendingRoom = kPendingNone; }
+std::vector<CGameRoom*>& Run_RoomCopies() { return g_RoomCopies; }

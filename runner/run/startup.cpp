@@ -25,6 +25,7 @@
 #include "runner/graphics/graphics.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/window.h"
+#include "runner/object/garbage_collector.h"
 #include "runner/object/instance.h"
 #include "runner/object/motion_planning.h"
 #include "runner/object/objectbase.h"
@@ -43,6 +44,7 @@
 #include "runner/run/game_data.h"
 #include "runner/run/game_options.h"
 #include "runner/run/game_variables.h"
+#include "runner/run/highscore.h"
 #include "runner/object/action_services.h"
 #include "runner/object/builtin_variables.h"
 #include "runner/run/room.h"
@@ -63,6 +65,8 @@ bool Run_InitSubsystems()
     HighScore_Clear();
     InstancePtrArray_Clear(&PendingObjectChanges);
     InstancePtrArray_Clear(&PendingDepthSorts);
+    // Built once for the process; later games find it emptied.
+    InstanceMap_Init(&g_InstanceMap);
     BuiltinImages_Register();
     Win32_PumpMessages();
     return true;
@@ -184,7 +188,10 @@ void Run_Shutdown()
     File_CloseAll();
     BufferAsync_Reset();
     Buffer_FreeTable();
+    GC_FreeAllObjects();
     Ds_DestroyAll();
+    GC_ResetGenerations();
+    HighScore_SaveIfChanged();
     IO_Shutdown();
     Builtin_FreeAll();
     // Rooms delete their instances, which still need their object records.
@@ -198,9 +205,10 @@ void Run_Shutdown()
     Object_FreeAll();
     Object_FreeLists();
     VM_FreeContextStack();
+    // Emptied, not freed: the next game of a restart finds them as they grew.
     for (InstancePtrArray* list : {&PendingActivations, &PendingObjectChanges, &PendingDepthSorts})
-        InstancePtrArray_Free(list);
-    ChainedHashMap_Free(&g_InstanceMap);
+        InstancePtrArray_Clear(list);
+    InstanceMap_Clear(&g_InstanceMap, 0);
     Code_FreeTable();
     Code_Shutdown();
     Texture_FreeAll();

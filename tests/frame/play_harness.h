@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -80,8 +81,8 @@ inline Play RunPlay(const std::vector<std::string>& extra)
     play.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(std::string(folder) + "/trace.txt");
     for (std::string line; std::getline(in, line);) play.lines.push_back(line);
-    std::remove((std::string(folder) + "/trace.txt").c_str());
-    rmdir(folder);
+    // The run may have left files in its save area too.
+    std::system((std::string("rm -rf '") + folder + "'").c_str());
     return play;
 }
 

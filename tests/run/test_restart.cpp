@@ -11,6 +11,8 @@
 
 #include "platform/fs.h"
 #include "runner/library/constants.h"
+#include "runner/object/instance.h"
+#include "runner/object/pending.h"
 #include "runner/run/room.h"
 #include "runner/run/run.h"
 
@@ -144,6 +146,68 @@ TEST(RestartLoop, GameChangeRunsNextGameThenTheReturnGameThenExits)
     Run_SteamMode = 0;
     EXPECT_EQ(Run_FirstRun, 0);
     EXPECT_EQ(Run_Running, 0);
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// What the first game grew, the next game of the same process finds empty
+// but still grown: the process-wide tables are emptied, not built again.
+struct StaticsSeen {
+    bool grown = false, checked = false;
+    int32_t capacity = 0, count = -1, mapCount = -1;
+    CInstance** items = nullptr;
+    const void* buckets = nullptr;
+    int32_t capacityAfter = 0;
+    CInstance** itemsAfter = nullptr;
+    const void* bucketsAfter = nullptr;
+};
+StaticsSeen g_Statics;
+
+void GrowThenLook()
+{
+    StaticsSeen& s = g_Statics;
+    if (Run_FirstRun && !s.grown) {
+        for (int k = 0; k < 100; ++k) InstancePtrArray_Append(&PendingDepthSorts, nullptr);
+        InstancePtrArray_Clear(&PendingDepthSorts);
+        s.capacity = PendingDepthSorts.capacity;
+        s.items = PendingDepthSorts.items;
+        s.buckets = g_InstanceMap.buckets;
+        s.grown = true;
+        Run_NextGame = g_First;
+    } else if (!Run_FirstRun && !s.checked) {
+        s.capacityAfter = PendingDepthSorts.capacity;
+        s.itemsAfter = PendingDepthSorts.items;
+        s.count = PendingDepthSorts.count;
+        s.bucketsAfter = g_InstanceMap.buckets;
+        s.checked = true;
+        Run_PendingRoom = kPendingEndGame;
+    }
+}
+
+TEST(RestartLoop, TheNextGameFindsTheProcessWideTablesEmptiedNotRebuilt)
+{
+    char d[] = "/tmp/restartXXXXXX";
+    const std::string dir = mkdtemp(d);
+    g_First = dir + "/first.dat";
+    {
+        std::ifstream in(RUN_FIXTURE, std::ios::binary);
+        std::ofstream out(g_First, std::ios::binary);
+        out << in.rdbuf();
+    }
+    ResetRunState();
+    g_Statics = {};
+    Run_FrameStepHook = GrowThenLook;
+    Run_FirstRun = 1;
+    const int rc = WinMain({"prog", "-game", g_First, "-sleepmargin", "1"});
+    Run_FrameStepHook = nullptr;
+    Run_SteamMode = 0;
+    EXPECT_EQ(rc, 0);
+    ASSERT_TRUE(g_Statics.checked);
+    EXPECT_GE(g_Statics.capacity, 100);
+    EXPECT_EQ(g_Statics.capacityAfter, g_Statics.capacity);
+    EXPECT_EQ(g_Statics.itemsAfter, g_Statics.items);
+    EXPECT_EQ(g_Statics.count, 0);
+    ASSERT_NE(g_Statics.buckets, nullptr);
+    EXPECT_EQ(g_Statics.bucketsAfter, g_Statics.buckets);
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
