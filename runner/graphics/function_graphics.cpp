@@ -3,12 +3,15 @@
 #include "runner/graphics/function_display.h"
 #include "runner/graphics/texture.h"
 #include "runner/run/register_builtins.h"
+#include "runner/sprite/sprite.h"
 
 void Graphics_RegisterFunctions()
 {
     Graphics_RegisterDisplayFunctions();
-    // The screen-save, primitive, sprite, text, background, tile, surface and
-    // skeleton families come here, in that order, as they are built.
+    // The screen-save, primitive, sprite-coordinate and text families come
+    // here, in that order, as they are built.
+    Sprite_RegisterDrawFunctions();
+    // The background, tile, surface and skeleton families follow.
     Graphics_RegisterVectorAAFunctions();
     Texture_RegisterFunctions();
 }

@@ -8,11 +8,7 @@
 
 #include "runner/object/world.h"
 
-inline bool Sprite_Exists(int32_t sprite)
-{
-    SpriteShape shape;
-    return Sprite_GetShape(sprite, &shape);
-}
+bool Sprite_Exists(int32_t sprite);
 
 // ---- drawing and text ----
 void Graphics_SetColour(uint32_t colour);
@@ -31,6 +27,7 @@ void Text_DrawTransformed(float x, float y, const char* text, int32_t separation
                           float yscale, float angle);
 void Text_SetFont(int32_t font);
 void Text_SetHAlign(int32_t align);
+// Draws nothing for a sprite index that holds no sprite.
 void SpriteDraw(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
                 uint32_t colour, float alpha);
 bool Background_Exists(int32_t background);

@@ -70,11 +70,6 @@ void Text_DrawTransformed(float x, float y, const char* text, int32_t separation
 }
 void Text_SetFont(int32_t font) { Note("Text_SetFont", {double(font)}); }
 void Text_SetHAlign(int32_t align) { Note("Text_SetHAlign", {double(align)}); }
-void SpriteDraw(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
-                uint32_t colour, float alpha)
-{
-    Note("SpriteDraw", {double(sprite), double(frame), x, y, xscale, yscale, angle, double(colour), alpha});
-}
 bool Background_Exists(int32_t) { return false; }
 int32_t CBackground_GetWidth(int32_t) { return 0; }
 int32_t CBackground_GetHeight(int32_t) { return 0; }

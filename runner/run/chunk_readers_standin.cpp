@@ -8,11 +8,11 @@
 #include "runner/run/rooms.h"
 #include "runner/run/scripts.h"
 #include "runner/run/timelines.h"
+#include "runner/sprite/sprite.h"
 
 bool Extension_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Sound_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool AudioGroup_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
-bool Sprite_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Background_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Shader_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Font_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
@@ -23,6 +23,7 @@ bool Bytecode_LoadFuncChunk(const uint8_t*, uint32_t, const uint8_t*) { return t
 void ChunkTables_Reset()
 {
     TPage_Reset();
+    Sprite_Init();
     Script_Init();
     TimeLine_Init();
     Room_Init();

@@ -44,6 +44,7 @@
 #include "runner/object/builtin_variables.h"
 #include "runner/run/room.h"
 #include "runner/run/splash.h"
+#include "runner/sprite/sprite.h"
 
 bool Run_InitSubsystems()
 {
@@ -86,6 +87,7 @@ bool Run_InitGraphics()
     if (flags & kInfoStartFullscreen) Window_SetFullscreen(true);
     g_StartupConsole->Output("Background_InitTextures()\n");
     g_StartupConsole->Output("Sprite_InitTextures()\n");
+    Sprite_InitTextures();
     g_StartupConsole->Output("Font_InitTextures()\n");
     return true;
 }
@@ -189,6 +191,7 @@ void Run_Shutdown()
     MotionGrid_FreeAll();
     SpatialIndex_Delete();
     Object_FreeAll();
+    Sprite_FreeAll();
     Object_FreeLists();
     VM_FreeContextStack();
     for (InstancePtrArray* list : {&PendingActivations, &PendingObjectChanges, &PendingDepthSorts})
