@@ -6,21 +6,12 @@
 #pragma once
 #include <cstdint>
 
+#include "runner/graphics/draw_shapes.h"
 #include "runner/object/world.h"
 
 bool Sprite_Exists(int32_t sprite);
 
 // ---- drawing and text ----
-void Graphics_SetColour(uint32_t colour);
-void Graphics_DrawRectangle(float x1, float y1, float x2, float y2, bool outline);
-void Graphics_DrawEllipse(float x1, float y1, float x2, float y2, bool outline);
-void Graphics_DrawEllipseColour(float x1, float y1, float x2, float y2, uint32_t centre, uint32_t edge, bool outline);
-void Graphics_DrawLine(float x1, float y1, float x2, float y2);
-void Graphics_DrawArrow(float x1, float y1, float x2, float y2, float size);
-// amount is clamped to 0..100; colours in script order.
-void Graphics_DrawHealthbar(float x1, float y1, float x2, float y2, float amount, uint32_t back, uint32_t minColour,
-                            uint32_t midColour, uint32_t maxColour, int32_t direction, bool showBack,
-                            bool showBorder);
 void DrawRoom();
 void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t width);
 void Text_DrawTransformed(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,

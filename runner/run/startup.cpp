@@ -44,6 +44,7 @@
 #include "runner/object/builtin_variables.h"
 #include "runner/run/room.h"
 #include "runner/run/splash.h"
+#include "runner/graphics/draw_shapes.h"
 #include "runner/sprite/sprite.h"
 
 bool Run_InitSubsystems()
@@ -62,6 +63,7 @@ bool Run_InitSubsystems()
     InstancePtrArray_Clear(&PendingObjectChanges);
     InstancePtrArray_Clear(&PendingDepthSorts);
     BuiltinImages_Register();
+    Graphics_InitCirclePrecision();
     Win32_PumpMessages();
     return true;
 }

@@ -491,13 +491,15 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
                           1, 1, 0};
     constexpr int kNames = int(sizeof names / sizeof names[0]);
     static_assert(kNames == 81 && sizeof counts / sizeof counts[0] == 81);
-    // The texture family follows these.
-    ASSERT_GE(Builtin_Count(), kNames);
+    // The 77 colours and primitives (checked with their own) stand between
+    // the display family and the sprite family; the texture family follows.
+    constexpr int kPrimitives = 77;
+    ASSERT_GE(Builtin_Count(), kNames + kPrimitives);
     for (int i = 0; i < kNames; ++i) {
         BuiltinFunction* e = nullptr;
         BuiltinFn fn = nullptr;
         int32_t count = 0, flag = 0;
-        Builtin_GetEntry(i, &e, &fn, &count, &flag);
+        Builtin_GetEntry(i < 67 ? i : i + kPrimitives, &e, &fn, &count, &flag);
         EXPECT_STREQ(e->name, names[i]) << i;
         EXPECT_EQ(count, counts[i]) << names[i];
         EXPECT_EQ(flag, 0);
