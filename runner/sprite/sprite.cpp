@@ -31,10 +31,7 @@ char* CopyText(const char* text)
     return copy;
 }
 
-// Entry head offsets.
-constexpr size_t kName = 0, kWidth = 4, kHeight = 8, kLeft = 12, kRight = 16, kBottom = 20, kTop = 24;
-constexpr size_t kTransparent = 28, kSmooth = 32, kPreload = 36, kBBoxMode = 40, kCollisionKind = 44;
-constexpr size_t kXOrigin = 48, kYOrigin = 52, kFrameCount = 56, kOldTail = 60, kKind = 64, kNewTail = 68;
+using namespace datafile::sprt;
 
 bool LayerFormat() { return Game_Header.majorVersion >= 2; }
 
@@ -105,10 +102,10 @@ bool CSprite_LoadFromChunk(CSprite* s, const uint8_t* data, size_t size, uint32_
         s->width = std::max(s->width, 0);
         s->height = std::max(s->height, 0);
     }
-    s->bboxLeft = i32(kLeft);
-    s->bboxRight = i32(kRight);
-    s->bboxBottom = i32(kBottom);
-    s->bboxTop = i32(kTop);
+    s->bboxLeft = i32(kBBoxLeft);
+    s->bboxRight = i32(kBBoxRight);
+    s->bboxBottom = i32(kBBoxBottom);
+    s->bboxTop = i32(kBBoxTop);
     s->transparent = i32(kTransparent) != 0;
     s->smooth = i32(kSmooth) != 0;
     s->preload = i32(kPreload) != 0;

@@ -9,6 +9,7 @@
 
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
+#include "runner/sprite/sprite.h"
 
 inline void Test_LoadEmbeddedGame()
 {
@@ -21,9 +22,11 @@ inline void Test_LoadEmbeddedGame()
     ASSERT_TRUE(Runner_ProcessChunks(Game_Data, Game_DataSize));
 }
 
-// Frees the copy and the code table; what the chunks made is the caller's.
+// Frees the copy and the code table, and the sprites that point into the
+// copy; what the other chunks made is the caller's.
 inline void Test_FreeEmbeddedGame()
 {
+    Sprite_FreeAll();
     std::free(Game_Data);
     Game_Data = nullptr;
     Game_DataSize = 0;

@@ -128,7 +128,9 @@ bool Build(const BuildRequest& request, std::string* error)
         const std::filesystem::path m(request.manifest);
         imageDir = (std::filesystem::is_directory(m) ? m : m.parent_path()).string();
     }
-    if (!PackTexturePages(game.pageSpec, imageDir, &game.data.pages, error)) {
+    std::vector<RgbaImage> images;
+    if (!PackTexturePages(game.pageSpec, imageDir, &game.data.pages, error, &images) ||
+        !BuildSprites(&game, images, error)) {
         *error = request.manifest + ": " + *error;
         return false;
     }
