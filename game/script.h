@@ -49,6 +49,7 @@
 #include "runner/code/value.h"
 #include "runner/code/variables.h"
 #include "runner/ds/value_compare.h"
+#include "runner/graphics/draw_shapes.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/input/io.h"
 #include "runner/library/math_functions.h"
@@ -60,6 +61,7 @@
 #include "runner/object/pending.h"
 #include "runner/run/codetable.h"
 #include "runner/run/function_game.h"
+#include "runner/sprite/sprite.h"
 
 // ---------------------------------------------------------------------------
 // Values
