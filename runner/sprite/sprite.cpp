@@ -174,8 +174,6 @@ bool CSprite_LoadFromChunk(CSprite* s, const uint8_t* data, size_t size, uint32_
             s->packedMasks = nullptr;
         }
         s->cullRadius = Sprite_CullRadius(s->width, s->height, s->xorigin, s->yorigin);
-    } else if (sound && s->kind == kSpriteSkeleton) {
-        s->frameCount = 2147483647;
     }
     // Vector and skeleton tails are read by their own loaders; until then
     // such sprites have their heads and no frames.
