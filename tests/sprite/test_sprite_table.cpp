@@ -40,6 +40,7 @@ struct Entry {
     std::vector<uint8_t> masks;  // packed
     int32_t collision = 1;
     int32_t xorigin = 0, yorigin = 0;
+    int32_t kind = 0;  // newer layout only
 };
 
 // Writes the chunk (count and offsets, 0 for a missing entry) and returns the file.
@@ -58,7 +59,7 @@ std::vector<uint8_t> Build(const std::vector<const Entry*>& entries, size_t* chu
         for (int32_t v : {e->width, e->height, 0, e->width - 1, e->height - 1, 0, 1, 0, 1, 0, e->collision,
                           e->xorigin, e->yorigin, e->frameWord})
             b.U32(uint32_t(v));
-        if (e->frameWord == -1) b.U32(0), b.U32(0);  // version, kind 0
+        if (e->frameWord == -1) b.U32(0), b.U32(uint32_t(e->kind));  // version, kind
         for (uint32_t f : e->frames) b.U32(f);
         b.U32(uint32_t(e->maskCount));
         b.bytes.insert(b.bytes.end(), e->masks.begin(), e->masks.end());
@@ -171,6 +172,24 @@ TEST_F(SpriteTable, NewerLayoutWithoutLayersHasNoFramesAndReadsTheMaskCountAfter
     const CSprite* s = Sprite_Data(0);
     EXPECT_EQ(s->frameCount, 0);
     EXPECT_EQ(s->packedMaskCount, 1);
+}
+
+TEST_F(SpriteTable, VectorAndSkeletonEntriesLoadTheirHeadsWithoutFrames)
+{
+    Entry vector{"spr_vector"}, skeleton{"spr_skeleton"};
+    vector.frameWord = skeleton.frameWord = -1;
+    vector.kind = 1;
+    skeleton.kind = 2;
+    vector.xorigin = 3;
+    Load({&vector, &skeleton});
+    EXPECT_EQ(Sprite_Data(0)->kind, kSpriteVector);
+    EXPECT_EQ(Sprite_Data(0)->xorigin, 3);
+    EXPECT_EQ(Sprite_Data(1)->kind, kSpriteSkeleton);
+    for (int32_t i : {0, 1}) {
+        EXPECT_EQ(Sprite_Data(i)->frameCount, 0) << i;
+        EXPECT_EQ(CSprite_GetPage(Sprite_Data(i), 0), nullptr) << i;
+    }
+    EXPECT_STREQ(Sprite_GetName(1), "spr_skeleton");
 }
 
 TEST_F(SpriteTable, FramesPointIntoTheFile)
