@@ -125,7 +125,9 @@ BUILTIN(F_Path)
         Error_Report("Trying to drawn non-existing path.", false);
         return;
     }
-    CGamePath_Draw(path, F(a, 1), F(a, 2), B(a, 3));
+    // Absolute paths are drawn where their points lie.
+    if (B(a, 3)) CGamePath_Draw(path, 0, 0, true);
+    else CGamePath_Draw(path, F(a, 1), F(a, 2), false);
 }
 BUILTIN(F_SetCirclePrecision) { UNUSED; Graphics_SetCirclePrecision(Arg_GetInt32(a, 0)); }
 BUILTIN(F_PrimitiveBegin) { UNUSED; Graphics_PrimitiveBegin(Arg_GetInt32(a, 0), -1); }

@@ -234,6 +234,37 @@ TPageEntry* CSprite_GetPage(const CSprite* s, int32_t frame)
     return f < s->pages.size() ? s->pages[f] : nullptr;
 }
 
+intptr_t CSprite_GetTexture(const CSprite* s, int32_t frame)
+{
+    if (s->kind == kSpriteVector || s->frameCount <= 0) return -1;
+    const size_t f = size_t(CSprite_WrapFrame(s, frame));
+    if (!s->pages.empty() && !s->ownsPageEntries)
+        return f < s->pages.size() ? reinterpret_cast<intptr_t>(s->pages[f]) : -1;
+    return f < s->textures.size() ? s->textures[f] : -1;
+}
+
+void CSprite_GetFrameBox(const CSprite* s, int32_t frame, int32_t box[4])
+{
+    box[0] = box[1] = box[2] = box[3] = 0;
+    if (frame < 0 || frame >= s->frameCount) return;
+    const size_t f = size_t(frame);
+    if (!s->pages.empty() && !s->ownsPageEntries) {
+        const TPageEntry* e = f < s->pages.size() ? s->pages[f] : nullptr;
+        if (!e) return;
+        box[0] = e->xOffset, box[1] = e->yOffset;
+        box[2] = e->xOffset + e->width, box[3] = e->yOffset + e->height;
+    } else if (f < s->bitmaps.size() && s->bitmaps[f]) {
+        s->bitmaps[f]->GetOpaqueBounds(box);
+    }
+}
+
+TBitmap* CSprite_GetFrameTBitmap(const CSprite* s, int32_t frame)
+{
+    if (s->kind != kSpriteBitmap || frame < 0 || size_t(frame) >= s->bitmaps.size() || !s->bitmaps[size_t(frame)])
+        return nullptr;
+    return s->bitmaps[size_t(frame)]->ToTBitmap();
+}
+
 void CSprite_SetBBoxMode(CSprite* s, int32_t mode)
 {
     if (mode >= 3 || mode == s->bboxMode) return;

@@ -63,6 +63,15 @@ void CSprite_BuildPageEntries(CSprite* s);
 int32_t CSprite_WrapFrame(const CSprite* s, int64_t frame);
 // The frame's page entry, else null.
 TPageEntry* CSprite_GetPage(const CSprite* s, int32_t frame);
+// The frame's texture handle: its page entry's address in data-file form,
+// else its registry texture id; -1 for a vector sprite or one without frames.
+intptr_t CSprite_GetTexture(const CSprite* s, int32_t frame);
+// {left, top, right, bottom} of the frame: the entry's placement in data-file
+// form, the opaque pixels of the bitmap otherwise; zeros for a frame out of range.
+void CSprite_GetFrameBox(const CSprite* s, int32_t frame, int32_t box[4]);
+// A new TBitmap of the frame's bitmap (the caller's), or null.
+class TBitmap;
+TBitmap* CSprite_GetFrameTBitmap(const CSprite* s, int32_t frame);
 // The distance from the origin to the farthest frame corner, rounded up.
 int32_t Sprite_CullRadius(int32_t width, int32_t height, int32_t xorigin, int32_t yorigin);
 void CSprite_SetBBoxMode(CSprite* s, int32_t mode);

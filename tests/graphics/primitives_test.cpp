@@ -6,12 +6,14 @@
 
 #include "recording_fixture.h"
 #include "runner/code/builtins.h"
+#include "runner/code/value.h"
 #include "runner/code/error_hooks.h"
 #include "runner/code/errors.h"
 #include "runner/graphics/bitmap.h"
 #include "runner/graphics/colour.h"
 #include "runner/graphics/draw_colour.h"
 #include "runner/graphics/draw_shapes.h"
+#include "runner/object/path.h"
 #include "runner/run/game_options.h"
 #include "tests/support/builtin_index.h"
 
@@ -238,6 +240,45 @@ TEST_F(Primitives, GarbageTextureIsRefused)
     for (int k = 0; k < 3; ++k) Graphics_AddVertex(float(k), float(k * k));
     Graphics_PrimitiveEnd();
     EXPECT_EQ(Take().size(), 1u);
+}
+
+TEST_F(Primitives, PathBuiltinDrawsRelativeOrWhereThePointsLie)
+{
+    Builtin_FreeAll();
+    Graphics_RegisterPrimitiveFunctions();
+    BuiltinFn drawPath = nullptr;
+    Builtin_GetEntry(Test_BuiltinIndex("draw_path"), nullptr, &drawPath, nullptr, nullptr);
+    Path_InitTable();
+    CGamePath* p = Path_Get(Path_Add());
+    ASSERT_NE(p, nullptr);
+    p->closed = false;
+    CGamePath_AddPoint(p, 100, 10, 100);
+    CGamePath_AddPoint(p, 140, 10, 100);
+    auto call = [&](double index, double x, double y, double absolute) {
+        Value args[4];
+        for (Value& v : args) v.kind = KIND_NUMBER;
+        args[0].real = index, args[1].real = x, args[2].real = y, args[3].real = absolute;
+        Value result;
+        Value_SetUndefined(&result);
+        drawPath(&result, nullptr, nullptr, 4, args);
+    };
+    call(0, 20, 30, 0);
+    auto draws = Take();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(X(draws[0], 0), 20);
+    EXPECT_EQ(Y(draws[0], 0), 30);
+    call(0, 20, 30, 1);
+    draws = Take();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(X(draws[0], 0), 100);
+    EXPECT_EQ(Y(draws[0], 0), 10);
+    Error_Catching = true;
+    Error_Occurred = false;
+    call(5, 0, 0, 0);
+    EXPECT_TRUE(Take().empty());
+    Error_Catching = false;
+    Path_FreeAll();
+    Builtin_FreeAll();
 }
 
 TEST_F(Primitives, FamilyInRegistrationOrder)

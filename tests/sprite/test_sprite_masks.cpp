@@ -251,3 +251,38 @@ TEST(SpriteFrames, FramesWrapIntoTheCount)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpriteFrames, TextureHandlesAndFrameBoxes)
+{
+    Ptr s(MakeSprite({{"....", ".##.", "...."}, {"#...", "....", "...#"}}));
+    s->textures = {7, 9};
+    EXPECT_EQ(CSprite_GetTexture(s.get(), 1), 9);
+    EXPECT_EQ(CSprite_GetTexture(s.get(), -1), 9);
+    int32_t box[4];
+    CSprite_GetFrameBox(s.get(), 0, box);
+    EXPECT_EQ((std::vector<int32_t>(box, box + 4)), (std::vector<int32_t>{1, 1, 2, 1}));
+    CSprite_GetFrameBox(s.get(), 2, box);
+    EXPECT_EQ((std::vector<int32_t>(box, box + 4)), (std::vector<int32_t>{0, 0, 0, 0}));
+    TBitmap* b = CSprite_GetFrameTBitmap(s.get(), 1);
+    EXPECT_NE(b, nullptr);
+    delete b;
+    EXPECT_EQ(CSprite_GetFrameTBitmap(s.get(), 2), nullptr);
+    s->textures.clear();  // not the registry's: nothing to free
+    s->kind = kSpriteVector;
+    EXPECT_EQ(CSprite_GetTexture(s.get(), 0), -1);
+    Ptr empty(new CSprite());
+    EXPECT_EQ(CSprite_GetTexture(empty.get(), 0), -1);
+
+    // Data-file form: the entry's address and placement.
+    TPageEntry entry{0, 0, 5, 6, 2, 3, 5, 6, 10, 10, 0};
+    CSprite page;
+    page.frameCount = 1;
+    page.pages = {&entry};
+    EXPECT_EQ(CSprite_GetTexture(&page, 0), reinterpret_cast<intptr_t>(&entry));
+    CSprite_GetFrameBox(&page, 0, box);
+    EXPECT_EQ((std::vector<int32_t>(box, box + 4)), (std::vector<int32_t>{2, 3, 7, 9}));
+}
+
+}  // namespace
