@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/datafile/dump.h"
 #include "tools/datafile/manifest.h"
 #include "tools/datafile/reader.h"
 #include "tools/datafile/texture_pages.h"
@@ -106,6 +107,10 @@ TEST(Sprites, WrittenAndReadBack)
     EXPECT_FALSE(decoded.content.sprites[0].has_value());
     EXPECT_EQ(decoded.content.sprites[1], game.data.sprites[1]);
     EXPECT_EQ(decoded.content.sprites[1]->bboxBottom, 4);
+    EXPECT_NE(DumpDataFile(decoded).find("sprite 1 \"spr\": 10x10 origin (0, 0), box (1, 2, 3, 4) mode 2, "
+                                         "collision 1, 2 frames, 2 masks"),
+              std::string::npos)
+        << DumpDataFile(decoded);
 }
 
 TEST(Sprites, ManifestMistakesAreNamed)
