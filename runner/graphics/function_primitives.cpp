@@ -16,110 +16,99 @@ float F(Value* a, int n) { return float(Arg_GetReal(a, n)); }
 uint32_t C(Value* a, int n) { return Arg_GetUInt32(a, n); }
 bool B(Value* a, int n) { return Arg_GetBool(a, n); }
 
-#define BUILTIN(name) void name(Value* result, CInstance*, CInstance*, int32_t argc, Value* a)
-#define UNUSED (void)result, (void)argc, (void)a
+// Every builtin of the family takes the registry's arguments.
+#define BUILTIN(name) \
+    void name([[maybe_unused]] Value* result, CInstance*, CInstance*, int32_t, [[maybe_unused]] Value* a)
 
-BUILTIN(F_SetColour) { UNUSED; Graphics_SetColour(C(a, 0)); }
-BUILTIN(F_SetAlpha) { UNUSED; Graphics_SetAlpha(F(a, 0)); }
-BUILTIN(F_GetColour) { UNUSED; Result_SetReal(result, double(Graphics_GetColour() & 0xFFFFFF)); }
-BUILTIN(F_GetAlpha) { UNUSED; Result_SetReal(result, double(Graphics_GetAlpha())); }
+BUILTIN(F_SetColour) { Graphics_SetColour(C(a, 0)); }
+BUILTIN(F_SetAlpha) { Graphics_SetAlpha(F(a, 0)); }
+BUILTIN(F_GetColour) { Result_SetReal(result, double(Graphics_GetColour() & 0xFFFFFF)); }
+BUILTIN(F_GetAlpha) { Result_SetReal(result, double(Graphics_GetAlpha())); }
 BUILTIN(F_MakeColour)
 {
-    UNUSED;
     Result_SetReal(result, Colour_MakeRGB(Arg_GetInt32(a, 0), Arg_GetInt32(a, 1), Arg_GetInt32(a, 2)));
 }
 BUILTIN(F_MakeColourHSV)
 {
-    UNUSED;
     ColourTriple hsv;
     ColourTriple_Set(&hsv, uint8_t(Arg_GetInt32(a, 0)), uint8_t(Arg_GetInt32(a, 1)), uint8_t(Arg_GetInt32(a, 2)));
     Result_SetReal(result, double(Colour_FromHSV(hsv)));
 }
-BUILTIN(F_GetRed) { UNUSED; Result_SetReal(result, Colour_GetRed(Arg_GetInt32(a, 0))); }
-BUILTIN(F_GetGreen) { UNUSED; Result_SetReal(result, Colour_GetGreen(Arg_GetInt32(a, 0))); }
-BUILTIN(F_GetBlue) { UNUSED; Result_SetReal(result, Colour_GetBlue(Arg_GetInt32(a, 0))); }
+BUILTIN(F_GetRed) { Result_SetReal(result, Colour_GetRed(Arg_GetInt32(a, 0))); }
+BUILTIN(F_GetGreen) { Result_SetReal(result, Colour_GetGreen(Arg_GetInt32(a, 0))); }
+BUILTIN(F_GetBlue) { Result_SetReal(result, Colour_GetBlue(Arg_GetInt32(a, 0))); }
 double HSVPart(Value* a, int part)
 {
     ColourTriple hsv;
     Colour_ToHSV(&hsv, uint32_t(Arg_GetInt32(a, 0)));
     return hsv.b[part];
 }
-BUILTIN(F_GetHue) { UNUSED; Result_SetReal(result, HSVPart(a, 0)); }
-BUILTIN(F_GetSaturation) { UNUSED; Result_SetReal(result, HSVPart(a, 1)); }
-BUILTIN(F_GetValue) { UNUSED; Result_SetReal(result, HSVPart(a, 2)); }
-BUILTIN(F_MergeColour) { UNUSED; Result_SetReal(result, double(Colour_Merge(C(a, 0), C(a, 1), F(a, 2)))); }
-BUILTIN(F_SetBlendMode) { UNUSED; Graphics_SetBlendMode(Arg_GetInt32(a, 0)); }
-BUILTIN(F_SetBlendModeExt) { UNUSED; Graphics_SetBlendFactors(Arg_GetInt32(a, 0), Arg_GetInt32(a, 1)); }
-BUILTIN(F_SetColourWriteEnable) { UNUSED; Graphics_SetColourWriteEnable(B(a, 0), B(a, 1), B(a, 2), B(a, 3)); }
-BUILTIN(F_SetAlphaTest) { UNUSED; Graphics_SetAlphaTest(B(a, 0)); }
-BUILTIN(F_GetAlphaTest) { UNUSED; Result_SetReal(result, Graphics_GetAlphaTest() ? 1 : 0); }
-BUILTIN(F_SetAlphaTestRef) { UNUSED; Graphics_SetAlphaTestRef(uint32_t(Arg_GetInt32(a, 0))); }
-BUILTIN(F_GetAlphaTestRef) { UNUSED; Result_SetReal(result, double(Graphics_GetAlphaTestRef())); }
-BUILTIN(F_Clear) { UNUSED; Graphics_Clear((C(a, 0) & 0xFFFFFF) | 0xFF000000u); }
-BUILTIN(F_ClearAlpha) { UNUSED; Graphics_ClearAlpha(C(a, 0), F(a, 1)); }
-BUILTIN(F_Point) { UNUSED; Graphics_DrawPoint(F(a, 0), F(a, 1)); }
-BUILTIN(F_PointColour) { UNUSED; Graphics_DrawPointColour(F(a, 0), F(a, 1), C(a, 2)); }
-BUILTIN(F_Line) { UNUSED; Graphics_DrawLine(F(a, 0), F(a, 1), F(a, 2), F(a, 3)); }
-BUILTIN(F_LineWidth) { UNUSED; Graphics_DrawLineWidth(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4)); }
-BUILTIN(F_LineColour) { UNUSED; Graphics_DrawLineColour(F(a, 0), F(a, 1), F(a, 2), F(a, 3), C(a, 4), C(a, 5)); }
+BUILTIN(F_GetHue) { Result_SetReal(result, HSVPart(a, 0)); }
+BUILTIN(F_GetSaturation) { Result_SetReal(result, HSVPart(a, 1)); }
+BUILTIN(F_GetValue) { Result_SetReal(result, HSVPart(a, 2)); }
+BUILTIN(F_MergeColour) { Result_SetReal(result, double(Colour_Merge(C(a, 0), C(a, 1), F(a, 2)))); }
+BUILTIN(F_SetBlendMode) { Graphics_SetBlendMode(Arg_GetInt32(a, 0)); }
+BUILTIN(F_SetBlendModeExt) { Graphics_SetBlendFactors(Arg_GetInt32(a, 0), Arg_GetInt32(a, 1)); }
+BUILTIN(F_SetColourWriteEnable) { Graphics_SetColourWriteEnable(B(a, 0), B(a, 1), B(a, 2), B(a, 3)); }
+BUILTIN(F_SetAlphaTest) { Graphics_SetAlphaTest(B(a, 0)); }
+BUILTIN(F_GetAlphaTest) { Result_SetReal(result, Graphics_GetAlphaTest() ? 1 : 0); }
+BUILTIN(F_SetAlphaTestRef) { Graphics_SetAlphaTestRef(uint32_t(Arg_GetInt32(a, 0))); }
+BUILTIN(F_GetAlphaTestRef) { Result_SetReal(result, double(Graphics_GetAlphaTestRef())); }
+BUILTIN(F_Clear) { Graphics_Clear((C(a, 0) & 0xFFFFFF) | 0xFF000000u); }
+BUILTIN(F_ClearAlpha) { Graphics_ClearAlpha(C(a, 0), F(a, 1)); }
+BUILTIN(F_Point) { Graphics_DrawPoint(F(a, 0), F(a, 1)); }
+BUILTIN(F_PointColour) { Graphics_DrawPointColour(F(a, 0), F(a, 1), C(a, 2)); }
+BUILTIN(F_Line) { Graphics_DrawLine(F(a, 0), F(a, 1), F(a, 2), F(a, 3)); }
+BUILTIN(F_LineWidth) { Graphics_DrawLineWidth(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4)); }
+BUILTIN(F_LineColour) { Graphics_DrawLineColour(F(a, 0), F(a, 1), F(a, 2), F(a, 3), C(a, 4), C(a, 5)); }
 BUILTIN(F_LineWidthColour)
 {
-    UNUSED;
     Graphics_DrawLineWidthColour(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), C(a, 5), C(a, 6));
 }
-BUILTIN(F_Rectangle) { UNUSED; Graphics_DrawRectangle(F(a, 0), F(a, 1), F(a, 2), F(a, 3), B(a, 4)); }
+BUILTIN(F_Rectangle) { Graphics_DrawRectangle(F(a, 0), F(a, 1), F(a, 2), F(a, 3), B(a, 4)); }
 BUILTIN(F_RectangleColour)
 {
-    UNUSED;
     Graphics_DrawRectangleColour(F(a, 0), F(a, 1), F(a, 2), F(a, 3), C(a, 4), C(a, 5), C(a, 6), C(a, 7), B(a, 8));
 }
-BUILTIN(F_RoundRect) { UNUSED; Graphics_DrawRoundRect(F(a, 0), F(a, 1), F(a, 2), F(a, 3), 10, 10, B(a, 4)); }
+BUILTIN(F_RoundRect) { Graphics_DrawRoundRect(F(a, 0), F(a, 1), F(a, 2), F(a, 3), 10, 10, B(a, 4)); }
 BUILTIN(F_RoundRectExt)
 {
-    UNUSED;
     Graphics_DrawRoundRect(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), F(a, 5), Arg_GetReal(a, 6) > 0);
 }
 BUILTIN(F_RoundRectColour)
 {
-    UNUSED;
     Graphics_DrawRoundRectColour(F(a, 0), F(a, 1), F(a, 2), F(a, 3), 10, 10, C(a, 4), C(a, 5), B(a, 6));
 }
 BUILTIN(F_RoundRectColourExt)
 {
-    UNUSED;
     Graphics_DrawRoundRectColour(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), F(a, 5), C(a, 6), C(a, 7), B(a, 8));
 }
-BUILTIN(F_Triangle) { UNUSED; Graphics_DrawTriangle(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), F(a, 5), B(a, 6)); }
+BUILTIN(F_Triangle) { Graphics_DrawTriangle(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), F(a, 5), B(a, 6)); }
 BUILTIN(F_TriangleColour)
 {
-    UNUSED;
     Graphics_DrawTriangleColour(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), F(a, 5), C(a, 6), C(a, 7), C(a, 8),
                                 B(a, 9));
 }
-BUILTIN(F_Circle) { UNUSED; Graphics_DrawCircle(F(a, 0), F(a, 1), F(a, 2), B(a, 3)); }
+BUILTIN(F_Circle) { Graphics_DrawCircle(F(a, 0), F(a, 1), F(a, 2), B(a, 3)); }
 BUILTIN(F_CircleColour)
 {
-    UNUSED;
     Graphics_DrawCircleColour(F(a, 0), F(a, 1), F(a, 2), C(a, 3), C(a, 4), B(a, 5));
 }
-BUILTIN(F_Ellipse) { UNUSED; Graphics_DrawEllipse(F(a, 0), F(a, 1), F(a, 2), F(a, 3), B(a, 4)); }
+BUILTIN(F_Ellipse) { Graphics_DrawEllipse(F(a, 0), F(a, 1), F(a, 2), F(a, 3), B(a, 4)); }
 BUILTIN(F_EllipseColour)
 {
-    UNUSED;
     Graphics_DrawEllipseColour(F(a, 0), F(a, 1), F(a, 2), F(a, 3), C(a, 4), C(a, 5), B(a, 6));
 }
-BUILTIN(F_Arrow) { UNUSED; Graphics_DrawArrow(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4)); }
-BUILTIN(F_Button) { UNUSED; Graphics_DrawButton(F(a, 0), F(a, 1), F(a, 2), F(a, 3), B(a, 4)); }
+BUILTIN(F_Arrow) { Graphics_DrawArrow(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4)); }
+BUILTIN(F_Button) { Graphics_DrawButton(F(a, 0), F(a, 1), F(a, 2), F(a, 3), B(a, 4)); }
 BUILTIN(F_Healthbar)
 {
-    UNUSED;
     const uint32_t low = C(a, 6), high = C(a, 7);
     Graphics_DrawHealthbar(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), C(a, 5), low, Colour_Merge(low, high, 0.5f),
                            high, Arg_GetInt32(a, 8), B(a, 9), B(a, 10));
 }
 BUILTIN(F_Path)
 {
-    UNUSED;
     const CGamePath* path = Path_Get(Arg_GetInt32(a, 0));
     if (!path) {
         Error_Report("Trying to drawn non-existing path.", false);
@@ -129,16 +118,15 @@ BUILTIN(F_Path)
     if (B(a, 3)) CGamePath_Draw(path, 0, 0, true);
     else CGamePath_Draw(path, F(a, 1), F(a, 2), false);
 }
-BUILTIN(F_SetCirclePrecision) { UNUSED; Graphics_SetCirclePrecision(Arg_GetInt32(a, 0)); }
-BUILTIN(F_PrimitiveBegin) { UNUSED; Graphics_PrimitiveBegin(Arg_GetInt32(a, 0), -1); }
-BUILTIN(F_PrimitiveBeginTexture) { UNUSED; Graphics_PrimitiveBegin(Arg_GetInt32(a, 0), Arg_GetPtrOrInt(a, 1)); }
-BUILTIN(F_PrimitiveEnd) { UNUSED; Graphics_PrimitiveEnd(); }
-BUILTIN(F_Vertex) { UNUSED; Graphics_AddVertex(F(a, 0), F(a, 1)); }
-BUILTIN(F_VertexColour) { UNUSED; Graphics_AddVertexColour(F(a, 0), F(a, 1), C(a, 2), F(a, 3)); }
-BUILTIN(F_VertexTexture) { UNUSED; Graphics_AddVertexTexture(F(a, 0), F(a, 1), F(a, 2), F(a, 3)); }
+BUILTIN(F_SetCirclePrecision) { Graphics_SetCirclePrecision(Arg_GetInt32(a, 0)); }
+BUILTIN(F_PrimitiveBegin) { Graphics_PrimitiveBegin(Arg_GetInt32(a, 0), -1); }
+BUILTIN(F_PrimitiveBeginTexture) { Graphics_PrimitiveBegin(Arg_GetInt32(a, 0), Arg_GetPtrOrInt(a, 1)); }
+BUILTIN(F_PrimitiveEnd) { Graphics_PrimitiveEnd(); }
+BUILTIN(F_Vertex) { Graphics_AddVertex(F(a, 0), F(a, 1)); }
+BUILTIN(F_VertexColour) { Graphics_AddVertexColour(F(a, 0), F(a, 1), C(a, 2), F(a, 3)); }
+BUILTIN(F_VertexTexture) { Graphics_AddVertexTexture(F(a, 0), F(a, 1), F(a, 2), F(a, 3)); }
 BUILTIN(F_VertexTextureColour)
 {
-    UNUSED;
     Graphics_AddVertexTextureColour(F(a, 0), F(a, 1), F(a, 2), F(a, 3), C(a, 4), F(a, 5));
 }
 
