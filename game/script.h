@@ -50,6 +50,7 @@
 #include "runner/code/value.h"
 #include "runner/code/variables.h"
 #include "runner/ds/value_compare.h"
+#include "runner/graphics/draw_shapes.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/input/io.h"
 #include "runner/io/ini.h"
@@ -62,6 +63,7 @@
 #include "runner/object/pending.h"
 #include "runner/run/codetable.h"
 #include "runner/run/function_game.h"
+#include "runner/sprite/sprite.h"
 
 // ---------------------------------------------------------------------------
 // Values

@@ -1,14 +1,19 @@
 // The graphics builtins: one registration of every family, in a fixed order
 // so that each builtin keeps its registry index.
+#include "runner/graphics/draw_shapes.h"
 #include "runner/graphics/function_display.h"
 #include "runner/graphics/texture.h"
 #include "runner/run/register_builtins.h"
+#include "runner/sprite/sprite.h"
 
 void Graphics_RegisterFunctions()
 {
     Graphics_RegisterDisplayFunctions();
-    // The screen-save, primitive, sprite, text, background, tile, surface and
-    // skeleton families come here, in that order, as they are built.
+    // The screen-save family comes here.
+    Graphics_RegisterPrimitiveFunctions();
+    // The sprite-coordinate and text families come here.
+    Sprite_RegisterDrawFunctions();
+    // The background, tile, surface and skeleton families follow.
     Graphics_RegisterVectorAAFunctions();
     Texture_RegisterFunctions();
 }

@@ -16,19 +16,7 @@
 #include "runner/run/game_data.h"
 #include "runner/run/run.h"
 
-uint32_t Draw_Alpha = 255;
 bool Shader_CornerIdEnabled = false;
-
-uint32_t Colour_MakeARGB(uint32_t scriptColour, float alpha)
-{
-    return Colour_ToARGB(scriptColour, Alpha_ToByte(alpha));
-}
-
-uint32_t Colour_MakeARGBRounded(uint32_t scriptColour, float alpha)
-{
-    const double a = alpha > 0 ? std::nearbyint(std::fmin(double(alpha) * 255.0, 255.0)) : 0.0;
-    return Colour_ToARGB(scriptColour, uint8_t(a));
-}
 
 namespace {
 

@@ -6,31 +6,19 @@
 #pragma once
 #include <cstdint>
 
+#include "runner/graphics/draw_shapes.h"
 #include "runner/object/world.h"
 
-inline bool Sprite_Exists(int32_t sprite)
-{
-    SpriteShape shape;
-    return Sprite_GetShape(sprite, &shape);
-}
+bool Sprite_Exists(int32_t sprite);
 
 // ---- drawing and text ----
-void Graphics_SetColour(uint32_t colour);
-void Graphics_DrawRectangle(float x1, float y1, float x2, float y2, bool outline);
-void Graphics_DrawEllipse(float x1, float y1, float x2, float y2, bool outline);
-void Graphics_DrawEllipseColour(float x1, float y1, float x2, float y2, uint32_t centre, uint32_t edge, bool outline);
-void Graphics_DrawLine(float x1, float y1, float x2, float y2);
-void Graphics_DrawArrow(float x1, float y1, float x2, float y2, float size);
-// amount is clamped to 0..100; colours in script order.
-void Graphics_DrawHealthbar(float x1, float y1, float x2, float y2, float amount, uint32_t back, uint32_t minColour,
-                            uint32_t midColour, uint32_t maxColour, int32_t direction, bool showBack,
-                            bool showBorder);
 void DrawRoom();
 void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t width);
 void Text_DrawTransformed(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,
                           float yscale, float angle);
 void Text_SetFont(int32_t font);
 void Text_SetHAlign(int32_t align);
+// Draws nothing for a sprite index that holds no sprite.
 void SpriteDraw(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
                 uint32_t colour, float alpha);
 bool Background_Exists(int32_t background);

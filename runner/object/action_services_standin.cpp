@@ -34,30 +34,6 @@ int32_t g_NextParticle = 0;
 
 }  // namespace
 
-void Graphics_SetColour(uint32_t c) { Note("Graphics_SetColour", {double(c)}); }
-void Graphics_DrawRectangle(float x1, float y1, float x2, float y2, bool outline)
-{
-    Note("Graphics_DrawRectangle", {x1, y1, x2, y2, double(outline)});
-}
-void Graphics_DrawEllipse(float x1, float y1, float x2, float y2, bool outline)
-{
-    Note("Graphics_DrawEllipse", {x1, y1, x2, y2, double(outline)});
-}
-void Graphics_DrawEllipseColour(float x1, float y1, float x2, float y2, uint32_t c1, uint32_t c2, bool outline)
-{
-    Note("Graphics_DrawEllipseColour", {x1, y1, x2, y2, double(c1), double(c2), double(outline)});
-}
-void Graphics_DrawLine(float x1, float y1, float x2, float y2) { Note("Graphics_DrawLine", {x1, y1, x2, y2}); }
-void Graphics_DrawArrow(float x1, float y1, float x2, float y2, float size)
-{
-    Note("Graphics_DrawArrow", {x1, y1, x2, y2, size});
-}
-void Graphics_DrawHealthbar(float x1, float y1, float x2, float y2, float amount, uint32_t back, uint32_t minColour,
-                            uint32_t midColour, uint32_t maxColour, int32_t direction, bool showBack, bool showBorder)
-{
-    Note("Graphics_DrawHealthbar", {x1, y1, x2, y2, amount, double(back), double(minColour), double(midColour),
-                                    double(maxColour), double(direction), double(showBack), double(showBorder)});
-}
 void DrawRoom() { Note("DrawRoom"); }
 void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t width)
 {
@@ -70,11 +46,6 @@ void Text_DrawTransformed(float x, float y, const char* text, int32_t separation
 }
 void Text_SetFont(int32_t font) { Note("Text_SetFont", {double(font)}); }
 void Text_SetHAlign(int32_t align) { Note("Text_SetHAlign", {double(align)}); }
-void SpriteDraw(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
-                uint32_t colour, float alpha)
-{
-    Note("SpriteDraw", {double(sprite), double(frame), x, y, xscale, yscale, angle, double(colour), alpha});
-}
 bool Background_Exists(int32_t) { return false; }
 int32_t CBackground_GetWidth(int32_t) { return 0; }
 int32_t CBackground_GetHeight(int32_t) { return 0; }

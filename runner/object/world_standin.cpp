@@ -1,11 +1,11 @@
-// Stand-ins for the current room's instance lists, sprite shapes and
-// extension functions (runner/object/world_standin.h) until rooms, sprites and
-// extensions provide them.
+// Stand-ins for the current room's instance lists and extension functions
+// (runner/object/world_standin.h) until rooms and extensions provide them.
 #include "runner/object/world_standin.h"
 
 #include "runner/object/game_object.h"
 #include "runner/run/object_table.h"
 #include "runner/run/rooms.h"
+#include "runner/sprite/sprite.h"
 
 namespace {
 
@@ -86,30 +86,41 @@ bool Room_CurrentIsPersistent()
     return g_World.hasRoom && g_World.roomPersistent;
 }
 
-bool Sprite_GetShape(int32_t index, SpriteShape* out)
-{
-    if (index < 0 || size_t(index) >= g_World.sprites.size() || !g_World.sprites[size_t(index)].exists) return false;
-    *out = g_World.sprites[size_t(index)].shape;
-    return true;
-}
-
 int32_t Extension_FindFunction(const char* name) { return FindText(g_World.extensionFunctions, name); }
 
-bool Sprite_PrecisePoint(int32_t, int32_t, const IntRect&, int32_t, int32_t, float, float, float, int32_t, int32_t)
+
+WorldStandIn::SpriteFill& WorldStandIn::SpriteFill::operator=(const std::vector<Sprite>& sprites)
 {
-    return true;
+    clear();
+    for (const Sprite& s : sprites) push_back(s);
+    return *this;
 }
-bool Sprite_PreciseRectangle(int32_t, int32_t, const IntRect&, int32_t, int32_t, float, float, float, const IntRect&)
+
+void WorldStandIn::SpriteFill::push_back(const Sprite& sprite)
 {
-    return true;
+    // A table that something else filled since is replaced.
+    if (Sprite_Count() != int32_t(filled.size())) clear();
+    filled.push_back(sprite);
+    if (!sprite.exists) {
+        Sprite_Append(nullptr, nullptr);
+        return;
+    }
+    CSprite* s = new CSprite();
+    const SpriteShape& shape = sprite.shape;
+    s->width = shape.width, s->height = shape.height;
+    s->xorigin = shape.xorigin, s->yorigin = shape.yorigin;
+    s->bboxLeft = shape.bbox_left, s->bboxTop = shape.bbox_top;
+    s->bboxRight = shape.bbox_right, s->bboxBottom = shape.bbox_bottom;
+    s->frameCount = shape.frame_count;
+    s->pages.assign(size_t(std::max(shape.frame_count, 0)), nullptr);
+    s->precise = shape.precise || shape.collision_kind == 1;
+    s->rotatedRect = !s->precise && shape.collision_kind == 2;
+    s->cullRadius = Sprite_CullRadius(s->width, s->height, s->xorigin, s->yorigin);
+    Sprite_Append(s, ("sprite" + std::to_string(filled.size() - 1)).c_str());
 }
-bool Sprite_PreciseEllipse(int32_t, int32_t, const IntRect&, int32_t, int32_t, float, float, float, const IntRect&)
+
+void WorldStandIn::SpriteFill::clear()
 {
-    return true;
+    filled.clear();
+    Sprite_FreeAll();
 }
-bool Sprite_PreciseLine(int32_t, int32_t, const IntRect&, int32_t, int32_t, float, float, float, int32_t, int32_t,
-                        int32_t, int32_t)
-{
-    return true;
-}
-bool PreciseCollision(const PlacedSprite&, const PlacedSprite&) { return true; }

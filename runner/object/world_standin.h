@@ -1,6 +1,6 @@
 // The stand-in world behind the parts of runner/object/world.h that other
 // subsystems will provide: a current room with its two instance lists, the
-// sprite shapes, the extension functions. Tests fill it.
+// extension functions. Tests fill it.
 //
 // For tests written before the object table and the instance-id map were
 // real, the fill helpers below also set those up: assigning `objects`
@@ -40,6 +40,15 @@ struct WorldStandIn {
         SpriteShape shape;
         bool exists = true;
     };
+    // Builds real sprites with these shapes (frames without pictures) in the
+    // sprite table, replacing it.
+    struct SpriteFill {
+        SpriteFill& operator=(const std::vector<Sprite>& sprites);
+        void push_back(const Sprite& sprite);
+        const Sprite& operator[](size_t index) const { return filled[index]; }
+        void clear();
+        std::vector<Sprite> filled;
+    };
 
     ObjectFill objects;
     InstanceFill instances;
@@ -49,7 +58,7 @@ struct WorldStandIn {
     std::vector<std::string> timelines;
     std::vector<std::string> scripts;
     std::vector<std::string> extensionFunctions;
-    std::vector<Sprite> sprites;  // by sprite index
+    SpriteFill sprites;  // by sprite index
 
     bool hasRoom = true;
     bool roomPersistent = false;

@@ -8,9 +8,9 @@
 #include "runner/run/rooms.h"
 #include "runner/run/scripts.h"
 #include "runner/run/timelines.h"
+#include "runner/sprite/sprite.h"
 
 bool Extension_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
-bool Sprite_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Background_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Shader_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Font_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
@@ -18,6 +18,7 @@ bool Font_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 void ChunkTables_Reset()
 {
     TPage_Reset();
+    Sprite_Init();
     Script_Init();
     TimeLine_Init();
     Room_Init();

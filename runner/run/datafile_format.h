@@ -136,6 +136,29 @@ constexpr size_t kPoints = 20;
 constexpr size_t kPointSize = 12;  // x, y, speed: f32
 }  // namespace path
 
+// Sprite entries: the head, then (older layout, frame count 0 or more) the
+// frame-entry offsets, the mask count and the packed masks.
+namespace sprt {
+constexpr size_t kName = 0;
+constexpr size_t kWidth = 4;
+constexpr size_t kHeight = 8;
+constexpr size_t kBBoxLeft = 12;
+constexpr size_t kBBoxRight = 16;
+constexpr size_t kBBoxBottom = 20;
+constexpr size_t kBBoxTop = 24;
+constexpr size_t kTransparent = 28;
+constexpr size_t kSmooth = 32;
+constexpr size_t kPreload = 36;
+constexpr size_t kBBoxMode = 40;
+constexpr size_t kCollisionKind = 44;
+constexpr size_t kXOrigin = 48;
+constexpr size_t kYOrigin = 52;
+constexpr size_t kFrameCount = 56;  // -1: the newer layout
+constexpr size_t kOldTail = 60;
+constexpr size_t kKind = 64;        // newer layout
+constexpr size_t kNewTail = 68;
+}  // namespace sprt
+
 namespace scpt {
 constexpr size_t kName = 0;
 constexpr size_t kCodeIndex = 4;

@@ -49,6 +49,8 @@
 #include "runner/object/builtin_variables.h"
 #include "runner/run/room.h"
 #include "runner/run/splash.h"
+#include "runner/graphics/draw_shapes.h"
+#include "runner/sprite/sprite.h"
 
 bool Run_InitSubsystems()
 {
@@ -68,6 +70,7 @@ bool Run_InitSubsystems()
     // Built once for the process; later games find it emptied.
     InstanceMap_Init(&g_InstanceMap);
     BuiltinImages_Register();
+    Graphics_InitCirclePrecision();
     Win32_PumpMessages();
     return true;
 }
@@ -93,6 +96,7 @@ bool Run_InitGraphics()
     if (flags & kInfoStartFullscreen) Window_SetFullscreen(true);
     g_StartupConsole->Output("Background_InitTextures()\n");
     g_StartupConsole->Output("Sprite_InitTextures()\n");
+    Sprite_InitTextures();
     g_StartupConsole->Output("Font_InitTextures()\n");
     return true;
 }
@@ -203,6 +207,7 @@ void Run_Shutdown()
     MotionGrid_FreeAll();
     SpatialIndex_Delete();
     Object_FreeAll();
+    Sprite_FreeAll();
     Object_FreeLists();
     VM_FreeContextStack();
     // Emptied, not freed: the next game of a restart finds them as they grew.

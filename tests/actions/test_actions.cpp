@@ -8,7 +8,9 @@
 
 #include "runner/core/random.h"
 #include "runner/object/collision_queries.h"
+#include "runner/graphics/bitmap.h"
 #include "tests/actions/action_fixture.h"
+#include "tests/support/draw_recorder.h"
 
 namespace {
 
@@ -190,13 +192,34 @@ TEST_F(Actions, SpriteColourReadsBackThroughImageBlend)
 TEST_F(Actions, DrawingActionsAddTheCallersPositionUnderTheFlag)
 {
     CInstance* i = Make(kBall, 100, 50);
+    DrawRecorder recorder;
+    using R = DrawRecorder;
+    // An outline starts a pixel in (the primitive offset); a filled one does not.
     Call("action_draw_rectangle", i, {Num(1), Num(2), Num(3), Num(4), Num(1)});
-    EXPECT_TRUE(Called("Graphics_DrawRectangle 1 2 3 4 1"));
+    auto draws = recorder.Take();
+    ASSERT_FALSE(draws.empty());
+    EXPECT_EQ(draws[0].type, GpuPrimitive::LineStrip);
+    EXPECT_EQ(R::Float(draws[0], 0, 0), 2);
+    EXPECT_EQ(R::Float(draws[0], 0, 1), 3);
+    EXPECT_EQ(R::Float(draws[0], 2, 0), 4);
+    EXPECT_EQ(R::Float(draws[0], 2, 1), 5);
     Action_SetRelative(1);
     Call("action_draw_rectangle", i, {Num(1), Num(2), Num(3), Num(4), Num(0)});
-    EXPECT_TRUE(Called("Graphics_DrawRectangle 101 52 103 54 0"));
+    draws = recorder.Take();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].type, GpuPrimitive::TriangleList);
+    EXPECT_EQ(R::Float(draws[0], 0, 0), 101);
+    EXPECT_EQ(R::Float(draws[0], 0, 1), 52);
+    EXPECT_EQ(R::Float(draws[0], 2, 0), 104);
+    EXPECT_EQ(R::Float(draws[0], 2, 1), 55);
     Call("action_draw_line", i, {Num(-1), Num(-2), Num(0), Num(0)});
-    EXPECT_TRUE(Called("Graphics_DrawLine 99 48 100 50"));
+    draws = recorder.Take();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].type, GpuPrimitive::LineList);
+    EXPECT_EQ(R::Float(draws[0], 0, 0), 100);
+    EXPECT_EQ(R::Float(draws[0], 0, 1), 49);
+    EXPECT_EQ(R::Float(draws[0], 1, 0), 101);
+    EXPECT_EQ(R::Float(draws[0], 1, 1), 51);
     Call("action_draw_text", i, {Str("a#b"), Num(5), Num(6)});
     EXPECT_TRUE(Called("Text_Draw 105 56 -1 -1 \"a\rb\"")) << "a hash is a line break";
     Run_Score = 42;
@@ -218,21 +241,29 @@ TEST_F(Actions, HighScoreBoxIsCentredOnTheRoom)
 TEST_F(Actions, HealthBarColoursAndIndexesOffTheTable)
 {
     Run_Health = 70;
+    // At 70 the bar takes the colour 40% of the way from middle to high.
     const struct {
         int32_t back, bar;
-        std::string expected;
+        bool showBack;
+        uint32_t backColour, middle, high;
     } cases[] = {
-        {0, 0, "Graphics_DrawHealthbar 0 0 10 2 70 0 255 65535 65280 0 0 1"},
-        {2, 1, "Graphics_DrawHealthbar 0 0 10 2 70 8421504 0 8421504 16777215 0 1 1"},
-        {16, 12, "Graphics_DrawHealthbar 0 0 10 2 70 16776960 255 255 255 0 1 1"},
-        {17, 18, "Graphics_DrawHealthbar 0 0 10 2 70 0 255 65535 65280 0 0 1"},
-        {-1, -3, "Graphics_DrawHealthbar 0 0 10 2 70 0 255 65535 65280 0 0 1"},
+        {0, 0, false, 0, 65535, 65280},
+        {2, 1, true, 8421504, 8421504, 16777215},
+        {16, 12, true, 16776960, 255, 255},
+        {17, 18, false, 0, 65535, 65280},
+        {-1, -3, false, 0, 65535, 65280},
     };
+    DrawRecorder recorder;
     for (const auto& c : cases) {
-        ServiceStandIn_Calls().clear();
         Call("action_draw_health", nullptr, {Num(0), Num(0), Num(10), Num(2), Num(c.back), Num(c.bar)});
-        ASSERT_EQ(ServiceStandIn_Calls().size(), 1u);
-        EXPECT_EQ(ServiceStandIn_Calls()[0], c.expected) << c.back << " " << c.bar;
+        std::vector<uint32_t> filled;  // the colour of each filled rectangle
+        for (const RecordedDraw& d : recorder.Take())
+            if (d.type == GpuPrimitive::TriangleList)
+                for (size_t v = 0; v < DrawRecorder::Count(d); v += 6) filled.push_back(DrawRecorder::Colour(d, int(v)));
+        std::vector<uint32_t> expected;
+        if (c.showBack) expected.push_back(Colour_ToARGB(c.backColour, 255));
+        expected.push_back(Colour_ToARGB(Colour_MergeFloat(c.middle, c.high, 0.4f), 255));
+        EXPECT_EQ(filled, expected) << c.back << " " << c.bar;
     }
 }
 

@@ -439,7 +439,7 @@ TEST(Manifest, FieldsReachTheModel)
     EXPECT_EQ((std::pair{e[3].type, e[3].number}), (std::pair{4, 1}));
 }
 
-TEST(Manifest, KindsWithoutRecordsAreCheckedByNameAndWrittenAsNone)
+TEST(Manifest, KindsAreCheckedByNameAndSpritesResolve)
 {
     json m = Base();
     m["sprites"] = {{{"index", 7}, {"name", "s_ship"}}, {{"index", 2}, {"name", "s_hit"}}};
@@ -456,8 +456,8 @@ TEST(Manifest, KindsWithoutRecordsAreCheckedByNameAndWrittenAsNone)
     EXPECT_EQ(game.kinds.sprites[2], "s_hit");
     EXPECT_FALSE(game.kinds.sprites[0].has_value());
     EXPECT_EQ(game.kinds.backgrounds[1], "bg_sky");
-    EXPECT_EQ(game.data.objects[0]->sprite, -1);
-    EXPECT_EQ(game.data.objects[0]->mask, -1);
+    EXPECT_EQ(game.data.objects[0]->sprite, 7);
+    EXPECT_EQ(game.data.objects[0]->mask, 2);
     const RoomBackground& b = game.data.rooms[0]->backgrounds[0];
     EXPECT_EQ(b.visible, 1);
     EXPECT_EQ(b.background, -1);

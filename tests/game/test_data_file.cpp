@@ -189,9 +189,10 @@ TEST(GameDataFile, ObjectsKeepTheirParents)
     EXPECT_TRUE(objects[5]->persistent) << "savedata";
     EXPECT_FALSE(objects[6]->visible) << "cursor_memory";
     EXPECT_EQ(objects[7]->depth, -99999) << "fade_out";
-    // Sprites are checked by name and written as none until the data file
-    // carries sprites.
-    EXPECT_EQ(objects[106]->sprite, -1);
+    // Sprites resolve by name to their indices.
+    ASSERT_GE(objects[106]->sprite, 0);
+    ASSERT_LT(size_t(objects[106]->sprite), Game().file.content.sprites.size());
+    EXPECT_TRUE(Game().file.content.sprites[size_t(objects[106]->sprite)].has_value());
 }
 
 std::string RunTool(const std::vector<std::string>& args)

@@ -455,7 +455,7 @@ protected:
 
 }  // namespace
 
-TEST_F(DisplayBuiltinsTest, SeventyNamesInRegistrationOrder)
+TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
 {
     Builtin_FreeAll();
     Graphics_RegisterFunctions();
@@ -476,20 +476,30 @@ TEST_F(DisplayBuiltinsTest, SeventyNamesInRegistrationOrder)
         "window_center", "window_default", "window_get_x", "window_get_y", "window_get_width", "window_get_height",
         "window_get_visible_rects", "window_mouse_get_x", "window_mouse_get_y", "window_mouse_set",
         "window_view_mouse_get_x", "window_view_mouse_get_y", "window_views_mouse_get_x",
-        "window_views_mouse_get_y", "window_view_mouse_set", "window_views_mouse_set", "draw_enable_swf_aa",
-        "draw_set_swf_aa_level", "draw_get_swf_aa_level",
+        "window_views_mouse_get_y", "window_view_mouse_set", "window_views_mouse_set",
+        // the sprite-drawing family
+        "draw_sprite", "draw_sprite_ext", "draw_sprite_pos", "draw_sprite_part", "draw_sprite_part_ext",
+        "draw_sprite_general", "draw_sprite_stretched", "draw_sprite_stretched_ext", "draw_sprite_tiled",
+        "draw_sprite_tiled_ext", "draw_self",
+        // vector-sprite antialiasing
+        "draw_enable_swf_aa", "draw_set_swf_aa_level", "draw_get_swf_aa_level",
     };
     const int counts[] = {0, 0, 0, 0, 0, 2, 1, 1, 4, 4, 2, 0, 0, 2, 1, 0, 1, 0, 1, 1, 1, 0, 1, 0, 1, 1, 1, 1,
                           1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 2, 2, 4, 0, 0, 0, 0, 0,
-                          0, 4, 0, 0, 2, 1, 1, 0, 0, 3, 2, 1, 1, 0};
-    static_assert(sizeof names / sizeof names[0] == 70 && sizeof counts / sizeof counts[0] == 70);
-    // The texture family follows these.
-    ASSERT_GE(Builtin_Count(), 70);
-    for (int i = 0; i < 70; ++i) {
+                          0, 4, 0, 0, 2, 1, 1, 0, 0, 3, 2,
+                          4, 9, 11, 8, 12, 16, 6, 8, 4, 8, 0,
+                          1, 1, 0};
+    constexpr int kNames = int(sizeof names / sizeof names[0]);
+    static_assert(kNames == 81 && sizeof counts / sizeof counts[0] == 81);
+    // The 77 colours and primitives (checked with their own) stand between
+    // the display family and the sprite family; the texture family follows.
+    constexpr int kPrimitives = 77;
+    ASSERT_GE(Builtin_Count(), kNames + kPrimitives);
+    for (int i = 0; i < kNames; ++i) {
         BuiltinFunction* e = nullptr;
         BuiltinFn fn = nullptr;
         int32_t count = 0, flag = 0;
-        Builtin_GetEntry(i, &e, &fn, &count, &flag);
+        Builtin_GetEntry(i < 67 ? i : i + kPrimitives, &e, &fn, &count, &flag);
         EXPECT_STREQ(e->name, names[i]) << i;
         EXPECT_EQ(count, counts[i]) << names[i];
         EXPECT_EQ(flag, 0);

@@ -33,10 +33,10 @@ protected:
         g_InputLog.clear();
         g_InputMade.clear();
         World_StandInClear();
-        // A 32 by 32 box from the origin.
-        World_StandIn().sprites = {{SpriteShape{32, 32, 0, 0, 0, 0, 31, 31, 1, false}}};
         Test_LoadEmbeddedGame();
         if (HasFatalFailure()) return;
+        // A 32 by 32 box from the origin.
+        World_StandIn().sprites = {{SpriteShape{32, 32, 0, 0, 0, 0, 31, 31, 1, false}}};
         ASSERT_TRUE(Object_Prepare());
         Object_RebuildLists();
 

@@ -1,6 +1,7 @@
 // What a game start and a game end put back.
 #include <gtest/gtest.h>
 
+#include "runner/graphics/draw_shapes.h"
 #include "runner/object/action_services_standin.h"
 #include "runner/object/commands.h"
 #include "runner/run/game_variables.h"
@@ -26,13 +27,12 @@ TEST_F(GameStart, ScoreLivesCursorSpriteAndTransitionStartOver)
     EXPECT_EQ(Run_TransitionKind, 0);
     EXPECT_EQ(Run_Health, 20) << "health is the run's, not the game's";
     ServiceStandIn_Calls().clear();
+    Graphics_SetColour(0x123456);
     Run_End();
-    bool colour = false, font = false;
-    for (const auto& c : ServiceStandIn_Calls()) {
-        colour = colour || c == "Graphics_SetColour 0";
-        font = font || c == "Text_SetFont -1";
-    }
-    EXPECT_TRUE(colour && font) << "the draw colour and the font are reset at the end";
+    bool font = false;
+    for (const auto& c : ServiceStandIn_Calls()) font = font || c == "Text_SetFont -1";
+    EXPECT_TRUE(font) << "the font is reset at the end";
+    EXPECT_EQ(Graphics_GetColour() & 0xFFFFFF, 0u) << "the draw colour is reset at the end";
 }
 
 }  // namespace

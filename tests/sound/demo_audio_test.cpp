@@ -36,6 +36,15 @@ std::vector<double> RunDemo(const fs::path& folder, int milliseconds)
     char* argv[] = {program.data(), output.data(), log.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return {};
+    // A loaded machine starts the sanitizer build slowly: the run's time
+    // counts from the moment the effects' group has loaded.
+    const fs::path logPath = folder / "log.txt";
+    for (int waited = 0; waited < 30000; waited += 100) {
+        std::ifstream logFile(logPath);
+        const std::string text((std::istreambuf_iterator<char>(logFile)), {});
+        if (text.find("Audio group 2 -> Loaded") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     kill(pid, SIGTERM);
     int status = 0;
@@ -52,7 +61,7 @@ TEST(DemoAudio, TheRoomChimeIsWrittenToTheDiskDriversFile)
 {
     const fs::path folder = fs::temp_directory_path() / ("demo_audio_" + std::to_string(getpid()));
     fs::create_directories(folder);
-    const std::vector<double> left = RunDemo(folder, 4000);
+    const std::vector<double> left = RunDemo(folder, 2000);
     std::ifstream logFile(folder / "log.txt");
     const std::string log((std::istreambuf_iterator<char>(logFile)), {});
     fs::remove_all(folder);

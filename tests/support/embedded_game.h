@@ -10,6 +10,7 @@
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
 #include "runner/sound/audio.h"
+#include "runner/sprite/sprite.h"
 
 inline void Test_LoadEmbeddedGame()
 {
@@ -22,11 +23,12 @@ inline void Test_LoadEmbeddedGame()
     ASSERT_TRUE(Runner_ProcessChunks(Game_Data, Game_DataSize));
 }
 
-// Frees the copy and the code table; what the chunks made is the caller's.
+// Frees the copy and the code table, and the sound and sprite tables that
+// point into the copy; what the other chunks made is the caller's.
 inline void Test_FreeEmbeddedGame()
 {
-    // The sound tables point into the data file.
     Audio_Shutdown();
+    Sprite_FreeAll();
     std::free(Game_Data);
     Game_Data = nullptr;
     Game_DataSize = 0;

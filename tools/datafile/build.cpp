@@ -129,7 +129,9 @@ bool Build(const BuildRequest& request, std::string* error)
     const std::string manifestDir =
         (std::filesystem::is_directory(manifestPath) ? manifestPath : manifestPath.parent_path()).string();
     const std::string imageDir = request.imageDir.empty() ? manifestDir : request.imageDir;
-    if (!PackTexturePages(game.pageSpec, imageDir, &game.data.pages, error)) {
+    std::vector<RgbaImage> images;
+    if (!PackTexturePages(game.pageSpec, imageDir, &game.data.pages, error, &images) ||
+        !BuildSprites(&game, images, error)) {
         *error = request.manifest + ": " + *error;
         return false;
     }

@@ -72,6 +72,7 @@ private:
         case kTagOPTN: Options(); break;
         case kTagLANG: Languages(); break;
         case kTagPATH: Paths(); break;
+        case kTagSPRT: Sprites(); break;
         case kTagSCPT:
             Line("  %zu scripts", d_.scripts.size());
             for (size_t i = 0; i < d_.scripts.size(); ++i)
@@ -188,6 +189,19 @@ private:
             for (size_t k = 0; k < language.texts.size(); ++k)
                 Line("    %s = %s", k < l.keys.size() ? Q(l.keys[k]).c_str() : "?",
                      Q(language.texts[k]).c_str());
+        }
+    }
+
+    void Sprites()
+    {
+        Line("  %zu sprites", d_.sprites.size());
+        for (size_t i = 0; i < d_.sprites.size(); ++i) {
+            if (!d_.sprites[i]) continue;
+            const Sprite& s = *d_.sprites[i];
+            Line("  sprite %zu %s: %dx%d origin (%d, %d), box (%d, %d, %d, %d) mode %d, collision %d, %zu frames, "
+                 "%d masks",
+                 i, Q(s.name).c_str(), s.width, s.height, s.xorigin, s.yorigin, s.bboxLeft, s.bboxTop, s.bboxRight,
+                 s.bboxBottom, s.bboxMode, s.collisionKind, s.frames.size(), s.maskCount);
         }
     }
 

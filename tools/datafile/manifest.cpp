@@ -275,7 +275,8 @@ public:
         ForEach(top, "rooms", [&](Entry& e, int32_t index) { ReadRoom(e, index); });
         ForEach(top, "audio_groups", [&](Entry& e, int32_t index) { ReadAudioGroup(e, index); });
         ForEach(top, "sounds", [&](Entry& e, int32_t index) { ReadSound(e, index); });
-        for (auto [list, names] : {std::pair{"sprites", &k.sprites}, {"backgrounds", &k.backgrounds},
+        ForEach(top, "sprites", [&](Entry& e, int32_t index) { ReadSprite(e, index); });
+        for (auto [list, names] : {std::pair{"backgrounds", &k.backgrounds},
                                    {"fonts", &k.fonts}, {"shaders", &k.shaders}})
             ForEach(top, list,
                     [&, names = names](Entry& e, int32_t index) { *(*names)[size_t(index)] = e.Name("name"); });
@@ -542,6 +543,45 @@ private:
         return out;
     }
 
+    // The frames are images of the texture pages; sizes, boxes and masks
+    // follow from their pixels when the pages are packed.
+    void ReadSprite(Entry& e, int32_t index)
+    {
+        const std::string name = e.Name("name");
+        *g_.kinds.sprites[size_t(index)] = name;
+        if (g_.data.sprites.size() <= size_t(index)) g_.data.sprites.resize(size_t(index) + 1);
+        if (g_.spriteSpecs.size() <= size_t(index)) g_.spriteSpecs.resize(size_t(index) + 1);
+        Sprite& s = g_.data.sprites[size_t(index)].emplace();
+        SpriteSpec& spec = g_.spriteSpecs[size_t(index)];
+        s.name = name;
+        s.xorigin = e.I32("origin_x", 0);
+        s.yorigin = e.I32("origin_y", 0);
+        const std::string bbox = e.String("bbox", std::string("automatic"));
+        if (bbox == "automatic") s.bboxMode = 0;
+        else if (bbox == "full") s.bboxMode = 1;
+        else if (bbox == "manual") s.bboxMode = 2;
+        else e.FieldFail("bbox", "must be \"automatic\", \"full\" or \"manual\"");
+        s.bboxLeft = e.I32("bbox_left", 0);
+        s.bboxTop = e.I32("bbox_top", 0);
+        s.bboxRight = e.I32("bbox_right", 0);
+        s.bboxBottom = e.I32("bbox_bottom", 0);
+        const std::string collision = e.String("collision", std::string("box"));
+        if (collision == "box") s.collisionKind = 0;
+        else if (collision == "precise") s.collisionKind = 1;
+        else if (collision == "rotated") s.collisionKind = 2;
+        else e.FieldFail("collision", "must be \"box\", \"precise\" or \"rotated\"");
+        spec.separateMasks = e.Bool("separate_masks", true);
+        std::set<std::string> images;
+        for (const ImageSpec& im : g_.pageSpec.images) images.insert(im.name);
+        const json& frames = e.Array("frames");
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const std::string where = "frames[" + std::to_string(i) + "]";
+            if (!frames[i].is_string() || !images.count(frames[i].get<std::string>()))
+                e.FieldFail(where.c_str(), "must name an image of texture_pages");
+            spec.frames.push_back(frames[i].get<std::string>());
+        }
+    }
+
     void ReadScript(Entry& e, int32_t index)
     {
         Script& s = *g_.data.scripts[size_t(index)];
@@ -553,11 +593,8 @@ private:
         Object& o = *g_.data.objects[size_t(index)];
         o.name = e.Name("name");
         o.parent = objects_.Resolve(e, "parent");
-        // Checked by name; written as none until the data file carries sprites.
-        sprites_.Resolve(e, "sprite");
-        sprites_.Resolve(e, "mask");
-        o.sprite = -1;
-        o.mask = -1;
+        o.sprite = sprites_.Resolve(e, "sprite");
+        o.mask = sprites_.Resolve(e, "mask");
         o.depth = e.I32("depth", 0);
         o.visible = e.Bool("visible", true);
         o.solid = e.Bool("solid", false);

@@ -51,7 +51,13 @@
 //               PNG files (relative to the manifest's folder, or to the
 //               builder's --images folder) trimmed and packed onto pages of
 //               size x size; embedded images are named in the EMBI chunk
-//   sprites, backgrounds, sounds, audio_groups, fonts, shaders
+//   sprites     [{index, name, frames: [image name], origin_x, origin_y,
+//               bbox: automatic|full|manual [automatic], bbox_left,
+//               bbox_top, bbox_right, bbox_bottom (manual), collision:
+//               box|precise|rotated [box], separate_masks [true]}]: frames
+//               of one size; the automatic box and precise masks come from
+//               the frames' alpha
+//   backgrounds, sounds, audio_groups, fonts, shaders
 //               [{index, name}]: names only; references to them are
 //               checked and written as none
 //   rooms also take backgrounds: [up to 8 {visible, foreground, background,

@@ -233,6 +233,22 @@ struct TexturePages {
     bool operator==(const TexturePages&) const = default;
 };
 
+// A sprite in the older entry layout: frames are texture-page entries (by
+// index) of one size; masks are packed (rows of (width + 7) / 8 bytes, the
+// leftmost pixel in the top bit), one per frame or one shared.
+struct Sprite {
+    std::string name;
+    int32_t width = 1, height = 1;
+    int32_t bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;
+    int32_t bboxMode = 0;       // 0 automatic, 1 full, 2 manual
+    int32_t collisionKind = 0;  // 0 box, 1 precise, 2 rotated box
+    int32_t xorigin = 0, yorigin = 0;
+    std::vector<uint32_t> frames;  // page entries
+    int32_t maskCount = 0;
+    std::vector<uint8_t> masks;
+    bool operator==(const Sprite&) const = default;
+};
+
 struct DataFileContent {
     Header header;
     Options options;
@@ -243,6 +259,7 @@ struct DataFileContent {
     std::vector<std::optional<Timeline>> timelines;
     std::vector<std::optional<Object>> objects;
     std::vector<std::optional<Room>> rooms;
+    std::vector<std::optional<Sprite>> sprites;
     TexturePages pages;
     std::vector<std::optional<Sound>> sounds;              // SOND
     std::vector<std::optional<std::string>> audioGroups;   // AGRP
@@ -286,6 +303,12 @@ struct ImageSpec {
     bool embedded = false;
 };
 
+// A manifest sprite before its images are packed: frames by image name.
+struct SpriteSpec {
+    std::vector<std::string> frames;
+    bool separateMasks = true;
+};
+
 struct TexturePageSpec {
     int32_t size = 1024;
     int32_t padding = 2;
@@ -295,6 +318,7 @@ struct TexturePageSpec {
 struct Game {
     DataFileContent data;
     TexturePageSpec pageSpec;
+    std::vector<SpriteSpec> spriteSpecs;  // beside data.sprites
     CodeTableContent code;
     NamedKinds kinds;
     AudioFiles audioFiles;

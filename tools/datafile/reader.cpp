@@ -48,6 +48,7 @@ public:
         case kTagTMLN: ReadList(&d.timelines, [this](size_t at, Timeline* t) { ReadTimeline(at, t); }); break;
         case kTagOBJT: ReadList(&d.objects, [this](size_t at, Object* o) { ReadObject(at, o); }); break;
         case kTagROOM: ReadList(&d.rooms, [this](size_t at, Room* r) { ReadRoom(at, r); }); break;
+        case kTagSPRT: ReadList(&d.sprites, [this](size_t at, Sprite* s) { ReadSprite(at, s); }); break;
         case kTagSTRG: ReadStrings(); break;
         case kTagTPAG: ReadPageEntries(&d.pages); break;
         case kTagTXTR: ReadPages(&d.pages); break;
@@ -264,6 +265,34 @@ private:
         }
     }
 
+    // Frames hold file offsets until the page entries are known (Finish).
+    void ReadSprite(size_t at, Sprite* s)
+    {
+        s->name = Text(U32(at + sprt::kName));
+        s->width = I32(at + sprt::kWidth);
+        s->height = I32(at + sprt::kHeight);
+        s->bboxLeft = I32(at + sprt::kBBoxLeft);
+        s->bboxRight = I32(at + sprt::kBBoxRight);
+        s->bboxBottom = I32(at + sprt::kBBoxBottom);
+        s->bboxTop = I32(at + sprt::kBBoxTop);
+        s->bboxMode = I32(at + sprt::kBBoxMode);
+        s->collisionKind = I32(at + sprt::kCollisionKind);
+        s->xorigin = I32(at + sprt::kXOrigin);
+        s->yorigin = I32(at + sprt::kYOrigin);
+        if (I32(at + sprt::kFrameCount) < 0) Fail("sprite " + s->name + " is in the newer layout");
+        const uint32_t frames = Count(at + sprt::kFrameCount, 4);
+        for (uint32_t i = 0; i < frames; ++i) s->frames.push_back(U32(at + sprt::kOldTail + 4 * i));
+        const size_t masksAt = at + sprt::kOldTail + 4 * size_t(frames);
+        s->maskCount = I32(masksAt);
+        if (s->maskCount > 0) {
+            if (s->width < 0 || s->height < 0) Fail("sprite " + s->name + " has a negative size");
+            const size_t bytes = size_t(s->maskCount) * size_t(s->height) * ((size_t(s->width) + 7) / 8);
+            if (!r_.Contains(masksAt + 4, bytes)) Fail("the masks of sprite " + s->name + " run past the file");
+            Spend(bytes);
+            for (size_t k = 0; k < bytes; ++k) s->masks.push_back(uint8_t(U32Bytes(masksAt + 4 + k, 1)));
+        }
+    }
+
     void ReadScript(size_t at, Script* s)
     {
         s->name = Text(U32(at + scpt::kName));
@@ -444,6 +473,24 @@ private:
         }
     }
 
+public:
+    // Frame offsets become page-entry indices once TPAG is read.
+    void Finish()
+    {
+        for (auto& s : out_->content.sprites) {
+            if (!s) continue;
+            for (uint32_t& f : s->frames) {
+                auto it = std::find(entryAt_.begin(), entryAt_.end(), f);
+                if (it == entryAt_.end()) {
+                    out_->errors.push_back("SPRT: a frame of sprite " + s->name + " is no texture-page entry");
+                    continue;
+                }
+                f = uint32_t(it - entryAt_.begin());
+            }
+        }
+    }
+
+private:
     void ReadEmbedded(TexturePages* p)
     {
         InChunk(chunk_.body, 8);
@@ -523,6 +570,7 @@ bool ReadDataFile(const uint8_t* data, size_t size, DecodedFile* out)
             }
         }
     }
+    reader.Finish();
     for (const Chunk& c : out->chunks) {
         uint32_t word = 0;
         out->leadingWords.push_back(c.length >= 4 && r.U32(c.body, &word) ? word : 0);

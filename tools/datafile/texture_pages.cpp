@@ -210,7 +210,8 @@ bool PackImages(const std::vector<RgbaImage>& images, int pageSize, int padding,
     return true;
 }
 
-bool PackTexturePages(const TexturePageSpec& spec, const std::string& baseDir, TexturePages* out, std::string* error)
+bool PackTexturePages(const TexturePageSpec& spec, const std::string& baseDir, TexturePages* out, std::string* error,
+                      std::vector<RgbaImage>* decoded)
 {
     std::vector<RgbaImage> images;
     for (const ImageSpec& s : spec.images) {
@@ -226,7 +227,9 @@ bool PackTexturePages(const TexturePageSpec& spec, const std::string& baseDir, T
         image.embedded = s.embedded;
         images.push_back(std::move(image));
     }
-    return PackImages(images, spec.size, spec.padding, out, error);
+    if (!PackImages(images, spec.size, spec.padding, out, error)) return false;
+    if (decoded) *decoded = std::move(images);
+    return true;
 }
 
 }  // namespace datafile

@@ -33,6 +33,10 @@ public:
         }
         w_.Patch32(formLength, uint32_t(w_.Size() - kFormHeaderSize));
         for (const auto& [at, index] : fixups_) w_.Patch32(at, stringOffsets_[index] + strg::kLengthSize);
+        for (const auto& [at, entry] : frameFixups_) {
+            if (entry >= entryOffsets_.size()) throw std::logic_error("sprite frame without a texture-page entry");
+            w_.Patch32(at, entryOffsets_[entry]);
+        }
         return w_.Take();
     }
 
@@ -52,6 +56,7 @@ private:
         case kTagTMLN: WriteList(c.timelines, [this](const Timeline& t) { WriteTimeline(t); }); break;
         case kTagOBJT: WriteList(c.objects, [this](const Object& o) { WriteObject(o); }); break;
         case kTagROOM: WriteList(c.rooms, [this](const Room& r) { WriteRoom(r); }); break;
+        case kTagSPRT: WriteList(c.sprites, [this](const Sprite& s) { WriteSprite(s); }); break;
         case kTagSTRG: WriteStrings(); break;
         case kTagTPAG: WritePageEntries(c.pages); break;
         case kTagTXTR: WritePages(c.pages); break;
@@ -222,6 +227,26 @@ private:
             w_.U32(uint32_t(waves[i].size()));
             w_.Bytes(waves[i].data(), waves[i].size());
         }
+    }
+
+    // Frame offsets name TPAG entries, which come later: patched at the end.
+    void WriteSprite(const Sprite& s)
+    {
+        size_t base = w_.Size();
+        StringRef(s.name);
+        for (int32_t v : {s.width, s.height, s.bboxLeft, s.bboxRight, s.bboxBottom, s.bboxTop})
+            w_.I32(v);
+        for (int32_t v : {1, 0, 1}) w_.I32(v);  // transparent, not smooth, preloaded
+        w_.I32(s.bboxMode);
+        w_.I32(s.collisionKind);
+        w_.I32(s.xorigin);
+        w_.I32(s.yorigin);
+        w_.I32(int32_t(s.frames.size()));
+        At(base, sprt::kOldTail);
+        for (uint32_t entry : s.frames) frameFixups_.push_back({w_.Reserve32(), entry});
+        w_.I32(s.maskCount);
+        w_.Bytes(s.masks.data(), s.masks.size());
+        w_.Align4();
     }
 
     void WriteScript(const Script& s)
@@ -445,6 +470,7 @@ private:
     std::vector<std::pair<size_t, size_t>> fixups_;  // reference position, string index
     std::vector<uint32_t> stringOffsets_;
     std::vector<uint32_t> entryOffsets_;
+    std::vector<std::pair<size_t, uint32_t>> frameFixups_;  // reference position, entry index
 };
 
 }  // namespace
