@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Times the drawing benchmark beside a reference program doing the same work,
-# alternately, in one run on one machine, and prints each time and the ratio.
-# Shared machines are noisy: compare the ratios of one run, never times
-# across runs.
+# Speed against a reference, in one run on one machine: times the drawing
+# benchmark beside a reference program doing the same work, alternately, and
+# prints each time and the ratio; then the frame step's cost per instance at
+# 50,000 instances against 10,000. Shared machines are noisy: compare the
+# ratios of one run, never times across runs.
 #
 #   tools/compare_bench.sh BUILD_DIR REFERENCE_DIR [ROUNDS]
 #
-# BUILD_DIR holds bin/bench_batcher (an optimised build, e.g. one configured
-# with -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHMUP_TESTS=OFF); REFERENCE_DIR
-# holds the reference programs `love-sprites` and `love-bullets`, run with
-# Debian's `love`.
+# BUILD_DIR is an optimised build with the benchmarks (e.g. configured with
+# -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHMUP_TESTS=OFF); REFERENCE_DIR holds
+# the reference program `love-sprites`, run with Debian's `love`.
 set -euo pipefail
 build=${1:?build directory}
 refs=${2:?reference directory}
@@ -27,10 +27,16 @@ ref_ms() {
 
 for ((r = 1; r <= rounds; ++r)); do
     ref=$(ref_ms)
-    line="round $r: reference ${ref} ms"
+    line="round $r: 100,000 quads: reference ${ref} ms"
     for m in 0 1 2; do
         ours=$(ours_ms "$m")
         line+=$(awk -v o="$ours" -v p="$ref" -v m="$m" 'BEGIN { printf "; method %d %.1f ms (%.2fx)", m, o, o / p }')
     done
     echo "$line"
+    # Medians of interleaved repetitions, in ns per instance.
+    "$build/bin/bench_frame_step" --benchmark_filter='BM_FrameStep/' --benchmark_repetitions=9 \
+        --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true 2>/dev/null |
+        awk '/_median/ { split($1, a, "[/_]"); v = $NF; sub("per_instance=", "", v); sub("ns", "", v); ns[a[2]] = v }
+             END { printf "round %d: frame step per instance: 10,000 %.1f ns, 50,000 %.1f ns (%.2fx)\n",
+                          r, ns["10000"], ns["50000"], ns["50000"] / ns["10000"] }' r="$r"
 done

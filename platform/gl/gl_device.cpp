@@ -431,9 +431,11 @@ bool GlDevice::Init(const GpuPresentParams& params)
 
     if (!MakeBackBuffer(params)) return false;
     ResetStates();
-    // The other variants are built when first needed; one that cannot be
-    // built at start means the device could never draw.
-    if (!UseProgram(VariantKey())) return false;
+    // The variants of plain 2-D drawing, with and without a texture, are
+    // built now, so the first frames do not wait for them (and a device that
+    // cannot build them is refused); the others when first needed.
+    for (uint32_t key : {GlVariant_Key(0, 0, 0), GlVariant_Key(kGlVariantTexture, 0, 0)})
+        if (!UseProgram(key)) return false;
     return glGetError() == GL_NO_ERROR;
 }
 

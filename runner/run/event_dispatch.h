@@ -28,6 +28,7 @@ void Event_ForObjectInstances(int32_t type, int32_t number, Keep keep, Fn fn)
         for (InstanceNode* node = object->instances.head; node;) {
             InstanceNode* next = node->next;
             CInstance* i = node->instance;
+            if (next) Instance_Prefetch(next->instance);
             if (keep(i)) fn(i);
             node = next;
         }
