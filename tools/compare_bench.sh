@@ -36,7 +36,7 @@ for ((r = 1; r <= rounds; ++r)); do
     # Medians of interleaved repetitions, in ns per instance.
     "$build/bin/bench_frame_step" --benchmark_filter='BM_FrameStep/' --benchmark_repetitions=9 \
         --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true 2>/dev/null |
-        awk '/_median/ { split($1, a, "[/_]"); v = $NF; sub("per_instance=", "", v); sub("ns", "", v); ns[a[2]] = v }
+        awk '/_median/ { split($1, a, "[/_]"); v = $NF; sub("per_instance=", "", v); sub("ns", "", v); ns[a[3]] = v }
              END { printf "round %d: frame step per instance: 10,000 %.1f ns, 50,000 %.1f ns (%.2fx)\n",
                           r, ns["10000"], ns["50000"], ns["50000"] / ns["10000"] }' r="$r"
 done

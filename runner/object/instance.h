@@ -110,7 +110,10 @@ inline bool Instance_IsActive(const CInstance* instance) { return !instance->mar
 inline void Instance_Prefetch(const CInstance* instance)
 {
     if (!instance) return;
-    __builtin_prefetch(&instance->bbox_dirty);
+    // The block is under two lines long but may touch three.
+    const char* first = reinterpret_cast<const char*>(&instance->bbox_dirty);
+    __builtin_prefetch(first);
+    __builtin_prefetch(first + 64);
     __builtin_prefetch(&instance->mask_index);
 }
 
