@@ -177,11 +177,11 @@ void Multiply(float* out, const float* a, const float* b)
 
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-GLuint CompileShader(GLenum kind, const char* source, bool flat)
+GLuint CompileShader(GLenum kind, const std::string& defines, const char* source)
 {
-    const char* parts[3] = {"#version 330 core\n", flat ? "#define FLAT_SHADING\n" : "", source};
+    const char* parts[2] = {defines.c_str(), source};
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 3, parts, nullptr);
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -192,20 +192,24 @@ GLuint CompileShader(GLenum kind, const char* source, bool flat)
     return s;
 }
 
+// One variant of the fixed-function stand-in. Uniforms a variant leaves out
+// have location -1, which GL ignores.
 struct Program {
     GLuint id = 0;
-    GLint worldViewProj, worldView, viewport, pretransformed;
-    GLint texture0, hasTexture, colourSelect, alphaSelect;
-    GLint alphaTest, alphaFunc, alphaRef;
-    GLint fogMode, fogSource, fogColour, fogStart, fogEnd;
+    bool failed = false;  // did not compile or link: never tried again
+    GLint worldViewProj, worldView, viewport;
+    GLint texture0, alphaFunc, alphaRef;
+    GLint fogColour, fogStart, fogEnd;
 
-    bool Build(bool flat)
+    bool Build(uint32_t key)
     {
-        GLuint vs = CompileShader(GL_VERTEX_SHADER, kGlFixedVertexShader, flat);
-        GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kGlFixedFragmentShader, flat);
+        const std::string defines = GlShaderDefines(key);
+        GLuint vs = CompileShader(GL_VERTEX_SHADER, defines, kGlFixedVertexShader);
+        GLuint fs = CompileShader(GL_FRAGMENT_SHADER, defines, kGlFixedFragmentShader);
         if (!vs || !fs) {
             if (vs) glDeleteShader(vs);
             if (fs) glDeleteShader(fs);
+            failed = true;
             return false;
         }
         id = glCreateProgram();
@@ -219,21 +223,15 @@ struct Program {
         if (!ok) {
             glDeleteProgram(id);
             id = 0;
+            failed = true;
             return false;
         }
         worldViewProj = glGetUniformLocation(id, "uWorldViewProj");
         worldView = glGetUniformLocation(id, "uWorldView");
         viewport = glGetUniformLocation(id, "uViewport");
-        pretransformed = glGetUniformLocation(id, "uPretransformed");
         texture0 = glGetUniformLocation(id, "uTexture0");
-        hasTexture = glGetUniformLocation(id, "uHasTexture");
-        colourSelect = glGetUniformLocation(id, "uColourSelectTexture");
-        alphaSelect = glGetUniformLocation(id, "uAlphaSelectTexture");
-        alphaTest = glGetUniformLocation(id, "uAlphaTest");
         alphaFunc = glGetUniformLocation(id, "uAlphaFunc");
         alphaRef = glGetUniformLocation(id, "uAlphaRef");
-        fogMode = glGetUniformLocation(id, "uFogMode");
-        fogSource = glGetUniformLocation(id, "uFogSource");
         fogColour = glGetUniformLocation(id, "uFogColour");
         fogStart = glGetUniformLocation(id, "uFogStart");
         fogEnd = glGetUniformLocation(id, "uFogEnd");
@@ -324,7 +322,12 @@ private:
     bool MakeBackBuffer(const GpuPresentParams& params);
     void FreeBackBuffer();
     void ResetStates();
-    void ApplyStates();
+    // The variant of the fixed-function program the current states need.
+    uint32_t VariantKey() const;
+    // Makes the variant current, building it on first use.
+    bool UseProgram(uint32_t key);
+    // False when the program the states need cannot be built.
+    bool ApplyStates();
     bool BindFramebuffer();
     void BindVertexLayout(GLuint buffer, uintptr_t offset, uint32_t stride);
     bool PrepareDraw();
@@ -337,7 +340,7 @@ private:
     bool presents_;  // false on a hidden window of our own: nobody sees it
     GpuCaps caps_{};
     GpuPresentParams params_{};
-    Program programs_[2];  // smooth, flat
+    std::vector<Program> programs_ = std::vector<Program>(kGlVariantCount);  // by variant key
     GLuint vao_ = 0;
     GLuint drawFbo_ = 0, readFbo_ = 0, resolveFbo_ = 0, resolveTexture_ = 0;
     int resolveWidth_ = 0, resolveHeight_ = 0;
@@ -404,7 +407,6 @@ GlDevice::~GlDevice()
 
 bool GlDevice::Init(const GpuPresentParams& params)
 {
-    if (!programs_[0].Build(false) || !programs_[1].Build(true)) return false;
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenFramebuffers(1, &drawFbo_);
@@ -431,6 +433,11 @@ bool GlDevice::Init(const GpuPresentParams& params)
 
     if (!MakeBackBuffer(params)) return false;
     ResetStates();
+    // The variants of plain 2-D drawing, with and without a texture, are
+    // built now, so the first frames do not wait for them (and a device that
+    // cannot build them is refused); the others when first needed.
+    for (uint32_t key : {GlVariant_Key(0, 0, 0), GlVariant_Key(kGlVariantTexture, 0, 0)})
+        if (!UseProgram(key)) return false;
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -808,8 +815,48 @@ bool GlDevice::BindFramebuffer()
     return framebufferComplete_;
 }
 
-void GlDevice::ApplyStates()
+uint32_t GlDevice::VariantKey() const
 {
+    auto rs = [this](GpuRenderState s) { return rs_[int(s)]; };
+    uint32_t flags = 0;
+    if (rs(GpuRenderState::ShadeMode) == 1) flags |= kGlVariantFlat;
+    if (!(fvf_ & kGpuFvfXyz)) flags |= kGlVariantPretransformed;
+    if (textures_[0]) flags |= kGlVariantTexture;
+    if (colourOp_ == GpuTextureOp::SelectTexture) flags |= kGlVariantColourSelect;
+    if (alphaOp_ == GpuTextureOp::SelectTexture) flags |= kGlVariantAlphaSelect;
+    if (rs(GpuRenderState::AlphaTestEnable)) flags |= kGlVariantAlphaTest;
+    int mode = 0, source = 0;
+    if (rs(GpuRenderState::FogEnable)) {
+        const uint32_t table = rs(GpuRenderState::FogTableMode);
+        const uint32_t vertex = rs(GpuRenderState::FogVertexMode);
+        if (table >= 1 && table <= 3) {
+            mode = int(table);
+            // Depth fog follows w only under a projection that produces w.
+            source = projection_[11] != 0.0f ? 1 : 0;
+        } else if (vertex >= 1 && vertex <= 3) {
+            mode = int(vertex);
+            source = rs(GpuRenderState::RangeFogEnable) ? 3 : 2;
+        }
+    }
+    return GlVariant_Key(flags, mode, source);
+}
+
+bool GlDevice::UseProgram(uint32_t key)
+{
+    Program& p = programs_[key];
+    if (!p.id && (p.failed || !p.Build(key))) return false;
+    if (currentProgram_ != int(key)) {
+        glUseProgram(p.id);
+        currentProgram_ = int(key);
+        dirty_ |= kDirtyUniforms | kDirtyTransforms;
+    }
+    return true;
+}
+
+bool GlDevice::ApplyStates()
+{
+    if (!UseProgram(VariantKey())) return false;
+    const Program& p = programs_[currentProgram_];
     const uint32_t* r = rs_;
     auto rs = [r](GpuRenderState s) { return r[int(s)]; };
     if (dirty_ & kDirtyBlend) {
@@ -862,13 +909,6 @@ void GlDevice::ApplyStates()
         glDepthRange(viewport_.minZ, viewport_.maxZ);
     }
 
-    const int which = rs(GpuRenderState::ShadeMode) == 1 ? 1 : 0;
-    const Program& p = programs_[which];
-    if (currentProgram_ != which) {
-        glUseProgram(p.id);
-        currentProgram_ = which;
-        dirty_ |= kDirtyUniforms | kDirtyTransforms;
-    }
     if (dirty_ & kDirtyTransforms) {
         float wv[16], wvp[16];
         Multiply(wv, world_, view_);
@@ -881,29 +921,9 @@ void GlDevice::ApplyStates()
     if (dirty_ & kDirtyUniforms) {
         glUniform4f(p.viewport, float(viewport_.x), float(viewport_.y), float(std::max(viewport_.width, 1)),
                     float(std::max(viewport_.height, 1)));
-        glUniform1i(p.pretransformed, (fvf_ & kGpuFvfXyz) == 0);
-        glUniform1i(p.hasTexture, textures_[0] != nullptr);
-        glUniform1i(p.colourSelect, colourOp_ == GpuTextureOp::SelectTexture);
-        glUniform1i(p.alphaSelect, alphaOp_ == GpuTextureOp::SelectTexture);
-        glUniform1i(p.alphaTest, rs(GpuRenderState::AlphaTestEnable) != 0);
         glUniform1i(p.alphaFunc, int(rs(GpuRenderState::AlphaFunc)));
         glUniform1f(p.alphaRef, float(rs(GpuRenderState::AlphaRef) & 0xff));
-        int mode = 0, source = 0;
-        if (rs(GpuRenderState::FogEnable)) {
-            const uint32_t table = rs(GpuRenderState::FogTableMode);
-            const uint32_t vertex = rs(GpuRenderState::FogVertexMode);
-            if (table >= 1 && table <= 3) {
-                mode = int(table);
-                // Depth fog follows w only under a projection that produces w.
-                source = projection_[11] != 0.0f ? 1 : 0;
-            } else if (vertex >= 1 && vertex <= 3) {
-                mode = int(vertex);
-                source = rs(GpuRenderState::RangeFogEnable) ? 3 : 2;
-            }
-        }
         const uint32_t fc = rs(GpuRenderState::FogColor);
-        glUniform1i(p.fogMode, mode);
-        glUniform1i(p.fogSource, source);
         glUniform3f(p.fogColour, float((fc >> 16) & 0xff) / 255.0f, float((fc >> 8) & 0xff) / 255.0f,
                     float(fc & 0xff) / 255.0f);
         glUniform1f(p.fogStart, BitsToFloat(rs(GpuRenderState::FogStart)));
@@ -927,14 +947,10 @@ void GlDevice::ApplyStates()
     }
     glActiveTexture(GL_TEXTURE0);
     samplerDirty_ = textureDirty_ = 0;
-}
-
-bool GlDevice::PrepareDraw()
-{
-    if (!BindFramebuffer()) return false;
-    ApplyStates();
     return true;
 }
+
+bool GlDevice::PrepareDraw() { return BindFramebuffer() && ApplyStates(); }
 
 void GlDevice::BindVertexLayout(GLuint buffer, uintptr_t offset, uint32_t stride)
 {

@@ -1,8 +1,10 @@
 #include "platform/gl/gl_shaders.h"
 
-// Both sources are compiled twice: once as they stand (smooth colours) and once
-// with "#define FLAT_SHADING" put in front (one colour per primitive, taken
-// from its first vertex).
+// Each program is compiled from these sources with a block of #defines in
+// front that fixes the fixed-function states it serves (GlShaderDefines). On
+// a software rasteriser every output, uniform branch and unused computation
+// costs per vertex and per pixel, so nothing a variant does not need is left
+// in it; the arithmetic of what remains is the same in every variant.
 
 const char* const kGlFixedVertexShader = R"(
 #ifdef FLAT_SHADING
@@ -12,49 +14,72 @@ const char* const kGlFixedVertexShader = R"(
 #endif
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec4 aColour;
+#ifdef HAS_TEXTURE
 layout(location = 2) in vec2 aTexCoord;
+#endif
 
+#ifndef PRETRANSFORMED
 uniform mat4 uWorldViewProj;
+#if FOG_MODE != 0 && FOG_SOURCE >= 2
 uniform mat4 uWorldView;
+#endif
+#endif
 uniform vec4 uViewport;       // x, y, width, height of the viewport in pixels
-uniform bool uPretransformed; // positions are x, y in target pixels, z, 1/w
 
 COLOUR_OUT vec4 vColour;
+#ifdef HAS_TEXTURE
 out vec2 vTexCoord;
-noperspective out float vDepth; // z / w in 0..1
-out float vEyeDepth;            // w of the projection
-out float vEyeZ;
-out float vEyeRange;
+#endif
+// What fog is computed from: z / w in 0..1 (source 0), the w of the
+// projection (1), eye z (2) or the distance from the eye (3).
+#if FOG_MODE != 0
+#if FOG_SOURCE == 0
+noperspective out float vFogDepth;
+#else
+out float vFogDepth;
+#endif
+#endif
 
 void main()
 {
     vec4 clip;
-    if (uPretransformed) {
-        float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
-        // The half pixel moves pixel centres from the corners to integers.
-        vec2 ndc = (aPosition.xy + 0.5 - uViewport.xy) / uViewport.zw * 2.0 - 1.0;
-        clip = vec4(ndc * w, (2.0 * aPosition.z - 1.0) * w, w);
-        vDepth = aPosition.z;
-        vEyeDepth = w;
-        vEyeZ = w;
-        vEyeRange = w;
-    } else {
-        vec4 p = vec4(aPosition.xyz, 1.0);
-        clip = uWorldViewProj * p;
-        vec4 eye = uWorldView * p;
-        vDepth = clip.w != 0.0 ? clip.z / clip.w : clip.z;
-        vEyeDepth = clip.w;
-        vEyeZ = eye.z;
-        vEyeRange = length(eye.xyz);
-        // Pixel centres on integers, row 0 at the top, depth 0..w.
-        clip.x += clip.w / uViewport.z;
-        clip.y = -clip.y + clip.w / uViewport.w;
-        clip.z = 2.0 * clip.z - clip.w;
-    }
+#ifdef PRETRANSFORMED
+    // Positions are x, y in target pixels, z, 1/w.
+    float w = aPosition.w != 0.0 ? 1.0 / aPosition.w : 1.0;
+    // The half pixel moves pixel centres from the corners to integers.
+    vec2 ndc = (aPosition.xy + 0.5 - uViewport.xy) / uViewport.zw * 2.0 - 1.0;
+    clip = vec4(ndc * w, (2.0 * aPosition.z - 1.0) * w, w);
+#if FOG_MODE != 0
+#if FOG_SOURCE == 0
+    vFogDepth = aPosition.z;
+#else
+    vFogDepth = w;
+#endif
+#endif
+#else
+    vec4 p = vec4(aPosition.xyz, 1.0);
+    clip = uWorldViewProj * p;
+#if FOG_MODE != 0
+#if FOG_SOURCE == 0
+    vFogDepth = clip.w != 0.0 ? clip.z / clip.w : clip.z;
+#elif FOG_SOURCE == 1
+    vFogDepth = clip.w;
+#elif FOG_SOURCE == 2
+    vFogDepth = (uWorldView * p).z;
+#else
+    vFogDepth = length((uWorldView * p).xyz);
+#endif
+#endif
+    // Pixel centres on integers, row 0 at the top, depth 0..w.
+    clip.x += clip.w / uViewport.z;
+    clip.y = -clip.y + clip.w / uViewport.w;
+    clip.z = 2.0 * clip.z - clip.w;
+#endif
     gl_Position = clip;
-    gl_PointSize = 1.0;
     vColour = aColour;
+#ifdef HAS_TEXTURE
     vTexCoord = aTexCoord;
+#endif
 }
 )";
 
@@ -65,26 +90,23 @@ const char* const kGlFixedFragmentShader = R"(
 #define COLOUR_IN in
 #endif
 COLOUR_IN vec4 vColour;
+#ifdef HAS_TEXTURE
 in vec2 vTexCoord;
-noperspective in float vDepth;
-in float vEyeDepth;
-in float vEyeZ;
-in float vEyeRange;
-
 uniform sampler2D uTexture0;
-uniform bool uHasTexture;
-uniform bool uColourSelectTexture; // else modulate
-uniform bool uAlphaSelectTexture;
-uniform bool uAlphaTest;
-uniform int uAlphaFunc;            // 1 never .. 8 always
-uniform float uAlphaRef;           // 0..255
-uniform int uFogMode;              // 0 off, 1 exp, 2 exp2, 3 linear
-uniform int uFogSource;            // 0 depth, 1 w, 2 eye z, 3 eye distance
+#endif
+#if FOG_MODE != 0
+#if FOG_SOURCE == 0
+noperspective in float vFogDepth;
+#else
+in float vFogDepth;
+#endif
 uniform vec3 uFogColour;
 uniform float uFogStart;
 uniform float uFogEnd;
-
-out vec4 oColour;
+#endif
+#ifdef ALPHA_TEST
+uniform int uAlphaFunc;            // 1 never .. 8 always
+uniform float uAlphaRef;           // 0..255
 
 bool Compare(int func, float a, float b)
 {
@@ -97,23 +119,57 @@ bool Compare(int func, float a, float b)
     if (func == 7) return a >= b;
     return true;
 }
+#endif
+
+out vec4 oColour;
 
 void main()
 {
-    vec4 t = uHasTexture ? texture(uTexture0, vTexCoord) : vec4(1.0);
+#ifdef HAS_TEXTURE
+    vec4 t = texture(uTexture0, vTexCoord);
+#else
+    vec4 t = vec4(1.0);
+#endif
     vec4 c;
-    c.rgb = uColourSelectTexture ? t.rgb : t.rgb * vColour.rgb;
-    c.a = uAlphaSelectTexture ? t.a : t.a * vColour.a;
-    if (uAlphaTest && !Compare(uAlphaFunc, floor(c.a * 255.0 + 0.5), uAlphaRef)) discard;
-    if (uFogMode != 0) {
-        float d = uFogSource == 0 ? vDepth : uFogSource == 1 ? vEyeDepth : uFogSource == 2 ? vEyeZ : vEyeRange;
-        float f;
-        if (uFogMode == 3) f = uFogEnd != uFogStart ? (uFogEnd - d) / (uFogEnd - uFogStart) : 1.0;
-        else if (uFogMode == 1) f = exp(-d);
-        else f = exp(-d * d);
-        f = clamp(f, 0.0, 1.0);
-        c.rgb = mix(uFogColour, c.rgb, f);
-    }
+#ifdef COLOUR_SELECT_TEXTURE
+    c.rgb = t.rgb;
+#else
+    c.rgb = t.rgb * vColour.rgb;
+#endif
+#ifdef ALPHA_SELECT_TEXTURE
+    c.a = t.a;
+#else
+    c.a = t.a * vColour.a;
+#endif
+#ifdef ALPHA_TEST
+    if (!Compare(uAlphaFunc, floor(c.a * 255.0 + 0.5), uAlphaRef)) discard;
+#endif
+#if FOG_MODE != 0
+    float d = vFogDepth;
+#if FOG_MODE == 3
+    float f = uFogEnd != uFogStart ? (uFogEnd - d) / (uFogEnd - uFogStart) : 1.0;
+#elif FOG_MODE == 1
+    float f = exp(-d);
+#else
+    float f = exp(-d * d);
+#endif
+    f = clamp(f, 0.0, 1.0);
+    c.rgb = mix(uFogColour, c.rgb, f);
+#endif
     oColour = c;
 }
 )";
+
+std::string GlShaderDefines(uint32_t key)
+{
+    std::string s = "#version 330 core\n";
+    if (key & kGlVariantFlat) s += "#define FLAT_SHADING\n";
+    if (key & kGlVariantPretransformed) s += "#define PRETRANSFORMED\n";
+    if (key & kGlVariantTexture) s += "#define HAS_TEXTURE\n";
+    if (key & kGlVariantColourSelect) s += "#define COLOUR_SELECT_TEXTURE\n";
+    if (key & kGlVariantAlphaSelect) s += "#define ALPHA_SELECT_TEXTURE\n";
+    if (key & kGlVariantAlphaTest) s += "#define ALPHA_TEST\n";
+    s += "#define FOG_MODE " + std::to_string(GlVariant_FogMode(key)) + "\n";
+    s += "#define FOG_SOURCE " + std::to_string(GlVariant_FogSource(key)) + "\n";
+    return s;
+}

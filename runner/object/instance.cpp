@@ -9,6 +9,7 @@
 #include "runner/code/array.h"
 #include "runner/code/variables.h"
 #include "runner/object/game_object.h"
+#include "runner/object/instance_create.h"
 #include "runner/object/pending.h"
 #include "runner/object/spatial_index.h"
 #include "runner/object/world.h"
@@ -492,6 +493,9 @@ void CInstance_Assign(CInstance* i, const CInstance* src, bool addToObjectLists)
             if (Value_Kind(*cell) == KIND_ARRAY && (*cell)->arr && !(*cell)->arr->owner) (*cell)->arr->owner = *cell;
     }
 
+    // A copy of a destroyed instance is destroyed too, and counted so that
+    // the end of the frame removes it.
+    if (src->marked && !i->marked) ++PendingDestroyCount;
     i->marked = src->marked;
     i->deactivated = src->deactivated;
     i->path_index = src->path_index;

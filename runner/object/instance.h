@@ -26,45 +26,51 @@ struct CInstance : QXObjectBase {
     CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectLists = true);
     ~CInstance() override;
 
+    // What every frame reads of every instance comes first, together, so
+    // that the passes over a large room touch few cache lines of each.
     uint8_t bbox_dirty = 1;
+    uint8_t marked = 0;       // destroyed: skipped until it leaves the lists
+    uint8_t deactivated = 0;  // taken out of the active instances
+    uint8_t timeline_running = 0;
+    int32_t sprite_index = -1;
+    int32_t object_index = 0;
+    int32_t path_index = -1;
+    uint64_t creation_stamp = 0;  // EventStamp when it was made
+    CInstance* next = nullptr;  // the room instance list
+    float x = 0, y = 0;
+    float xprevious = 0, yprevious = 0;
+    float hspeed = 0, vspeed = 0;
+    float friction = 0;
+    float gravity = 0;
+    float image_index = 0;
+    float image_speed = 1;
+    float path_position = 0;
+    float path_positionprevious = 0;
+    float speed = 0;
+    float gravity_direction = 270;
+    int32_t mask_index = -1;
+    CGameObject* object = nullptr;
+    CInstance* previous = nullptr;
+
     uint8_t visible = 0;
     uint8_t solid = 0;
     uint8_t persistent = 0;
-    uint8_t marked = 0;       // destroyed: skipped until it leaves the lists
-    uint8_t deactivated = 0;  // taken out of the active instances
     uint8_t destroy_done = 0;
     uint8_t carried_over = 0;
     uint8_t created_at_run_time = 0;
-    uint64_t creation_stamp = 0;  // EventStamp when it was made
     int32_t id = 0;
-    int32_t object_index = 0;
-    CGameObject* object = nullptr;
     void* physics_body = nullptr;
     void* skeleton = nullptr;
-    int32_t sprite_index = -1;
-    float image_index = 0;
-    float image_speed = 1;
     float image_xscale = 1;
     float image_yscale = 1;
     float image_angle = 0;
     float image_alpha = 1;
     uint32_t image_blend = 0xFFFFFF;  // red and blue exchanged against script colours
-    int32_t mask_index = -1;
     uint8_t precise_mask = 0;
-    float x = 0, y = 0;
     float xstart = 0, ystart = 0;
-    float xprevious = 0, yprevious = 0;
     float direction = 0;
-    float speed = 0;
-    float friction = 0;
-    float gravity_direction = 270;
-    float gravity = 0;
-    float hspeed = 0, vspeed = 0;
     int32_t bbox_left = 0, bbox_top = 0, bbox_right = 0, bbox_bottom = 0;
     int32_t alarm[kAlarmCount];
-    int32_t path_index = -1;
-    float path_position = 0;
-    float path_positionprevious = 0;
     float path_speed = 0;
     float path_scale = 1;
     float path_orientation = 0;
@@ -74,7 +80,6 @@ struct CInstance : QXObjectBase {
     float timeline_previous = 0;
     float timeline_position = 0;
     float timeline_speed = 1;
-    uint8_t timeline_running = 0;
     uint8_t timeline_loop = 0;
     uint8_t outside_room = 0;
     CCode* creation_code = nullptr;
@@ -85,8 +90,6 @@ struct CInstance : QXObjectBase {
     uint32_t mouse_over_state = 2;
     int32_t layer = -1;
     uint8_t on_layer = 0;
-    CInstance* next = nullptr;  // the room instance list
-    CInstance* previous = nullptr;
     float depth = 0;
     float list_depth = 0;  // the depth it was sorted into the room list with
     int32_t collision_mark = -1;
@@ -100,6 +103,19 @@ struct CInstance : QXObjectBase {
 
 // Neither marked for destruction nor deactivated.
 inline bool Instance_IsActive(const CInstance* instance) { return !instance->marked && !instance->deactivated; }
+
+// Starts loading what every frame reads of an instance (null is allowed), so
+// that a walk over a large room overlaps the wait for the next instance with
+// the work on this one.
+inline void Instance_Prefetch(const CInstance* instance)
+{
+    if (!instance) return;
+    // The block is under two lines long but may touch three.
+    const char* first = reinterpret_cast<const char*>(&instance->bbox_dirty);
+    __builtin_prefetch(first);
+    __builtin_prefetch(first + 64);
+    __builtin_prefetch(&instance->mask_index);
+}
 
 // The counter every event pass reads and then increments; an instance made
 // during a pass carries a greater stamp and is left out of that pass.

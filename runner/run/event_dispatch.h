@@ -28,6 +28,12 @@ void Event_ForObjectInstances(int32_t type, int32_t number, Keep keep, Fn fn)
         for (InstanceNode* node = object->instances.head; node;) {
             InstanceNode* next = node->next;
             CInstance* i = node->instance;
+            // The next node was fetched a step ago: start on its instance
+            // and on the node after it.
+            if (next) {
+                Instance_Prefetch(next->instance);
+                __builtin_prefetch(next->next);
+            }
             if (keep(i)) fn(i);
             node = next;
         }

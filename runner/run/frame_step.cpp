@@ -215,6 +215,7 @@ bool Motion_UpdateAll(bool)
     if (!room) return false;
     for (CInstance* i = room->activeInstances.head; i;) {
         CInstance* next = i->next;
+        Instance_Prefetch(next);
         if (Instance_IsActive(i)) {
             CInstance_ApplyFrictionGravity(i);
             if (CInstance_StepPath(i) && i->creation_stamp <= stamp)
@@ -243,6 +244,7 @@ void Run_FrameStep()
     bool anyPath = false;
     for (CInstance* i = room->activeInstances.head; i;) {
         CInstance* next = i->next;
+        Instance_Prefetch(next);
         i->xprevious = i->x;
         i->yprevious = i->y;
         i->path_positionprevious = i->path_position;

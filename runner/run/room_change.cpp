@@ -62,6 +62,10 @@ void RunCode(CInstance* self, CCode* code)
 
 void Room_RemoveMarkedInstances()
 {
+    // Every destruction is counted: with none pending there is nothing to
+    // find, and a walk of a large room every frame costs a cache miss per
+    // instance.
+    if (PendingDestroyCount <= 0) return;
     CGameRoom* room = Run_CurrentRoom;
     // Many removals at once: one rebuild is cheaper than each removal.
     const bool rebuild = SpatialIndex_On() && PendingDestroyCount > kRebuildAbove;
