@@ -60,6 +60,22 @@ void EndThread(CThread* thread, bool* running)
     CThread_Stop(thread);
 }
 
+// Asks the owner's thread to quit and waits for it; without a thread of its
+// own, the last round runs here.
+template <typename T>
+void EndRounds(T* owner)
+{
+    Mutex_Enter(&owner->lock);
+    owner->quit = 1;
+    Mutex_Leave(&owner->lock);
+    if (owner->threadRunning)
+        EndThread(&owner->thread, &owner->threadRunning);
+    else {
+        owner->Round();
+        CThread_Stop(&owner->thread);
+    }
+}
+
 }  // namespace
 
 // ---- stream threads ----
@@ -96,15 +112,7 @@ bool COggThread::Start(int index, int count, int sourceCount)
 void COggThread::Stop()
 {
     if (!started) return;
-    Mutex_Enter(&lock);
-    quit = 1;
-    Mutex_Leave(&lock);
-    if (threadRunning)
-        EndThread(&thread, &threadRunning);
-    else {
-        Round();
-        CThread_Stop(&thread);
-    }
+    EndRounds(this);
     channels.clear();
     commandSnapshot.clear();
     Mutex_Destroy(&lock);
@@ -292,15 +300,7 @@ bool COggSyncThread::Start(int index, int slots, bool loop)
 void COggSyncThread::Stop()
 {
     if (!started) return;
-    Mutex_Enter(&lock);
-    quit = 1;
-    Mutex_Leave(&lock);
-    if (threadRunning)
-        EndThread(&thread, &threadRunning);
-    else {
-        Round();
-        CThread_Stop(&thread);
-    }
+    EndRounds(this);
     messages.Print(&lock, groupIndex);
     channels.clear();
     alDeleteSources(1, &source);
