@@ -130,6 +130,8 @@ HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT()
 
 HTTP_REQ_CONTEXT* Async_ListHead() { return g_Head; }
 
+int32_t Async_NextId() { return g_NextId; }
+
 HTTP_REQ_CONTEXT* Async_PostMap(int32_t mapIndex, int32_t eventNumber) { return Post(mapIndex, -1, eventNumber); }
 
 void Async_PostMapEx(int32_t mapIndex, int32_t bufferIndex, int32_t eventNumber)

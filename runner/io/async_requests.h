@@ -88,3 +88,5 @@ int32_t Http_ProgressMap(HTTP_REQ_CONTEXT* request, void* userData, int32_t* map
 
 // The request list's head, for inspection.
 HTTP_REQ_CONTEXT* Async_ListHead();
+// The id the next request will get.
+int32_t Async_NextId();
