@@ -9,6 +9,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/ds/ds_pool.h"
 #include "runner/io/buffer_table.h"
+#include "runner/io/http.h"
 #include "runner/object/events.h"
 #include "runner/run/event_dispatch.h"
 
@@ -152,6 +153,8 @@ void Async_RemoveRequest(HTTP_REQ_CONTEXT* request)
 
 void Async_DestroyAll()
 {
+    // No transfer may still write into a record about to go.
+    Http_StopAll();
     HttpLock http;
     while (HTTP_REQ_CONTEXT* r = g_Head) {
         g_Head = r->next;

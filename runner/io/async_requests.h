@@ -70,7 +70,7 @@ HTTP_REQ_CONTEXT* Async_PostMap(int32_t mapIndex, int32_t eventNumber);
 void Async_PostMapEx(int32_t mapIndex, int32_t bufferIndex, int32_t eventNumber);
 // Unlinks and destroys a request; nothing when it is not on the list.
 void Async_RemoveRequest(HTTP_REQ_CONTEXT* request);
-// At shutdown, after the worker threads have stopped: destroys every record.
+// At shutdown: stops the HTTP threads, then destroys every record.
 void Async_DestroyAll();
 
 // The frame's asynchronous pass.

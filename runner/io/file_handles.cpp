@@ -10,7 +10,6 @@
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
 #include "runner/io/async_requests.h"
-#include "runner/io/http.h"
 #include "runner/io/buffer.h"
 #include "runner/io/ini.h"
 #include "runner/io/loadsave.h"
@@ -336,7 +335,6 @@ void File_CloseAll()
     for (TextSlot& s : g_Text) DropText(s);
     DropLegacy();
     Ini_Drop();
-    Http_StopAll();
     Async_DestroyAll();
 }
 

@@ -402,9 +402,10 @@ TEST_F(Http, ShutdownDuringAStalledTransferReturnsAtOnce)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_GT(Find(id)->received.load(), 0);
     const auto start = Clock::now();
-    Http_StopAll();
+    Async_DestroyAll();
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_EQ(Http_RunningCount(), 0);
+    EXPECT_EQ(Async_ListHead(), nullptr);
     server_.Open();
 }
 
