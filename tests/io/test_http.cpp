@@ -410,3 +410,38 @@ TEST_F(Http, ShutdownDuringAStalledTransferReturnsAtOnce)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Http, BufferBodyWithoutLengthEndsAtItsFirstZeroByte)
+{
+    const int32_t buffer = NewBuffer(8, 0);
+    IBuffer* b = Buffer_GetByIndex(buffer);
+    std::memcpy(b->data, "abc\0defg", 8);
+    b->position = 8;
+    const int32_t headers = DsMap_CreateFromPairs({});
+    const std::string done = Final(
+        int32_t(CallReal("http_request", {Str(server_.Url("/echo").c_str()), Str("POST"), Num(headers), Num(buffer)})));
+    EXPECT_TRUE(Has(done, "Content-Length: 3\\r\\n")) << done;
+    EXPECT_TRUE(Has(done, "\\r\\n\\r\\nabc\"")) << done;
+    DsMap_DestroyIndex(headers);
+}
+
+TEST_F(Http, QueuedRequestsWaitWithTheStatusOfTheirKind)
+{
+    std::vector<int32_t> held;
+    for (int i = 0; i < kHttpMaxThreads; ++i) held.push_back(Get("/hold"));
+    const int32_t post = int32_t(CallReal("http_post_string", {Str(server_.Url("/echo").c_str()), Str("x=1")}));
+    const int32_t headers = DsMap_CreateFromPairs({});
+    const int32_t request =
+        int32_t(CallReal("http_request", {Str(server_.Url("/hello").c_str()), Str("GET"), Num(headers), Str("")}));
+    EXPECT_EQ(Find(post)->status.load(), kAsyncWaitPost);
+    EXPECT_EQ(Find(request)->status.load(), kAsyncWaitRequest);
+    server_.Open();
+    EXPECT_TRUE(Has(Final(post), "x=1\""));
+    EXPECT_TRUE(Has(Final(request), "\"result\": \"hello\""));
+    for (int32_t id : held) EXPECT_TRUE(Has(Final(id), "\"result\": \"held\"")) << id;
+    DsMap_DestroyIndex(headers);
+}
+
+}  // namespace
