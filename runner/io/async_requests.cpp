@@ -9,6 +9,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/ds/ds_pool.h"
 #include "runner/io/buffer_table.h"
+#include "runner/io/http.h"
 #include "runner/object/events.h"
 #include "runner/run/event_dispatch.h"
 
@@ -130,6 +131,8 @@ HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT()
 
 HTTP_REQ_CONTEXT* Async_ListHead() { return g_Head; }
 
+int32_t Async_NextId() { return g_NextId; }
+
 HTTP_REQ_CONTEXT* Async_PostMap(int32_t mapIndex, int32_t eventNumber) { return Post(mapIndex, -1, eventNumber); }
 
 void Async_PostMapEx(int32_t mapIndex, int32_t bufferIndex, int32_t eventNumber)
@@ -150,6 +153,8 @@ void Async_RemoveRequest(HTTP_REQ_CONTEXT* request)
 
 void Async_DestroyAll()
 {
+    // No transfer may still write into a record about to go.
+    Http_StopAll();
     HttpLock http;
     while (HTTP_REQ_CONTEXT* r = g_Head) {
         g_Head = r->next;

@@ -70,7 +70,7 @@ HTTP_REQ_CONTEXT* Async_PostMap(int32_t mapIndex, int32_t eventNumber);
 void Async_PostMapEx(int32_t mapIndex, int32_t bufferIndex, int32_t eventNumber);
 // Unlinks and destroys a request; nothing when it is not on the list.
 void Async_RemoveRequest(HTTP_REQ_CONTEXT* request);
-// At shutdown, after the worker threads have stopped: destroys every record.
+// At shutdown: stops the HTTP threads, then destroys every record.
 void Async_DestroyAll();
 
 // The frame's asynchronous pass.
@@ -88,3 +88,5 @@ int32_t Http_ProgressMap(HTTP_REQ_CONTEXT* request, void* userData, int32_t* map
 
 // The request list's head, for inspection.
 HTTP_REQ_CONTEXT* Async_ListHead();
+// The id the next request will get.
+int32_t Async_NextId();

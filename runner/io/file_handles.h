@@ -113,6 +113,11 @@ FILE_BUILTIN(F_IniKeyExists);
 FILE_BUILTIN(F_IniSectionExists);
 FILE_BUILTIN(F_IniKeyDelete);
 FILE_BUILTIN(F_IniSectionDelete);
+// HTTP (http_builtins.cpp).
+FILE_BUILTIN(F_HttpPostString);
+FILE_BUILTIN(F_HttpGet);
+FILE_BUILTIN(F_HttpGetFile);
+FILE_BUILTIN(F_HttpRequest);
 // Archives and comma-separated texts (csv.cpp).
 FILE_BUILTIN(F_ZipUnzip);
 FILE_BUILTIN(F_LoadCsv);
