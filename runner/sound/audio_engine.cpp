@@ -191,6 +191,7 @@ void Audio_Shutdown()
     }
     AudioGroups_Free();
     AudioEmitters_Shutdown();
+    AudioBuffers_Shutdown();
     if (!g_AudioSources.empty()) DeleteSources();
     FreeSounds();
     FreeVoices();
@@ -336,6 +337,10 @@ void Audio_PrepareGroup(int32_t group)
 SoundAsset* Audio_GetSound(int32_t id)
 {
     if (id >= 0 && size_t(id) < g_AudioSounds.size()) return g_AudioSounds[size_t(id)];
+    if (id >= kAudioBufferBase && size_t(id - kAudioBufferBase) < g_AudioBufferSounds.size())
+        return g_AudioBufferSounds[size_t(id - kAudioBufferBase)];
+    if (id >= kAudioQueueBase && size_t(id - kAudioQueueBase) < g_AudioQueues.size())
+        return g_AudioQueues[size_t(id - kAudioQueueBase)];
     if (id >= kAudioStreamBase && size_t(id - kAudioStreamBase) < g_AudioStreams.size()) {
         SoundAsset* s = g_AudioStreams[size_t(id - kAudioStreamBase)];
         return s && !s->destroyed ? s : nullptr;
@@ -619,6 +624,7 @@ void Audio_ReleaseVoice(AudioVoice* v)
     v->stopCounter = 0;
     v->stopped = 0;
     AudioVoice_Detach(v);
+    Audio_ReleaseQueuedBuffers(v, v->sound, true);
     alSourcei(SourceOf(v), AL_BUFFER, 0);
 }
 
@@ -647,8 +653,9 @@ void Audio_Tick()
     AudioListener_Apply();
     Audio_CheckError("Audio_Tick Start");
     g_OggAudio.Tick(g_AudioVoices);
-    for (SoundAsset* a : g_AudioSounds)
-        if (a && a->gainSteps > 0) StepFade(&a->gain, a->gainStep, &a->gainSteps);
+    for (const auto* list : {&g_AudioSounds, &g_AudioBufferSounds, &g_AudioQueues})
+        for (SoundAsset* a : *list)
+            if (a && a->gainSteps > 0) StepFade(&a->gain, a->gainStep, &a->gainSteps);
     const size_t count = g_AudioVoices.size();
     for (size_t i = 0; i < count; ++i) {
         AudioVoice* v = g_AudioVoices[i];
@@ -663,5 +670,6 @@ void Audio_Tick()
         if (v->source >= 0) alSourcef(SourceOf(v), AL_GAIN, Audio_VoiceSourceGain(v));
     }
     AudioEmitters_Tick();
+    AudioQueues_Tick();
     Audio_CheckError("Audio_Tick End");
 }
