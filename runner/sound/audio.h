@@ -109,6 +109,9 @@ void Audio_ReleaseQueuedBuffers(AudioVoice* voice, int32_t id, bool shutdown);
 // The tick's queue step, and everything freed at shutdown.
 void AudioQueues_Tick();
 void AudioBuffers_Shutdown();
+// Streams: Ogg files on disk played without loading them.
+int32_t Audio_CreateStream(const char* fileName);
+int32_t Audio_DestroyStream(int32_t id);
 // Recording: this mixer has no capture device.
 int32_t Audio_GetRecorderCount();
 int32_t Audio_GetRecorderInfo(int32_t device);

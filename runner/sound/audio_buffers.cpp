@@ -3,6 +3,7 @@
 #include "runner/code/errors.h"
 #include "runner/core/console.h"
 #include "runner/ds/ds_builders.h"
+#include "runner/io/loadsave.h"
 #include "runner/io/buffer.h"
 #include "runner/io/buffer_table.h"
 #include "runner/sound/audio.h"
@@ -280,6 +281,44 @@ void AudioBuffers_Shutdown()
     for (SoundAsset* q : g_AudioQueues)
         if (q) FreeAsset(q);
     g_AudioQueues.clear();
+}
+
+// ---- streams ----
+
+int32_t Audio_CreateStream(const char* fileName)
+{
+    std::string path;
+    if (LoadSave_FileExistsForWrite(fileName)) path = LoadSave_ResolveWritePath(fileName);
+    else if (LoadSave_FileExistsForRead(fileName)) path = LoadSave_ResolveReadPath(fileName);
+    if (path.empty()) {
+        g_MainConsole->Output("audio_create_stream : could not file file '%s'\n", fileName);
+        return -1;
+    }
+    const size_t slot = TakeSlot(g_AudioStreams, 1);
+    auto* a = new SoundAsset;
+    a->streamed = 1;
+    a->compressed = 1;
+    a->fileName = path;
+    a->streamPath = path;
+    a->alBuffer = 0;
+    a->lengthSeconds = 0;
+    g_AudioStreams[slot] = a;
+    const int32_t id = kAudioStreamBase + int32_t(slot);
+    g_MainConsole->Output("create stream %d\n", id);
+    return id;
+}
+
+int32_t Audio_DestroyStream(int32_t id)
+{
+    if (id < kAudioStreamBase || id >= kAudioVoiceBase) {
+        g_MainConsole->Output("audio_destroy_stream : Invalid stream id: %d\n", id);
+        return -1;
+    }
+    SoundAsset* a = Slot(g_AudioStreams, kAudioStreamBase, id);
+    if (!a) return -1;
+    StopVoicesOf(id);
+    a->destroyed = 1;
+    return 1;
 }
 
 // ---- recording ----

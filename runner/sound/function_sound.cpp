@@ -128,6 +128,25 @@ void SetListenerMask(Value*, Value* a) { Audio_SetDefaultListenerMask(uint32_t(A
 void GetListenerInfo(Value* r, Value* a) { Result_SetReal(r, Audio_GetListenerInfo(Int(a, 0))); }
 void GetListenerCount(Value* r, Value*) { Result_SetReal(r, Audio_GetListenerCount()); }
 
+void CreateBufferSound(Value* r, Value* a)
+{
+    Result_SetReal(r, Audio_CreateBufferSound(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3), Int(a, 4), Int(a, 5)));
+}
+void FreeBufferSound(Value* r, Value* a) { Result_SetReal(r, Audio_FreeBufferSound(Int(a, 0))); }
+void CreatePlayQueue(Value* r, Value* a) { Result_SetReal(r, Audio_CreatePlayQueue(Int(a, 0), Int(a, 1), Int(a, 2))); }
+void FreePlayQueue(Value* r, Value* a) { Result_SetReal(r, Audio_FreePlayQueue(Int(a, 0))); }
+void QueueSound(Value* r, Value* a) { Result_SetReal(r, Audio_QueueSound(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3))); }
+void StartRecording(Value* r, Value* a) { Result_SetReal(r, Audio_StartRecording(Int(a, 0))); }
+// Stopping a recorder works with -noaudio too.
+void StopRecording(Value* r, CInstance*, CInstance*, int32_t, Value* a)
+{
+    Result_SetReal(r, Audio_StopRecording(Int(a, 0)));
+}
+void RecorderCount(Value* r, Value*) { Result_SetReal(r, Audio_GetRecorderCount()); }
+void RecorderInfo(Value* r, Value* a) { Result_SetReal(r, Audio_GetRecorderInfo(Int(a, 0))); }
+void CreateStream(Value* r, Value* a) { Result_SetReal(r, Audio_CreateStream(Arg_GetString(a, 0))); }
+void DestroyStream(Value* r, Value* a) { Result_SetReal(r, Audio_DestroyStream(Int(a, 0))); }
+
 struct Row {
     const char* name;
     BuiltinFn function;
@@ -199,6 +218,15 @@ const Row kRows[] = {
     {"audio_group_name", Guarded<GroupName>, 1, 0},
     {"audio_group_stop_all", Guarded<GroupStopAll>, 1, 0},
     {"audio_group_set_gain", Guarded<GroupSetGain>, 3, 0},
+    {"audio_create_buffer_sound", Guarded<CreateBufferSound>, 6, 0},
+    {"audio_free_buffer_sound", Guarded<FreeBufferSound>, 1, 0},
+    {"audio_create_play_queue", Guarded<CreatePlayQueue>, 3, 0},
+    {"audio_free_play_queue", Guarded<FreePlayQueue>, 1, 0},
+    {"audio_queue_sound", Guarded<QueueSound>, 4, 0},
+    {"audio_start_recording", Guarded<StartRecording>, 1, 0},
+    {"audio_stop_recording", StopRecording, 1, 0},
+    {"audio_get_recorder_count", Guarded<RecorderCount>, 0, 0},
+    {"audio_get_recorder_info", Guarded<RecorderInfo>, 1, 0},
     {"audio_sound_get_listener_mask", Guarded<SoundGetListenerMask>, 1, 1},
     {"audio_sound_set_listener_mask", Guarded<SoundSetListenerMask>, 2, 1},
     {"audio_emitter_get_listener_mask", Guarded<EmitterGetListenerMask>, 1, 1},
@@ -207,6 +235,8 @@ const Row kRows[] = {
     {"audio_set_listener_mask", Guarded<SetListenerMask>, 1, 1},
     {"audio_get_listener_info", Guarded<GetListenerInfo>, 1, 1},
     {"audio_get_listener_count", Guarded<GetListenerCount>, 0, 1},
+    {"audio_create_stream", Guarded<CreateStream>, 1, 0},
+    {"audio_destroy_stream", Guarded<DestroyStream>, 1, 0},
 };
 
 }  // namespace

@@ -232,5 +232,37 @@ TEST_F(BufferSoundTest, NoRecordersOnThisMixer)
     EXPECT_NE(console.main.text.find("audio_get_recorder_info: device 0 not available"), std::string::npos);
 }
 
+std::vector<uint8_t> OggFixture(const char* name)
+{
+    std::ifstream in(std::string(SOUND_FIXTURES) + "/" + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(BufferSoundTest, StreamPlaysFromDiskAndIsFreedAfterItsChannelEnds)
+{
+    ConsoleCapture console;
+    WriteFile(GameFolder() / "stream_tone.ogg", OggFixture("tone_2s.ogg"));
+    EXPECT_EQ(Audio_CreateStream("no_such_stream.ogg"), -1);
+    EXPECT_NE(console.main.text.find("audio_create_stream : could not file file 'no_such_stream.ogg'"),
+              std::string::npos);
+    const int32_t id = Audio_CreateStream("stream_tone.ogg");
+    ASSERT_EQ(id, kAudioStreamBase);
+    EXPECT_NE(console.main.text.find("create stream 300000"), std::string::npos);
+    const int32_t voice = Audio_PlaySimpleSound(id, 1, 1);
+    Frame(1);
+    const std::vector<double> left = Channel(Frame(9600), 2, 0);
+    EXPECT_GT(ToneAmplitude(left, 0, left.size(), 1000, 48000), 0.3);
+    EXPECT_EQ(Audio_DestroyStream(id), 1);
+    EXPECT_EQ(Audio_GetSound(id), nullptr);
+    for (int i = 0; i < 10 && g_AudioStreams[0]; ++i) Frame(800);
+    EXPECT_EQ(g_AudioStreams[0], nullptr);
+    EXPECT_FALSE(Audio_IsPlaying(voice));
+    console.main.text.clear();
+    EXPECT_EQ(Audio_DestroyStream(250000), -1);
+    EXPECT_NE(console.main.text.find("audio_destroy_stream : Invalid stream id: 250000"), std::string::npos);
+    EXPECT_EQ(Audio_DestroyStream(kAudioStreamBase + 5), -1);
+    EXPECT_EQ(Audio_CreateStream("stream_tone.ogg"), kAudioStreamBase) << "the freed slot is taken again";
+}
+
 }  // namespace
 }  // namespace soundtest
