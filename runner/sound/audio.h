@@ -64,6 +64,8 @@ int32_t Audio_FindSound(const char* name);
 int32_t Audio_PlaySimpleSound(int32_t sound, double priority, int32_t loops);
 AudioVoice* Audio_AllocateVoice(int32_t sound, float priority);
 bool Audio_StartVoice(SoundAsset* asset, AudioVoice* voice);
+// A streamed sound without a path gets its file's, when the file exists.
+void SoundAsset_ResolveStreamPath(SoundAsset* asset);
 void Audio_StopVoice(AudioVoice* voice, bool immediate);
 void Audio_ReleaseVoice(AudioVoice* voice);
 void Audio_StopAll(bool immediate);
@@ -112,6 +114,17 @@ void AudioBuffers_Shutdown();
 // Streams: Ogg files on disk played without loading them.
 int32_t Audio_CreateStream(const char* fileName);
 int32_t Audio_DestroyStream(int32_t id);
+// Sync groups: indices into the Ogg player's list.
+int32_t Audio_CreateSyncGroup(bool loop);
+void Audio_DestroySyncGroup(int32_t group);
+int32_t Audio_PlayInSyncGroup(int32_t group, int32_t sound);
+void Audio_StartSyncGroup(int32_t group);
+void Audio_StopSyncGroup(int32_t group);
+void Audio_PauseSyncGroup(int32_t group);
+void Audio_ResumeSyncGroup(int32_t group);
+float Audio_SyncGroupGetTrackPos(int32_t group);
+bool Audio_SyncGroupIsPlaying(int32_t group);
+void Audio_SyncGroupDebug(int32_t group);
 // Recording: this mixer has no capture device.
 int32_t Audio_GetRecorderCount();
 int32_t Audio_GetRecorderInfo(int32_t device);

@@ -440,6 +440,13 @@ AudioVoice* Audio_AllocateVoice(int32_t sound, float priority)
     return victim;
 }
 
+void SoundAsset_ResolveStreamPath(SoundAsset* a)
+{
+    if (!a->streamed || !a->streamPath.empty()) return;
+    const std::string path = LoadSave_ResolveReadPath(a->fileName.c_str());
+    if (!path.empty() && LoadSave_FileExistsForRead(a->fileName.c_str())) a->streamPath = path;
+}
+
 bool Audio_StartVoice(SoundAsset* a, AudioVoice* v)
 {
     if (g_AudioNoAudio) return false;
@@ -449,10 +456,7 @@ bool Audio_StartVoice(SoundAsset* a, AudioVoice* v)
         alSourcePlay(source);
         ok = true;
     } else if (a->IsOgg()) {
-        if (a->streamed && a->streamPath.empty()) {
-            const std::string path = LoadSave_ResolveReadPath(a->fileName.c_str());
-            if (!path.empty() && LoadSave_FileExistsForRead(a->fileName.c_str())) a->streamPath = path;
-        }
+        SoundAsset_ResolveStreamPath(a);
         ok = g_OggAudio.PlaySound(v->source, a, v->loop, a->startOffset, v->listenerMask, -1) != -1;
     } else if (a->alBuffer >= 1) {
         alSourcei(source, AL_BUFFER, a->alBuffer);

@@ -8,6 +8,7 @@
 #include "runner/sound/audio.h"
 #include "runner/sound/audio_emitter.h"
 #include "runner/sound/audio_group.h"
+#include "runner/sound/mixer/debug_overlay.h"
 
 namespace {
 
@@ -147,6 +148,23 @@ void RecorderInfo(Value* r, Value* a) { Result_SetReal(r, Audio_GetRecorderInfo(
 void CreateStream(Value* r, Value* a) { Result_SetReal(r, Audio_CreateStream(Arg_GetString(a, 0))); }
 void DestroyStream(Value* r, Value* a) { Result_SetReal(r, Audio_DestroyStream(Int(a, 0))); }
 
+void CreateSyncGroup(Value* r, Value* a) { Result_SetReal(r, Audio_CreateSyncGroup(Int(a, 0) != 0)); }
+void DestroySyncGroup(Value*, Value* a) { Audio_DestroySyncGroup(Int(a, 0)); }
+void PlayInSyncGroup(Value* r, Value* a) { Result_SetReal(r, Audio_PlayInSyncGroup(Int(a, 0), Int(a, 1))); }
+void StartSyncGroup(Value*, Value* a) { Audio_StartSyncGroup(Int(a, 0)); }
+void PauseSyncGroup(Value*, Value* a) { Audio_PauseSyncGroup(Int(a, 0)); }
+void ResumeSyncGroup(Value*, Value* a) { Audio_ResumeSyncGroup(Int(a, 0)); }
+void StopSyncGroup(Value*, Value* a) { Audio_StopSyncGroup(Int(a, 0)); }
+void SyncGroupTrackPos(Value* r, Value* a) { Result_SetReal(r, Audio_SyncGroupGetTrackPos(Int(a, 0))); }
+void SyncGroupDebug(Value*, Value* a) { Audio_SyncGroupDebug(Int(a, 0)); }
+void SyncGroupIsPlaying(Value* r, Value* a) { Result_SetReal(r, Audio_SyncGroupIsPlaying(Int(a, 0)) ? 1 : 0); }
+void AudioDebug(Value*, Value* a)
+{
+    constexpr uint32_t kMixerDisplay = 0x10;
+    if (Int(a, 0) != 0) DebugOverlay_Flags |= kMixerDisplay;
+    else DebugOverlay_Flags &= ~kMixerDisplay;
+}
+
 struct Row {
     const char* name;
     BuiltinFn function;
@@ -235,8 +253,19 @@ const Row kRows[] = {
     {"audio_set_listener_mask", Guarded<SetListenerMask>, 1, 1},
     {"audio_get_listener_info", Guarded<GetListenerInfo>, 1, 1},
     {"audio_get_listener_count", Guarded<GetListenerCount>, 0, 1},
+    {"audio_create_sync_group", Guarded<CreateSyncGroup>, 1, 0},
+    {"audio_destroy_sync_group", Guarded<DestroySyncGroup>, 1, 0},
+    {"audio_play_in_sync_group", Guarded<PlayInSyncGroup>, 2, 0},
+    {"audio_start_sync_group", Guarded<StartSyncGroup>, 1, 0},
+    {"audio_pause_sync_group", Guarded<PauseSyncGroup>, 1, 0},
+    {"audio_resume_sync_group", Guarded<ResumeSyncGroup>, 1, 0},
+    {"audio_stop_sync_group", Guarded<StopSyncGroup>, 1, 0},
+    {"audio_sync_group_get_track_pos", Guarded<SyncGroupTrackPos>, 1, 0},
+    {"audio_sync_group_debug", Guarded<SyncGroupDebug>, 1, 0},
+    {"audio_sync_group_is_playing", Guarded<SyncGroupIsPlaying>, 1, 0},
     {"audio_create_stream", Guarded<CreateStream>, 1, 0},
     {"audio_destroy_stream", Guarded<DestroyStream>, 1, 0},
+    {"audio_debug", Guarded<AudioDebug>, 1, 0},
 };
 
 }  // namespace
