@@ -8,6 +8,7 @@
 #include "runner/sound/audio.h"
 #include "runner/sound/audio_emitter.h"
 #include "runner/sound/audio_group.h"
+#include "runner/sound/mci.h"
 #include "runner/sound/mixer/debug_overlay.h"
 
 namespace {
@@ -165,6 +166,31 @@ void AudioDebug(Value*, Value* a)
     else DebugOverlay_Flags &= ~kMixerDisplay;
 }
 
+// The CD builtins answer whatever the audio flags say.
+template <void (*F)()>
+void CdCommand(Value*, CInstance*, CInstance*, int32_t, Value*)
+{
+    F();
+}
+template <typename R, R (*F)()>
+void CdQuery(Value* r, CInstance*, CInstance*, int32_t, Value*)
+{
+    Result_SetReal(r, double(F()));
+}
+template <void (*F)(int32_t)>
+void CdCommand1(Value*, CInstance*, CInstance*, int32_t, Value* a)
+{
+    F(Int(a, 0));
+}
+void CdTrackLength(Value* r, CInstance*, CInstance*, int32_t, Value* a) { Result_SetReal(r, CD_TrackLength(Int(a, 0))); }
+void CdPlay(Value*, CInstance*, CInstance*, int32_t, Value* a) { CD_Play(Int(a, 0), Int(a, 1)); }
+void MciCommand(Value* r, CInstance*, CInstance*, int32_t, Value* a)
+{
+    char answer[256] = {};
+    mciSendStringA(Arg_GetString(a, 0), answer, int32_t(sizeof answer), nullptr);
+    Result_SetText(r, answer);
+}
+
 struct Row {
     const char* name;
     BuiltinFn function;
@@ -173,6 +199,25 @@ struct Row {
 };
 
 const Row kRows[] = {
+    {"cd_init", CdCommand<CD_Init>, 0, 1},
+    {"cd_present", CdQuery<bool, CD_Present>, 0, 1},
+    {"cd_number", CdQuery<int32_t, CD_Number>, 0, 1},
+    {"cd_playing", CdQuery<bool, CD_Playing>, 0, 1},
+    {"cd_paused", CdQuery<bool, CD_Paused>, 0, 1},
+    {"cd_track", CdQuery<int32_t, CD_Track>, 0, 1},
+    {"cd_length", CdQuery<int32_t, CD_Length>, 0, 1},
+    {"cd_track_length", CdTrackLength, 1, 1},
+    {"cd_position", CdQuery<int32_t, CD_Position>, 0, 1},
+    {"cd_track_position", CdQuery<int32_t, CD_TrackPosition>, 0, 1},
+    {"cd_play", CdPlay, 2, 1},
+    {"cd_stop", CdCommand<CD_Stop>, 0, 1},
+    {"cd_pause", CdCommand<CD_Pause>, 0, 1},
+    {"cd_resume", CdCommand<CD_Resume>, 0, 1},
+    {"cd_set_position", CdCommand1<CD_SetPosition>, 1, 1},
+    {"cd_set_track_position", CdCommand1<CD_SetTrackPosition>, 1, 1},
+    {"cd_open_door", CdCommand<CD_OpenDoor>, 0, 1},
+    {"cd_close_door", CdCommand<CD_CloseDoor>, 0, 1},
+    {"MCI_command", MciCommand, 1, 1},
     {"audio_listener_position", Guarded<ListenerPosition>, 3, 1},
     {"audio_listener_velocity", Guarded<ListenerVelocity>, 3, 1},
     {"audio_listener_orientation", Guarded<ListenerOrientation>, 6, 1},
