@@ -4,6 +4,7 @@
 #include "runner/code/builtins.h"
 #include "runner/code/value.h"
 #include "runner/run/options.h"
+#include "runner/sound/audio_emitter.h"
 
 namespace soundtest {
 namespace {
@@ -74,6 +75,32 @@ TEST_F(SyncTest, OnlyPlayableOggSoundsJoin)
     Audio_StartSyncGroup(99);
     Audio_StopSyncGroup(99);
     EXPECT_EQ(Audio_PlayInSyncGroup(g, 0), 0);
+}
+
+TEST_F(SyncTest, ChannelCountChangeTakesOggVoicesOffTheirEmitters)
+{
+    // An Ogg voice outlives the immediate stop (its channel ends later), so
+    // the voice records go while the emitter still lists them.
+    const int32_t e = Audio_CreateEmitter();
+    ASSERT_GT(Audio_PlaySound(e, 0, 1, 1), kAudioVoiceBase);
+    Frame();
+    Audio_SetChannelCount(8);
+    for (AudioVoice* v : g_AudioEmitters[size_t(e)]->voices) EXPECT_EQ(v, nullptr);
+    Audio_EmitterPitch(e, 2.0f);
+    Audio_EmitterFalloff(e, 1, 2, 3);
+    Frame();
+    EXPECT_GT(Audio_PlaySound(e, 0, 0, 1), kAudioVoiceBase);
+}
+
+class SyncGroupsTest : public AudioEngineTest {};
+
+TEST_F(SyncGroupsTest, SoundOfAnUnloadedGroupDoesNotJoin)
+{
+    Load({{"music", 102, 1.0f, 1}}, {&kTone2s}, {"base", "late"});
+    ConsoleCapture console;
+    const int32_t g = Audio_CreateSyncGroup(false);
+    EXPECT_EQ(Audio_PlayInSyncGroup(g, 0), -1);
+    EXPECT_NE(console.main.text.find("music: Audio Group 1 is not loaded"), std::string::npos) << console.main.text;
 }
 
 TEST_F(SyncTest, DebugBuiltinsShareTheOverlayFlagsWord)
