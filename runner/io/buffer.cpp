@@ -281,7 +281,16 @@ IBuffer::IBuffer(void* data_, int32_t size_, int32_t kind_, int32_t alignment_, 
 IBuffer::~IBuffer()
 {
     if (owns) MEM_FREE(raw);
+    for (uint8_t* block : retiredBlocks) MEM_FREE(block);
     if (Value_NeedsFree(&scratch)) Value_Free(&scratch);
+}
+
+void IBuffer::ReleaseUse()
+{
+    if (inUse > 0) --inUse;
+    if (inUse > 0) return;
+    for (uint8_t* block : retiredBlocks) MEM_FREE(block);
+    retiredBlocks.clear();
 }
 
 bool IBuffer::AlignPosition()
@@ -543,7 +552,10 @@ bool IBuffer::Resize(int32_t newSize)
     const int32_t kept = std::min(size, newSize);
     if (kept > 0) std::memcpy(aligned, data, size_t(kept));
     std::memset(aligned + kept, 0, size_t(newSize - kept));
-    if (owns) MEM_FREE(raw);
+    if (owns) {
+        if (inUse > 0) retiredBlocks.push_back(raw);
+        else MEM_FREE(raw);
+    }
     raw = block;
     data = aligned;
     owns = true;

@@ -4,6 +4,7 @@
 // offsets are 32-bit; nothing grows past 2^31 - 1 bytes.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "runner/code/value.h"
 
@@ -125,9 +126,16 @@ public:
     int32_t position = 0;
     int32_t usedSize = 0;
     int32_t wrapOffset = 0;
+    // How many sounds play straight from the block; while above 0 a resize
+    // keeps the old block alive for them.
     int32_t inUse = 0;
     Value scratch;
     bool owns = true;
+    std::vector<uint8_t*> retiredBlocks;
+
+    void AddUse() { ++inUse; }
+    // The last use gone, blocks kept for it are freed.
+    void ReleaseUse();
 
 protected:
     // Aligns the position for a typed access; false when that would pass

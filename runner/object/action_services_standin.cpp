@@ -146,12 +146,6 @@ void ParticleEmitter_Stream(int32_t s, int32_t e, int32_t t, int32_t n)
 void LegacySound_Play(int32_t sound, bool loop) { Note("LegacySound_Play", {double(sound), double(loop)}); }
 void LegacySound_Stop(int32_t sound) { Note("LegacySound_Stop", {double(sound)}); }
 bool LegacySound_IsPlaying(int32_t) { return false; }
-void CD_Play(int32_t first, int32_t last) { Note("CD_Play", {double(first), double(last)}); }
-void CD_Stop() { Note("CD_Stop"); }
-void CD_Pause() { Note("CD_Pause"); }
-void CD_Resume() { Note("CD_Resume"); }
-bool CD_Present() { return false; }
-bool CD_IsPlaying() { return false; }
 
 void Window_ShowMessageBox(const char* text) { Note("Window_ShowMessageBox", {}, text); }
 int Window_ShowQuestion(const char*, const char* text)

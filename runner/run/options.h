@@ -9,7 +9,7 @@ struct IniFile;
 
 struct RunnerOptions {
     bool debug = false;            // -debug, options.ini Debug
-    int debugOverlayFlags = 0;     // 2 overlay shown, 0x10 audio state
+    uint32_t debugOverlayFlags = 0;  // 2 overlay shown, 0x10 audio state, 0x20 sync groups
     bool trace = false;            // script calls traced
     bool vmTrace = false;          // runtime objects record where they were made
     bool extCallsOff = false;      // -ext

@@ -26,6 +26,9 @@ extern int32_t g_AudioVoiceLimit;
 extern int32_t g_AudioVoiceCounter;
 // Streams (made by the stream builtins); the Ogg tick frees destroyed ones.
 extern std::vector<SoundAsset*> g_AudioStreams;
+// Sounds made from script buffers, and play queues; slot n is base + n.
+extern std::vector<SoundAsset*> g_AudioBufferSounds;
+extern std::vector<SoundAsset*> g_AudioQueues;
 
 // Device and engine life.
 bool AudioDevice_Init(int* argc, char** argv);
@@ -61,6 +64,8 @@ int32_t Audio_FindSound(const char* name);
 int32_t Audio_PlaySimpleSound(int32_t sound, double priority, int32_t loops);
 AudioVoice* Audio_AllocateVoice(int32_t sound, float priority);
 bool Audio_StartVoice(SoundAsset* asset, AudioVoice* voice);
+// A streamed sound without a path gets its file's, when the file exists.
+void SoundAsset_ResolveStreamPath(SoundAsset* asset);
 void Audio_StopVoice(AudioVoice* voice, bool immediate);
 void Audio_ReleaseVoice(AudioVoice* voice);
 void Audio_StopAll(bool immediate);
@@ -92,6 +97,39 @@ uint32_t Audio_GetListenerMask(int32_t id);
 void Audio_SetListenerMask(int32_t id, uint32_t mask);
 // Audio ticks a fade of that many milliseconds lasts.
 int32_t Audio_FadeTicks(int32_t milliseconds);
+
+// Buffer sounds and play queues.
+int32_t Audio_CreateBufferSound(int32_t buffer, int32_t format, int32_t rate, int32_t offset, int32_t length,
+                                int32_t channels);
+int32_t Audio_FreeBufferSound(int32_t id);
+int32_t Audio_CreatePlayQueue(int32_t format, int32_t rate, int32_t channels);
+int32_t Audio_FreePlayQueue(int32_t id);
+int32_t Audio_QueueSound(int32_t queue, int32_t buffer, int32_t offset, int32_t length);
+// Finished buffers of the voice's source are unqueued and their sounds freed;
+// for a queue id each is reported by the queue event.
+void Audio_ReleaseQueuedBuffers(AudioVoice* voice, int32_t id, bool shutdown);
+// The tick's queue step, and everything freed at shutdown.
+void AudioQueues_Tick();
+void AudioBuffers_Shutdown();
+// Streams: Ogg files on disk played without loading them.
+int32_t Audio_CreateStream(const char* fileName);
+int32_t Audio_DestroyStream(int32_t id);
+// Sync groups: indices into the Ogg player's list.
+int32_t Audio_CreateSyncGroup(bool loop);
+void Audio_DestroySyncGroup(int32_t group);
+int32_t Audio_PlayInSyncGroup(int32_t group, int32_t sound);
+void Audio_StartSyncGroup(int32_t group);
+void Audio_StopSyncGroup(int32_t group);
+void Audio_PauseSyncGroup(int32_t group);
+void Audio_ResumeSyncGroup(int32_t group);
+float Audio_SyncGroupGetTrackPos(int32_t group);
+bool Audio_SyncGroupIsPlaying(int32_t group);
+void Audio_SyncGroupDebug(int32_t group);
+// Recording: this mixer has no capture device.
+int32_t Audio_GetRecorderCount();
+int32_t Audio_GetRecorderInfo(int32_t device);
+int32_t Audio_StartRecording(int32_t device);
+int32_t Audio_StopRecording(int32_t recorder);
 
 // Builtins of sounds, voices and groups.
 void Audio_RegisterBuiltins();

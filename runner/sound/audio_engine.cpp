@@ -8,6 +8,7 @@
 #include "runner/io/loadsave.h"
 #include "runner/run/datafile_format.h"
 #include "runner/sound/audio.h"
+#include "runner/sound/audio_emitter.h"
 #include "runner/sound/audio_group.h"
 #include "runner/sound/audio_ogg.h"
 #include "runner/sound/mixer/al.h"
@@ -134,6 +135,7 @@ void Audio_Init(void*)
     const ALfloat orientation[6] = {0, 0, 1, 0, 1, 0};
     alListenerfv(AL_ORIENTATION, orientation);
     alListenerf(AL_GAIN, 1.0f);
+    AudioEmitters_Init();
     Audio_CheckError("Audio_Init");
 }
 
@@ -158,7 +160,10 @@ static void DeleteSources()
 
 static void FreeVoices()
 {
-    for (AudioVoice* v : g_AudioVoices) delete v;
+    for (AudioVoice* v : g_AudioVoices) {
+        AudioVoice_Detach(v);
+        delete v;
+    }
     g_AudioVoices.clear();
 }
 
@@ -185,6 +190,8 @@ void Audio_Shutdown()
         g_OggAudio.Shutdown();
     }
     AudioGroups_Free();
+    AudioEmitters_Shutdown();
+    AudioBuffers_Shutdown();
     if (!g_AudioSources.empty()) DeleteSources();
     FreeSounds();
     FreeVoices();
@@ -330,6 +337,10 @@ void Audio_PrepareGroup(int32_t group)
 SoundAsset* Audio_GetSound(int32_t id)
 {
     if (id >= 0 && size_t(id) < g_AudioSounds.size()) return g_AudioSounds[size_t(id)];
+    if (id >= kAudioBufferBase && size_t(id - kAudioBufferBase) < g_AudioBufferSounds.size())
+        return g_AudioBufferSounds[size_t(id - kAudioBufferBase)];
+    if (id >= kAudioQueueBase && size_t(id - kAudioQueueBase) < g_AudioQueues.size())
+        return g_AudioQueues[size_t(id - kAudioQueueBase)];
     if (id >= kAudioStreamBase && size_t(id - kAudioStreamBase) < g_AudioStreams.size()) {
         SoundAsset* s = g_AudioStreams[size_t(id - kAudioStreamBase)];
         return s && !s->destroyed ? s : nullptr;
@@ -404,7 +415,7 @@ AudioVoice* Audio_AllocateVoice(int32_t sound, float priority)
                 return v;
             }
         } else if (v->stopped && ogg && v->stopCounter == 0) {
-            v->emitter = nullptr;
+            AudioVoice_Detach(v);
             return v;
         }
     }
@@ -425,8 +436,15 @@ AudioVoice* Audio_AllocateVoice(int32_t sound, float priority)
     }
     if (!victim) return nullptr;
     Audio_StopVoice(victim, true);
-    victim->emitter = nullptr;
+    AudioVoice_Detach(victim);
     return victim;
+}
+
+void SoundAsset_ResolveStreamPath(SoundAsset* a)
+{
+    if (!a->streamed || !a->streamPath.empty()) return;
+    const std::string path = LoadSave_ResolveReadPath(a->fileName.c_str());
+    if (!path.empty() && LoadSave_FileExistsForRead(a->fileName.c_str())) a->streamPath = path;
 }
 
 bool Audio_StartVoice(SoundAsset* a, AudioVoice* v)
@@ -438,10 +456,7 @@ bool Audio_StartVoice(SoundAsset* a, AudioVoice* v)
         alSourcePlay(source);
         ok = true;
     } else if (a->IsOgg()) {
-        if (a->streamed && a->streamPath.empty()) {
-            const std::string path = LoadSave_ResolveReadPath(a->fileName.c_str());
-            if (!path.empty() && LoadSave_FileExistsForRead(a->fileName.c_str())) a->streamPath = path;
-        }
+        SoundAsset_ResolveStreamPath(a);
         ok = g_OggAudio.PlaySound(v->source, a, v->loop, a->startOffset, v->listenerMask, -1) != -1;
     } else if (a->alBuffer >= 1) {
         alSourcei(source, AL_BUFFER, a->alBuffer);
@@ -462,35 +477,56 @@ bool Audio_StartVoice(SoundAsset* a, AudioVoice* v)
         v->isOgg = a->IsOgg();
         v->active = 1;
     } else {
-        v->emitter = nullptr;
+        AudioVoice_Detach(v);
     }
     return ok;
 }
 
-int32_t Audio_PlaySimpleSound(int32_t sound, double priority, int32_t loops)
+namespace {
+
+// The asset a play may use, or null with `result` set to what the play
+// gives; a group that is not loaded gives `unloaded`.
+SoundAsset* PlayableAsset(int32_t sound, int32_t unloaded, int32_t* result)
 {
-    if (Off()) return -1;
     SoundAsset* a = Audio_GetSound(sound);
     if (!a) {
         g_MainConsole->Output("Error: no sound exists for soundid %d\n", sound);
-        return 0;
+        *result = 0;
+        return nullptr;
     }
     if (!AudioGroups_IsLoaded(a->group)) {
         g_MainConsole->Output("%s: Audio Group %d is not loaded\n", Audio_GetName(sound).c_str(), a->group);
-        return -1;
+        *result = unloaded;
+        return nullptr;
     }
+    return a;
+}
+
+void FillVoice(AudioVoice* v, int32_t sound, int32_t loops, double priority)
+{
+    v->id = g_AudioVoiceCounter++;
+    v->sound = sound;
+    v->loop = loops > 0;
+    v->priority = float(priority);
+    v->gain = 1.0f;
+    v->gainSteps = 0;
+    v->listenerMask = Audio_GetDefaultListenerMask();
+}
+
+}  // namespace
+
+int32_t Audio_PlaySimpleSound(int32_t sound, double priority, int32_t loops)
+{
+    if (Off()) return -1;
+    int32_t result = -1;
+    SoundAsset* a = PlayableAsset(sound, -1, &result);
+    if (!a) return result;
     AudioVoice* v = Audio_AllocateVoice(sound, float(priority));
     if (!v) return -1;
     const ALuint source = SourceOf(v);
     if (a->isQueue && SourceState(v) == AL_PLAYING) return -1;
     CheckLabelled("Error before playing sample");
-    v->id = g_AudioVoiceCounter++;
-    v->sound = sound;
-    v->gain = 1.0f;
-    v->gainSteps = 0;
-    v->listenerMask = 1;
-    v->loop = loops > 0;
-    v->priority = float(priority);
+    FillVoice(v, sound, loops, priority);
     alSourcef(source, AL_MAX_DISTANCE, 100000.0f);
     alSourcef(source, AL_GAIN, a->gain);
     alSourcef(source, AL_PITCH, a->pitch);
@@ -499,6 +535,67 @@ int32_t Audio_PlaySimpleSound(int32_t sound, double priority, int32_t loops)
     alSource3f(source, AL_VELOCITY, 0, 0, 0);
     Audio_StartVoice(a, v);
     CheckLabelled("Error playing simple sound");
+    return v->id;
+}
+
+int32_t Audio_PlaySound(int32_t emitter, int32_t sound, int32_t loops, double priority)
+{
+    if (Off()) return -1;
+    CheckLabelled("Error prior to playing sample 2");
+    if (emitter < 0 || size_t(emitter) >= g_AudioEmitters.size()) return -1;
+    AudioEmitter* e = g_AudioEmitters[size_t(emitter)];
+    if (!e || !e->inUse) {
+        g_MainConsole->Output("Audio_PlaySound Attempting to play sound on inactive emitter %d\n", emitter);
+        return -1;
+    }
+    int32_t result = -1;
+    SoundAsset* a = PlayableAsset(sound, 0, &result);
+    if (!a) return result;
+    AudioVoice* v = Audio_AllocateVoice(sound, float(priority));
+    if (!v) return -1;
+    FillVoice(v, sound, loops, priority);
+    AudioEmitter_AddVoice(e, v);
+    CheckLabelled("Error prior to playing sample");
+    const ALuint source = SourceOf(v);
+    alSourcei(source, AL_SOURCE_RELATIVE, 0);
+    alSourcef(source, AL_MAX_DISTANCE, e->falloffMaximum);
+    alSourcei(source, AL_DISTANCE_MODEL, Audio_GetFalloffDistanceModel());
+    alSourcef(source, AL_GAIN, a->gain * e->gain);
+    alSourcef(source, AL_PITCH, e->pitch * a->pitch);
+    alSourcef(source, AL_REFERENCE_DISTANCE, e->falloffReference);
+    alSourcef(source, AL_ROLLOFF_FACTOR, e->falloffFactor);
+    alSource3f(source, AL_POSITION, e->x, e->y, e->z);
+    alSource3f(source, AL_VELOCITY, e->vx, e->vy, e->vz);
+    Audio_StartVoice(a, v);
+    CheckLabelled("Error playing sample");
+    return v->id;
+}
+
+int32_t Audio_PlaySoundAt(int32_t sound, float x, float y, float z, float falloffRef, float falloffMax,
+                          float falloffFactor, int32_t loops, double priority)
+{
+    if (Off()) return -1;
+    int32_t result = -1;
+    SoundAsset* a = PlayableAsset(sound, 0, &result);
+    if (!a) return result;
+    AudioVoice* v = Audio_AllocateVoice(sound, float(priority));
+    if (!v) return -1;
+    FillVoice(v, sound, loops, priority);
+    CheckPlain("Error prior to playing sample");
+    const ALuint source = SourceOf(v);
+    alSourcei(source, AL_SOURCE_RELATIVE, 0);
+    alSourcef(source, AL_GAIN, a->gain);
+    alSourcef(source, AL_PITCH, a->pitch);
+    CheckPlain("Error setting sample buffer");
+    alSourcef(source, AL_MAX_DISTANCE, falloffMax);
+    alSourcei(source, AL_DISTANCE_MODEL, Audio_GetFalloffDistanceModel());
+    CheckPlain("Error playing sample");
+    alSourcef(source, AL_REFERENCE_DISTANCE, falloffRef);
+    alSourcef(source, AL_ROLLOFF_FACTOR, falloffFactor);
+    alSource3f(source, AL_POSITION, x, y, z);
+    alSource3f(source, AL_VELOCITY, 0, 0, 0);
+    CheckPlain("Error updating sample position");
+    Audio_StartVoice(a, v);
     return v->id;
 }
 
@@ -530,7 +627,8 @@ void Audio_ReleaseVoice(AudioVoice* v)
     v->active = 0;
     v->stopCounter = 0;
     v->stopped = 0;
-    v->emitter = nullptr;
+    AudioVoice_Detach(v);
+    Audio_ReleaseQueuedBuffers(v, v->sound, true);
     alSourcei(SourceOf(v), AL_BUFFER, 0);
 }
 
@@ -544,7 +642,7 @@ float Audio_VoiceSourceGain(const AudioVoice* v)
 {
     const SoundAsset* a = Audio_GetSound(v->sound);
     const float soundGain = g_AudioNoAudio || !a ? 1.0f : a->gain;
-    return v->gain * soundGain;
+    return v->gain * soundGain * (v->emitter ? v->emitter->gain : 1.0f);
 }
 
 // ---- the tick ----
@@ -556,10 +654,12 @@ void Audio_Tick()
     if (ALu_LastMixTime == 0) ALu_LastMixTime = now;
     Audio_TickTime = now;
     AudioGroups_Update();
+    AudioListener_Apply();
     Audio_CheckError("Audio_Tick Start");
     g_OggAudio.Tick(g_AudioVoices);
-    for (SoundAsset* a : g_AudioSounds)
-        if (a && a->gainSteps > 0) StepFade(&a->gain, a->gainStep, &a->gainSteps);
+    for (const auto* list : {&g_AudioSounds, &g_AudioBufferSounds, &g_AudioQueues})
+        for (SoundAsset* a : *list)
+            if (a && a->gainSteps > 0) StepFade(&a->gain, a->gainStep, &a->gainSteps);
     const size_t count = g_AudioVoices.size();
     for (size_t i = 0; i < count; ++i) {
         AudioVoice* v = g_AudioVoices[i];
@@ -573,5 +673,7 @@ void Audio_Tick()
         if (v->gainSteps > 0) StepFade(&v->gain, v->gainStep, &v->gainSteps);
         if (v->source >= 0) alSourcef(SourceOf(v), AL_GAIN, Audio_VoiceSourceGain(v));
     }
+    AudioEmitters_Tick();
+    AudioQueues_Tick();
     Audio_CheckError("Audio_Tick End");
 }

@@ -29,6 +29,8 @@ struct SoundAsset {
     float startOffset = 0.0f;
     int32_t group = 0;
     uint32_t isQueue = 0;
+    int32_t queueFormat = 0;
+    int32_t queueChannels = 0;
 
     bool IsOgg() const { return streamed || compressed; }
     // The wave entry's byte count and bytes (valid while `wave` is set).

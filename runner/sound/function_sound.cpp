@@ -6,7 +6,10 @@
 #include "runner/library/builtin_result.h"
 #include "runner/run/register_builtins.h"
 #include "runner/sound/audio.h"
+#include "runner/sound/audio_emitter.h"
 #include "runner/sound/audio_group.h"
+#include "runner/sound/mci.h"
+#include "runner/sound/mixer/debug_overlay.h"
 
 namespace {
 
@@ -70,6 +73,124 @@ void GroupName(Value* r, Value* a) { Result_SetText(r, AudioGroups_GetName(Int(a
 void GroupStopAll(Value*, Value* a) { Audio_StopGroup(Int(a, 0)); }
 void GroupSetGain(Value*, Value* a) { Audio_GroupGain(Int(a, 0), Arg_GetFloat(a, 1), Int(a, 2)); }
 
+float F(const Value* args, int n) { return Arg_GetFloat(args, n); }
+
+void ListenerPosition(Value*, Value* a) { Audio_ListenerPosition(0, F(a, 0), F(a, 1), F(a, 2)); }
+void ListenerVelocity(Value*, Value* a) { Audio_ListenerVelocity(0, F(a, 0), F(a, 1), F(a, 2)); }
+void ListenerOrientation(Value*, Value* a)
+{
+    Audio_ListenerOrientation(0, F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), F(a, 5));
+}
+void EmitterPosition(Value*, Value* a) { Audio_EmitterPosition(Int(a, 0), F(a, 1), F(a, 2), F(a, 3)); }
+void EmitterVelocity(Value*, Value* a) { Audio_EmitterVelocity(Int(a, 0), F(a, 1), F(a, 2), F(a, 3)); }
+void EmitterCreate(Value* r, Value*) { Result_SetReal(r, Audio_CreateEmitter()); }
+void EmitterFree(Value*, Value* a) { Audio_FreeEmitter(Int(a, 0)); }
+void PlaySoundOn(Value* r, Value* a)
+{
+    Result_SetReal(r, Audio_PlaySound(Int(a, 0), Int(a, 1), Int(a, 2), Arg_GetReal(a, 3)));
+}
+void PlaySoundAt(Value* r, Value* a)
+{
+    Result_SetReal(r, Audio_PlaySoundAt(Int(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), F(a, 5), F(a, 6), Int(a, 7),
+                                        Arg_GetReal(a, 8)));
+}
+void FalloffSetModel(Value*, Value* a) { Audio_SetFalloffModel(Int(a, 0)); }
+void MasterGain(Value*, Value* a) { Audio_SetMasterGain(0, F(a, 0)); }
+void EmitterExists(Value* r, Value* a) { Result_SetReal(r, Audio_EmitterExists(Int(a, 0)) ? 1 : 0); }
+void EmitterGain(Value*, Value* a) { Audio_EmitterGain(Int(a, 0), F(a, 1)); }
+void EmitterPitch(Value*, Value* a) { Audio_EmitterPitch(Int(a, 0), F(a, 1)); }
+void EmitterFalloff(Value*, Value* a) { Audio_EmitterFalloff(Int(a, 0), F(a, 1), F(a, 2), F(a, 3)); }
+void EmitterGetGain(Value* r, Value* a) { Result_SetReal(r, Audio_EmitterGetGain(Int(a, 0))); }
+void EmitterGetPitch(Value* r, Value* a) { Result_SetReal(r, Audio_EmitterGetPitch(Int(a, 0))); }
+
+template <Vec3f (*Get)(int32_t), float Vec3f::*Field>
+void EmitterComponent(Value* r, Value* a)
+{
+    Result_SetReal(r, Get(Int(a, 0)).*Field);
+}
+
+void ListenerSetPosition(Value*, Value* a) { Audio_ListenerPosition(Int(a, 0), F(a, 1), F(a, 2), F(a, 3)); }
+void ListenerSetVelocity(Value*, Value* a) { Audio_ListenerVelocity(Int(a, 0), F(a, 1), F(a, 2), F(a, 3)); }
+void ListenerSetOrientation(Value*, Value* a)
+{
+    Audio_ListenerOrientation(Int(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), F(a, 5), F(a, 6));
+}
+void ListenerGetData(Value* r, Value* a) { Result_SetReal(r, Audio_ListenerGetData(Int(a, 0))); }
+void SetMasterGain(Value*, Value* a) { Audio_SetMasterGain(Int(a, 0), F(a, 1)); }
+void GetMasterGain(Value* r, Value* a) { Result_SetReal(r, Audio_GetMasterGain(Int(a, 0))); }
+void SoundGetListenerMask(Value* r, Value* a) { Result_SetReal(r, Audio_GetListenerMask(Int(a, 0))); }
+void SoundSetListenerMask(Value*, Value* a) { Audio_SetListenerMask(Int(a, 0), uint32_t(Arg_GetInt64(a, 1))); }
+void EmitterGetListenerMask(Value* r, Value* a) { Result_SetReal(r, Audio_EmitterGetListenerMask(Int(a, 0))); }
+void EmitterSetListenerMask(Value*, Value* a)
+{
+    Audio_EmitterSetListenerMask(Int(a, 0), uint32_t(Arg_GetInt64(a, 1)));
+}
+void GetListenerMask(Value* r, Value*) { Result_SetReal(r, Audio_GetDefaultListenerMask()); }
+void SetListenerMask(Value*, Value* a) { Audio_SetDefaultListenerMask(uint32_t(Arg_GetInt64(a, 0))); }
+void GetListenerInfo(Value* r, Value* a) { Result_SetReal(r, Audio_GetListenerInfo(Int(a, 0))); }
+void GetListenerCount(Value* r, Value*) { Result_SetReal(r, Audio_GetListenerCount()); }
+
+void CreateBufferSound(Value* r, Value* a)
+{
+    Result_SetReal(r, Audio_CreateBufferSound(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3), Int(a, 4), Int(a, 5)));
+}
+void FreeBufferSound(Value* r, Value* a) { Result_SetReal(r, Audio_FreeBufferSound(Int(a, 0))); }
+void CreatePlayQueue(Value* r, Value* a) { Result_SetReal(r, Audio_CreatePlayQueue(Int(a, 0), Int(a, 1), Int(a, 2))); }
+void FreePlayQueue(Value* r, Value* a) { Result_SetReal(r, Audio_FreePlayQueue(Int(a, 0))); }
+void QueueSound(Value* r, Value* a) { Result_SetReal(r, Audio_QueueSound(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3))); }
+void StartRecording(Value* r, Value* a) { Result_SetReal(r, Audio_StartRecording(Int(a, 0))); }
+// Stopping a recorder works with -noaudio too.
+void StopRecording(Value* r, CInstance*, CInstance*, int32_t, Value* a)
+{
+    Result_SetReal(r, Audio_StopRecording(Int(a, 0)));
+}
+void RecorderCount(Value* r, Value*) { Result_SetReal(r, Audio_GetRecorderCount()); }
+void RecorderInfo(Value* r, Value* a) { Result_SetReal(r, Audio_GetRecorderInfo(Int(a, 0))); }
+void CreateStream(Value* r, Value* a) { Result_SetReal(r, Audio_CreateStream(Arg_GetString(a, 0))); }
+void DestroyStream(Value* r, Value* a) { Result_SetReal(r, Audio_DestroyStream(Int(a, 0))); }
+
+void CreateSyncGroup(Value* r, Value* a) { Result_SetReal(r, Audio_CreateSyncGroup(Int(a, 0) != 0)); }
+void DestroySyncGroup(Value*, Value* a) { Audio_DestroySyncGroup(Int(a, 0)); }
+void PlayInSyncGroup(Value* r, Value* a) { Result_SetReal(r, Audio_PlayInSyncGroup(Int(a, 0), Int(a, 1))); }
+void StartSyncGroup(Value*, Value* a) { Audio_StartSyncGroup(Int(a, 0)); }
+void PauseSyncGroup(Value*, Value* a) { Audio_PauseSyncGroup(Int(a, 0)); }
+void ResumeSyncGroup(Value*, Value* a) { Audio_ResumeSyncGroup(Int(a, 0)); }
+void StopSyncGroup(Value*, Value* a) { Audio_StopSyncGroup(Int(a, 0)); }
+void SyncGroupTrackPos(Value* r, Value* a) { Result_SetReal(r, Audio_SyncGroupGetTrackPos(Int(a, 0))); }
+void SyncGroupDebug(Value*, Value* a) { Audio_SyncGroupDebug(Int(a, 0)); }
+void SyncGroupIsPlaying(Value* r, Value* a) { Result_SetReal(r, Audio_SyncGroupIsPlaying(Int(a, 0)) ? 1 : 0); }
+void AudioDebug(Value*, Value* a)
+{
+    constexpr uint32_t kMixerDisplay = 0x10;
+    if (Int(a, 0) != 0) DebugOverlay_Flags |= kMixerDisplay;
+    else DebugOverlay_Flags &= ~kMixerDisplay;
+}
+
+// The CD builtins answer whatever the audio flags say.
+template <void (*F)()>
+void CdCommand(Value*, CInstance*, CInstance*, int32_t, Value*)
+{
+    F();
+}
+template <typename R, R (*F)()>
+void CdQuery(Value* r, CInstance*, CInstance*, int32_t, Value*)
+{
+    Result_SetReal(r, double(F()));
+}
+template <void (*F)(int32_t)>
+void CdCommand1(Value*, CInstance*, CInstance*, int32_t, Value* a)
+{
+    F(Int(a, 0));
+}
+void CdTrackLength(Value* r, CInstance*, CInstance*, int32_t, Value* a) { Result_SetReal(r, CD_TrackLength(Int(a, 0))); }
+void CdPlay(Value*, CInstance*, CInstance*, int32_t, Value* a) { CD_Play(Int(a, 0), Int(a, 1)); }
+void MciCommand(Value* r, CInstance*, CInstance*, int32_t, Value* a)
+{
+    char answer[256] = {};
+    mciSendStringA(Arg_GetString(a, 0), answer, int32_t(sizeof answer), nullptr);
+    Result_SetText(r, answer);
+}
+
 struct Row {
     const char* name;
     BuiltinFn function;
@@ -78,8 +199,37 @@ struct Row {
 };
 
 const Row kRows[] = {
+    {"cd_init", CdCommand<CD_Init>, 0, 1},
+    {"cd_present", CdQuery<bool, CD_Present>, 0, 1},
+    {"cd_number", CdQuery<int32_t, CD_Number>, 0, 1},
+    {"cd_playing", CdQuery<bool, CD_Playing>, 0, 1},
+    {"cd_paused", CdQuery<bool, CD_Paused>, 0, 1},
+    {"cd_track", CdQuery<int32_t, CD_Track>, 0, 1},
+    {"cd_length", CdQuery<int32_t, CD_Length>, 0, 1},
+    {"cd_track_length", CdTrackLength, 1, 1},
+    {"cd_position", CdQuery<int32_t, CD_Position>, 0, 1},
+    {"cd_track_position", CdQuery<int32_t, CD_TrackPosition>, 0, 1},
+    {"cd_play", CdPlay, 2, 1},
+    {"cd_stop", CdCommand<CD_Stop>, 0, 1},
+    {"cd_pause", CdCommand<CD_Pause>, 0, 1},
+    {"cd_resume", CdCommand<CD_Resume>, 0, 1},
+    {"cd_set_position", CdCommand1<CD_SetPosition>, 1, 1},
+    {"cd_set_track_position", CdCommand1<CD_SetTrackPosition>, 1, 1},
+    {"cd_open_door", CdCommand<CD_OpenDoor>, 0, 1},
+    {"cd_close_door", CdCommand<CD_CloseDoor>, 0, 1},
+    {"MCI_command", MciCommand, 1, 1},
+    {"audio_listener_position", Guarded<ListenerPosition>, 3, 1},
+    {"audio_listener_velocity", Guarded<ListenerVelocity>, 3, 1},
+    {"audio_listener_orientation", Guarded<ListenerOrientation>, 6, 1},
+    {"audio_emitter_position", Guarded<EmitterPosition>, 4, 1},
+    {"audio_emitter_velocity", Guarded<EmitterVelocity>, 4, 1},
     {"audio_system", Guarded<System>, 0, 1},
+    {"audio_emitter_create", Guarded<EmitterCreate>, 0, 1},
+    {"audio_emitter_free", Guarded<EmitterFree>, 1, 1},
     {"audio_play_sound", Guarded<PlaySound>, 3, 1},
+    {"audio_play_sound_on", Guarded<PlaySoundOn>, 4, 1},
+    {"audio_play_sound_at", Guarded<PlaySoundAt>, 9, 1},
+    {"audio_falloff_set_model", Guarded<FalloffSetModel>, 1, 1},
     {"audio_stop_sound", Guarded<StopSound>, 1, 1},
     {"audio_pause_sound", Guarded<PauseSound>, 1, 1},
     {"audio_resume_sound", Guarded<ResumeSound>, 1, 1},
@@ -87,8 +237,13 @@ const Row kRows[] = {
     {"audio_resume_all", Guarded<ResumeAll>, 0, 1},
     {"audio_is_playing", Guarded<IsPlaying>, 1, 1},
     {"audio_is_paused", Guarded<IsPaused>, 1, 1},
+    {"audio_master_gain", Guarded<MasterGain>, 1, 1},
     {"audio_exists", Guarded<Exists>, 1, 1},
+    {"audio_emitter_exists", Guarded<EmitterExists>, 1, 1},
     {"audio_get_type", Guarded<GetType>, 1, 1},
+    {"audio_emitter_gain", Guarded<EmitterGain>, 2, 1},
+    {"audio_emitter_pitch", Guarded<EmitterPitch>, 2, 1},
+    {"audio_emitter_falloff", Guarded<EmitterFalloff>, 4, 1},
     {"audio_channel_num", Guarded<ChannelNum>, 1, 1},
     {"audio_play_music", Guarded<Deprecated<kPlayMusic>>, 2, 0},
     {"audio_stop_music", Guarded<Deprecated<kStopMusic>>, 0, 1},
@@ -100,6 +255,20 @@ const Row kRows[] = {
     {"audio_sound_pitch", Guarded<SoundPitch>, 2, 1},
     {"audio_stop_all", Guarded<StopAll>, 0, 1},
     {"audio_sound_length", Guarded<SoundLength>, 1, 1},
+    {"audio_emitter_get_gain", Guarded<EmitterGetGain>, 1, 1},
+    {"audio_emitter_get_pitch", Guarded<EmitterGetPitch>, 1, 1},
+    {"audio_emitter_get_x", Guarded<EmitterComponent<Audio_EmitterGetPosition, &Vec3f::x>>, 1, 1},
+    {"audio_emitter_get_y", Guarded<EmitterComponent<Audio_EmitterGetPosition, &Vec3f::y>>, 1, 1},
+    {"audio_emitter_get_z", Guarded<EmitterComponent<Audio_EmitterGetPosition, &Vec3f::z>>, 1, 1},
+    {"audio_emitter_get_vx", Guarded<EmitterComponent<Audio_EmitterGetVelocity, &Vec3f::x>>, 1, 1},
+    {"audio_emitter_get_vy", Guarded<EmitterComponent<Audio_EmitterGetVelocity, &Vec3f::y>>, 1, 1},
+    {"audio_emitter_get_vz", Guarded<EmitterComponent<Audio_EmitterGetVelocity, &Vec3f::z>>, 1, 1},
+    {"audio_listener_set_position", Guarded<ListenerSetPosition>, 4, 1},
+    {"audio_listener_set_velocity", Guarded<ListenerSetVelocity>, 4, 1},
+    {"audio_listener_set_orientation", Guarded<ListenerSetOrientation>, 7, 1},
+    {"audio_listener_get_data", Guarded<ListenerGetData>, 1, 1},
+    {"audio_set_master_gain", Guarded<SetMasterGain>, 2, 1},
+    {"audio_get_master_gain", Guarded<GetMasterGain>, 1, 1},
     {"audio_sound_get_gain", Guarded<GetGain>, 1, 1},
     {"audio_sound_get_pitch", Guarded<GetPitch>, 1, 1},
     {"audio_get_name", Guarded<GetName>, 1, 1},
@@ -112,6 +281,36 @@ const Row kRows[] = {
     {"audio_group_name", Guarded<GroupName>, 1, 0},
     {"audio_group_stop_all", Guarded<GroupStopAll>, 1, 0},
     {"audio_group_set_gain", Guarded<GroupSetGain>, 3, 0},
+    {"audio_create_buffer_sound", Guarded<CreateBufferSound>, 6, 0},
+    {"audio_free_buffer_sound", Guarded<FreeBufferSound>, 1, 0},
+    {"audio_create_play_queue", Guarded<CreatePlayQueue>, 3, 0},
+    {"audio_free_play_queue", Guarded<FreePlayQueue>, 1, 0},
+    {"audio_queue_sound", Guarded<QueueSound>, 4, 0},
+    {"audio_start_recording", Guarded<StartRecording>, 1, 0},
+    {"audio_stop_recording", StopRecording, 1, 0},
+    {"audio_get_recorder_count", Guarded<RecorderCount>, 0, 0},
+    {"audio_get_recorder_info", Guarded<RecorderInfo>, 1, 0},
+    {"audio_sound_get_listener_mask", Guarded<SoundGetListenerMask>, 1, 1},
+    {"audio_sound_set_listener_mask", Guarded<SoundSetListenerMask>, 2, 1},
+    {"audio_emitter_get_listener_mask", Guarded<EmitterGetListenerMask>, 1, 1},
+    {"audio_emitter_set_listener_mask", Guarded<EmitterSetListenerMask>, 2, 1},
+    {"audio_get_listener_mask", Guarded<GetListenerMask>, 0, 1},
+    {"audio_set_listener_mask", Guarded<SetListenerMask>, 1, 1},
+    {"audio_get_listener_info", Guarded<GetListenerInfo>, 1, 1},
+    {"audio_get_listener_count", Guarded<GetListenerCount>, 0, 1},
+    {"audio_create_sync_group", Guarded<CreateSyncGroup>, 1, 0},
+    {"audio_destroy_sync_group", Guarded<DestroySyncGroup>, 1, 0},
+    {"audio_play_in_sync_group", Guarded<PlayInSyncGroup>, 2, 0},
+    {"audio_start_sync_group", Guarded<StartSyncGroup>, 1, 0},
+    {"audio_pause_sync_group", Guarded<PauseSyncGroup>, 1, 0},
+    {"audio_resume_sync_group", Guarded<ResumeSyncGroup>, 1, 0},
+    {"audio_stop_sync_group", Guarded<StopSyncGroup>, 1, 0},
+    {"audio_sync_group_get_track_pos", Guarded<SyncGroupTrackPos>, 1, 0},
+    {"audio_sync_group_debug", Guarded<SyncGroupDebug>, 1, 0},
+    {"audio_sync_group_is_playing", Guarded<SyncGroupIsPlaying>, 1, 0},
+    {"audio_create_stream", Guarded<CreateStream>, 1, 0},
+    {"audio_destroy_stream", Guarded<DestroyStream>, 1, 0},
+    {"audio_debug", Guarded<AudioDebug>, 1, 0},
 };
 
 }  // namespace

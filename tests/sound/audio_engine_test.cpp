@@ -2,6 +2,7 @@
 // the render device, ticked in step with the mix.
 #include "audio_fixture.h"
 
+#include "runner/code/builtin_current.h"
 #include "runner/code/builtins.h"
 #include "runner/code/value.h"
 
@@ -227,7 +228,10 @@ TEST_F(VoiceTest, WithoutSoundNothingPlaysOrTouchesTheMixer)
     BuiltinFunction* entry = nullptr;
     BuiltinFn fn = nullptr;
     int32_t argc = 0, flag = 0;
-    Builtin_GetEntry(1, &entry, &fn, &argc, &flag);
+    for (int32_t i = 0; i < Builtin_Count() && !fn; ++i) {
+        Builtin_GetEntry(i, &entry, &fn, &argc, &flag);
+        if (std::string(entry->name) != "audio_play_sound") fn = nullptr;
+    }
     ASSERT_NE(fn, nullptr);
     Value args[3];
     for (Value& a : args) {

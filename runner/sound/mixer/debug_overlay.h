@@ -2,8 +2,9 @@
 #pragma once
 #include <cstdint>
 
-// Bit 0x10 shows the mixer's audio display, bit 0x20 the sync-group display.
-extern uint32_t DebugOverlay_Flags;
+// Bit 0x10 shows the mixer's audio display, bit 0x20 the sync-group display;
+// the same word as the runner options' overlay flags.
+extern uint32_t& DebugOverlay_Flags;
 // The line step of the overlay's text.
 extern float DebugOverlay_LineHeight;
 

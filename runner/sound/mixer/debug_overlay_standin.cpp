@@ -2,7 +2,9 @@
 // the overlay's font would (fixed 8-pixel advances) and draws nothing.
 #include "runner/sound/mixer/debug_overlay.h"
 
-uint32_t DebugOverlay_Flags = 0;
+#include "runner/run/options.h"
+
+uint32_t& DebugOverlay_Flags = g_Options.debugOverlayFlags;
 float DebugOverlay_LineHeight = 16.0f;
 
 void DebugDraw_FilledRect(float, float, float, float, uint32_t) {}
