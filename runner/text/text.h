@@ -55,3 +55,4 @@ void CFontZK_DrawStringColour(CFontZK* f, float x, float y, const uint16_t* line
 void CFontZK_DrawStringTransformedColour(CFontZK* f, float x, float y, const uint16_t* line, float xs, float ys,
                                          float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
                                          float alpha);
+void Text_RegisterFunctions();
