@@ -13,6 +13,7 @@
 #include "runner/run/datafile_format.h"
 #include "runner/run/game_data.h"
 #include "runner/sprite/sprite.h"
+#include "runner/text/runtime_font.h"
 
 namespace {
 
@@ -129,6 +130,8 @@ void CFontZK_Clear(CFontZK* f)
     f->border = 0;
     f->sprite = -1;
     f->xScale = f->yScale = 1.0f;
+    RuntimeFont_Destroy(f->runtime);
+    f->runtime = nullptr;
     f->glyphs.clear();
     f->ownedGlyphs.clear();
     CFontZK_FreeTexture(f);
@@ -197,7 +200,10 @@ const GlyphRecord* CFontZK_FindGlyph(CFontZK* f, uint16_t c)
 {
     const auto it = std::lower_bound(f->glyphs.begin(), f->glyphs.end(), c,
                                      [](const GlyphRecord* g, uint16_t ch) { return g->character < ch; });
-    if (it != f->glyphs.end() && (*it)->character == c) return *it;
+    if (it != f->glyphs.end() && (*it)->character == c) {
+        if (f->runtime) RuntimeFont_Touch(f, *it);
+        return *it;
+    }
     return c == kMissingGlyph ? nullptr : CFontZK_FindGlyph(f, kMissingGlyph);
 }
 
@@ -222,6 +228,7 @@ CFontZK* CFontZK_CreateSprite(int32_t sprite, const char* characters, bool propo
 
 void Font_Init()
 {
+    RuntimeFont_InitLibrary();
     for (size_t i = 0; i < g_Fonts.fonts.size(); ++i) FreeSlot(i);
     g_Fonts.fonts = {};
     g_Fonts.names = {};
@@ -282,6 +289,13 @@ int32_t Font_Find(const char* name)
     for (size_t i = 0; i < g_Fonts.fonts.size(); ++i)
         if (g_Fonts.fonts[i] && g_Fonts.names[i] && std::strcmp(g_Fonts.names[i], name) == 0) return int32_t(i);
     return -1;
+}
+
+int32_t Font_Add(const char* file, int32_t size, bool bold, bool italic, int32_t first, int32_t last)
+{
+    CFontZK* f = new CFontZK();
+    RuntimeFont_Load(f, file, size, bold, italic, first, last);
+    return Append(f);
 }
 
 int32_t Font_AddSprite(int32_t sprite, int32_t first, bool proportional, int32_t separation)

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct TPageEntry;
+struct RuntimeFace;
 
 // 16 bytes, then `kerningCount` pairs of {u16 character, i16 amount}. Packed
 // because data-file records are used in place at any byte offset.
@@ -43,8 +44,9 @@ public:
     std::vector<GlyphRecord*> glyphs;  // sorted by character
     float xScale = 1.0f, yScale = 1.0f;
     float border = 0.5f;
-    // Sprite fonts own their records.
+    // Sprite, run-time and built-in fonts own their records.
     std::vector<GlyphRecord> ownedGlyphs;
+    RuntimeFace* runtime = nullptr;  // run-time fonts: face, file and glyph cache
 };
 
 void CFontZK_Clear(CFontZK* f);
@@ -68,6 +70,8 @@ bool Font_Exists(int32_t index);
 const char* Font_GetName(int32_t index);
 int32_t Font_Find(const char* name);
 CFontZK* Font_Data(int32_t index);
+// A font rasterised from a font file; the index even when the file fails.
+int32_t Font_Add(const char* file, int32_t size, bool bold, bool italic, int32_t first, int32_t last);
 int32_t Font_AddSprite(int32_t sprite, int32_t first, bool proportional, int32_t separation);
 int32_t Font_AddSpriteExt(int32_t sprite, const char* characters, bool proportional, int32_t separation);
 bool Font_ReplaceSprite(int32_t index, int32_t sprite, int32_t first, bool proportional, int32_t separation);
