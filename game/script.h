@@ -57,6 +57,7 @@
 #include "runner/library/math_functions.h"
 #include "runner/library/misc_functions.h"
 #include "runner/object/actions.h"
+#include "runner/text/text.h"
 #include "runner/object/builtin_variables.h"
 #include "runner/object/events.h"
 #include "runner/object/instance.h"

@@ -5,13 +5,15 @@
 #include "runner/graphics/texture.h"
 #include "runner/run/register_builtins.h"
 #include "runner/sprite/sprite.h"
+#include "runner/text/text.h"
 
 void Graphics_RegisterFunctions()
 {
     Graphics_RegisterDisplayFunctions();
     // The screen-save family comes here.
     Graphics_RegisterPrimitiveFunctions();
-    // The sprite-coordinate and text families come here.
+    // The sprite-coordinate family comes here.
+    Text_RegisterFunctions();
     Sprite_RegisterDrawFunctions();
     // The background, tile, surface and skeleton families follow.
     Graphics_RegisterVectorAAFunctions();

@@ -9,10 +9,11 @@
 #include "runner/core/console.h"
 #include "runner/graphics/renderer_services.h"
 #include "runner/graphics/texture.h"
+#include "runner/text/default_font.h"
 
 uint32_t DebugOverlay_FrameCounter = 0;
 
-void DebugOverlay_Init() {}
+void DebugOverlay_Init() { DefaultFont_LoadImage(); }
 void DebugOverlay_BeginFrame() {}
 
 void DebugOverlay_Draw()

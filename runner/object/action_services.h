@@ -8,16 +8,12 @@
 
 #include "runner/graphics/draw_shapes.h"
 #include "runner/object/world.h"
+#include "runner/text/text.h"
 
 bool Sprite_Exists(int32_t sprite);
 
 // ---- drawing and text ----
 void DrawRoom();
-void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t width);
-void Text_DrawTransformed(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,
-                          float yscale, float angle);
-void Text_SetFont(int32_t font);
-void Text_SetHAlign(int32_t align);
 // Draws nothing for a sprite index that holds no sprite.
 void SpriteDraw(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
                 uint32_t colour, float alpha);

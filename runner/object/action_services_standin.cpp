@@ -35,17 +35,6 @@ int32_t g_NextParticle = 0;
 }  // namespace
 
 void DrawRoom() { Note("DrawRoom"); }
-void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t width)
-{
-    Note("Text_Draw", {x, y, double(separation), double(width)}, text);
-}
-void Text_DrawTransformed(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,
-                          float yscale, float angle)
-{
-    Note("Text_DrawTransformed", {x, y, double(separation), double(width), xscale, yscale, angle}, text);
-}
-void Text_SetFont(int32_t font) { Note("Text_SetFont", {double(font)}); }
-void Text_SetHAlign(int32_t align) { Note("Text_SetHAlign", {double(align)}); }
 bool Background_Exists(int32_t) { return false; }
 int32_t CBackground_GetWidth(int32_t) { return 0; }
 int32_t CBackground_GetHeight(int32_t) { return 0; }

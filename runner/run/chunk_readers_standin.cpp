@@ -9,15 +9,16 @@
 #include "runner/run/scripts.h"
 #include "runner/run/timelines.h"
 #include "runner/sprite/sprite.h"
+#include "runner/text/font.h"
 
 bool Extension_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Background_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Shader_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
-bool Font_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 
 void ChunkTables_Reset()
 {
     TPage_Reset();
+    Font_Init();
     Sprite_Init();
     Script_Init();
     TimeLine_Init();

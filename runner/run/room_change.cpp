@@ -1,3 +1,4 @@
+#include "runner/text/text.h"
 #include "runner/sound/audio.h"
 #include "runner/run/room_change.h"
 
@@ -239,6 +240,7 @@ void SwitchRoom(int room)
 
 void Run_StartGame()
 {
+    Text_Init();
     Object_RebuildLists();
     Run_ResetGameGlobals();
     Run_StepCount = 0;

@@ -1,3 +1,5 @@
+#include "runner/text/font.h"
+#include "runner/text/text.h"
 #include "runner/sound/audio.h"
 #include "runner/run/startup.h"
 
@@ -98,6 +100,7 @@ bool Run_InitGraphics()
     g_StartupConsole->Output("Sprite_InitTextures()\n");
     Sprite_InitTextures();
     g_StartupConsole->Output("Font_InitTextures()\n");
+    Font_InitTextures();
     return true;
 }
 
@@ -216,6 +219,8 @@ void Run_Shutdown()
     InstanceMap_Clear(&g_InstanceMap, 0);
     Code_FreeTable();
     Code_Shutdown();
+    Font_Free();
+    Text_Shutdown();
     Texture_FreeAll();
     Variable_FreeBuiltins();
     Code_Constant_Clear();

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "runner/text/font.h"
+#include "runner/text/text.h"
 #include "runner/core/random.h"
 #include "runner/object/collision_queries.h"
 #include "runner/graphics/bitmap.h"
@@ -220,11 +222,22 @@ TEST_F(Actions, DrawingActionsAddTheCallersPositionUnderTheFlag)
     EXPECT_EQ(R::Float(draws[0], 0, 1), 49);
     EXPECT_EQ(R::Float(draws[0], 1, 0), 101);
     EXPECT_EQ(R::Float(draws[0], 1, 1), 51);
+    // Text in the built-in font: quads grown by half a pixel, a hash starts a new line.
+    const float line = float(CFontZK_GetLineHeight(Text_ResolveFont()));
     Call("action_draw_text", i, {Str("a#b"), Num(5), Num(6)});
-    EXPECT_TRUE(Called("Text_Draw 105 56 -1 -1 \"a\rb\"")) << "a hash is a line break";
+    draws = recorder.Take();
+    ASSERT_EQ(draws.size(), 1u);
+    ASSERT_EQ(R::Count(draws[0]), 12u) << "two glyphs";
+    EXPECT_EQ(R::Float(draws[0], 0, 0), 104.5f);
+    EXPECT_EQ(R::Float(draws[0], 0, 1), 55.5f);
+    EXPECT_EQ(R::Float(draws[0], 6, 0), 104.5f);
+    EXPECT_EQ(R::Float(draws[0], 6, 1), 55.5f + line);
     Run_Score = 42;
     Call("action_draw_score", i, {Num(0), Num(0), Str("Score: ")});
-    EXPECT_TRUE(Called("Text_Draw 100 50 -1 -1 \"Score: 42\""));
+    draws = recorder.Take();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(R::Count(draws[0]), 9u * 6u) << "one quad per character";
+    EXPECT_EQ(R::Float(draws[0], 0, 0), 99.5f);
     Call("action_effect", i, {Num(2), Num(1), Num(1), Num(1), Num(255), Num(1)});
     EXPECT_TRUE(Called("Effect_Create 1 2 101 51 1 255"));
 }

@@ -477,6 +477,12 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
         "window_get_visible_rects", "window_mouse_get_x", "window_mouse_get_y", "window_mouse_set",
         "window_view_mouse_get_x", "window_view_mouse_get_y", "window_views_mouse_get_x",
         "window_views_mouse_get_y", "window_view_mouse_set", "window_views_mouse_set",
+        // the text family
+        "draw_set_font", "draw_set_halign", "draw_set_valign", "string_width", "string_height", "string_width_ext",
+        "string_height_ext", "draw_text", "draw_text_ext", "draw_text_transformed", "draw_text_ext_transformed",
+        "draw_text_color", "draw_text_colour", "draw_text_ext_color", "draw_text_ext_colour",
+        "draw_text_transformed_color", "draw_text_transformed_colour", "draw_text_ext_transformed_color",
+        "draw_text_ext_transformed_colour",
         // the sprite-drawing family
         "draw_sprite", "draw_sprite_ext", "draw_sprite_pos", "draw_sprite_part", "draw_sprite_part_ext",
         "draw_sprite_general", "draw_sprite_stretched", "draw_sprite_stretched_ext", "draw_sprite_tiled",
@@ -487,12 +493,13 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
     const int counts[] = {0, 0, 0, 0, 0, 2, 1, 1, 4, 4, 2, 0, 0, 2, 1, 0, 1, 0, 1, 1, 1, 0, 1, 0, 1, 1, 1, 1,
                           1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 2, 2, 4, 0, 0, 0, 0, 0,
                           0, 4, 0, 0, 2, 1, 1, 0, 0, 3, 2,
+                          1, 1, 1, 1, 1, 3, 3, 3, 5, 6, 8, 8, 8, 10, 10, 11, 11, 13, 13,
                           4, 9, 11, 8, 12, 16, 6, 8, 4, 8, 0,
                           1, 1, 0};
     constexpr int kNames = int(sizeof names / sizeof names[0]);
-    static_assert(kNames == 81 && sizeof counts / sizeof counts[0] == 81);
+    static_assert(kNames == 100 && sizeof counts / sizeof counts[0] == 100);
     // The 77 colours and primitives (checked with their own) stand between
-    // the display family and the sprite family; the texture family follows.
+    // the display family and the text family; the texture family follows.
     constexpr int kPrimitives = 77;
     ASSERT_GE(Builtin_Count(), kNames + kPrimitives);
     for (int i = 0; i < kNames; ++i) {

@@ -1,6 +1,7 @@
 // What a game start and a game end put back.
 #include <gtest/gtest.h>
 
+#include "runner/text/text.h"
 #include "runner/graphics/draw_shapes.h"
 #include "runner/object/action_services_standin.h"
 #include "runner/object/commands.h"
@@ -26,12 +27,11 @@ TEST_F(GameStart, ScoreLivesCursorSpriteAndTransitionStartOver)
     EXPECT_EQ(Run_CursorSprite, -1);
     EXPECT_EQ(Run_TransitionKind, 0);
     EXPECT_EQ(Run_Health, 20) << "health is the run's, not the game's";
-    ServiceStandIn_Calls().clear();
     Graphics_SetColour(0x123456);
+    Text_SetHAlign(2);
     Run_End();
-    bool font = false;
-    for (const auto& c : ServiceStandIn_Calls()) font = font || c == "Text_SetFont -1";
-    EXPECT_TRUE(font) << "the font is reset at the end";
+    EXPECT_EQ(Text_GetFont(), -1);
+    EXPECT_EQ(Text_GetHAlign(), 0) << "the text state is reset at the end";
     EXPECT_EQ(Graphics_GetColour() & 0xFFFFFF, 0u) << "the draw colour is reset at the end";
 }
 

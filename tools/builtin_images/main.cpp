@@ -1,8 +1,10 @@
-// builtin_images OUT: draws the runner's built-in images and writes their
-// table: a u32 count, then per image a u32 size and a u32 offset from the
-// table's start, then the PNG files. Slots whose images are not drawn yet
-// are empty (size 0). Image 17 is the splash: a night sky over a ringed
-// planet, lit from the left.
+// builtin_images OUT GLYPHS FACE: draws the runner's built-in images and
+// writes their table: a u32 count, then per image a u32 size and a u32 offset
+// from the table's start, then the PNG files. Slots whose images are not drawn
+// yet are empty (size 0). Image 17 is the splash: a night sky over a ringed
+// planet, lit from the left. Image 15 is the default font, characters 32 to
+// 136 of the font file FACE (a box where it has no glyph); GLYPHS gets its
+// table of 105 rows {x, y, width, height}, one byte each.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,12 +12,17 @@
 #include <string>
 #include <vector>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <png.h>
 
 namespace {
 
 constexpr int kImageCount = 18;
 constexpr int kSplash = 17;
+constexpr int kFontImage = 15;
+constexpr int kFontFirst = 32, kFontLast = 136;
+constexpr int kFontPixels = 12, kFontLineHeight = 15;
 
 struct Picture {
     int width, height;
@@ -99,17 +106,79 @@ bool Encode(const Picture& picture, std::vector<uint8_t>* out)
     return true;
 }
 
+// White glyphs on transparent black, laid out in rows with a pixel between.
+bool DefaultFont(const char* face, Picture* p, std::vector<uint8_t>* glyphs)
+{
+    *p = Picture{256, 128, std::vector<uint8_t>(256 * 128 * 4, 0)};
+    for (size_t i = 0; i < p->rgba.size(); i += 4) p->rgba[i] = p->rgba[i + 1] = p->rgba[i + 2] = 255;
+    FT_Library library;
+    FT_Face f;
+    if (FT_Init_FreeType(&library) != 0) return false;
+    if (FT_New_Face(library, face, 0, &f) != 0 || FT_Set_Pixel_Sizes(f, 0, kFontPixels) != 0) {
+        FT_Done_FreeType(library);
+        return false;
+    }
+    const int ascender = int((f->size->metrics.ascender + 63) >> 6);
+    int x = 1, y = 1;
+    bool ok = true;
+    for (int c = kFontFirst; c <= kFontLast; ++c) {
+        const FT_UInt index = c < 127 ? FT_Get_Char_Index(f, FT_ULong(c)) : 0;
+        int advance = kFontPixels * 6 / 10;
+        if (index != 0 && FT_Load_Glyph(f, index, FT_LOAD_RENDER) == 0)
+            advance = int((f->glyph->advance.x + 63) >> 6);
+        if (x + advance + 1 > p->width) {
+            x = 1;
+            y += kFontLineHeight + 1;
+        }
+        if (y + kFontLineHeight > p->height) {
+            ok = false;
+            break;
+        }
+        auto set = [&](int px, int py, uint8_t a) {
+            if (px < x || py < y || px >= x + advance || py >= y + kFontLineHeight) return;
+            p->rgba[(size_t(py) * size_t(p->width) + size_t(px)) * 4 + 3] = a;
+        };
+        if (index != 0) {
+            const FT_Bitmap& b = f->glyph->bitmap;
+            const int left = x + f->glyph->bitmap_left, top = y + ascender - f->glyph->bitmap_top;
+            for (unsigned r = 0; r < b.rows; ++r)
+                for (unsigned k = 0; k < b.width; ++k)
+                    set(left + int(k), top + int(r), b.buffer[int(r) * b.pitch + int(k)]);
+        } else {
+            for (int k = 1; k < advance - 1; ++k) {
+                set(x + k, y + 3, 255);
+                set(x + k, y + kFontLineHeight - 2, 255);
+            }
+            for (int r = 3; r < kFontLineHeight - 1; ++r) {
+                set(x + 1, y + r, 255);
+                set(x + advance - 2, y + r, 255);
+            }
+        }
+        glyphs->insert(glyphs->end(), {uint8_t(x), uint8_t(y), uint8_t(advance), uint8_t(kFontLineHeight)});
+        x += advance + 1;
+    }
+    FT_Done_Face(f);
+    FT_Done_FreeType(library);
+    return ok;
+}
+
 void Put32(std::vector<uint8_t>* out, size_t at, uint32_t v) { std::memcpy(out->data() + at, &v, 4); }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: builtin_images OUT\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: builtin_images OUT GLYPHS FACE\n");
         return 2;
     }
     std::vector<std::vector<uint8_t>> images(kImageCount);
+    Picture font{};
+    std::vector<uint8_t> glyphs;
+    if (!DefaultFont(argv[3], &font, &glyphs) || !Encode(font, &images[kFontImage])) {
+        std::fprintf(stderr, "builtin_images: cannot draw the default font from %s\n", argv[3]);
+        return 1;
+    }
     if (!Encode(Splash(), &images[kSplash])) {
         std::fprintf(stderr, "builtin_images: cannot encode the splash\n");
         return 1;
@@ -127,6 +196,11 @@ int main(int argc, char** argv)
     if (!f || std::fwrite(table.data(), 1, table.size(), f) != table.size() || std::fclose(f) != 0 ||
         std::rename(temp.c_str(), argv[1]) != 0) {
         std::fprintf(stderr, "builtin_images: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    FILE* g = std::fopen(argv[2], "wb");
+    if (!g || std::fwrite(glyphs.data(), 1, glyphs.size(), g) != glyphs.size() || std::fclose(g) != 0) {
+        std::fprintf(stderr, "builtin_images: cannot write %s\n", argv[2]);
         return 1;
     }
     return 0;
