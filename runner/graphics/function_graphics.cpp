@@ -2,6 +2,7 @@
 // so that each builtin keeps its registry index.
 #include "runner/graphics/draw_shapes.h"
 #include "runner/graphics/function_display.h"
+#include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
 #include "runner/run/register_builtins.h"
 #include "runner/sprite/sprite.h"
@@ -13,7 +14,9 @@ void Graphics_RegisterFunctions()
     Graphics_RegisterPrimitiveFunctions();
     // The sprite-coordinate and text families come here.
     Sprite_RegisterDrawFunctions();
-    // The background, tile, surface and skeleton families follow.
+    // The background and tile families come here.
+    Surface_RegisterFunctions();
+    // The skeleton family comes here.
     Graphics_RegisterVectorAAFunctions();
     Texture_RegisterFunctions();
 }

@@ -481,6 +481,13 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
         "draw_sprite", "draw_sprite_ext", "draw_sprite_pos", "draw_sprite_part", "draw_sprite_part_ext",
         "draw_sprite_general", "draw_sprite_stretched", "draw_sprite_stretched_ext", "draw_sprite_tiled",
         "draw_sprite_tiled_ext", "draw_self",
+        // the surface family
+        "surface_create", "surface_create_special", "surface_create_ext", "surface_resize", "surface_free",
+        "surface_exists", "surface_get_width", "surface_get_height", "surface_get_texture", "surface_set_target",
+        "surface_set_target_ext", "surface_reset_target", "surface_depth_disable", "surface_get_depth_disable",
+        "draw_surface", "draw_surface_ext", "draw_surface_stretched", "draw_surface_stretched_ext",
+        "draw_surface_part", "draw_surface_part_ext", "draw_surface_general", "draw_surface_tiled",
+        "draw_surface_tiled_ext",
         // vector-sprite antialiasing
         "draw_enable_swf_aa", "draw_set_swf_aa_level", "draw_get_swf_aa_level",
     };
@@ -488,9 +495,10 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
                           1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 2, 2, 4, 0, 0, 0, 0, 0,
                           0, 4, 0, 0, 2, 1, 1, 0, 0, 3, 2,
                           4, 9, 11, 8, 12, 16, 6, 8, 4, 8, 0,
+                          2, 3, 3, 3, 1, 1, 1, 1, 1, 1, 2, 0, 1, 0, 3, 8, 5, 7, 7, 11, 15, 3, 7,
                           1, 1, 0};
     constexpr int kNames = int(sizeof names / sizeof names[0]);
-    static_assert(kNames == 81 && sizeof counts / sizeof counts[0] == 81);
+    static_assert(kNames == 104 && sizeof counts / sizeof counts[0] == 104);
     // The 77 colours and primitives (checked with their own) stand between
     // the display family and the sprite family; the texture family follows.
     constexpr int kPrimitives = 77;
