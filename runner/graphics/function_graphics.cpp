@@ -2,6 +2,7 @@
 // so that each builtin keeps its registry index.
 #include "runner/graphics/draw_shapes.h"
 #include "runner/graphics/function_display.h"
+#include "runner/graphics/screen_capture.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
 #include "runner/run/register_builtins.h"
@@ -10,7 +11,7 @@
 void Graphics_RegisterFunctions()
 {
     Graphics_RegisterDisplayFunctions();
-    // The screen-save family comes here.
+    Graphics_RegisterScreenSaveFunctions();
     Graphics_RegisterPrimitiveFunctions();
     // The sprite-coordinate and text families come here.
     Sprite_RegisterDrawFunctions();

@@ -477,6 +477,9 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
         "window_get_visible_rects", "window_mouse_get_x", "window_mouse_get_y", "window_mouse_set",
         "window_view_mouse_get_x", "window_view_mouse_get_y", "window_views_mouse_get_x",
         "window_views_mouse_get_y", "window_view_mouse_set", "window_views_mouse_set",
+        // screen saves and pixel reads
+        "screen_save", "screen_save_part", "draw_getpixel", "draw_getpixel_ext", "surface_save",
+        "surface_save_part", "surface_getpixel", "surface_getpixel_ext",
         // the sprite-drawing family
         "draw_sprite", "draw_sprite_ext", "draw_sprite_pos", "draw_sprite_part", "draw_sprite_part_ext",
         "draw_sprite_general", "draw_sprite_stretched", "draw_sprite_stretched_ext", "draw_sprite_tiled",
@@ -494,11 +497,12 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
     const int counts[] = {0, 0, 0, 0, 0, 2, 1, 1, 4, 4, 2, 0, 0, 2, 1, 0, 1, 0, 1, 1, 1, 0, 1, 0, 1, 1, 1, 1,
                           1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 2, 2, 4, 0, 0, 0, 0, 0,
                           0, 4, 0, 0, 2, 1, 1, 0, 0, 3, 2,
+                          1, 5, 2, 2, 2, 6, 3, 3,
                           4, 9, 11, 8, 12, 16, 6, 8, 4, 8, 0,
                           2, 3, 3, 3, 1, 1, 1, 1, 1, 1, 2, 0, 1, 0, 3, 8, 5, 7, 7, 11, 15, 3, 7,
                           1, 1, 0};
     constexpr int kNames = int(sizeof names / sizeof names[0]);
-    static_assert(kNames == 104 && sizeof counts / sizeof counts[0] == 104);
+    static_assert(kNames == 112 && sizeof counts / sizeof counts[0] == 112);
     // The 77 colours and primitives (checked with their own) stand between
     // the display family and the sprite family; the texture family follows.
     constexpr int kPrimitives = 77;
@@ -507,7 +511,7 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
         BuiltinFunction* e = nullptr;
         BuiltinFn fn = nullptr;
         int32_t count = 0, flag = 0;
-        Builtin_GetEntry(i < 67 ? i : i + kPrimitives, &e, &fn, &count, &flag);
+        Builtin_GetEntry(i < 75 ? i : i + kPrimitives, &e, &fn, &count, &flag);
         EXPECT_STREQ(e->name, names[i]) << i;
         EXPECT_EQ(count, counts[i]) << names[i];
         EXPECT_EQ(flag, 0);
