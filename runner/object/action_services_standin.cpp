@@ -34,7 +34,6 @@ int32_t g_NextParticle = 0;
 
 }  // namespace
 
-void DrawRoom() { Note("DrawRoom"); }
 void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t width)
 {
     Note("Text_Draw", {x, y, double(separation), double(width)}, text);

@@ -1,3 +1,4 @@
+#include "runner/run/room_draw.h"
 #include "runner/run/frame_step.h"
 
 #include <cmath>
@@ -34,7 +35,6 @@ int64_t g_LastStepTime = 0;
 // Subsystems that do not exist yet keep their place in the frame.
 void Network_Service() {}
 void ParticleSystem_UpdateAll() {}
-void DrawRoom() {}
 
 bool HasShape(const CInstance* i)
 {
