@@ -173,8 +173,14 @@ void DrawRoom()
         for (int n = 0; n < kRoomViewCount; ++n) {
             const RoomView& v = room->views[n];
             Run_ViewCurrent = n;
-            if (!v.visible) continue;
             const bool own = v.surface != -1 && Surface_Exists(v.surface);
+            // The mouse maps through the views drawn to the screen.
+            if (v.visible && !own)
+                ViewPortTable_Set(n, v.x, v.y, v.width, v.height, float(v.portX * scaleX), float(v.portY * scaleY),
+                                  float(v.portWidth * scaleX), float(v.portHeight * scaleY), v.angle, -1);
+            else
+                ViewPortTable_Clear(n);
+            if (!v.visible) continue;
             if (own) {
                 Batch_Flush();
                 Surface_SetTarget(0, v.surface);
@@ -192,6 +198,7 @@ void DrawRoom()
         }
         Batch_Flush();
     } else {
+        for (int n = 0; n < kRoomViewCount; ++n) ViewPortTable_Clear(n);
         Run_ViewCurrent = 0;
         Batch_Flush();
         SetArea(a.width, a.height, room ? float(room->width) : float(a.width),

@@ -144,4 +144,34 @@ TEST_F(RoomDraw, SwitchedOffApplicationSurfaceIsFreedAndDrawingGoesToTheBackBuff
     EXPECT_EQ(px, 0xFFFF0000u);
 }
 
+TEST_F(RoomDraw, ViewPortsScaleToTheApplicationSurfaceAndAreRecordedForTheMouse)
+{
+    const int w = Window_GetClientWidth(), h = Window_GetClientHeight();
+    room_.viewsEnabled = 1;
+    room_.views[0] = RoomView{};
+    room_.views[0].visible = 1;
+    room_.views[0].x = 10;
+    room_.views[0].width = 50;
+    room_.views[0].height = 40;
+    room_.views[0].portWidth = w / 4;
+    room_.views[0].portHeight = h / 2;
+    room_.views[1] = room_.views[0];
+    room_.views[1].portX = w / 4;
+    const struct {
+        int visible;
+        float scale;
+    } cases[] = {{2, 2.0f}, {1, 4.0f}};
+    for (const auto& c : cases) {
+        room_.views[1].visible = uint8_t(c.visible == 2);
+        DrawRoom();
+        ASSERT_TRUE(g_ViewSnapshots[0].active);
+        EXPECT_EQ(g_ViewSnapshots[0].viewX, 10);
+        EXPECT_FLOAT_EQ(g_ViewSnapshots[0].portWidth, float(w / 4) * c.scale) << c.visible;
+        EXPECT_EQ(bool(g_ViewSnapshots[1].active), c.visible == 2);
+    }
+    room_.viewsEnabled = 0;
+    DrawRoom();
+    EXPECT_FALSE(g_ViewSnapshots[0].active);
+}
+
 }  // namespace
