@@ -2,6 +2,8 @@
 // so that each builtin keeps its registry index.
 #include "runner/graphics/draw_shapes.h"
 #include "runner/graphics/function_display.h"
+#include "runner/graphics/screen_capture.h"
+#include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
 #include "runner/run/register_builtins.h"
 #include "runner/sprite/sprite.h"
@@ -10,12 +12,14 @@
 void Graphics_RegisterFunctions()
 {
     Graphics_RegisterDisplayFunctions();
-    // The screen-save family comes here.
+    Graphics_RegisterScreenSaveFunctions();
     Graphics_RegisterPrimitiveFunctions();
     // The sprite-coordinate family comes here.
     Text_RegisterFunctions();
     Sprite_RegisterDrawFunctions();
-    // The background, tile, surface and skeleton families follow.
+    // The background and tile families come here.
+    Surface_RegisterFunctions();
+    // The skeleton family comes here.
     Graphics_RegisterVectorAAFunctions();
     Texture_RegisterFunctions();
 }

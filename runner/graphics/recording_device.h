@@ -124,6 +124,7 @@ public:
     uint32_t SamplerState(int stage, GpuSamplerState s) const { return ss_[stage][int(s)]; }
     GpuTexture* Texture(int stage) const { return textures_[stage]; }
     int LiveVertexBuffers() const { return vertexBuffersCreated - vertexBuffersReleased; }
+    int LiveTextures() const { return int(ownTextures_.size()); }
 
 private:
     struct Tex;

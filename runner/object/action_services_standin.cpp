@@ -34,7 +34,6 @@ int32_t g_NextParticle = 0;
 
 }  // namespace
 
-void DrawRoom() { Note("DrawRoom"); }
 bool Background_Exists(int32_t) { return false; }
 int32_t CBackground_GetWidth(int32_t) { return 0; }
 int32_t CBackground_GetHeight(int32_t) { return 0; }

@@ -1,3 +1,4 @@
+#include "runner/run/room_draw.h"
 #include "runner/run/frame_step.h"
 
 #include <cmath>
@@ -34,7 +35,6 @@ int64_t g_LastStepTime = 0;
 // Subsystems that do not exist yet keep their place in the frame.
 void Network_Service() {}
 void ParticleSystem_UpdateAll() {}
-void DrawRoom() {}
 
 bool HasShape(const CInstance* i)
 {
@@ -166,6 +166,81 @@ void Event_TimelinePass()
     }
 }
 
+// A view's rectangle in room coordinates; a rotated view also keeps its
+// corners (clockwise on screen) for the edge tests.
+struct ViewBounds {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool rotated = false;
+    float corners[8] = {};
+};
+
+ViewBounds ViewBounds_Of(const RoomView& v)
+{
+    ViewBounds b;
+    if (!v.visible) return b;
+    if (std::fabs(v.angle) <= 0.0001f) {
+        b.left = std::round(v.x);
+        b.top = std::round(v.y);
+        b.right = std::round(v.x + v.width);
+        b.bottom = std::round(v.y + v.height);
+        return b;
+    }
+    b.rotated = true;
+    const double a = -double(v.angle) * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+    const double cx = double(v.x) + double(v.width) / 2, cy = double(v.y) + double(v.height) / 2;
+    const double hx[4] = {-1, 1, 1, -1}, hy[4] = {-1, -1, 1, 1};
+    b.left = b.top = 1e30f;
+    b.right = b.bottom = -1e30f;
+    for (int k = 0; k < 4; ++k) {
+        const double dx = hx[k] * double(v.width) / 2, dy = hy[k] * double(v.height) / 2;
+        const float px = float(cx + dx * c - dy * s), py = float(cy + dx * s + dy * c);
+        b.corners[2 * k] = px;
+        b.corners[2 * k + 1] = py;
+        b.left = std::min(b.left, px), b.right = std::max(b.right, px);
+        b.top = std::min(b.top, py), b.bottom = std::max(b.bottom, py);
+    }
+    return b;
+}
+
+// Negative: the point is outside that edge of the rotated view.
+double ViewEdgeProduct(const ViewBounds& b, int e, float x, float y)
+{
+    const float cx = b.corners[2 * e], cy = b.corners[2 * e + 1];
+    const float dx = b.corners[2 * ((e + 1) % 4)] - cx, dy = b.corners[2 * ((e + 1) % 4) + 1] - cy;
+    return double(dx) * (double(y) - cy) - double(dy) * (double(x) - cx);
+}
+
+// Whether all n points lie outside one same edge (the shape is outside).
+bool ViewBounds_AnyOutside(const ViewBounds& b, const float* points, int n)
+{
+    for (int e = 0; e < 4; ++e) {
+        bool all = true;
+        for (int k = 0; k < n && all; ++k) all = ViewEdgeProduct(b, e, points[2 * k], points[2 * k + 1]) < 0;
+        if (all) return true;
+    }
+    return false;
+}
+
+// Whether some point lies outside some edge (the shape is not wholly inside).
+bool ViewBounds_SomeOutside(const ViewBounds& b, const float* points, int n)
+{
+    for (int e = 0; e < 4; ++e)
+        for (int k = 0; k < n; ++k)
+            if (ViewEdgeProduct(b, e, points[2 * k], points[2 * k + 1]) < 0) return true;
+    return false;
+}
+
+bool ViewBounds_BoxOutside(const ViewBounds& b, const CInstance* i)
+{
+    if (float(i->bbox_right) < b.left || float(i->bbox_left) > b.right || float(i->bbox_bottom) < b.top ||
+        float(i->bbox_top) > b.bottom)
+        return true;
+    if (!b.rotated) return false;
+    const float corners[8] = {float(i->bbox_left),  float(i->bbox_top),   float(i->bbox_right), float(i->bbox_top),
+                              float(i->bbox_right), float(i->bbox_bottom), float(i->bbox_left), float(i->bbox_bottom)};
+    return ViewBounds_AnyOutside(b, corners, 4);
+}
+
 void Event_OutsidePass()
 {
     CGameRoom* room = Run_CurrentRoom;
@@ -203,7 +278,50 @@ void Event_OutsidePass()
         }
         if (crossing) PerformInstanceEvent(i, i, kEventOther, kOtherBoundary);
     });
-    // Views: the outside-view and view-boundary events wait for the views.
+    if (!room->viewsEnabled) return;
+
+    ViewBounds views[kRoomViewCount];
+    for (int v = 0; v < kRoomViewCount; ++v) views[v] = ViewBounds_Of(room->views[v]);
+
+    stamp = EventStamp++;
+    for (int v = 0; v < kRoomViewCount; ++v) {
+        if (!room->views[v].visible) continue;
+        const ViewBounds& b = views[v];
+        Event_ForEventInstances(kEventOther, kOtherOutsideView0 + v, stamp, [&](CInstance* i) {
+            bool outside;
+            if (!HasShape(i)) {
+                outside = i->x < b.left || i->x > b.right || i->y < b.top || i->y > b.bottom;
+                const float p[2] = {i->x, i->y};
+                if (!outside && b.rotated) outside = ViewBounds_AnyOutside(b, p, 1);
+            } else {
+                CInstance_RefreshBoundingBox(i);
+                outside = ViewBounds_BoxOutside(b, i);
+            }
+            if (outside) PerformInstanceEvent(i, i, kEventOther, kOtherOutsideView0 + v);
+        });
+    }
+
+    stamp = EventStamp++;
+    for (int v = 0; v < kRoomViewCount; ++v) {
+        if (!room->views[v].visible) continue;
+        const ViewBounds& b = views[v];
+        Event_ForEventInstances(kEventOther, kOtherBoundaryView0 + v, stamp, [&](CInstance* i) {
+            if (!HasShape(i)) return;
+            CInstance_RefreshBoundingBox(i);
+            if (ViewBounds_BoxOutside(b, i)) return;
+            bool crossing;
+            if (!b.rotated) {
+                crossing = !(float(i->bbox_left) > b.left && float(i->bbox_right) < b.right &&
+                             float(i->bbox_top) > b.top && float(i->bbox_bottom) < b.bottom);
+            } else {
+                const float corners[8] = {float(i->bbox_left),  float(i->bbox_top),    float(i->bbox_right),
+                                          float(i->bbox_top),   float(i->bbox_right),  float(i->bbox_bottom),
+                                          float(i->bbox_left),  float(i->bbox_bottom)};
+                crossing = ViewBounds_SomeOutside(b, corners, 4);
+            }
+            if (crossing) PerformInstanceEvent(i, i, kEventOther, kOtherBoundaryView0 + v);
+        });
+    }
 }
 
 bool Motion_UpdateAll(bool)

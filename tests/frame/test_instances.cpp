@@ -455,3 +455,85 @@ TEST_F(OutsidePass, OutsideIsRaisedOnceOnLeavingAndBoundaryEveryFrame)
 }
 
 }  // namespace
+
+namespace {
+
+int g_OutsideViewEvents = 0;
+void CountOutsideView(CInstance*, CInstance*) { ++g_OutsideViewEvents; }
+const CodeEntry kViewEntries[] = {{"outside_view", CountOutsideView}};
+ScriptFrame* g_ViewFrames = nullptr;
+
+class OutsideViewPass : public InstancesInRoom {
+protected:
+    void SetUp() override
+    {
+        InstancesInRoom::SetUp();
+        table_.codeEntryCount = 1;
+        table_.codeEntries = kViewEntries;
+        table_.scriptFrameHead = &g_ViewFrames;
+        g_CodeTable = &table_;
+        savedCompiled_ = Code_IsCompiled;
+        Code_IsCompiled = true;
+        EventArray& a = Object_Find(0)->events[kEventOther];
+        const int32_t sub = kOtherOutsideView0;
+        a.items = static_cast<CEvent**>(MEM_REALLOC(a.items, sizeof(CEvent*) * size_t(sub + 1)));
+        for (int32_t k = a.count; k <= sub; ++k) a.items[k] = nullptr;
+        a.count = sub + 1;
+        a.items[sub] = CEvent_Construct();
+        CEvent_Load(a.items[sub], 0);
+        Object_RebuildLists();
+        CGameRoom* room = Run_CurrentRoom;
+        room->width = 400;
+        room->height = 400;
+        room->viewsEnabled = 1;
+        room->views[0].visible = 1;
+        room->views[0].x = 0;
+        room->views[0].y = 0;
+        room->views[0].width = 100;
+        room->views[0].height = 50;
+        g_OutsideViewEvents = 0;
+    }
+    void TearDown() override
+    {
+        InstancesInRoom::TearDown();
+        g_CodeTable = nullptr;
+        Code_IsCompiled = savedCompiled_;
+    }
+    CodeTable table_{};
+    bool savedCompiled_ = false;
+};
+
+TEST_F(OutsideViewPass, RaisedEveryFrameOutsideViewZeroAndNotBefore)
+{
+    CInstance* i = Instance_Create(0, 50, 25);
+    Event_OutsidePass();
+    EXPECT_EQ(g_OutsideViewEvents, 0);
+    CInstance_SetPosition(i, 100, 25);  // on the edge: still inside
+    Event_OutsidePass();
+    EXPECT_EQ(g_OutsideViewEvents, 0);
+    CInstance_SetPosition(i, 101, 25);
+    Event_OutsidePass();
+    Event_OutsidePass();
+    EXPECT_EQ(g_OutsideViewEvents, 2);
+    Run_CurrentRoom->views[0].visible = 0;  // hidden views raise nothing
+    Event_OutsidePass();
+    EXPECT_EQ(g_OutsideViewEvents, 2);
+}
+
+TEST_F(OutsideViewPass, RotatedViewTestsItsEdgesNotOnlyItsBox)
+{
+    Run_CurrentRoom->views[0].angle = 30;
+    CInstance* i = Instance_Create(0, 50, 25);  // the centre
+    Event_OutsidePass();
+    EXPECT_EQ(g_OutsideViewEvents, 0);
+    // Inside the unrotated rectangle and the rotated one's bounding box, but
+    // beyond a rotated edge.
+    CInstance_SetPosition(i, 1, 1);
+    Event_OutsidePass();
+    EXPECT_EQ(g_OutsideViewEvents, 1);
+    Run_CurrentRoom->views[0].angle = 0;
+    Event_OutsidePass();
+    EXPECT_EQ(g_OutsideViewEvents, 1);
+}
+
+}  // namespace

@@ -477,6 +477,9 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
         "window_get_visible_rects", "window_mouse_get_x", "window_mouse_get_y", "window_mouse_set",
         "window_view_mouse_get_x", "window_view_mouse_get_y", "window_views_mouse_get_x",
         "window_views_mouse_get_y", "window_view_mouse_set", "window_views_mouse_set",
+        // screen saves and pixel reads
+        "screen_save", "screen_save_part", "draw_getpixel", "draw_getpixel_ext", "surface_save",
+        "surface_save_part", "surface_getpixel", "surface_getpixel_ext",
         // the text family
         "draw_set_font", "draw_set_halign", "draw_set_valign", "string_width", "string_height", "string_width_ext",
         "string_height_ext", "draw_text", "draw_text_ext", "draw_text_transformed", "draw_text_ext_transformed",
@@ -487,17 +490,26 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
         "draw_sprite", "draw_sprite_ext", "draw_sprite_pos", "draw_sprite_part", "draw_sprite_part_ext",
         "draw_sprite_general", "draw_sprite_stretched", "draw_sprite_stretched_ext", "draw_sprite_tiled",
         "draw_sprite_tiled_ext", "draw_self",
+        // the surface family
+        "surface_create", "surface_create_special", "surface_create_ext", "surface_resize", "surface_free",
+        "surface_exists", "surface_get_width", "surface_get_height", "surface_get_texture", "surface_set_target",
+        "surface_set_target_ext", "surface_reset_target", "surface_depth_disable", "surface_get_depth_disable",
+        "draw_surface", "draw_surface_ext", "draw_surface_stretched", "draw_surface_stretched_ext",
+        "draw_surface_part", "draw_surface_part_ext", "draw_surface_general", "draw_surface_tiled",
+        "draw_surface_tiled_ext",
         // vector-sprite antialiasing
         "draw_enable_swf_aa", "draw_set_swf_aa_level", "draw_get_swf_aa_level",
     };
     const int counts[] = {0, 0, 0, 0, 0, 2, 1, 1, 4, 4, 2, 0, 0, 2, 1, 0, 1, 0, 1, 1, 1, 0, 1, 0, 1, 1, 1, 1,
                           1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 2, 2, 4, 0, 0, 0, 0, 0,
                           0, 4, 0, 0, 2, 1, 1, 0, 0, 3, 2,
+                          1, 5, 2, 2, 2, 6, 3, 3,
                           1, 1, 1, 1, 1, 3, 3, 3, 5, 6, 8, 8, 8, 10, 10, 11, 11, 13, 13,
                           4, 9, 11, 8, 12, 16, 6, 8, 4, 8, 0,
+                          2, 3, 3, 3, 1, 1, 1, 1, 1, 1, 2, 0, 1, 0, 3, 8, 5, 7, 7, 11, 15, 3, 7,
                           1, 1, 0};
     constexpr int kNames = int(sizeof names / sizeof names[0]);
-    static_assert(kNames == 100 && sizeof counts / sizeof counts[0] == 100);
+    static_assert(kNames == 131 && sizeof counts / sizeof counts[0] == 131);
     // The 77 colours and primitives (checked with their own) stand between
     // the display family and the text family; the texture family follows.
     constexpr int kPrimitives = 77;
@@ -506,7 +518,7 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
         BuiltinFunction* e = nullptr;
         BuiltinFn fn = nullptr;
         int32_t count = 0, flag = 0;
-        Builtin_GetEntry(i < 67 ? i : i + kPrimitives, &e, &fn, &count, &flag);
+        Builtin_GetEntry(i < 75 ? i : i + kPrimitives, &e, &fn, &count, &flag);
         EXPECT_STREQ(e->name, names[i]) << i;
         EXPECT_EQ(count, counts[i]) << names[i];
         EXPECT_EQ(flag, 0);

@@ -1,0 +1,28 @@
+// Drawing one frame of the running room: the application surface, the
+// pre-draw pass, the views, the room by depth, the post-draw pass, the
+// letterboxed present and the GUI pass.
+#pragma once
+#include <cstdint>
+
+struct AppSurfaceSettings {
+    bool wanted = true;
+    bool inUse = true;
+    bool present = true;
+    int32_t width = 0, height = 0;          // 0: the window size
+    int32_t savedWidth = 0, savedHeight = 0;
+};
+extern AppSurfaceSettings g_AppSurfaceSettings;
+// Set while the GUI events run.
+extern bool DrawRoom_InGuiPass;
+
+// Draws surface stretched into (x, y, width, height) of the current target,
+// keeping its aspect with borders when asked.
+void AppSurface_Present(int surface, float x, float y, float width, float height, bool keepAspect,
+                        bool resetStates);
+// Runs a draw sub-event on every visible, active instance of the current
+// room whose object has it, highest depth first.
+void DrawRoom_EventPass(int32_t type, int32_t number);
+// The room's contents for the current view: clear, draw begin, instances by
+// depth, draw end.
+void DrawTheRoom();
+void DrawRoom();
