@@ -1,7 +1,10 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "runner/graphics/texture.h"
@@ -17,12 +20,19 @@ constexpr char kFace[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class RuntimeFonts : public ::testing::Test {
 protected:
+    // Test processes run side by side in one folder: each copies the face
+    // under a name of its own.
+    static const char* Face()
+    {
+        static const std::string name = "face_" + std::to_string(getpid()) + ".ttf";
+        return name.c_str();
+    }
     void SetUp() override
     {
         std::ifstream in(kFace, std::ios::binary);
         const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_FALSE(bytes.empty());
-        ASSERT_TRUE(LoadSave_WriteFile("face.ttf", bytes.data(), bytes.size()));
+        ASSERT_TRUE(LoadSave_WriteFile(Face(), bytes.data(), bytes.size()));
         Font_Init();
         Text_Init();
         saved_ = RuntimeFont_GetTextureSize();
@@ -32,7 +42,7 @@ protected:
         RuntimeFont_SetTextureSize(saved_);
         Text_Shutdown();
         Font_Init();
-        LoadSave_DeleteFile("face.ttf");
+        LoadSave_DeleteFile(Face());
     }
     // Opaque pixels in a glyph's rectangle of the cache's shadow copy.
     static int Inked(CFontZK* f, const GlyphRecord* g)
@@ -50,11 +60,11 @@ protected:
 
 TEST_F(RuntimeFonts, MetricsComeFromTheFace)
 {
-    const int32_t index = Font_Add("face.ttf", 12, true, false, 32, 128);
+    const int32_t index = Font_Add(Face(), 12, true, false, 32, 128);
     CFontZK* f = Font_Data(index);
     ASSERT_NE(f, nullptr);
     EXPECT_STREQ(Font_GetName(index), ("__newfont" + std::to_string(index)).c_str());
-    EXPECT_STREQ(f->faceName, "face.ttf");
+    EXPECT_STREQ(f->faceName, Face());
     EXPECT_EQ(f->bold, 1);
     EXPECT_EQ(f->antialias, 3);
     EXPECT_GT(f->glyphs.size(), 1000u) << "every character of the map";
@@ -77,9 +87,9 @@ TEST_F(RuntimeFonts, MetricsComeFromTheFace)
 
 TEST_F(RuntimeFonts, TheCharacterRangeSizesTheCache)
 {
-    CFontZK* capped = Font_Data(Font_Add("face.ttf", 12, false, false, 32, 300));
-    CFontZK* exact = Font_Data(Font_Add("face.ttf", 12, false, false, 32, 255));
-    CFontZK* whole = Font_Data(Font_Add("face.ttf", 12, false, false, 40, 40));
+    CFontZK* capped = Font_Data(Font_Add(Face(), 12, false, false, 32, 300));
+    CFontZK* exact = Font_Data(Font_Add(Face(), 12, false, false, 32, 255));
+    CFontZK* whole = Font_Data(Font_Add(Face(), 12, false, false, 40, 40));
     ASSERT_TRUE(capped && exact && whole);
     EXPECT_EQ(capped->last, 255);
     EXPECT_EQ(RuntimeFont_TextureEdge(capped), RuntimeFont_TextureEdge(exact));
@@ -92,7 +102,7 @@ TEST_F(RuntimeFonts, MoreCharactersThanCellsInOneFrameStillDraw)
 {
     DrawRecorder recorder;
     ASSERT_TRUE(RuntimeFont_SetTextureSize(64));
-    const int32_t index = Font_Add("face.ttf", 12, false, false, 65, 70);
+    const int32_t index = Font_Add(Face(), 12, false, false, 65, 70);
     CFontZK* f = Font_Data(index);
     ASSERT_NE(f, nullptr);
     const int32_t cells = RuntimeFont_CellCount(f);
@@ -116,7 +126,7 @@ TEST_F(RuntimeFonts, ALargeFontInATinyCacheFitsOneCell)
     EXPECT_FALSE(RuntimeFont_SetTextureSize(0));
     EXPECT_FALSE(RuntimeFont_SetTextureSize(-5));
     ASSERT_TRUE(RuntimeFont_SetTextureSize(16));
-    const int32_t index = Font_Add("face.ttf", 40, false, false, 32, 128);
+    const int32_t index = Font_Add(Face(), 40, false, false, 32, 128);
     CFontZK* f = Font_Data(index);
     ASSERT_NE(f, nullptr);
     EXPECT_GE(RuntimeFont_TextureEdge(f), f->lineHeight + 4);
