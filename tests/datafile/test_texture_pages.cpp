@@ -19,6 +19,7 @@ namespace datafile {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // w x h of one colour, with a clear border of the given widths.
 RgbaImage Framed(const char* name, int w, int h, int left, int top, int right, int bottom, uint32_t rgba)
@@ -147,6 +148,7 @@ TEST_F(TexturePagesTest, TheSameManifestGivesTheSameBytesAndReadsBack)
     EXPECT_THAT(dump, HasSubstr("offset (4, 6), target 20 x 10, full 30 x 20"));
     EXPECT_THAT(dump, HasSubstr("page 0: PNG of 64 x 64"));
     EXPECT_THAT(dump, HasSubstr("image \"img_b\": entry 1"));
+    EXPECT_THAT(dump, Not(HasSubstr("entry 1\n  0 sounds"))) << "the images' chunk ends its own listing";
 }
 
 TEST_F(TexturePagesTest, ManifestMistakesAreNamed)

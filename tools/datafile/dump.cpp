@@ -107,6 +107,7 @@ private:
         case kTagEMBI:
             Line("  %zu named images", d_.pages.embedded.size());
             for (const auto& [name, entry] : d_.pages.embedded) Line("  image %s: entry %u", Q(name).c_str(), entry);
+            break;
         case kTagSOND:
             Line("  %zu sounds", d_.sounds.size());
             for (size_t i = 0; i < d_.sounds.size(); ++i)
