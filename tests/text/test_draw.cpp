@@ -31,11 +31,11 @@ protected:
         recorder_ = std::make_unique<DrawRecorder>();
         CFontZK* builtIn = Text_ResolveFont();
         ASSERT_GE(builtIn->runtimeTexture, 0) << "the built-in image is a texture";
-        FontSpec spec;
-        spec.texture = int16_t(builtIn->runtimeTexture);
-        spec.glyphs = {{'a', 10, 20, 9, 12, 9, 0}, {'b', 30, 40, 9, 12, 9, 2}, {' ', 0, 0, 0, 12, 5, 0},
+        FontSpec font;
+        font.texture = int16_t(builtIn->runtimeTexture);
+        font.glyphs = {{'a', 10, 20, 9, 12, 9, 0}, {'b', 30, 40, 9, 12, 9, 2}, {' ', 0, 0, 0, 12, 5, 0},
                        {'z', 50, 60, 4, 12, 0, 0}};
-        file_ = std::make_unique<FontFile>(std::vector<FontSpec>{spec});
+        file_ = std::make_unique<FontFile>(std::vector<FontSpec>{font});
         ASSERT_TRUE(file_->Load());
         Text_SetFont(0);
         ASSERT_EQ(Text_GetFont(), 0);

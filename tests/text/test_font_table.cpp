@@ -82,9 +82,9 @@ TEST_F(FontTable, MissingCharactersFallBackToTheBoxGlyph)
 
 TEST_F(FontTable, DamagedGlyphsAreLeftOutAndTheRestKept)
 {
-    FontSpec spec;
-    spec.glyphs = {{'a', 0, 0, 5, 10, 6, 0}, {'b', 0, 0, 5, 30, 7, 0}, {'c', 0, 0, 5, 10, 8, 0}};
-    FontFile file({spec});
+    FontSpec font;
+    font.glyphs = {{'a', 0, 0, 5, 10, 6, 0}, {'b', 0, 0, 5, 30, 7, 0}, {'c', 0, 0, 5, 10, 8, 0}};
+    FontFile file({font});
     file.BreakGlyph(1);
     ASSERT_TRUE(file.Load());
     CFontZK* f = Font_Data(0);
@@ -98,8 +98,8 @@ TEST_F(FontTable, DamagedGlyphsAreLeftOutAndTheRestKept)
 
 TEST_F(FontTable, EntryTableLargerThanTheChunkLoadsNothing)
 {
-    FontSpec spec;
-    const FontFile file({spec});
+    FontSpec font;
+    const FontFile file({font});
     std::vector<uint8_t> bytes(file.Data(), file.Data() + file.Size());
     const uint32_t huge = 0x10000000u;
     std::memcpy(bytes.data() + 8, &huge, 4);

@@ -25,9 +25,9 @@ protected:
         Game_MajorVersion = 1;
         Font_Init();
         Text_Init();
-        FontSpec spec;
-        spec.glyphs = LayoutGlyphs();
-        file_ = std::make_unique<FontFile>(std::vector<FontSpec>{spec});
+        FontSpec font;
+        font.glyphs = LayoutGlyphs();
+        file_ = std::make_unique<FontFile>(std::vector<FontSpec>{font});
         ASSERT_TRUE(file_->Load());
         font_ = Font_Data(0);
         ASSERT_NE(font_, nullptr);

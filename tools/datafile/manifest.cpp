@@ -289,11 +289,11 @@ private:
     void ReadTexturePages(const json& j)
     {
         Entry e(j, "texture_pages");
-        TexturePageSpec& spec = g_.pageSpec;
-        spec.size = e.I32("size", 1024);
-        spec.padding = e.I32("padding", 2);
-        if (spec.size < 1 || spec.size > 16384) e.FieldFail("size", "must be 1..16384");
-        if (spec.padding < 0 || spec.padding > 64) e.FieldFail("padding", "must be 0..64");
+        TexturePageSpec& pages = g_.pageSpec;
+        pages.size = e.I32("size", 1024);
+        pages.padding = e.I32("padding", 2);
+        if (pages.size < 1 || pages.size > 16384) e.FieldFail("size", "must be 1..16384");
+        if (pages.padding < 0 || pages.padding > 64) e.FieldFail("padding", "must be 0..64");
         const json& images = e.Array("images");
         std::set<std::string> names;
         for (size_t i = 0; i < images.size(); ++i) {
@@ -304,7 +304,7 @@ private:
             s.embedded = im.Bool("embedded", false);
             if (!names.insert(s.name).second) im.FieldFail("name", "is given to another image");
             im.Finish();
-            spec.images.push_back(std::move(s));
+            pages.images.push_back(std::move(s));
         }
         e.Finish();
     }
@@ -552,7 +552,7 @@ private:
         if (g_.data.sprites.size() <= size_t(index)) g_.data.sprites.resize(size_t(index) + 1);
         if (g_.spriteSpecs.size() <= size_t(index)) g_.spriteSpecs.resize(size_t(index) + 1);
         Sprite& s = g_.data.sprites[size_t(index)].emplace();
-        SpriteSpec& spec = g_.spriteSpecs[size_t(index)];
+        SpriteSpec& wanted = g_.spriteSpecs[size_t(index)];
         s.name = name;
         s.xorigin = e.I32("origin_x", 0);
         s.yorigin = e.I32("origin_y", 0);
@@ -570,7 +570,7 @@ private:
         else if (collision == "precise") s.collisionKind = 1;
         else if (collision == "rotated") s.collisionKind = 2;
         else e.FieldFail("collision", "must be \"box\", \"precise\" or \"rotated\"");
-        spec.separateMasks = e.Bool("separate_masks", true);
+        wanted.separateMasks = e.Bool("separate_masks", true);
         std::set<std::string> images;
         for (const ImageSpec& im : g_.pageSpec.images) images.insert(im.name);
         const json& frames = e.Array("frames");
@@ -578,7 +578,7 @@ private:
             const std::string where = "frames[" + std::to_string(i) + "]";
             if (!frames[i].is_string() || !images.count(frames[i].get<std::string>()))
                 e.FieldFail(where.c_str(), "must name an image of texture_pages");
-            spec.frames.push_back(frames[i].get<std::string>());
+            wanted.frames.push_back(frames[i].get<std::string>());
         }
     }
 

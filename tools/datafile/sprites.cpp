@@ -36,10 +36,10 @@ bool BuildSprites(Game* game, const std::vector<RgbaImage>& images, std::string*
         auto& slot = game->data.sprites[index];
         if (!slot || index >= game->spriteSpecs.size()) continue;
         Sprite& s = *slot;
-        const SpriteSpec& spec = game->spriteSpecs[index];
+        const SpriteSpec& wanted = game->spriteSpecs[index];
         std::vector<const RgbaImage*> frames;
         s.frames.clear();
-        for (const std::string& name : spec.frames) {
+        for (const std::string& name : wanted.frames) {
             const auto it = byName.find(name);
             if (it == byName.end()) {
                 *error = "sprite " + s.name + ": no image " + name;
@@ -70,7 +70,7 @@ bool BuildSprites(Game* game, const std::vector<RgbaImage>& images, std::string*
         s.masks.clear();
         s.maskCount = 0;
         if (s.collisionKind != 1) continue;
-        if (spec.separateMasks) {
+        if (wanted.separateMasks) {
             for (const RgbaImage* f : frames) PackMask(&s, {f});
         } else {
             PackMask(&s, frames);

@@ -210,11 +210,11 @@ bool PackImages(const std::vector<RgbaImage>& images, int pageSize, int padding,
     return true;
 }
 
-bool PackTexturePages(const TexturePageSpec& spec, const std::string& baseDir, TexturePages* out, std::string* error,
+bool PackTexturePages(const TexturePageSpec& pages, const std::string& baseDir, TexturePages* out, std::string* error,
                       std::vector<RgbaImage>* decoded)
 {
     std::vector<RgbaImage> images;
-    for (const ImageSpec& s : spec.images) {
+    for (const ImageSpec& s : pages.images) {
         const std::filesystem::path path = std::filesystem::path(baseDir) / s.file;
         std::ifstream in(path, std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -227,7 +227,7 @@ bool PackTexturePages(const TexturePageSpec& spec, const std::string& baseDir, T
         image.embedded = s.embedded;
         images.push_back(std::move(image));
     }
-    if (!PackImages(images, spec.size, spec.padding, out, error)) return false;
+    if (!PackImages(images, pages.size, pages.padding, out, error)) return false;
     if (decoded) *decoded = std::move(images);
     return true;
 }

@@ -21,13 +21,13 @@ struct RgbaImage {
 
 bool PackImages(const std::vector<RgbaImage>& images, int pageSize, int padding, TexturePages* out,
                 std::string* error);
-// Reads the spec's PNG files (relative paths from baseDir) and packs them;
-// the decoded images, in the spec's order, when asked.
-bool PackTexturePages(const TexturePageSpec& spec, const std::string& baseDir, TexturePages* out, std::string* error,
+// Reads the manifest's PNG files (relative paths from baseDir) and packs
+// them; the decoded images, in the manifest's order, when asked.
+bool PackTexturePages(const TexturePageSpec& pages, const std::string& baseDir, TexturePages* out, std::string* error,
                       std::vector<RgbaImage>* decoded = nullptr);
 
-// Fills the game's sprites from their frame images (the spec's images, in
-// order): size, automatic or full box, packed masks of precise sprites.
+// Fills the game's sprites from their frame images (the manifest's images,
+// in order): size, automatic or full box, packed masks of precise sprites.
 bool BuildSprites(Game* game, const std::vector<RgbaImage>& images, std::string* error);
 
 // PNG in memory, both ways (8-bit RGBA); false on a damaged file.
