@@ -10,17 +10,12 @@
 #include "runner/run/function_game.h"
 #include "runner/run/game_data.h"
 #include "tests/actions/action_fixture.h"
+#include "tests/support/builtin_index.h"
 
 namespace {
 
-struct Entry {
-    const char* name;
-    int32_t args;
-    int32_t flag;
-};
-
 // Compiled code binds by registry index, so this order is the contract.
-const Entry kGameFamily[] = {
+const ExpectedBuiltin kGameFamily[] = {
     {"move_random", 2, 0}, {"place_free", 2, 0}, {"place_empty", 2, 0}, {"place_meeting", 3, 0},
     {"place_snapped", 2, 0}, {"move_snap", 2, 0}, {"move_towards_point", 3, 0}, {"move_contact", 1, 0},
     {"move_contact_solid", 2, 0}, {"move_contact_all", 2, 0}, {"move_outside_solid", 2, 0},
@@ -79,18 +74,8 @@ TEST(GameRegistration, EveryBuiltinInTheTablesOrderWithItsCountAndFlag)
 {
     Builtin_FreeAll();
     Function_Game_Register();
-    ASSERT_EQ(Builtin_Count(), int32_t(std::size(kGameFamily)));
-    for (int32_t i = 0; i < Builtin_Count(); ++i) {
-        BuiltinFunction* e = nullptr;
-        BuiltinFn fn = nullptr;
-        int32_t count = -9, flag = -9;
-        Builtin_GetEntry(i, &e, &fn, &count, &flag);
-        ASSERT_NE(e, nullptr);
-        EXPECT_STREQ(e->name, kGameFamily[i].name) << "index " << i;
-        EXPECT_EQ(count, kGameFamily[i].args) << e->name;
-        EXPECT_EQ(flag, kGameFamily[i].flag) << e->name;
-        EXPECT_NE(fn, nullptr) << e->name;
-    }
+    Test_ExpectRegistry(kGameFamily);
+    if (HasFatalFailure()) return;
     BuiltinFn bounce = nullptr, bounceSolid = nullptr, bounceAll = nullptr;
     Builtin_GetEntry(12, nullptr, &bounce, nullptr, nullptr);
     Builtin_GetEntry(13, nullptr, &bounceSolid, nullptr, nullptr);

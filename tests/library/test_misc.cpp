@@ -7,18 +7,13 @@
 #include "runner/run/options.h"
 #include "runner/run/run.h"
 #include "tests/library/library_fixture.h"
+#include "tests/support/builtin_index.h"
 
 namespace {
 
-struct Entry {
-    const char* name;
-    int32_t args;
-    int32_t flag;
-};
-
 // The family's order fixes every builtin's registry index. The call-stack
 // and external-call builtins have their places in it but are not built yet.
-const Entry kMisc[] = {
+const ExpectedBuiltin kMisc[] = {
     {"event_inherited", 0, 0}, {"event_perform", 2, 0}, {"event_user", 1, 0}, {"event_perform_object", 3, 0},
     {"window_handle", 0, 0}, {"window_device", 0, 0},
     {"show_debug_message", 1, 0}, {"show_debug_overlay", 1, 0}, {"debug_event", 1, 0},
@@ -83,17 +78,8 @@ TEST_F(MiscFamily, RegistrationOrderWithAndWithoutSteamMode)
     for (uint8_t steam : {0, 1}) {
         Run_SteamMode = steam;
         RegisterMisc();
-        ASSERT_EQ(Builtin_Count(), int32_t(std::size(kMisc))) << "steam " << int(steam);
-        for (int32_t i = 0; i < Builtin_Count(); ++i) {
-            BuiltinFunction* e = nullptr;
-            BuiltinFn fn = nullptr;
-            int32_t count = -9, flag = -9;
-            Builtin_GetEntry(i, &e, &fn, &count, &flag);
-            EXPECT_STREQ(e->name, kMisc[i].name) << "index " << i;
-            EXPECT_EQ(count, kMisc[i].args) << e->name;
-            EXPECT_EQ(flag, kMisc[i].flag) << e->name;
-            EXPECT_NE(fn, nullptr) << e->name;
-        }
+        SCOPED_TRACE(steam ? "steam mode" : "plain");
+        Test_ExpectRegistry(kMisc);
     }
 }
 
@@ -101,7 +87,7 @@ TEST_F(MiscFamily, TheResourceFamilyStartsWithTheScriptBuiltins)
 {
     Builtin_FreeAll();
     Resource_Functions_Register();
-    const Entry scripts[] = {{"script_exists", 1, 0}, {"script_get_name", 1, 0}, {"script_get_text", 1, 0},
+    const ExpectedBuiltin scripts[] = {{"script_exists", 1, 0}, {"script_get_name", 1, 0}, {"script_get_text", 1, 0},
                              {"script_execute", -1, 0}};
     ASSERT_EQ(Builtin_Count(), 4);
     for (int32_t i = 0; i < 4; ++i) {

@@ -1,18 +1,13 @@
 #include <string>
 
 #include "tests/library/library_fixture.h"
+#include "tests/support/builtin_index.h"
 
 namespace {
 
-struct Entry {
-    const char* name;
-    int32_t args;
-    int32_t flag;
-};
-
 // The family's order fixes every builtin's registry index, which compiled
 // code binds by.
-const Entry kFamily[] = {
+const ExpectedBuiltin kFamily[] = {
     {"random", 1, 0}, {"random_range", 2, 0}, {"irandom", 1, 0}, {"irandom_range", 2, 0},
     {"random_set_seed", 1, 0}, {"random_get_seed", 0, 0}, {"randomize", 0, 0}, {"randomise", 0, 0},
     {"random_use_old_version", 1, 0}, {"choose", -1, 0},
@@ -51,18 +46,7 @@ using Registration = LibraryTest;
 
 TEST_F(Registration, EveryBuiltinInTheFamilyOrderWithItsArgumentCountAndFlag)
 {
-    ASSERT_EQ(Builtin_Count(), int32_t(std::size(kFamily)));
-    for (int32_t i = 0; i < Builtin_Count(); ++i) {
-        BuiltinFunction* e = nullptr;
-        BuiltinFn fn = nullptr;
-        int32_t count = -9, flag = -9;
-        Builtin_GetEntry(i, &e, &fn, &count, &flag);
-        ASSERT_NE(e, nullptr);
-        EXPECT_STREQ(e->name, kFamily[i].name) << "index " << i;
-        EXPECT_EQ(count, kFamily[i].args) << e->name;
-        EXPECT_EQ(flag, kFamily[i].flag) << e->name;
-        EXPECT_NE(fn, nullptr) << e->name;
-    }
+    Test_ExpectRegistry(kFamily);
 }
 
 BuiltinFn FunctionOf(const char* name)
