@@ -1,6 +1,7 @@
 // The real game's data file as the build writes it: the header and options,
 // the room order and rooms, paths and timelines; and the same manifest built
 // twice gives the same bytes.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -220,22 +221,26 @@ TEST(GameDataFile, TwoBuildsAreByteIdentical)
     char dir[] = "/tmp/game_twiceXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::map<std::string, std::string> first;
-    for (const char* run : {"a", "b"}) {
-        const std::string base = std::string(dir) + "/" + run;
+    // The audio group files are written beside the data file: one folder a run.
+    for (const char* run : {"/a/", "/b/"}) {
+        const std::string base = std::string(dir) + run;
+        ASSERT_EQ(mkdir(base.c_str(), 0700), 0);
         std::vector<std::string> args{"build"};
         args.insert(args.end(), manifest.begin(), manifest.end());
+        args.insert(args.end(), {"--sounds", GAME_SOUND_FOLDER});
         for (const char* out : {"--out", "--code-table", "--names-header"}) {
             args.push_back(out);
             args.push_back(base + out);
         }
         ASSERT_EQ(RunTool(args), "");
-        for (const char* out : {"--out", "--code-table", "--names-header"}) {
+        for (const char* out : {"--out", "--code-table", "--names-header", "audiogroup1.dat", "audiogroup2.dat"}) {
             std::string bytes = ReadAll(base + out);
             EXPECT_FALSE(bytes.empty()) << out;
             if (first.count(out)) EXPECT_TRUE(first[out] == bytes) << out << " differs between two builds";
             else first[out] = bytes;
             std::remove((base + out).c_str());
         }
+        rmdir(base.c_str());
     }
     EXPECT_TRUE(first["--out"] == Game().bytes) << "the build's own data file differs";
     rmdir(dir);

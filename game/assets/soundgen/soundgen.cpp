@@ -5,7 +5,7 @@
 //     tone=HZ amp=0.5 noise=AMP square=1 attack=S release=S
 //     notes=HZ:S,HZ:S,...   (a sequence; each note gets the envelope)
 //     quality=0.4           (Ogg only)
-#include <vorbis/vorbisenc.h>
+#include "sound_encode.h"
 
 #include <cmath>
 #include <cstdint>
@@ -70,99 +70,6 @@ std::vector<float> Synthesise(const Recipe& r)
         v *= Envelope(r, t - noteStart, length);
         for (int c = 0; c < r.channels; ++c) out[size_t(i) * size_t(r.channels) + size_t(c)] = float(std::fmax(-1.0, std::fmin(1.0, v)));
     }
-    return out;
-}
-
-void Put(std::vector<uint8_t>& b, uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
-
-std::vector<uint8_t> Wav(const Recipe& r, const std::vector<float>& pcm)
-{
-    std::vector<uint8_t> data;
-    for (float f : pcm) {
-        if (r.bits == 8)
-            data.push_back(uint8_t(std::lround(f * 127.0) + 128));
-        else
-            Put(data, uint32_t(uint16_t(int16_t(std::lround(f * 32767.0)))), 2);
-    }
-    std::vector<uint8_t> b = {'R', 'I', 'F', 'F'};
-    Put(b, uint32_t(36 + data.size()), 4);
-    for (char c : std::string("WAVEfmt ")) b.push_back(uint8_t(c));
-    Put(b, 16, 4);
-    Put(b, 1, 2);
-    Put(b, uint32_t(r.channels), 2);
-    Put(b, uint32_t(r.rate), 4);
-    Put(b, uint32_t(r.rate * r.channels * r.bits / 8), 4);
-    Put(b, uint32_t(r.channels * r.bits / 8), 2);
-    Put(b, uint32_t(r.bits), 2);
-    for (char c : std::string("data")) b.push_back(uint8_t(c));
-    Put(b, uint32_t(data.size()), 4);
-    b.insert(b.end(), data.begin(), data.end());
-    return b;
-}
-
-void AppendPage(std::vector<uint8_t>& out, const ogg_page& page)
-{
-    out.insert(out.end(), page.header, page.header + page.header_len);
-    out.insert(out.end(), page.body, page.body + page.body_len);
-}
-
-std::vector<uint8_t> Ogg(const Recipe& r, const std::vector<float>& pcm)
-{
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, r.channels, r.rate, float(r.quality)) != 0) {
-        std::fprintf(stderr, "soundgen: the encoder refused %d channels at %d Hz\n", r.channels, r.rate);
-        std::exit(1);
-    }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 1);
-    ogg_packet header, comments, codebooks;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comments);
-    ogg_stream_packetin(&os, &codebooks);
-    std::vector<uint8_t> out;
-    ogg_page page;
-    while (ogg_stream_flush(&os, &page)) AppendPage(out, page);
-    const long chunk = 1024;
-    long written = 0;
-    for (;;) {
-        const long n = std::min(chunk, r.samples - written);
-        if (n > 0) {
-            float** buffer = vorbis_analysis_buffer(&vd, int(n));
-            for (long i = 0; i < n; ++i)
-                for (int c = 0; c < r.channels; ++c) buffer[c][i] = pcm[size_t(written + i) * size_t(r.channels) + size_t(c)];
-            vorbis_analysis_wrote(&vd, int(n));
-            written += n;
-        } else {
-            vorbis_analysis_wrote(&vd, 0);
-        }
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-                ogg_stream_packetin(&os, &packet);
-                while (ogg_stream_pageout(&os, &page)) AppendPage(out, page);
-            }
-        }
-        if (n <= 0) break;
-    }
-    while (ogg_stream_flush(&os, &page)) AppendPage(out, page);
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
     return out;
 }
 
@@ -238,12 +145,11 @@ int main(int argc, char** argv)
     const std::string out = argv[1];
     const std::vector<float> pcm = Synthesise(r);
     const bool ogg = out.size() > 4 && out.substr(out.size() - 4) == ".ogg";
-    const std::vector<uint8_t> bytes = ogg ? Ogg(r, pcm) : Wav(r, pcm);
-    const std::string temp = out + ".part";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+    const std::vector<uint8_t> bytes =
+        ogg ? soundgen::EncodeOgg(r.rate, r.channels, r.quality, pcm) : soundgen::EncodeWav(r.rate, r.channels, r.bits, pcm);
+    if (!soundgen::WriteFileAtomically(out, bytes)) {
         std::fprintf(stderr, "soundgen: cannot write %s\n", out.c_str());
         return 1;
     }
-    return std::rename(temp.c_str(), out.c_str()) == 0 ? 0 : 1;
+    return 0;
 }
