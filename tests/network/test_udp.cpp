@@ -113,6 +113,25 @@ TEST_F(Udp, ReliableReceiverDropsRepeatsBadChecksAndShortDatagrams)
     EXPECT_TRUE(Contains(log, "RELY: malformed packet from " + from + " (unknown type).  discarding!\n"));
 }
 
+TEST_F(Udp, ShortReliableDatagramsAreDroppedBeforeTheirCheckIsRead)
+{
+    auto [b, portB] = Bound();
+    Reliable(b);
+    RawPeer peer = RawPeer::Udp();
+    // Leaves bytes in the receive block that a short read must not take up.
+    peer.SendTo(portB, Rely(kRelyUnreliable, 0, std::string(40, 'z')));
+    ASSERT_TRUE(PumpUntilEvents(1));
+    for (const std::string& shortOne : {std::string("abc"), std::string(), std::string("\xff\xff\xff", 3),
+                                        Rely(kRelyData, 3, "").substr(0, 7)})
+        peer.SendTo(portB, shortOne);
+    peer.SendTo(portB, Rely(kRelyData, 4, "last"));
+    ASSERT_TRUE(PumpUntilEvents(2));
+    PumpFor(20);
+    ASSERT_EQ(events().size(), 2u);
+    EXPECT_EQ(events()[1].bytes, "last");
+    EXPECT_FALSE(Contains(Console(), "RELY:")) << Console();
+}
+
 TEST_F(Udp, ReliableDatagramIsResentUntilAcknowledged)
 {
     FakeClock clock;
