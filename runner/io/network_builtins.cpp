@@ -92,6 +92,18 @@ void CreateServer(Value* result, Value* args, bool raw)
     Result_SetReal(result, slot);
 }
 
+// A send of the first size bytes of a buffer on a socket: bytes sent (with
+// the header when framed), else -1.
+void SendStream(Value* result, Value* args, bool framed)
+{
+    Result_SetReal(result, -1);
+    qxSocket* socket = Network_SocketOf(Arg_GetInt32(args, 0));
+    const uint8_t* data = nullptr;
+    int32_t n = 0;
+    if (!socket || !BufferBytes(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &data, &n)) return;
+    Result_SetReal(result, double(framed ? socket->SendPacket(data, n) : socket->Send(data, n)));
+}
+
 }  // namespace
 
 #define BUILTIN(name) void name(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
@@ -170,23 +182,13 @@ BUILTIN(F_NetworkConnectRaw)
 BUILTIN(F_NetworkSendPacket)
 {
     (void)argc;
-    Result_SetReal(result, -1);
-    qxSocket* socket = Network_SocketOf(Arg_GetInt32(args, 0));
-    const uint8_t* data = nullptr;
-    int32_t n = 0;
-    if (!socket || !BufferBytes(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &data, &n)) return;
-    Result_SetReal(result, double(socket->SendPacket(data, n)));
+    SendStream(result, args, true);
 }
 
 BUILTIN(F_NetworkSendRaw)
 {
     (void)argc;
-    Result_SetReal(result, -1);
-    qxSocket* socket = Network_SocketOf(Arg_GetInt32(args, 0));
-    const uint8_t* data = nullptr;
-    int32_t n = 0;
-    if (!socket || !BufferBytes(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &data, &n)) return;
-    Result_SetReal(result, double(socket->Send(data, n)));
+    SendStream(result, args, false);
 }
 
 BUILTIN(F_NetworkSendBroadcast)

@@ -26,6 +26,18 @@ void GrowTo(std::vector<uint8_t>& block, size_t n)
     if (block.size() < n) block.resize(n);
 }
 
+// The header and the payload in the block; their length.
+int64_t Frame(std::vector<uint8_t>& block, const void* data, int32_t n)
+{
+    const size_t total = size_t(n) + kPacketHeaderSize;
+    GrowTo(block, total);
+    PutU32(block.data(), kPacketTag);
+    PutU32(block.data() + 4, kPacketHeaderSize);
+    PutU32(block.data() + 8, uint32_t(n));
+    if (n > 0) std::memcpy(block.data() + kPacketHeaderSize, data, size_t(n));
+    return int64_t(total);
+}
+
 bool TimeIsUp(int64_t start)
 {
     return Clock_Microseconds() - start > int64_t(Network_ConnectTimeout) * 1000;
@@ -558,13 +570,7 @@ int64_t qxSocket::SendPacket(const void* data, int32_t n)
         g_DebugConsole->Output("WRI : ");
         qxSocket_HexDump(g_DebugConsole, static_cast<const uint8_t*>(data), n);
     }
-    const size_t total = size_t(n) + kPacketHeaderSize;
-    GrowTo(sendBlock, total);
-    PutU32(sendBlock.data(), kPacketTag);
-    PutU32(sendBlock.data() + 4, kPacketHeaderSize);
-    PutU32(sendBlock.data() + 8, uint32_t(n));
-    if (n > 0) std::memcpy(sendBlock.data() + kPacketHeaderSize, data, size_t(n));
-    return Send(sendBlock.data(), int64_t(total));
+    return Send(sendBlock.data(), Frame(sendBlock, data, n));
 }
 
 int32_t qxSocket::SendPacketUdp(const char* host, int32_t port_, const void* data, int32_t n, bool framed)
@@ -573,12 +579,7 @@ int32_t qxSocket::SendPacketUdp(const char* host, int32_t port_, const void* dat
     int32_t length = n;
     if (framed) {
         if (n > 0x7fffffff - int32_t(kPacketHeaderSize)) return -2;
-        length = n + int32_t(kPacketHeaderSize);
-        GrowTo(sendBlock, size_t(length));
-        PutU32(sendBlock.data(), kPacketTag);
-        PutU32(sendBlock.data() + 4, kPacketHeaderSize);
-        PutU32(sendBlock.data() + 8, uint32_t(n));
-        if (n > 0) std::memcpy(sendBlock.data() + kPacketHeaderSize, data, size_t(n));
+        length = int32_t(Frame(sendBlock, data, n));
         datagram = sendBlock.data();
     }
     const int32_t r = SendTo(host, port_, datagram, length);

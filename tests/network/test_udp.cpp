@@ -26,6 +26,13 @@ protected:
         return U32(Crc32_Block(body.data(), int32_t(body.size()))) + body;
     }
     void Reliable(int32_t socket) { EXPECT_EQ(CallReal("network_set_config", {Num(2), Num(socket)}), 0); }
+    // A bound socket with the reliable layer on.
+    std::pair<int32_t, int> BoundReliable()
+    {
+        auto bound = Bound();
+        Reliable(bound.first);
+        return bound;
+    }
 };
 
 TEST_F(Udp, FramedAndRawDatagramsArrive)
@@ -66,8 +73,7 @@ TEST_F(Udp, EmptyDatagramsRaiseNothingAndBlockNothing)
 
 TEST_F(Udp, ReliableSendPutsNumberedCheckedDatagramOnTheWire)
 {
-    auto [a, portA] = Bound();
-    Reliable(a);
+    auto [a, portA] = BoundReliable();
     RawPeer peer = RawPeer::Udp();
     const std::string payload(100, 'p');
     EXPECT_EQ(SendUdp("network_send_udp", a, peer.Port(), payload), 100);
@@ -84,8 +90,7 @@ TEST_F(Udp, ReliableSendPutsNumberedCheckedDatagramOnTheWire)
 
 TEST_F(Udp, ReliableReceiverDropsRepeatsBadChecksAndShortDatagrams)
 {
-    auto [b, portB] = Bound();
-    Reliable(b);
+    auto [b, portB] = BoundReliable();
     RawPeer peer = RawPeer::Udp();
     const std::string good = Rely(kRelyData, 77, std::string(100, 'q'));
     std::string bad = good;
@@ -115,8 +120,7 @@ TEST_F(Udp, ReliableReceiverDropsRepeatsBadChecksAndShortDatagrams)
 
 TEST_F(Udp, ShortReliableDatagramsAreDroppedBeforeTheirCheckIsRead)
 {
-    auto [b, portB] = Bound();
-    Reliable(b);
+    auto [b, portB] = BoundReliable();
     RawPeer peer = RawPeer::Udp();
     // Leaves bytes in the receive block that a short read must not take up.
     peer.SendTo(portB, Rely(kRelyUnreliable, 0, std::string(40, 'z')));
@@ -135,8 +139,7 @@ TEST_F(Udp, ShortReliableDatagramsAreDroppedBeforeTheirCheckIsRead)
 TEST_F(Udp, ReliableDatagramIsResentUntilAcknowledged)
 {
     FakeClock clock;
-    auto [a, portA] = Bound();
-    Reliable(a);
+    auto [a, portA] = BoundReliable();
     RawPeer peer = RawPeer::Udp();
     EXPECT_EQ(SendUdp("network_send_udp", a, peer.Port(), "again"), 5);
     const std::string first = peer.Datagram();
@@ -197,8 +200,7 @@ TEST_F(Udp, TwoReliableSocketsExchangeAndAcknowledge)
 TEST_F(Udp, PeersPerSocketAreBoundedAndGoWithTheSocket)
 {
     FakeClock clock;
-    auto [b, portB] = Bound();
-    Reliable(b);
+    auto [b, portB] = BoundReliable();
     const int senders = kRelyPeersPerSocket + 3;
     std::vector<RawPeer> peers;
     for (int i = 0; i < senders; ++i) {
@@ -228,8 +230,7 @@ TEST_F(Udp, PeersPerSocketAreBoundedAndGoWithTheSocket)
 TEST_F(Udp, DestroyingASocketDropsItsWaitingDatagrams)
 {
     FakeClock clock;
-    auto [a, portA] = Bound();
-    Reliable(a);
+    auto [a, portA] = BoundReliable();
     RawPeer peer = RawPeer::Udp();
     EXPECT_EQ(SendUdp("network_send_udp", a, peer.Port(), "gone"), 4);
     EXPECT_EQ(Rely_PendingCount(), 1);
