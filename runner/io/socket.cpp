@@ -468,14 +468,16 @@ bool qxSocket::ReceiveTCP(qxServer* server)
             } else {
                 expected = -1;
             }
-            if (expected > 0) GrowTo(receiveBlock, size_t(expected));
         }
         bool complete = expected > 0 && received >= expected;
         if (!complete) {
             const int32_t ready = Available();
             if (ready <= 0) break;
             const int64_t room = expected > 0 ? expected - received : int64_t(receiveBlock.size()) - received;
-            const int64_t n = Recv(receiveBlock.data() + received, std::min<int64_t>(room, ready));
+            const int64_t want = std::min<int64_t>(room, ready);
+            // A packet's room is taken as its bytes come, not as announced.
+            GrowTo(receiveBlock, size_t(received + want));
+            const int64_t n = Recv(receiveBlock.data() + received, want);
             if (n <= 0) break;
             any = true;
             readThisPass += n;

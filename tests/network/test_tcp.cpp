@@ -269,6 +269,31 @@ TEST_F(Tcp, NonBlockingHandshakeCompletesOrTimesOut)
     EXPECT_TRUE(Contains(Console(), "handshake wait1 time_expired"));
 }
 
+TEST_F(Tcp, AnnouncedLengthTakesNoRoomBeforeItsBytesCome)
+{
+    const int port = FreePort(false);
+    ASSERT_GE(Server(port, 4, true), 0);
+    auto [peer, id] = RawClient(port);
+    ASSERT_GE(id, 0);
+    peer.Send(U32(kPacketTag) + U32(12) + U32(uint32_t(kNetMaxPacket)) + "start");
+    PumpFor(30);
+    EXPECT_LE(SocketAt(id)->receiveBlock.size(), 4096u);
+    EXPECT_TRUE(OfType(3).empty());
+    EXPECT_FALSE(peer.Closed());
+}
+
+TEST_F(Tcp, BlockingConnectToASilentServerGivesUpAfterFiveSeconds)
+{
+    RawPeer silent = RawPeer::Listener();
+    const int32_t s = Net("network_create_socket", {Num(0)});
+    const auto start = Clock::now();
+    EXPECT_EQ(Net("network_connect", {Num(s), Str("127.0.0.1"), Num(silent.Port())}), -1);
+    const auto waited = Clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(4900));
+    EXPECT_LT(waited, std::chrono::seconds(30));
+    EXPECT_EQ(SocketAt(s)->descriptor, kNetInvalid);
+}
+
 TEST_F(Tcp, BlockingConnectToNobodyFails)
 {
     const int32_t s = Net("network_create_socket", {Num(0)});
