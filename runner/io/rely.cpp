@@ -32,6 +32,7 @@ struct RelyPeer {
 
 struct RelyPending {
     uint32_t sequence;
+    uint32_t type;
     int32_t buffer;
     std::string address;
     int32_t port;
@@ -69,6 +70,20 @@ void MakeRoom(int32_t socketId)
     if (count >= kRelyPeersPerSocket) g_Peers.erase(g_Peers.begin() + ptrdiff_t(oldest));
 }
 
+// A peer that never acknowledges must not make the list grow for ever.
+void LimitAcks(int32_t socketId, const char* host, int32_t port)
+{
+    int32_t count = 0;
+    auto oldest = g_Pending.end();
+    for (auto it = g_Pending.begin(); it != g_Pending.end(); ++it) {
+        if (it->type != kRelyAcks || it->socketId != socketId || it->port != port || it->address != host) continue;
+        if (count++ == 0) oldest = it;
+    }
+    if (count <= kRelyAcksPerPeer) return;
+    DeleteBuffer(oldest->buffer);
+    g_Pending.erase(oldest);
+}
+
 // Numbers, sends raw and keeps a datagram until its acknowledgement; the
 // raw send's result.
 int32_t SendNumbered(int32_t socketId, const char* host, int32_t port, uint32_t type, const uint8_t* payload,
@@ -85,7 +100,8 @@ int32_t SendNumbered(int32_t socketId, const char* host, int32_t port, uint32_t 
     PutU32(b->data, Crc32_Block(b->data + 4, n + kRelyHeaderSize - 4));
     b->usedSize = n + kRelyHeaderSize;
     const int32_t r = Network_SendUdpRaw(socketId, host, port, index, b->usedSize);
-    g_Pending.push_back({sequence, index, host, port, socketId, Clock_Microseconds()});
+    g_Pending.push_back({sequence, type, index, host, port, socketId, Clock_Microseconds()});
+    if (type == kRelyAcks) LimitAcks(socketId, host, port);
     return r;
 }
 

@@ -11,6 +11,9 @@ constexpr int32_t kRelyRing = 255;
 // Peers one socket keeps; a new one beyond this replaces the least recently
 // heard.
 constexpr int32_t kRelyPeersPerSocket = 64;
+// Acknowledgement datagrams kept for one peer that does not acknowledge
+// them; beyond this the oldest is given up.
+constexpr int32_t kRelyAcksPerPeer = 16;
 
 // True with the payload to deliver (pointing into data).
 bool Rely_CheckPacket(int32_t socketId, const uint8_t* data, int32_t n, const char* host, int32_t port,

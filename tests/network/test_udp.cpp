@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "runner/core/crc32.h"
 #include "tests/network/net_fixture.h"
 #include "tests/support/fake_clock.h"
@@ -225,6 +227,29 @@ TEST_F(Udp, PeersPerSocketAreBoundedAndGoWithTheSocket)
     Network_Process();
     for (const RawPeer& p : peers) EXPECT_EQ(p.Datagram(0), "<none>");
     EXPECT_EQ(Rely_PendingCount(), 0);
+}
+
+TEST_F(Udp, APeerThatNeverAcknowledgesHoldsBoundedAcknowledgements)
+{
+    FakeClock clock;
+    auto [b, portB] = BoundReliable();
+    RawPeer peer = RawPeer::Udp();
+    for (uint32_t i = 1; i <= 40; ++i) {
+        peer.SendTo(portB, Rely(kRelyData, i, "n"));
+        ASSERT_TRUE(PumpUntilEvents(i));
+        FakeClock::now += 1100000;
+        Network_Process();
+    }
+    EXPECT_EQ(Rely_PendingCount(), kRelyAcksPerPeer);
+    // Each second still brought its own acknowledgement.
+    std::vector<uint32_t> acknowledged;
+    for (std::string d = peer.Datagram(50); d != "<none>"; d = peer.Datagram(50)) {
+        ASSERT_EQ(d.size(), 16u);
+        EXPECT_EQ(ReadU32(d, 4), kRelyAcks);
+        acknowledged.push_back(ReadU32(d, 12));
+    }
+    for (uint32_t i = 1; i <= 40; ++i)
+        EXPECT_NE(std::find(acknowledged.begin(), acknowledged.end(), i), acknowledged.end()) << i;
 }
 
 TEST_F(Udp, DestroyingASocketDropsItsWaitingDatagrams)
