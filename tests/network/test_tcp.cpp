@@ -244,6 +244,32 @@ TEST_F(Tcp, NonBlockingConnectsReportTheirResult)
     EXPECT_EQ(OfType(4)[1].Num("succeeded"), 0);
 }
 
+TEST_F(Tcp, NonBlockingConnectNobodyAnswersFailsAfterTheTimeOut)
+{
+    CallReal("network_set_config", {Num(1), Bool(1)});
+    CallReal("network_set_config", {Num(0), Num(200)});
+    // A listener that never accepts, its queue filled: further openings go
+    // unanswered.
+    RawPeer full(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const sockaddr_in a = RawPeer::Loopback(0);
+    bind(full.fd(), reinterpret_cast<const sockaddr*>(&a), sizeof a);
+    listen(full.fd(), 0);
+    std::vector<RawPeer> queued;
+    for (int i = 0; i < 3; ++i) {
+        RawPeer p(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        const sockaddr_in to = RawPeer::Loopback(full.Port());
+        connect(p.fd(), reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        queued.push_back(std::move(p));
+    }
+    const int32_t s = Net("network_create_socket", {Num(0)});
+    const auto start = Clock::now();
+    EXPECT_EQ(Net("network_connect_raw", {Num(s), Str("127.0.0.1"), Num(full.Port())}), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !OfType(4).empty(); }));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(190));
+    EXPECT_EQ(OfType(4)[0].Num("succeeded"), 0);
+    EXPECT_EQ(SocketAt(s)->descriptor, kNetInvalid);
+}
+
 TEST_F(Tcp, NonBlockingHandshakeCompletesOrTimesOut)
 {
     CallReal("network_set_config", {Num(1), Bool(1)});
