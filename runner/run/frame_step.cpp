@@ -18,6 +18,7 @@
 #include "runner/input/io.h"
 #include "runner/input/joystick.h"
 #include "runner/io/async_requests.h"
+#include "runner/io/network.h"
 #include "runner/run/room.h"
 #include "runner/run/room_change.h"
 #include "runner/run/rooms.h"
@@ -33,7 +34,6 @@ namespace {
 int64_t g_LastStepTime = 0;
 
 // Subsystems that do not exist yet keep their place in the frame.
-void Network_Service() {}
 void ParticleSystem_UpdateAll() {}
 
 bool HasShape(const CInstance* i)
@@ -374,7 +374,7 @@ void Run_FrameStep()
 
     Event_StepPass(1);
     if (AfterPass()) return;
-    Network_Service();
+    Network_Process();
     if (AfterPass()) return;
     if (anyTimeline) Event_TimelinePass();
     if (AfterPass()) return;

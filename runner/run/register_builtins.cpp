@@ -60,7 +60,6 @@ void D3D_RegisterFunctions() {}
 void Particle_RegisterBuiltins() {}
 void Function_Physics_Register() {}
 void VertexBuffer_RegisterBuiltins() {}
-void Network_RegisterBuiltins() {}
 void Shader_RegisterFunctions() {}
 void VertexFormat_RegisterBuiltins() {}
 void Steam_RegisterBuiltins() {}

@@ -14,6 +14,7 @@
 #include "runner/io/async_requests.h"
 #include "runner/io/buffer_table.h"
 #include "runner/io/file_handles.h"
+#include "runner/io/network.h"
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
 #include "runner/code/builtins.h"
@@ -193,6 +194,8 @@ void Run_Shutdown()
 {
     // Requests hold maps and the async saves hold buffer indices.
     File_CloseAll();
+    // Waiting reliable datagrams hold buffers.
+    Network_DestroyAll();
     BufferAsync_Reset();
     Buffer_FreeTable();
     GC_FreeAllObjects();

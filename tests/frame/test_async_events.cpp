@@ -1,6 +1,10 @@
 // The asynchronous pass raising its events on instances of a running room:
 // which instances receive them, and what async_load holds meanwhile.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -15,6 +19,8 @@
 #include "runner/io/async_requests.h"
 #include "runner/io/buffer.h"
 #include "runner/io/buffer_table.h"
+#include "runner/io/network.h"
+#include "runner/io/socket.h"
 #include "runner/object/events.h"
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
@@ -65,9 +71,36 @@ void SystemEvent(CInstance* self, CInstance*)
     }
 }
 void NeverEvent(CInstance* self, CInstance*) { g_Seen.push_back({self->id, 65, g_AsyncLoadMap, 0, 0}); }
+std::string g_NetworkBytes;
+void NetworkingEvent(CInstance* self, CInstance*)
+{
+    g_Seen.push_back({self->id, 68, g_AsyncLoadMap, Number(g_AsyncLoadMap, "id"), Number(g_AsyncLoadMap, "type")});
+    IBuffer* b = Buffer_GetByIndex(int32_t(Number(g_AsyncLoadMap, "buffer")));
+    if (b) g_NetworkBytes.append(reinterpret_cast<const char*>(b->data), size_t(b->size));
+}
 
-const CodeEntry kEntries[] = {{"save_load", SaveLoadEvent}, {"system", SystemEvent}, {"never", NeverEvent}};
+const CodeEntry kEntries[] = {
+    {"save_load", SaveLoadEvent}, {"system", SystemEvent}, {"never", NeverEvent}, {"networking", NetworkingEvent}};
 ScriptFrame* g_Frames = nullptr;
+
+int Test_BoundPort(int fd)
+{
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    return ntohs(a.sin_port);
+}
+
+void Test_SendDatagram(int port, const std::string& bytes)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(port));
+    sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+    close(fd);
+}
 
 class AsyncEvents : public ErrorFixture {
 protected:
@@ -83,7 +116,7 @@ protected:
         World_StandInClear();
         // 2 is a child of 0; 1 has no asynchronous events.
         World_StandIn().objects = {{"listener"}, {"deaf"}, {"child", 0}};
-        table_.codeEntryCount = 3;
+        table_.codeEntryCount = 4;
         table_.codeEntries = kEntries;
         table_.scriptFrameHead = &g_Frames;
         g_CodeTable = &table_;
@@ -92,6 +125,7 @@ protected:
         GiveEvent(0, kEventOther, 72, 0);
         GiveEvent(0, kEventOther, 75, 1);
         GiveEvent(0, kEventOther, 65, 2);
+        GiveEvent(0, kEventOther, 68, 3);
         Object_RebuildLists();
         NextInstanceId = 100000;
         Run_CurrentRoom = new CGameRoom;
@@ -101,6 +135,7 @@ protected:
     void TearDown() override
     {
         Async_DestroyAll();
+        Network_DestroyAll();
         Buffer_FreeTable();
         delete Run_CurrentRoom;
         Run_CurrentRoom = nullptr;
@@ -187,6 +222,39 @@ TEST_F(AsyncEvents, InstancesMadeDuringTheEventWaitForTheNextOne)
     Async_PostMap(DsMap_CreateFromPairs({{"k", 1, nullptr}}), 75);
     Async_ProcessRequests();
     EXPECT_EQ(g_Seen.size(), 2u);
+}
+
+TEST_F(AsyncEvents, TheFrameRaisesNetworkingEventsAtOnceWithTheirOwnMap)
+{
+    CInstance* listener = Instance_Create(0, 0, 0);
+    Instance_Create(1, 0, 0);
+    CInstance* child = Instance_Create(2, 0, 0);
+    Builtin_FreeAll();
+    Network_RegisterBuiltins();
+    const int32_t socket = Network_AllocSlot();
+    auto* udp = new qxSocket(kSocketUdp);
+    udp->id = socket;
+    udp->AllocReceiveBlock(kSocketReceiveBlock);
+    g_SocketSlots[socket].socket = udp;
+    ASSERT_EQ(udp->CreateDescriptorAs(true), 0);
+    ASSERT_EQ(udp->Bind(0), 0);
+    const int port = Test_BoundPort(udp->descriptor);
+    Test_SendDatagram(port, "net!");
+    g_NetworkBytes.clear();
+    for (int frame = 0; frame < 200 && g_Seen.empty(); ++frame) Run_FrameStep();
+    Builtin_FreeAll();
+    ASSERT_EQ(g_Seen.size(), 2u) << "the listener and its child, not the other object";
+    for (const Seen& s : g_Seen) {
+        EXPECT_EQ(s.event, 68);
+        EXPECT_EQ(s.status, 3) << "a data event";
+        EXPECT_EQ(s.id, socket);
+        EXPECT_EQ(s.map, g_NetworkEventMap);
+    }
+    EXPECT_EQ(g_Seen[0].instance, listener->id);
+    EXPECT_EQ(g_Seen[1].instance, child->id);
+    EXPECT_EQ(g_NetworkBytes, "net!net!");
+    EXPECT_EQ(g_AsyncLoadMap, -1);
+    EXPECT_EQ(Buffer_TableCount() > 0 ? Buffer_GetByIndex(0) : nullptr, nullptr) << "the event's buffer is gone";
 }
 
 }  // namespace
