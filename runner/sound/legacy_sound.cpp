@@ -417,7 +417,8 @@ bool LegacySound::LoadFromChunk(const LegacySoundRecord& r)
 bool LegacySound::LoadFromFile(const char* path, int32_t newKind, bool newPreload)
 {
     Clear();
-    if (!path || !File_Exists(path)) return false;
+    // Where the file is read from: the game's folder or the save area.
+    if (!path || !(LoadSave_FileExistsForRead(path) || LoadSave_FileExistsForWrite(path))) return false;
     extension = File_GetExtension(path);
     fileName = File_GetNamePart(path);
     stream = std::make_unique<CStream>(0);

@@ -277,10 +277,10 @@ int32_t MciMpeg_Command(const std::string* words, size_t count, char* answer, in
     } else if (verb == "set" && count == 5 && words[2] == "time" && words[3] == "format" &&
                words[4] == "milliseconds") {
     } else if (verb == "set" && count == 5 && words[2] == "seek" && words[3] == "exactly" && words[4] == "on") {
-    } else if (verb == "setaudio" && count == 6 && words[2] == "volume" && words[3] == "to") {
+    } else if (verb == "setaudio" && count == 5 && words[2] == "volume" && words[3] == "to") {
         char* end = nullptr;
-        const long n = std::strtol(words[5].c_str(), &end, 10);
-        if (words[5].empty() || *end != 0) return kMciErrorUnknownCommand;
+        const long n = std::strtol(words[4].c_str(), &end, 10);
+        if (words[4].empty() || *end != 0) return kMciErrorUnknownCommand;
         player.SetGain(float(n < 0 ? 0 : n > 1000 ? 1000 : n) / 1000.0f);
     } else if (verb == "status" && count == 3 && words[2] == "mode") {
         Answer(answer, size, player.Playing() ? "playing" : "stopped");
