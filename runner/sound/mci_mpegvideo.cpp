@@ -234,11 +234,10 @@ private:
     bool playing_ = false;
 };
 
-std::map<std::string, std::unique_ptr<MpegPlayer>>& Players()
-{
-    static std::map<std::string, std::unique_ptr<MpegPlayer>> players;
-    return players;
-}
+// Made before main, so it outlives the exit handler that closes the audio.
+std::map<std::string, std::unique_ptr<MpegPlayer>> g_Players;
+
+std::map<std::string, std::unique_ptr<MpegPlayer>>& Players() { return g_Players; }
 
 void Answer(char* answer, int32_t size, const char* text)
 {

@@ -10,6 +10,7 @@
 #include "runner/code/errors.h"
 #include "runner/code/value.h"
 #include "runner/run/game_options.h"
+#include "runner/run/chunk_readers.h"
 #include "runner/run/options.h"
 #include "runner/run/rooms.h"
 #include "runner/sound/legacy_sound.h"
@@ -388,6 +389,17 @@ protected:
     // chunk loop does with the engine off.
     void Load(const std::vector<Record>& records, const std::vector<const std::vector<uint8_t>*>& waves)
     {
+        Build(records, waves);
+        const uint8_t* base = file_.data();
+        ConsoleCapture console;
+        ASSERT_TRUE(Sound_Init(base + sond_, uint32_t(audo_ - sond_), base, file_.size()));
+        ASSERT_TRUE(Wave_Init(base + audo_, uint32_t(file_.size() - audo_), base, file_.size()));
+        EXPECT_EQ(console.main.text, "Sound_Init()\nWave_Init()\n");
+        ASSERT_TRUE(Sound_PrepareAll());
+    }
+
+    void Build(const std::vector<Record>& records, const std::vector<const std::vector<uint8_t>*>& waves)
+    {
         datafile::Writer w;
         w.Tag(datafile::Tag("FORM"));
         w.U32(0);
@@ -412,21 +424,16 @@ protected:
             w.U32(r.preload ? 1 : 0);
             w.I32(r.audioIndex);
         }
-        const size_t sond = w.Size();
+        sond_ = w.Size();
         w.U32(uint32_t(offsets.size()));
         for (uint32_t o : offsets) w.U32(o);
         audo_ = w.Size();
         AppendWaves(w, waves);
         file_ = w.Take();
-        const uint8_t* base = file_.data();
-        ConsoleCapture console;
-        ASSERT_TRUE(Sound_Init(base + sond, uint32_t(audo_ - sond), base, file_.size()));
-        ASSERT_TRUE(Wave_Init(base + audo_, uint32_t(file_.size() - audo_), base, file_.size()));
-        EXPECT_EQ(console.main.text, "Sound_Init()\nWave_Init()\n");
-        ASSERT_TRUE(Sound_PrepareAll());
     }
 
     std::vector<uint8_t> file_;
+    size_t sond_ = 0;
     size_t audo_ = 0;
 };
 
@@ -467,6 +474,35 @@ TEST_F(SoundTableTest, RecordsComeFromTheChunksAndPreloadIntoTheFrontEnd)
     EXPECT_FALSE(Sound_Delete(4));
     EXPECT_STREQ(Sound_GetName(4), "<undefined>");
     EXPECT_EQ(Sound_GetCount(), 5) << "the count does not shrink";
+}
+
+TEST_F(SoundTableTest, TheChunkReadersFillTheTableTheOptionsChoose)
+{
+    Build({{"shot"}, {"boom", 0, ".wav", "boom.wav", 1, false, 1}}, {&kTone, &kTone});
+    const uint8_t* base = file_.data();
+    const uint32_t sondSize = uint32_t(audo_ - sond_), audoSize = uint32_t(file_.size() - audo_);
+    ConsoleCapture console;
+    // The engine off: the legacy table reads both chunks, and preparing the
+    // game loads the preloaded sound into the front end.
+    ASSERT_TRUE(Sound_LoadChunk(base + sond_, sondSize, base));
+    ASSERT_TRUE(Audio_LoadWaveChunk(base + audo_, audoSize, base));
+    EXPECT_EQ(Sound_GetCount(), 2);
+    EXPECT_TRUE(g_AudioSounds.empty());
+    ASSERT_TRUE(Sound_Prepare());
+    ASSERT_GE(Sound_GetRecord(0)->hardwareId, 0);
+    EXPECT_NE(Sound(Sound_GetRecord(0)->hardwareId), nullptr);
+    EXPECT_EQ(Sound_GetRecord(1)->hardwareId, -1);
+    EXPECT_NE(Sound_GetRecord(1)->wave, nullptr);
+    // The engine on: the engine reads them and the legacy table stays empty.
+    Sound_Reset();
+    g_GameOptions.newAudioEngine = true;
+    ASSERT_TRUE(Sound_LoadChunk(base + sond_, sondSize, base));
+    ASSERT_TRUE(Audio_LoadWaveChunk(base + audo_, audoSize, base));
+    g_GameOptions.newAudioEngine = false;
+    EXPECT_EQ(Sound_GetCount(), 0);
+    ASSERT_EQ(g_AudioSounds.size(), 2u);
+    EXPECT_NE(g_AudioSounds[1]->wave, nullptr);
+    Audio_Shutdown();
 }
 
 TEST_F(SoundTableTest, AWaveTableRunningPastTheFileIsRefused)
