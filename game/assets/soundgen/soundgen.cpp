@@ -5,7 +5,6 @@
 //     tone=HZ amp=0.5 noise=AMP square=1 attack=S release=S
 //     notes=HZ:S,HZ:S,...   (a sequence; each note gets the envelope)
 //     quality=0.4           (Ogg only)
-#include <lame/lame.h>
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
@@ -16,6 +15,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "mp3_encode.h"
 
 namespace {
 
@@ -167,44 +168,6 @@ std::vector<uint8_t> Ogg(const Recipe& r, const std::vector<float>& pcm)
     return out;
 }
 
-// Constant bit rate, with the encoder's tag frame so decoders can drop its
-// start-up delay and padding. Mono or stereo only.
-std::vector<uint8_t> Mp3(const Recipe& r, const std::vector<float>& pcm)
-{
-    lame_global_flags* lame = lame_init();
-    lame_set_in_samplerate(lame, r.rate);
-    lame_set_out_samplerate(lame, r.rate);
-    lame_set_num_channels(lame, r.channels);
-    lame_set_mode(lame, r.channels == 1 ? MONO : JOINT_STEREO);
-    lame_set_brate(lame, 128);
-    lame_set_bWriteVbrTag(lame, 1);
-    if (r.channels > 2 || lame_init_params(lame) < 0) {
-        std::fprintf(stderr, "soundgen: the MP3 encoder refused %d channels at %d Hz\n", r.channels, r.rate);
-        std::exit(1);
-    }
-    std::vector<float> left(size_t(r.samples)), right(size_t(r.samples));
-    for (long i = 0; i < r.samples; ++i) {
-        left[size_t(i)] = pcm[size_t(i) * size_t(r.channels)];
-        right[size_t(i)] = pcm[size_t(i) * size_t(r.channels) + size_t(r.channels - 1)];
-    }
-    std::vector<uint8_t> out(size_t(1.25 * double(r.samples) + 7200 + 16384));
-    int n = lame_encode_buffer_ieee_float(lame, left.data(), right.data(), int(r.samples), out.data(), int(out.size()));
-    if (n < 0) {
-        std::fprintf(stderr, "soundgen: the MP3 encoder failed (%d)\n", n);
-        std::exit(1);
-    }
-    size_t used = size_t(n);
-    n = lame_encode_flush(lame, out.data() + used, int(out.size() - used));
-    used += size_t(n > 0 ? n : 0);
-    out.resize(used);
-    // The tag frame at the start now carries the final counts.
-    std::vector<uint8_t> tag(8192);
-    const size_t tagSize = lame_get_lametag_frame(lame, tag.data(), tag.size());
-    if (tagSize > 0 && tagSize <= out.size()) std::copy(tag.begin(), tag.begin() + long(tagSize), out.begin());
-    lame_close(lame);
-    return out;
-}
-
 std::vector<Note> ParseNotes(const std::string& text)
 {
     std::vector<Note> notes;
@@ -276,8 +239,10 @@ int main(int argc, char** argv)
     }
     const std::string out = argv[1];
     const std::vector<float> pcm = Synthesise(r);
-    const std::string ending = out.size() > 4 ? out.substr(out.size() - 4) : "";
-    const std::vector<uint8_t> bytes = ending == ".ogg" ? Ogg(r, pcm) : ending == ".mp3" ? Mp3(r, pcm) : Wav(r, pcm);
+    const bool ogg = out.size() > 4 && out.substr(out.size() - 4) == ".ogg";
+    const bool mp3 = out.size() > 4 && out.substr(out.size() - 4) == ".mp3";
+    const std::vector<uint8_t> bytes =
+        mp3 ? soundgen::EncodeMp3(r.rate, r.channels, pcm) : ogg ? Ogg(r, pcm) : Wav(r, pcm);
     const std::string temp = out + ".part";
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
