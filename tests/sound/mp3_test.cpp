@@ -318,6 +318,27 @@ TEST_F(Mp3PlayTest, CommandsTheInterpreterDoesNotKnowFail)
     EXPECT_EQ(Send("open \"" + kToneFile + "\" type mpegvideo alias song"), 5) << "the alias is taken";
 }
 
+TEST_F(Mp3PlayTest, TheFeedThreadKeepsTheSourceFedByItself)
+{
+    g_OggManualRounds = false;
+    ASSERT_EQ(Send("open \"" + kToneFile + "\" type mpegvideo alias song"), 0);
+    ASSERT_EQ(Send("play song repeat"), 0);
+    // The thread's first round queues the first pieces.
+    std::vector<double> heard;
+    for (int wait = 0; wait < 200 && Rms(heard, 0, heard.size()) < 0.1; ++wait) {
+        Thread_Sleep(10);
+        heard = Channel(Render(800), 2, 0);
+    }
+    EXPECT_GT(Rms(heard, 0, heard.size()), 0.1);
+    for (int i = 0; i < 20; ++i) {
+        Thread_Sleep(20);
+        heard = Channel(Render(800), 2, 0);
+    }
+    EXPECT_GT(Tone(heard, 0, heard.size()), 0.4) << "still fed a third of a second later";
+    ASSERT_EQ(Send("stop song"), 0);
+    EXPECT_EQ(Send("close song"), 0);
+}
+
 TEST(Mp3WithoutDevice, OpeningNeedsAnOutputDevice)
 {
     ASSERT_EQ(alcGetCurrentContext(), nullptr);
