@@ -1,6 +1,5 @@
 // Where the runner's start-up meets the audio system: the audio flags, the
 // sound chunks (to the engine or the legacy table) and preparing the sounds.
-#include "runner/core/console.h"
 #include "runner/run/chunk_readers.h"
 #include "runner/run/game_data.h"
 #include "runner/run/game_options.h"
@@ -36,10 +35,8 @@ bool Audio_LoadWaveChunk(const uint8_t* body, uint32_t length, const uint8_t* da
 bool Sound_Prepare()
 {
     LegacyAudio_Init();
-    if (!Sound_PrepareAll()) {
-        g_MainConsole->Output("Failed to prepare the sounds.\n");
-        return false;
-    }
+    // The game's preparation reports a failure.
+    if (!Sound_PrepareAll()) return false;
     Audio_PrepareAll();
     return true;
 }
