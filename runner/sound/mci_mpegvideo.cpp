@@ -153,12 +153,14 @@ private:
         uint8_t* out = pcm_ + size_t(index) * kPieceBytes;
         size_t total = 0;
         bool wrapped = false;
+        int idle = 0;  // reads in a row that gave nothing
         while (total < size_t(kPieceBytes)) {
             size_t done = 0;
             const int result = mpg123_read(handle_, out + total, size_t(kPieceBytes) - total, &done);
             total += done;
             if (done > 0) wrapped = false;
-            if (result == MPG123_OK || result == MPG123_NEW_FORMAT) continue;
+            idle = done > 0 ? 0 : idle + 1;
+            if ((result == MPG123_OK || result == MPG123_NEW_FORMAT) && idle < 8) continue;
             if (result != MPG123_DONE || !looping_ || wrapped) break;
             mpg123_seek(handle_, 0, SEEK_SET);
             wrapped = true;
