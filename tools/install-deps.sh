@@ -22,6 +22,8 @@ packages=(
   libstb-dev
   # sound generator: Ogg Vorbis encoding at build time (never linked into the runner)
   libvorbis-dev
+  # sound generator: MP3 encoding at build time (never linked into the runner)
+  libmp3lame-dev
 )
 
 missing=()

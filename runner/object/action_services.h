@@ -59,8 +59,7 @@ void ParticleEmitter_Destroy(int32_t system, int32_t emitter);
 void ParticleEmitter_Burst(int32_t system, int32_t emitter, int32_t type, int32_t count);
 void ParticleEmitter_Stream(int32_t system, int32_t emitter, int32_t type, int32_t count);
 
-// ---- sound and CD audio ----
-// Whether the audio engine (not the legacy layer) plays sounds.
+// ---- sound and CD audio (the legacy sound layer and the CD player) ----
 void LegacySound_Play(int32_t sound, bool loop);
 void LegacySound_Stop(int32_t sound);
 bool LegacySound_IsPlaying(int32_t sound);

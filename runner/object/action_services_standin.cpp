@@ -52,8 +52,6 @@ void draw_highscore(float x1, float y1, float x2, float y2) { Note("draw_highsco
 
 bool Sprite_Replace(int32_t, const char*, int32_t) { return false; }
 bool Background_Replace(int32_t, const char*) { return false; }
-bool Sound_Exists(int32_t) { return false; }
-bool Sound_Replace(int32_t, const char*) { return false; }
 
 int32_t ParticleSystem_Create(int32_t layer, int32_t flag)
 {
@@ -130,10 +128,6 @@ void ParticleEmitter_Stream(int32_t s, int32_t e, int32_t t, int32_t n)
 {
     Note("ParticleEmitter_Stream", {double(s), double(e), double(t), double(n)});
 }
-
-void LegacySound_Play(int32_t sound, bool loop) { Note("LegacySound_Play", {double(sound), double(loop)}); }
-void LegacySound_Stop(int32_t sound) { Note("LegacySound_Stop", {double(sound)}); }
-bool LegacySound_IsPlaying(int32_t) { return false; }
 
 void Window_ShowMessageBox(const char* text) { Note("Window_ShowMessageBox", {}, text); }
 int Window_ShowQuestion(const char*, const char* text)

@@ -8,6 +8,7 @@
 #include "runner/run/rooms.h"
 #include "runner/run/scripts.h"
 #include "runner/run/timelines.h"
+#include "runner/sound/legacy_sound.h"
 #include "runner/sprite/sprite.h"
 #include "runner/text/font.h"
 
@@ -25,6 +26,7 @@ void ChunkTables_Reset()
     Room_Init();
     Object_Reset();
     Path_InitTable();
+    Sound_Reset();
 }
 
 bool Extension_Prepare() { return true; }

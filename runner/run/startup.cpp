@@ -1,6 +1,7 @@
 #include "runner/text/font.h"
 #include "runner/text/text.h"
 #include "runner/sound/audio.h"
+#include "runner/sound/legacy_sound.h"
 #include "runner/run/startup.h"
 
 #include <cstdio>
@@ -214,6 +215,7 @@ void Run_Shutdown()
     SpatialIndex_Delete();
     Object_FreeAll();
     Sprite_FreeAll();
+    Sound_Shutdown();
     Object_FreeLists();
     VM_FreeContextStack();
     // Emptied, not freed: the next game of a restart finds them as they grew.

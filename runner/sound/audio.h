@@ -1,6 +1,7 @@
 // The audio engine: sound assets, one id space, a pool of voices on the
 // mixer's sources, and the controls scripts drive them with.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,8 +38,11 @@ void Audio_Init(void* legacyHardware);
 void Audio_CreateSources(int32_t count);
 void Audio_SetChannelCount(int32_t count);
 void Audio_Shutdown();
-// The legacy front end: device and engine together (the legacy back end
-// itself is not built, so these carry only the engine's steps).
+// Takes -noaudio and the game's new-audio option into the two flags; whether
+// the game asks for this engine.
+bool Audio_TakeFlags();
+// The whole audio system's start, frame tick and end, through the legacy
+// front end: the device, the legacy back end and this engine.
 void LegacyAudio_Init();
 void LegacyAudio_Tick();
 void LegacyAudio_Quit();
@@ -47,6 +51,18 @@ void LegacyAudio_Quit();
 // file that holds it (fileSize bytes from fileStart).
 bool Audio_Load(const uint8_t* body, uint32_t size, const uint8_t* fileStart, size_t fileSize);
 bool Audio_WAVs(const uint8_t* body, uint32_t size, const uint8_t* fileStart, size_t fileSize, int32_t group);
+// The AUDO chunk's offset table: entry n is a u32 byte count and the bytes.
+struct AudioWaveTable {
+    const uint8_t* fileStart;
+    size_t fileSize;
+    size_t at;  // the table's offset in the file
+    uint32_t count;
+};
+enum AudioWaveLookup { kWaveFound, kWaveEmpty, kWaveNoEntry, kWaveBad };
+bool AudioWaveTable_Open(AudioWaveTable* table, const uint8_t* body, uint32_t size, const uint8_t* fileStart,
+                         size_t fileSize);
+// The entry's wave, found only when it lies whole inside the file.
+AudioWaveLookup AudioWaveTable_Find(const AudioWaveTable& table, int32_t index, const uint8_t** wave);
 void Audio_PrepareAll();
 void Audio_PrepareGroup(int32_t group);
 void SoundAsset_Prepare(SoundAsset* asset, int32_t group);

@@ -256,13 +256,32 @@ bool Audio_Load(const uint8_t* body, uint32_t size, const uint8_t* fileStart, si
     return true;
 }
 
+bool AudioWaveTable_Open(AudioWaveTable* table, const uint8_t* body, uint32_t size, const uint8_t* fileStart,
+                         size_t fileSize)
+{
+    const datafile::Reader file(fileStart, fileSize);
+    *table = {fileStart, fileSize, size_t(body - fileStart), 0};
+    return size >= 4 && file.U32(table->at, &table->count) && table->count <= (size - 4) / 4;
+}
+
+AudioWaveLookup AudioWaveTable_Find(const AudioWaveTable& table, int32_t index, const uint8_t** wave)
+{
+    *wave = nullptr;
+    if (index < 0 || uint32_t(index) >= table.count) return kWaveNoEntry;
+    const datafile::Reader file(table.fileStart, table.fileSize);
+    uint32_t offset = 0, length = 0;
+    file.U32(table.at + 4 + 4 * size_t(index), &offset);
+    if (offset == 0) return kWaveEmpty;
+    if (!file.U32(offset, &length) || !file.Contains(size_t(offset) + 4, length)) return kWaveBad;
+    *wave = table.fileStart + offset;
+    return kWaveFound;
+}
+
 bool Audio_WAVs(const uint8_t* body, uint32_t size, const uint8_t* fileStart, size_t fileSize, int32_t group)
 {
     g_DebugConsole->Output("Audio_WAVs()\n");
-    const datafile::Reader file(fileStart, fileSize);
-    const size_t at = size_t(body - fileStart);
-    uint32_t count = 0;
-    if (size < 4 || !file.U32(at, &count) || count > (size - 4) / 4) return false;
+    AudioWaveTable table;
+    if (!AudioWaveTable_Open(&table, body, size, fileStart, fileSize)) return false;
     for (size_t i = 0; i < g_AudioSounds.size(); ++i) {
         SoundAsset* a = g_AudioSounds[i];
         if (!a) continue;
@@ -270,19 +289,10 @@ bool Audio_WAVs(const uint8_t* body, uint32_t size, const uint8_t* fileStart, si
         if (AudioGroups_Count() == 0) a->group = 0;
         if (a->group != group) continue;
         a->wave = nullptr;
-        uint32_t offset = 0, length = 0;
         if (a->audioIndex == -1) continue;  // a sound without a wave of its own
-        if (a->audioIndex < 0 || uint32_t(a->audioIndex) >= count) {
-            g_MainConsole->Output("Audio_WAVs: no wave for %s\n", name);
-            continue;
-        }
-        file.U32(at + 4 + 4 * size_t(a->audioIndex), &offset);
-        if (offset == 0) continue;
-        if (!file.U32(offset, &length) || !file.Contains(size_t(offset) + 4, length)) {
-            g_MainConsole->Output("Audio_WAVs: bad wave for %s\n", name);
-            continue;
-        }
-        a->wave = fileStart + offset;
+        const AudioWaveLookup found = AudioWaveTable_Find(table, a->audioIndex, &a->wave);
+        if (found == kWaveNoEntry) g_MainConsole->Output("Audio_WAVs: no wave for %s\n", name);
+        if (found == kWaveBad) g_MainConsole->Output("Audio_WAVs: bad wave for %s\n", name);
     }
     return true;
 }

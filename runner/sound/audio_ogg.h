@@ -12,6 +12,7 @@
 #include "runner/core/thread.h"
 #include "runner/sound/audio_records.h"
 #include "runner/sound/mixer/al.h"
+#include "runner/sound/stream_feed.h"
 
 constexpr int kOggPcmBytes = 16384;
 
@@ -181,9 +182,6 @@ private:
 };
 
 extern COggAudio g_OggAudio;
-// When set, stream and sync threads do not run by themselves: RunRounds
-// drives them, so a test can step them with the mixer.
-extern bool g_OggManualRounds;
 
 // The whole sound as one 16-bit mixer buffer over new memory, or 0.
 ALuint DecompressOgg(SoundAsset* asset);

@@ -7,74 +7,14 @@
 #include "runner/core/console.h"
 #include "runner/sound/audio.h"
 #include "runner/sound/audio_ogg.h"
+#include "runner/sound/stream_feed.h"
 #include "platform/thread.h"
 
 namespace {
 
-constexpr int kRoundMilliseconds = 16;
 constexpr int kSyncMixBlock = 32895;
 
 ALenum FormatFor(const vorbis_info* info) { return info && info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16; }
-
-// Runs rounds until the owner asks the thread to quit, one every 16 ms.
-template <typename T>
-uint32_t RoundLoop(CThread* self)
-{
-    auto* owner = static_cast<T*>(self->argument);
-    for (;;) {
-        const int64_t start = Clock_Microseconds();
-        if (!owner->Round()) break;
-        const int64_t spent = (Clock_Microseconds() - start) / 1000;
-        if (spent < kRoundMilliseconds) Thread_Sleep(int(kRoundMilliseconds - spent));
-    }
-    return 0;
-}
-
-void UnqueueAll(ALuint source)
-{
-    ALint queued = 0;
-    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-    for (ALint i = 0; i < queued; ++i) {
-        ALuint b = 0;
-        alSourceUnqueueBuffers(source, 1, &b);
-    }
-}
-
-bool StartThread(CThread* thread, CThreadEntry entry, void* owner, int priority, bool* running)
-{
-    CThread_Construct(thread);
-    if (g_OggManualRounds) return true;
-    if (CThread_Start(thread, entry, owner, priority)) {
-        *running = true;
-        return true;
-    }
-    g_MainConsole->Output("Error %d creating ogg thread\n", int(thread->lastError));
-    CThread_Stop(thread);
-    return false;
-}
-
-void EndThread(CThread* thread, bool* running)
-{
-    if (*running) CThread_Join(thread);
-    *running = false;
-    CThread_Stop(thread);
-}
-
-// Asks the owner's thread to quit and waits for it; without a thread of its
-// own, the last round runs here.
-template <typename T>
-void EndRounds(T* owner)
-{
-    Mutex_Enter(&owner->lock);
-    owner->quit = 1;
-    Mutex_Leave(&owner->lock);
-    if (owner->threadRunning)
-        EndThread(&owner->thread, &owner->threadRunning);
-    else {
-        owner->Round();
-        CThread_Stop(&owner->thread);
-    }
-}
 
 }  // namespace
 
@@ -100,7 +40,7 @@ bool COggThread::Start(int index, int count, int sourceCount)
     commandSnapshot.assign(channels.size(), 0);
     Mutex_Init(&lock, "OggMutex");
     quit = 0;
-    if (!StartThread(&thread, RoundLoop<COggThread>, this, kThreadTimeCritical, &threadRunning)) {
+    if (!StreamThread_Start(&thread, StreamRounds_Loop<COggThread>, this, kThreadTimeCritical, &threadRunning, "ogg")) {
         channels.clear();
         Mutex_Destroy(&lock);
         return false;
@@ -112,7 +52,7 @@ bool COggThread::Start(int index, int count, int sourceCount)
 void COggThread::Stop()
 {
     if (!started) return;
-    EndRounds(this);
+    StreamRounds_End(this);
     channels.clear();
     commandSnapshot.clear();
     Mutex_Destroy(&lock);
@@ -144,7 +84,7 @@ void COggThread::StopChannel(SOggChannel* c)
 {
     if (c->activeState == 0) return;
     alSourceStop(c->source);
-    UnqueueAll(c->source);
+    StreamSource_UnqueueAll(c->source);
     c->Close();
     c->activeState = 0;
     c->buffersConsumed = 0;
@@ -180,19 +120,10 @@ void COggThread::StartChannel(SOggChannel* c, bool looping, int seekMs)
 
 void COggThread::UpdateChannel(SOggChannel* c, bool looping)
 {
-    ALint processed = 0;
-    alGetSourcei(c->source, AL_BUFFERS_PROCESSED, &processed);
-    for (ALint i = 0; i < processed; ++i) {
-        ALuint b = 0;
-        alSourceUnqueueBuffers(c->source, 1, &b);
-        ++c->buffersConsumed;
-        if (c->activeState != 3 && FillBuffer(c, b, looping) > 0)
-            alSourceQueueBuffers(c->source, 1, &b);
-        else
-            c->activeState = 3;
-    }
-    ALint state = AL_INITIAL;
-    alGetSourcei(c->source, AL_SOURCE_STATE, &state);
+    bool draining = c->activeState == 3;
+    const ALint state = StreamSource_Refill(c->source, &draining, &c->buffersConsumed,
+                                            [&](ALuint b) { return FillBuffer(c, b, looping); });
+    if (draining) c->activeState = 3;
     if (state != AL_STOPPED) return;
     if (c->activeState == 3) {
         StopChannel(c);
@@ -209,7 +140,7 @@ void COggThread::SeekChannel(SOggChannel* c, int ms)
     alGetSourcei(c->source, AL_SOURCE_STATE, &state);
     const bool paused = state == AL_PAUSED;
     alSourceStop(c->source);
-    UnqueueAll(c->source);
+    StreamSource_UnqueueAll(c->source);
     c->buffersConsumed = 0;
     if (c->activeState == 3) c->activeState = 1;
     ov_time_seek(&c->vf, ms);
@@ -289,7 +220,7 @@ bool COggSyncThread::Start(int index, int slots, bool loop)
     alGenBuffers(2, buffers);
     currentMix = 0;
     Mutex_Init(&lock, "OggMutex");
-    if (!StartThread(&thread, RoundLoop<COggSyncThread>, this, kThreadBelowNormal, &threadRunning)) {
+    if (!StreamThread_Start(&thread, StreamRounds_Loop<COggSyncThread>, this, kThreadBelowNormal, &threadRunning, "ogg")) {
         Mutex_Destroy(&lock);
         return false;
     }
@@ -300,7 +231,7 @@ bool COggSyncThread::Start(int index, int slots, bool loop)
 void COggSyncThread::Stop()
 {
     if (!started) return;
-    EndRounds(this);
+    StreamRounds_End(this);
     messages.Print(&lock, groupIndex);
     channels.clear();
     alDeleteSources(1, &source);
@@ -455,7 +386,7 @@ bool COggSyncThread::Round()
     Mutex_Leave(&lock);
     if (ending) {
         alSourceStop(source);
-        UnqueueAll(source);
+        StreamSource_UnqueueAll(source);
         for (auto& c : channels) ClearMember(c.get());
         running = 0;
         return false;
@@ -502,7 +433,7 @@ bool COggSyncThread::Round()
     }
     if (stop) {
         alSourceStop(source);
-        UnqueueAll(source);
+        StreamSource_UnqueueAll(source);
         members_ = 0;
     }
     const bool starved = !stop && members_ > 0 && state == AL_STOPPED;

@@ -1,13 +1,17 @@
-// The builtins over sounds, voices and audio groups, and their registration.
+// The audio builtins: legacy sounds, CD audio, and the engine's sounds,
+// voices, emitters, buffers, queues, groups and streams; and their
+// registration.
 // The order fixes every builtin's registry index, which compiled code binds by.
 #include "runner/code/builtins.h"
 #include "runner/code/convert.h"
+#include "runner/code/errors.h"
 #include "runner/core/console.h"
 #include "runner/library/builtin_result.h"
 #include "runner/run/register_builtins.h"
 #include "runner/sound/audio.h"
 #include "runner/sound/audio_emitter.h"
 #include "runner/sound/audio_group.h"
+#include "runner/sound/legacy_sound.h"
 #include "runner/sound/mci.h"
 #include "runner/sound/mixer/debug_overlay.h"
 
@@ -23,6 +27,7 @@ void Guarded(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 }
 
 int32_t Int(const Value* args, int n) { return Arg_GetInt32(args, n); }
+float F(const Value* args, int n) { return Arg_GetFloat(args, n); }
 
 void System(Value* r, Value*) { Result_SetReal(r, g_AudioNewAudio ? 1 : 0); }
 void PlaySound(Value* r, Value* a) { Result_SetReal(r, Audio_PlaySimpleSound(Int(a, 0), Arg_GetReal(a, 1), Int(a, 2))); }
@@ -72,8 +77,6 @@ void GroupProgress(Value* r, Value* a) { Result_SetReal(r, AudioGroups_GetProgre
 void GroupName(Value* r, Value* a) { Result_SetText(r, AudioGroups_GetName(Int(a, 0)).c_str()); }
 void GroupStopAll(Value*, Value* a) { Audio_StopGroup(Int(a, 0)); }
 void GroupSetGain(Value*, Value* a) { Audio_GroupGain(Int(a, 0), Arg_GetFloat(a, 1), Int(a, 2)); }
-
-float F(const Value* args, int n) { return Arg_GetFloat(args, n); }
 
 void ListenerPosition(Value*, Value* a) { Audio_ListenerPosition(0, F(a, 0), F(a, 1), F(a, 2)); }
 void ListenerVelocity(Value*, Value* a) { Audio_ListenerVelocity(0, F(a, 0), F(a, 1), F(a, 2)); }
@@ -166,6 +169,55 @@ void AudioDebug(Value*, Value* a)
     else DebugOverlay_Flags &= ~kMixerDisplay;
 }
 
+// The legacy sound builtins act only with the legacy layer in use and sound on.
+bool LegacyOn() { return !g_AudioNewAudio && !g_AudioNoAudio; }
+
+template <Fn F>
+void Legacy(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (LegacyOn()) F(result, args);
+}
+
+// The named sound's record; a missing one is a script error.
+LegacySound* Record(Value* args)
+{
+    LegacySound* r = Sound_GetRecord(Int(args, 0));
+    if (!r) Error_Report("Sound does not exist.", false);
+    return r;
+}
+
+// The builtins of effects, pan and 3D settings check the sound and nothing else.
+void CheckSound(Value*, Value* a) { Record(a); }
+void NoEffect(Value*, Value*) {}
+
+void SoundPlayOrLoop(Value* a, bool loop)
+{
+    if (LegacySound* r = Record(a)) {
+        LegacySound_Play(Int(a, 0), loop);
+        LegacyAudio_SetVolume(r->hardwareId, r->volume, 0);
+    }
+}
+void SoundPlay(Value*, Value* a) { SoundPlayOrLoop(a, false); }
+void SoundLoop(Value*, Value* a) { SoundPlayOrLoop(a, true); }
+void SoundStop(Value*, Value* a)
+{
+    if (Record(a)) LegacySound_Stop(Int(a, 0));
+}
+void SoundStopAll(Value*, Value*) { LegacyAudio_StopAll(); }
+void SoundIsPlaying(Value* r, Value* a) { Result_SetReal(r, LegacySound_IsPlaying(Int(a, 0)) ? 1 : 0); }
+void SoundVolume(Value*, Value* a)
+{
+    if (LegacySound* r = Record(a)) {
+        r->volume = Arg_GetReal(a, 1);
+        LegacyAudio_SetVolume(r->GetHardwareId(), r->volume, 0);
+    }
+}
+void SoundFade(Value*, Value* a)
+{
+    if (LegacySound* r = Record(a)) LegacyAudio_SetVolume(r->GetHardwareId(), Arg_GetReal(a, 1), Int(a, 2));
+}
+void SoundGlobalVolume(Value*, Value* a) { LegacyAudio_SetGlobalVolume(F(a, 0)); }
+
 // The CD builtins answer whatever the audio flags say.
 template <void (*F)()>
 void CdCommand(Value*, CInstance*, CInstance*, int32_t, Value*)
@@ -199,6 +251,29 @@ struct Row {
 };
 
 const Row kRows[] = {
+    {"sound_play", Legacy<SoundPlay>, 1, 0},
+    {"sound_loop", Legacy<SoundLoop>, 1, 0},
+    {"sound_stop", Legacy<SoundStop>, 1, 0},
+    {"sound_stop_all", Legacy<SoundStopAll>, 0, 0},
+    {"sound_isplaying", Legacy<SoundIsPlaying>, 1, 0},
+    {"sound_volume", Legacy<SoundVolume>, 2, 0},
+    {"sound_fade", Legacy<SoundFade>, 3, 0},
+    {"sound_pan", Legacy<CheckSound>, 2, 0},
+    {"sound_background_tempo", Legacy<NoEffect>, 1, 0},
+    {"sound_global_volume", Legacy<SoundGlobalVolume>, 1, 0},
+    {"sound_set_search_directory", Legacy<NoEffect>, 1, 0},
+    {"sound_effect_set", Legacy<CheckSound>, 2, 1},
+    {"sound_effect_chorus", Legacy<CheckSound>, 8, 1},
+    {"sound_effect_compressor", Legacy<CheckSound>, 7, 1},
+    {"sound_effect_echo", Legacy<CheckSound>, 6, 1},
+    {"sound_effect_flanger", Legacy<CheckSound>, 8, 1},
+    {"sound_effect_gargle", Legacy<CheckSound>, 3, 1},
+    {"sound_effect_equalizer", Legacy<CheckSound>, 4, 1},
+    {"sound_effect_reverb", Legacy<CheckSound>, 5, 1},
+    {"sound_3d_set_sound_position", Legacy<CheckSound>, 4, 1},
+    {"sound_3d_set_sound_velocity", Legacy<CheckSound>, 4, 1},
+    {"sound_3d_set_sound_distance", Legacy<CheckSound>, 3, 1},
+    {"sound_3d_set_sound_cone", Legacy<CheckSound>, 7, 1},
     {"cd_init", CdCommand<CD_Init>, 0, 1},
     {"cd_present", CdQuery<bool, CD_Present>, 0, 1},
     {"cd_number", CdQuery<int32_t, CD_Number>, 0, 1},
@@ -237,8 +312,8 @@ const Row kRows[] = {
     {"audio_resume_all", Guarded<ResumeAll>, 0, 1},
     {"audio_is_playing", Guarded<IsPlaying>, 1, 1},
     {"audio_is_paused", Guarded<IsPaused>, 1, 1},
-    {"audio_master_gain", Guarded<MasterGain>, 1, 1},
     {"audio_exists", Guarded<Exists>, 1, 1},
+    {"audio_master_gain", Guarded<MasterGain>, 1, 1},
     {"audio_emitter_exists", Guarded<EmitterExists>, 1, 1},
     {"audio_get_type", Guarded<GetType>, 1, 1},
     {"audio_emitter_gain", Guarded<EmitterGain>, 2, 1},

@@ -5,22 +5,49 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/core/console.h"
+#include "runner/run/run.h"
+#include "runner/sound/legacy_sound.h"
+#include "runner/sound/mci_devices.h"
 
 namespace {
 
-constexpr int32_t kErrorNoDevice = 1;
-constexpr int32_t kErrorUnknownCommand = 2;
-
-bool Names(const char* command, const char* device)
+// Words separated by spaces; a word in double quotation marks may hold spaces.
+std::vector<std::string> Words(const char* command)
 {
-    return command && std::strstr(command, device) != nullptr;
+    std::vector<std::string> words;
+    const char* p = command;
+    while (*p) {
+        while (*p == ' ') ++p;
+        if (!*p) break;
+        std::string word;
+        if (*p == '"') {
+            const char* end = std::strchr(p + 1, '"');
+            if (!end) return {};
+            word.assign(p + 1, end);
+            p = end + 1;
+        } else {
+            while (*p && *p != ' ') word += *p++;
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
 }
 
 int32_t Interpret(const char* command, char* answer, int32_t size)
 {
     if (answer && size > 0) answer[0] = 0;
-    if (Names(command, "cdaudio")) return kErrorNoDevice;
-    return kErrorUnknownCommand;
+    if (!command) return kMciErrorUnknownCommand;
+    const std::vector<std::string> w = Words(command);
+    for (const std::string& word : w)
+        if (word == "cdaudio") return kMciErrorNoDevice;
+    if (w.size() == 6 && w[0] == "open" && w[2] == "type" && w[3] == "mpegvideo" && w[4] == "alias")
+        return MciMpeg_Open(w[1], w[5]);
+    if (w.size() < 2 || w[0] == "open") return kMciErrorUnknownCommand;
+    return MciMpeg_Command(w.data(), w.size(), answer, size);
 }
 
 }  // namespace
@@ -37,11 +64,99 @@ int32_t mciSendStringA(const char* command, char* answer, int32_t size, void*)
 
 bool mciGetErrorStringA(int32_t code, char* buffer, int32_t size)
 {
-    const char* text = code == kErrorNoDevice         ? "There is no such device on this machine."
-                       : code == kErrorUnknownCommand ? "The command is not understood."
-                                                      : "";
+    const char* text = code == kMciErrorNoDevice         ? "There is no such device on this machine."
+                       : code == kMciErrorUnknownCommand ? "The command is not understood."
+                       : code == kMciErrorNotOpen        ? "No device is open under that name."
+                       : code == kMciErrorCannotOpen     ? "The file cannot be played as MPEG audio."
+                       : code == kMciErrorAliasInUse     ? "That name is already in use."
+                                                         : "";
     if (buffer && size > 0) std::snprintf(buffer, size_t(size), "%s", text);
     return *text != 0;
+}
+
+// ---- music files ----
+
+namespace {
+
+int32_t g_MediaFileNumber = 0;
+char g_ErrorText[1024];
+
+template <typename... A>
+int32_t SendMusic(char* answer, const char* format, A... args)
+{
+    char command[1024];
+    std::snprintf(command, sizeof command, format, args...);
+    return mciSendStringA(command, answer, answer ? 1024 : 0, nullptr);
+}
+
+// The error's text, for the line that reports it.
+const char* ErrorText(int32_t code)
+{
+    mciGetErrorStringA(code, g_ErrorText, int32_t(sizeof g_ErrorText));
+    return g_ErrorText;
+}
+
+bool ModeAnswer(bool pausedCounts)
+{
+    char answer[1024] = {};
+    if (const int32_t e = SendMusic(answer, "status MediaFile%d mode", g_MediaFileNumber)) {
+        g_MainConsole->Output("error getting mp3 status - %s\n", ErrorText(e));
+        return false;
+    }
+    return std::strcmp(answer, "playing") == 0 || (pausedCounts && std::strcmp(answer, "paused") == 0);
+}
+
+}  // namespace
+
+void MP3_Play(const char* name, bool loop)
+{
+    std::string path = name ? name : "";
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    if (path.empty() || path[0] != '/') path = Win32_GetGameDirectory() + path;
+    const int32_t n = ++g_MediaFileNumber;
+    const char* p = path.c_str();
+    if (const int32_t e = SendMusic(nullptr, "open \"%s\" type mpegvideo alias MediaFile%d", p, n))
+        g_MainConsole->Output("error opening mp3 file %s - %s\n", p, ErrorText(e));
+    if (const int32_t e = SendMusic(nullptr, "set MediaFile%d time format milliseconds", n))
+        g_MainConsole->Output("error opening set file time format for %s - %s\n", p, ErrorText(e));
+    if (const int32_t e = SendMusic(nullptr, "set MediaFile%d seek exactly on", n))
+        g_MainConsole->Output("error opening set file seek exactly for %s - %s\n", p, ErrorText(e));
+    if (const int32_t e = SendMusic(nullptr, loop ? "play MediaFile%d repeat" : "play MediaFile%d", n))
+        g_MainConsole->Output("error playing file for %s - %s\n", p, ErrorText(e));
+    MP3_SetVolume(SoundHardware_MusicVolume());
+}
+
+void MP3_Close()
+{
+    if (g_MediaFileNumber == 0 || !MP3_IsOpen()) return;
+    const int32_t n = g_MediaFileNumber;
+    if (const int32_t e = SendMusic(nullptr, "seek MediaFile%d to start", n))
+        g_MainConsole->Output("error stopping mp3 file seeking - %s\n", ErrorText(e));
+    if (const int32_t e = SendMusic(nullptr, "stop MediaFile%d", n))
+        g_MainConsole->Output("error stopping mp3 - %s\n", ErrorText(e));
+    if (const int32_t e = SendMusic(nullptr, "close MediaFile%d", n))
+        g_MainConsole->Output("error closing mp3 - %s\n", ErrorText(e));
+    g_MediaFileNumber = 0;
+}
+
+void MP3_SetVolume(float volume)
+{
+    if (g_MediaFileNumber == 0) return;
+    const int32_t level = int32_t(double(volume) * 1000.0);
+    if (const int32_t e = SendMusic(nullptr, "setaudio MediaFile%d volume to %d", g_MediaFileNumber, level))
+        g_MainConsole->Output("error setting mp3 volume to %g(%d) - %s\n", double(volume), level, ErrorText(e));
+}
+
+bool MP3_IsOpen() { return ModeAnswer(true); }
+bool MP3_IsPlaying() { return ModeAnswer(false); }
+
+void MP3_Shutdown()
+{
+    MP3_Close();
+    // Files that played to their end stay open under their aliases.
+    MciMpeg_CloseAll();
+    g_MediaFileNumber = 0;
 }
 
 // ---- CD audio ----

@@ -1,5 +1,6 @@
 // Device command strings for music files and the CD drive, executed by a
-// small interpreter of our own. This machine has no CD drive.
+// small interpreter of our own: MPEG audio files play through the mixer
+// ("mpegvideo"); this machine has no CD drive ("cdaudio" always fails).
 #pragma once
 #include <cstdint>
 
@@ -12,6 +13,20 @@ extern MciInterpreter g_MciInterpreter;
 int32_t mciSendStringA(const char* command, char* answer, int32_t size, void* window);
 // The text of an error code; false for an unknown code (the buffer then empty).
 bool mciGetErrorStringA(int32_t code, char* buffer, int32_t size);
+
+// Music files: one at a time, under the alias MediaFile<n>. Relative names
+// follow the game's folder; a backslash counts as a slash.
+void MP3_Play(const char* name, bool loop);
+void MP3_Close();
+// 0..1 (and above, unclamped) as 0..1000 on the device.
+void MP3_SetVolume(float volume);
+bool MP3_IsOpen();
+bool MP3_IsPlaying();
+void MP3_Shutdown();
+// Closes every music alias still open.
+void MciMpeg_CloseAll();
+// One feed round of every open music alias, for tests that step the mixer.
+void MciMpeg_RunRounds();
 
 // The CD drive through its command strings.
 void CD_Init();

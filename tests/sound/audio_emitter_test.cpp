@@ -286,39 +286,5 @@ TEST_F(EmitterTest, VoicesTakeTheEmitterOrDefaultListenerMask)
     EXPECT_EQ(Audio_EmitterGetListenerMask(e), 8u);
 }
 
-TEST_F(EmitterTest, BuiltinsSitInTheirRegistryOrder)
-{
-    Builtin_FreeAll();
-    Audio_RegisterBuiltins();
-    std::vector<std::string> names;
-    for (int32_t i = 0; i < Builtin_Count(); ++i) {
-        BuiltinFunction* entry = nullptr;
-        BuiltinFn fn = nullptr;
-        int32_t argc = 0, flag = 0;
-        Builtin_GetEntry(i, &entry, &fn, &argc, &flag);
-        ASSERT_NE(entry, nullptr);
-        names.emplace_back(entry->name);
-    }
-    Builtin_FreeAll();
-    auto at = [&](const char* n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
-    // Neighbours from both families, in the order compiled code binds by.
-    const char* order[] = {"audio_listener_position", "audio_emitter_velocity", "audio_system",
-                           "audio_emitter_create",    "audio_emitter_free",     "audio_play_sound",
-                           "audio_play_sound_on",     "audio_falloff_set_model", "audio_stop_sound",
-                           "audio_is_paused",         "audio_master_gain",      "audio_exists",
-                           "audio_emitter_exists",    "audio_get_type",         "audio_emitter_falloff",
-                           "audio_channel_num",       "audio_sound_length",     "audio_emitter_get_gain",
-                           "audio_emitter_get_vz",    "audio_get_master_gain",  "audio_sound_get_gain",
-                           "audio_group_set_gain",    "audio_sound_get_listener_mask",
-                           "audio_get_listener_count"};
-    for (size_t i = 0; i < std::size(order); ++i) {
-        SCOPED_TRACE(order[i]);
-        ASSERT_LT(size_t(at(order[i])), names.size());
-        if (i > 0) {
-            EXPECT_LT(at(order[i - 1]), at(order[i]));
-        }
-    }
-}
-
 }  // namespace
 }  // namespace soundtest

@@ -1,6 +1,6 @@
-// Writes one synthesised sound as WAV (8- or 16-bit PCM) or Ogg Vorbis.
+// Writes one synthesised sound as WAV (8- or 16-bit PCM), Ogg Vorbis or MP3.
 //
-//   soundgen <out.wav|out.ogg> [key=value]...
+//   soundgen <out.wav|out.ogg|out.mp3> [key=value]...
 //     rate=44100 channels=1 bits=16 seconds=1 samples=N (overrides seconds)
 //     tone=HZ amp=0.5 noise=AMP square=1 attack=S release=S
 //     notes=HZ:S,HZ:S,...   (a sequence; each note gets the envelope)
@@ -15,6 +15,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "mp3_encode.h"
 
 namespace {
 
@@ -97,7 +99,7 @@ std::vector<Note> ParseNotes(const std::string& text)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: soundgen <out.wav|out.ogg> [key=value]...\n");
+        std::fprintf(stderr, "usage: soundgen <out.wav|out.ogg|out.mp3> [key=value]...\n");
         return 2;
     }
     Recipe r;
@@ -145,8 +147,11 @@ int main(int argc, char** argv)
     const std::string out = argv[1];
     const std::vector<float> pcm = Synthesise(r);
     const bool ogg = out.size() > 4 && out.substr(out.size() - 4) == ".ogg";
+    const bool mp3 = out.size() > 4 && out.substr(out.size() - 4) == ".mp3";
     const std::vector<uint8_t> bytes =
-        ogg ? soundgen::EncodeOgg(r.rate, r.channels, r.quality, pcm) : soundgen::EncodeWav(r.rate, r.channels, r.bits, pcm);
+        mp3   ? soundgen::EncodeMp3(r.rate, r.channels, pcm)
+        : ogg ? soundgen::EncodeOgg(r.rate, r.channels, r.quality, pcm)
+              : soundgen::EncodeWav(r.rate, r.channels, r.bits, pcm);
     if (!soundgen::WriteFileAtomically(out, bytes)) {
         std::fprintf(stderr, "soundgen: cannot write %s\n", out.c_str());
         return 1;
