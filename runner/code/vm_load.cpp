@@ -20,19 +20,6 @@ const uint8_t* g_Data = nullptr;
 
 bool NewLayout() { return Game_Header.formatVersion >= 15; }
 
-// Old handler indices to the current ones.
-constexpr uint8_t kOldIndex[32] = {0,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                                   20, 21, 21, 21, 21, 21, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31};
-
-uint32_t RewriteOld(uint32_t word)
-{
-    const uint32_t oldByte = word >> 24;
-    const uint32_t index = kOldIndex[oldByte & 31];
-    uint32_t w = (word & 0xE0FFFFFFu) | (index << 24);
-    if (index == kOpSet) w = (w & 0xFFFF00FFu) | (((oldByte - 16) & 0xff) << 8);
-    return w;
-}
-
 std::string Describe(const char* chunk, size_t entry, const char* name, const char* what)
 {
     char text[512];
@@ -210,7 +197,7 @@ bool Bytecode_LoadCode(uint8_t* data, size_t size, uint32_t body, uint32_t lengt
             for (int32_t o = 0; o + 4 <= e.length;) {
                 uint32_t word;
                 std::memcpy(&word, e.code + o, 4);
-                word = RewriteOld(word);
+                word = VM_CurrentWordOfOld(word);
                 std::memcpy(e.code + o, &word, 4);
                 o += VM_InstructionSize(word);
             }

@@ -51,6 +51,19 @@ const char* VM_OpcodeName(uint32_t opcode)
     return "unknown";
 }
 
+uint32_t VM_CurrentWordOfOld(uint32_t word)
+{
+    // Old handler indices to the current ones; the six old comparisons are
+    // one set whose kind is the old byte's distance from 16.
+    static constexpr uint8_t kIndex[32] = {0,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                           20, 21, 21, 21, 21, 21, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31};
+    const uint32_t oldByte = word >> 24;
+    const uint32_t index = kIndex[oldByte & 31];
+    uint32_t w = (word & 0xE0FFFFFFu) | (index << 24);
+    if (index == kOpSet) w = (w & 0xFFFF00FFu) | (((oldByte - 16) & 0xff) << 8);
+    return w;
+}
+
 bool VM_OpcodeEntry(int32_t i, uint32_t* opcode, const char** name)
 {
     if (i < 0 || size_t(i) >= std::size(kNames)) return false;
