@@ -35,6 +35,8 @@ bool IsBranch(uint32_t word)
 {
     const uint32_t op = VM_Opcode(word);
     const uint32_t index = op & 31;
+    // The early exit of a with body names no target.
+    if (index == kOpPopEnv && ((word >> 16) & 0xff) == 0xF0) return false;
     return (op & 0x20) && op != 0xFF &&
            (index == kOpBranch || index == kOpBranchTrue || index == kOpBranchFalse || index == kOpPushEnv ||
             index == kOpPopEnv);

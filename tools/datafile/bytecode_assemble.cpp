@@ -14,6 +14,7 @@ namespace {
 
 constexpr int32_t kScopeSelf = -1, kScopeGlobal = -5, kScopeBuiltin = -6, kScopeLocal = -7;
 constexpr int32_t kInstanceBase = 100000;
+constexpr uint32_t kWithExitWord = 0xBBF00000u;
 
 struct Scope {
     const char* name;
@@ -443,6 +444,11 @@ private:
             return Fail("unknown instruction " + mnemonic);
         const uint32_t at = uint32_t(unit_->code.size());
         uint32_t word = (opcode << 24) | (t2 << 20) | (t1 << 16);
+        if (opcode == 0xBB && operand == "exit") {
+            // The early way out of a with body: no target.
+            Put32(kWithExitWord);
+            return true;
+        }
         if ((opcode & 0x20) && opcode != 0xFF) {
             if (operand.empty()) return Fail(mnemonic + " needs a target");
             Put32(opcode << 24);
