@@ -1,6 +1,7 @@
 #include "runner/code/vm_load.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -242,6 +243,7 @@ bool Bytecode_BindVariables(uint8_t* data, size_t size, uint32_t body, uint32_t 
         Variable_UseOldNames = true;
     }
     const size_t entrySize = current ? 20 : 12;
+    int32_t oldSlots = 0;
     for (size_t i = 0; end - at >= entrySize; ++i, at += entrySize) {
         uint32_t name = 0, occurrences = 0, first = 0;
         int32_t scope = 0, id = 0;
@@ -277,6 +279,14 @@ bool Bytecode_BindVariables(uint8_t* data, size_t size, uint32_t body, uint32_t 
             return distance;
         };
         if (occurrences > 0 && !FollowChain(data, size, first, occurrences, "VARI", i, text, bind, error)) return false;
+        if (!current && varId >= kVariableSlotBase) oldSlots = std::max(oldSlots, varId - kVariableSlotBase + 1);
+    }
+    // The old layout gives no counts: every name has one slot, and globals,
+    // instances and locals objects all hold every slot.
+    if (!current) {
+        g_GlobalSlotCount = std::max(g_GlobalSlotCount, oldSlots);
+        g_InstanceSlotCount = std::max(g_InstanceSlotCount, oldSlots);
+        VM_SetLocalCount(oldSlots);
     }
     return true;
 }

@@ -444,6 +444,13 @@ private:
             return Fail("unknown instruction " + mnemonic);
         const uint32_t at = uint32_t(unit_->code.size());
         uint32_t word = (opcode << 24) | (t2 << 20) | (t1 << 16);
+        if (opcode == 0xFF) {
+            // The debugger's break: empty types, its code in the field.
+            int64_t field = 0;
+            if (!operand.empty() && !Field(opcode, operand, &field)) return false;
+            Put32(0xFFFF0000u | (uint32_t(field) & 0xFFFF));
+            return true;
+        }
         if (opcode == 0xBB && operand == "exit") {
             // The early way out of a with body: no target.
             Put32(kWithExitWord);
