@@ -196,3 +196,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"[0] 0 : 000000c0 push.d", "not one instruction"}));
 
 }  // namespace
+
+namespace {
+TEST(Assembler, BranchesAndChildrenStartOnInstructions)
+{
+    for (const char* text : {"push.d 1\nb 0x00000004\n", ".child f 0x00000004\npush.d 1\nexit.i\n"}) {
+        Bytecode b;
+        BytecodeAssembler a(&b, Names());
+        std::string error;
+        EXPECT_FALSE(a.Add("unit", text, std::nullopt, &error)) << text;
+        EXPECT_NE(error.find("no instruction"), std::string::npos) << error;
+    }
+    Bytecode b;
+    BytecodeAssembler a(&b, Names());
+    std::string error;
+    EXPECT_TRUE(a.Add("unit", "exit.i\nhere:\npush.d 1\nb 0x00000004\nb here\n", std::nullopt, &error)) << error;
+}
+}  // namespace

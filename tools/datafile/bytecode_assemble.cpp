@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "runner/code/vm.h"
 #include "runner/code/vm_listing.h"
@@ -212,6 +213,8 @@ private:
             *target = it->second;
         }
         if (*target > int64_t(unit_->code.size())) return Fail("branch target " + label + " lies past the code");
+        if (*target < int64_t(unit_->code.size()) && !starts_.count(uint32_t(*target)))
+            return Fail("branch target " + label + " is no instruction's start");
         return true;
     }
 
@@ -228,8 +231,10 @@ private:
         const std::string line = Trim(WithoutComment(raw, &comment));
         if (line.empty()) return true;
         if (line[0] == '.') return Directive(line);
+        starts_.insert(uint32_t(unit_->code.size()));
         if (line[0] == '[') return Listed(line, comment);
         if (line.back() == ':' && IsName(line.substr(0, line.size() - 1))) {
+            starts_.erase(uint32_t(unit_->code.size()));
             if (!labels_.emplace(line.substr(0, line.size() - 1), uint32_t(unit_->code.size())).second)
                 return Fail("label " + line + " given twice");
             return true;
@@ -587,6 +592,7 @@ private:
     const BytecodeNames& names_;
     BytecodeUnit* unit_;
     std::map<std::string, uint32_t> labels_;
+    std::set<uint32_t> starts_;  // offsets where an instruction begins
     std::vector<Fixup> fixups_;
     std::vector<PendingChild> pendingChildren_;
     std::string error_;

@@ -116,6 +116,11 @@ private:
     template <class Name>
     void Follow(uint32_t first, uint32_t occurrences, int shift, Name name)
     {
+        // Every link names a different instruction of at least 8 bytes.
+        if (occurrences > file_.Size() / 8) {
+            problem_ = "a reference chain is longer than the file";
+            return;
+        }
         int64_t at = first;
         for (uint32_t k = 0; k < occurrences; ++k) {
             uint32_t operand = 0;
