@@ -336,3 +336,44 @@ INSTANTIATE_TEST_SUITE_P(
                       BuildRefusal{"debug without bytecode", "a debug file needs a game given as bytecode"}));
 
 }  // namespace
+
+namespace {
+// Damaged files are listed as far as they go: every word of the bytecode's
+// chunks in turn made huge, and the file cut anywhere. Each listing starts
+// with its summary or says what is wrong, and lists only instructions that
+// lie in the file.
+void ExpectListingInside(const std::vector<uint8_t>& file, size_t* lines)
+{
+    const std::string dump = datafile::DumpBytecode(file.data(), file.size());
+    if (dump.empty()) return;
+    EXPECT_EQ(dump.rfind("bytecode: ", 0), 0u) << dump.substr(0, 80);
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("[", 0) != 0) continue;
+        const unsigned long address = std::stoul(line.substr(1, 8), nullptr, 16);
+        EXPECT_LE(address + 4, file.size()) << line;
+        ++*lines;
+    }
+}
+
+TEST_F(Chunks, DumpOfDamagedBytecodeStaysInTheFile)
+{
+    std::string error;
+    ASSERT_TRUE(Build(TestGame(), "game", &error)) << error;
+    const std::vector<uint8_t> bytes = Read("game.dat");
+    const FileView f(bytes);
+    const size_t from = f.Chunk("CODE").body, to = f.Chunk("FUNC").body + f.Chunk("FUNC").length;
+    size_t lines = 0;
+    for (size_t at = from; at + 4 <= to; at += 4) {
+        for (uint32_t bad : {0xFFFFFFF0u, 0x7FFFFFFFu}) {
+            std::vector<uint8_t> damaged = bytes;
+            std::memcpy(&damaged[at], &bad, 4);
+            ExpectListingInside(damaged, &lines);
+        }
+    }
+    for (size_t cut = from; cut < to; cut += 12)
+        ExpectListingInside(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)), &lines);
+    // Most damage leaves most of the code to list.
+    EXPECT_GT(lines, 1000u);
+}
+}  // namespace
