@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "runner/code/vm.h"
 #include "runner/code/vm_listing.h"

@@ -1,4 +1,5 @@
 // The bytecode's listing in "datafile dump", and the debug file.
+#include <cstdio>
 #include <cstring>
 #include <map>
 

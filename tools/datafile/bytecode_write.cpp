@@ -1,5 +1,6 @@
 #include "tools/datafile/bytecode_write.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "runner/code/vm.h"
