@@ -70,6 +70,9 @@ int32_t VM_StackEntrySize(uint32_t type);
 // The instruction's whole size: the word and its operand.
 inline int32_t VM_InstructionSize(uint32_t word) { return 4 + (VM_HasOperand(word) ? VM_OperandSize(VM_Type1(word)) : 0); }
 const char* VM_OpcodeName(uint32_t opcode);
+// An instruction word of the old layout (format versions below 15) in the
+// current numbering.
+uint32_t VM_CurrentWordOfOld(uint32_t word);
 const char* VM_TypeSuffix(uint32_t type);
 // The type code of a suffix without its dot ("d", "ds", ...); -1 when none.
 int32_t VM_TypeFromSuffix(const char* suffix);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "runner/code/convert.h"
+#include "runner/code/object_hooks.h"
 #include "runner/code/value_text.h"
 #include "runner/code/vm_internal.h"
 #include "runner/code/vm_objectmodel.h"
@@ -340,8 +341,187 @@ bool Compute(Family f, const Operand& a, const Operand& b, uint32_t word, Result
     return true;
 }
 
+// ---- the ECMAScript modes (bits 8-11 of the word not zero) ----
+
+// A handler's reference and conversion errors, left operand then right.
+struct ScriptTexts {
+    const char* unset[2];
+    const char* number[2];
+};
+constexpr ScriptTexts kScriptTexts[] = {
+    {{"could not find variable before '+' operator", "could not find variable after '+' operator"},
+     {"Could not convert left-hand-side of add operator to a number",
+      "Could not convert right-hand-side of add operator to a number"}},
+    {{"could not find variable before '-'", "could not find variable after '-'"},
+     {"Could not convert left-hand-side of subtraction operator to a number",
+      "Could not convert right-hand-side of subtraction operator to a number"}},
+    {{"could not find lhs variable on multiply", "could not find lhs variable on multiply"},
+     {"Could not convert left-hand-side of '*' operator to a number",
+      "Could not convert right-hand-side of '*' operator to a number"}},
+    {{"could not find lhs variable on div", "could not find lhs variable on div"},
+     {"Could not convert left-hand-side of '/' operator to a number",
+      "Could not convert right-hand-side of '/' operator to a number"}},
+    {{"could not find lhs variable on mod", "could not find lhs variable on mod"},
+     {"Could not convert left-hand-side of '%' operator to a number",
+      "Could not convert right-hand-side of '%' operator to a number"}},
+    {{"could not find variable before '&'", "could not find variable after '&'"},
+     {"Could not convert left-hand-side of '&' operator to a number",
+      "Could not convert right-hand-side of '&' operator to a number"}},
+    {{"could not find variable before '|'", "could not find variable after '|'"},
+     {"DoOr - could not convert lhs expr to a number", "DoOr - could not convert rhs expr to a number"}},
+    {{"could not find variable before '^'", "could not find variable after '^'"},
+     {"DoXor - could not convert lhs expr to a number", "DoXor - could not convert rhs expr to a number"}},
+    {{"could not find variable before '<<'", "could not find variable after '<<'"},
+     {"Could not convert left-hand-side of '<<' operator to a number",
+      "Could not convert right-hand-side of '<<' operator to a number"}},
+    {{"could not find variable before '>>'", "could not find variable after '>>'"},
+     {"Could not convert left-hand-side of '>>' operator to a number",
+      "Could not convert right-hand-side of '>>' operator to a number"}},
+};
+constexpr ScriptTexts kAddSecondMode = {
+    {"could not find variable before '+'", "could not find variable after '+'"},
+    {"Could not convert left-hand-side of add operator to a number # 2",
+     "Could not convert right-hand-side of add operator to a number # 2"}};
+constexpr const char* kAddPrimitive[2] = {"Could not convert left-hand-side of add operator to a primitive",
+                                          "Could not convert right-hand-side of add operator to a primitive"};
+
+bool Convertible(const Value* v)
+{
+    switch (Value_Kind(v)) {
+    case KIND_NUMBER:
+    case KIND_BOOL:
+    case KIND_STRING:
+    case KIND_INT32:
+    case KIND_INT64:
+    case KIND_UNDEFINED:
+    case KIND_NULL: return true;
+    default: return false;
+    }
+}
+
+// ToNumber; false (the TypeError raised) when the value has no number.
+bool ScriptNumber(const Value* v, double* out, const char* message, VMExecContext* c)
+{
+    Value n;
+    if (!Convertible(v) || JS_ToNumber(&n, v) != 0) {
+        JS_ThrowTypeError(c, message);
+        return false;
+    }
+    *out = n.real;
+    return true;
+}
+
+bool ScriptInt(const Value* v, bool unsignedForm, uint32_t* out, const char* message, VMExecContext* c)
+{
+    Value n;
+    if ((unsignedForm ? JS_ToUint32(&n, v) : JS_ToInt32(&n, v)) != 0) {
+        JS_ThrowTypeError(c, message);
+        return false;
+    }
+    *out = uint32_t(int64_t(n.real));
+    return true;
+}
+
+// Computes a script-mode operator into result (a whole value); false after
+// a thrown error.
+bool ScriptCompute(Family f, uint32_t word, const Value* left, const Value* right, Value* result, VMExecContext* c)
+{
+    const uint32_t mode = (word >> 8) & 15;
+    const ScriptTexts& texts = f == kAdd && mode == 2 ? kAddSecondMode : kScriptTexts[f];
+    const Value* operands[2] = {left, right};
+    for (int side = 0; side < 2; ++side)
+        if (Value_Kind(operands[side]) == KIND_UNSET) {
+            JS_ThrowReferenceError(c, texts.unset[side]);
+            return false;
+        }
+    if (f == kAdd && mode == 1) {
+        Value primitive[2];
+        for (int side = 0; side < 2; ++side)
+            if (F_JS_ToPrimitive(&primitive[side], operands[side], 0) != 0) {
+                JS_ThrowTypeError(c, kAddPrimitive[side]);
+                return false;
+            }
+        if (Value_Kind(&primitive[0]) == KIND_STRING || Value_Kind(&primitive[1]) == KIND_STRING) {
+            Value text[2];
+            for (int side = 0; side < 2; ++side)
+                if (JS_ToString(&text[side], &primitive[side]) != 0) {
+                    if (side == 1) Value_Free(&text[0]);
+                    JS_ThrowTypeError(c, kAddPrimitive[side]);
+                    return false;
+                }
+            result->str = Concat(text[0].str, text[1].str);
+            result->flags = 0;
+            result->kind = KIND_STRING;
+            Value_Free(&text[0]);
+            Value_Free(&text[1]);
+            return true;
+        }
+        operands[0] = &primitive[0];
+        operands[1] = &primitive[1];
+        double l = 0, r = 0;
+        if (!ScriptNumber(operands[0], &l, texts.number[0], c) || !ScriptNumber(operands[1], &r, texts.number[1], c))
+            return false;
+        VM_PokeReal(reinterpret_cast<uint8_t*>(result), l + r);
+        return true;
+    }
+    if (f <= kMod) {
+        double l = 0, r = 0;
+        if (!ScriptNumber(left, &l, texts.number[0], c) || !ScriptNumber(right, &r, texts.number[1], c)) return false;
+        double d = 0;
+        switch (f) {
+        case kAdd: d = l + r; break;
+        case kSub: d = l - r; break;
+        case kMul: d = l * r; break;
+        case kDiv: d = l / r; break;
+        default: d = std::isinf(r) && std::isfinite(l) ? l : l == 0 && r != 0 && !std::isnan(r) ? l : std::fmod(l, r);
+        }
+        VM_PokeReal(reinterpret_cast<uint8_t*>(result), d);
+        return true;
+    }
+    // Bitwise and shifts work on 32 bits.
+    const bool logical = f == kShr && (word & 0x8000);
+    uint32_t l = 0, r = 0;
+    if (!ScriptInt(left, logical, &l, texts.number[0], c) || !ScriptInt(right, f == kShr, &r, texts.number[1], c))
+        return false;
+    double d = 0;
+    switch (f) {
+    case kAnd: d = int32_t(l & r); break;
+    case kOr: d = int32_t(l | r); break;
+    case kXor: d = int32_t(l ^ r); break;
+    case kShl: d = int32_t(l << (r & 31)); break;
+    default: d = logical ? double(l >> (r & 31)) : double(int32_t(l) >> (r & 31)); break;
+    }
+    VM_PokeReal(reinterpret_cast<uint8_t*>(result), d);
+    return true;
+}
+
+// The operands as values; the result a whole value, a number unless said.
+uint8_t* ScriptBinary(Family f, uint32_t word, uint8_t* sp, VMExecContext* c)
+{
+    const uint32_t t1 = VM_Type1(word), t2 = VM_Type2(word);
+    const uint32_t s1 = uint32_t(VM_StackEntrySize(t1)), s2 = uint32_t(VM_StackEntrySize(t2));
+    if (!VM_CanPop(c, sp, s1 + s2, kNames[f])) return sp;
+    Value right, left, result;
+    VM_EntryToValue(&right, t1, sp);
+    VM_EntryToValue(&left, t2, sp + s1);
+    VM_PokeReal(reinterpret_cast<uint8_t*>(&result), 0);
+    ScriptCompute(f, word, &left, &right, &result, c);
+    VM_ReleaseEntry(t1, sp);
+    VM_ReleaseEntry(t2, sp + s1);
+    sp += s1 + s2;
+    uint8_t* room = VM_Reserve(c, sp, 16);
+    if (!room) {
+        Value_Free(&result);
+        return sp;
+    }
+    room -= 16;
+    VM_Poke(room, result);
+    return room;
+}
+
 uint8_t* Binary(Family f, uint32_t word, uint8_t* sp, VMExecContext* c)
 {
+    if ((word >> 8) & 15) return ScriptBinary(f, word, sp, c);
     const uint32_t t1 = VM_Type1(word), t2 = VM_Type2(word);
     const uint32_t s1 = uint32_t(VM_StackEntrySize(t1)), s2 = uint32_t(VM_StackEntrySize(t2));
     if (!VM_CanPop(c, sp, s1 + s2, kNames[f])) return sp;
@@ -384,10 +564,36 @@ uint8_t* DoXor(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* c) { retu
 uint8_t* DoShl(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* c) { return Binary(kShl, w, sp, c); }
 uint8_t* DoShr(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* c) { return Binary(kShr, w, sp, c); }
 
+namespace {
+// Replaces the top entry of type t by a whole value.
+uint8_t* ReplaceTop(VMExecContext* c, uint8_t* sp, uint32_t t, const Value& v)
+{
+    VM_ReleaseEntry(t, sp);
+    sp += VM_StackEntrySize(t);
+    uint8_t* room = VM_Reserve(c, sp, 16);
+    if (!room) return sp;
+    room -= 16;
+    VM_Poke(room, v);
+    return room;
+}
+}  // namespace
+
 uint8_t* DoNeg(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* c)
 {
     const uint32_t t = VM_Type1(word);
     if (!VM_CanPop(c, sp, uint32_t(VM_StackEntrySize(t)), "DoNeg")) return sp;
+    if (const uint32_t mode = (word >> 8) & 15) {
+        Value v, result;
+        VM_EntryToValue(&v, t, sp);
+        double d = 0;
+        if (Value_Kind(&v) == KIND_UNSET)
+            JS_ThrowReferenceError(c, mode == 2 ? "could not find lhs variable in unary - #2"
+                                                : "could not find lhs variable in unary-");
+        else if (ScriptNumber(&v, &d, "Unary - could not convert expr to a number", c) && !std::isnan(d))
+            d = -d;
+        VM_PokeReal(reinterpret_cast<uint8_t*>(&result), d);
+        return ReplaceTop(c, sp, t, result);
+    }
     switch (t) {
     case kVMDouble: VM_Poke(sp, -VM_Peek<double>(sp)); break;
     case kVMFloat: VM_Poke(sp, -VM_Peek<float>(sp)); break;
@@ -441,6 +647,29 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* c)
     const uint32_t from = VM_Type1(word), to = VM_Type2(word);
     const uint32_t size = uint32_t(VM_StackEntrySize(from));
     if (!VM_CanPop(c, sp, size, "DoConv")) return sp;
+    if (word & 0x300) {
+        // The script conversions: to a truth value, or to a number.
+        Value v;
+        VM_EntryToValue(&v, from, sp);
+        if (Value_Kind(&v) == KIND_UNSET) {
+            JS_ThrowReferenceError(c, "could not find lhs variable on conv");
+            return sp;
+        }
+        if (word & 0x100) {
+            const int32_t truth = JS_ToBoolean(&v) ? 1 : 0;
+            VM_ReleaseEntry(from, sp);
+            sp += size;
+            uint8_t* room = VM_Reserve(c, sp, 4);
+            if (!room) return sp;
+            VM_Poke(room - 4, truth);
+            return room - 4;
+        }
+        double d = 0;
+        ScriptNumber(&v, &d, "DoConv - could not convert expr to a number", c);
+        Value result;
+        VM_PokeReal(reinterpret_cast<uint8_t*>(&result), d);
+        return ReplaceTop(c, sp, from, result);
+    }
     Operand o = Read(from, sp);
     sp += size;
     bool keptValue = false;

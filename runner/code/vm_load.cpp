@@ -1,6 +1,7 @@
 #include "runner/code/vm_load.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -20,19 +21,6 @@ const uint8_t* g_Data = nullptr;
 
 bool NewLayout() { return Game_Header.formatVersion >= 15; }
 
-// Old handler indices to the current ones.
-constexpr uint8_t kOldIndex[32] = {0,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                                   20, 21, 21, 21, 21, 21, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31};
-
-uint32_t RewriteOld(uint32_t word)
-{
-    const uint32_t oldByte = word >> 24;
-    const uint32_t index = kOldIndex[oldByte & 31];
-    uint32_t w = (word & 0xE0FFFFFFu) | (index << 24);
-    if (index == kOpSet) w = (w & 0xFFFF00FFu) | (((oldByte - 16) & 0xff) << 8);
-    return w;
-}
-
 std::string Describe(const char* chunk, size_t entry, const char* name, const char* what)
 {
     char text[512];
@@ -48,6 +36,8 @@ bool IsBranch(uint32_t word)
 {
     const uint32_t op = VM_Opcode(word);
     const uint32_t index = op & 31;
+    // The early exit of a with body names no target.
+    if (index == kOpPopEnv && ((word >> 16) & 0xff) == 0xF0) return false;
     return (op & 0x20) && op != 0xFF &&
            (index == kOpBranch || index == kOpBranchTrue || index == kOpBranchFalse || index == kOpPushEnv ||
             index == kOpPopEnv);
@@ -210,7 +200,7 @@ bool Bytecode_LoadCode(uint8_t* data, size_t size, uint32_t body, uint32_t lengt
             for (int32_t o = 0; o + 4 <= e.length;) {
                 uint32_t word;
                 std::memcpy(&word, e.code + o, 4);
-                word = RewriteOld(word);
+                word = VM_CurrentWordOfOld(word);
                 std::memcpy(e.code + o, &word, 4);
                 o += VM_InstructionSize(word);
             }
@@ -253,6 +243,7 @@ bool Bytecode_BindVariables(uint8_t* data, size_t size, uint32_t body, uint32_t 
         Variable_UseOldNames = true;
     }
     const size_t entrySize = current ? 20 : 12;
+    int32_t oldSlots = 0;
     for (size_t i = 0; end - at >= entrySize; ++i, at += entrySize) {
         uint32_t name = 0, occurrences = 0, first = 0;
         int32_t scope = 0, id = 0;
@@ -288,6 +279,14 @@ bool Bytecode_BindVariables(uint8_t* data, size_t size, uint32_t body, uint32_t 
             return distance;
         };
         if (occurrences > 0 && !FollowChain(data, size, first, occurrences, "VARI", i, text, bind, error)) return false;
+        if (!current && varId >= kVariableSlotBase) oldSlots = std::max(oldSlots, varId - kVariableSlotBase + 1);
+    }
+    // The old layout gives no counts: every name has one slot, and globals,
+    // instances and locals objects all hold every slot.
+    if (!current) {
+        g_GlobalSlotCount = std::max(g_GlobalSlotCount, oldSlots);
+        g_InstanceSlotCount = std::max(g_InstanceSlotCount, oldSlots);
+        VM_SetLocalCount(oldSlots);
     }
     return true;
 }

@@ -738,3 +738,180 @@ TEST_F(VmTest, WithOnADestroyedIdSkipsAndEarlyExitFreesTheList)
 }
 
 }  // namespace
+
+// ---- the script modes of the arithmetic (bits 8-11 of the word) ----
+
+namespace {
+Value Pointer()
+{
+    Value v;
+    v.ptr = &v;
+    v.flags = 0;
+    v.kind = KIND_PTR;
+    return v;
+}
+
+// Pushes one operand: a double, an int32, a bool or a string index by kind.
+struct Operand {
+    char kind;  // 'd', 'i', 'b', 's'
+    double value;
+};
+uint32_t PushOperand(VmAsm& a, Operand o)
+{
+    switch (o.kind) {
+    case 'i': a.PushI(int16_t(o.value)); return kVMInt32;
+    case 'b': a.PushB(o.value != 0); return kVMBool;
+    case 's': a.PushS(uint32_t(o.value)); return kVMString;
+    default: a.PushD(o.value); return kVMDouble;
+    }
+}
+
+struct ScriptCase {
+    uint32_t op;
+    uint32_t field;
+    Operand left, right;
+    double number;         // the result when a number
+    const char* text;      // the result when a string
+};
+}  // namespace
+
+TEST_F(VmTest, ScriptModesConvertLikeTheScriptLanguage)
+{
+    Game_Strings = {"ab", "12", ""};
+    const double inf = INFINITY;
+    const ScriptCase cases[] = {
+        {kOpAdd, 0x100, {'s', 0}, {'d', 1}, 0, "ab1"},
+        {kOpAdd, 0x100, {'d', 1.5}, {'s', 1}, 0, "1.512"},
+        {kOpAdd, 0x100, {'d', 2}, {'b', 1}, 3, nullptr},
+        {kOpAdd, 0x200, {'s', 1}, {'i', 1}, 13, nullptr},
+        {kOpSub, 0x100, {'s', 1}, {'d', 2.5}, 9.5, nullptr},
+        {kOpMul, 0x100, {'i', 3}, {'s', 1}, 36, nullptr},
+        {kOpDiv, 0x100, {'i', 1}, {'i', 0}, inf, nullptr},
+        {kOpMod, 0x100, {'d', -5.5}, {'d', 2}, -1.5, nullptr},
+        {kOpMod, 0x100, {'d', 5}, {'d', inf}, 5, nullptr},
+        {kOpAnd, 0x100, {'d', 5.9}, {'i', 3}, 1, nullptr},
+        {kOpOr, 0x100, {'d', -1.5}, {'i', 0}, -1, nullptr},
+        {kOpXor, 0x100, {'d', 4294967297.0}, {'i', 1}, 0, nullptr},
+        {kOpShl, 0x100, {'i', 1}, {'i', 33}, 2, nullptr},
+        {kOpShl, 0x100, {'d', 1}, {'d', 31}, -2147483648.0, nullptr},
+        {kOpShr, 0x100, {'i', -8}, {'i', 1}, -4, nullptr},
+        {kOpShr, 0x8100, {'i', -8}, {'i', 1}, 2147483644.0, nullptr},
+        {kOpShr, 0x100, {'s', 2}, {'d', -1}, 0, nullptr},  // "" is 0; -1 as a count is 31
+    };
+    for (const ScriptCase& c : cases) {
+        VmAsm a;
+        const uint32_t left = PushOperand(a, c.left);
+        const uint32_t right = PushOperand(a, c.right);
+        a.Binary(c.op, right, left, c.field);
+        Value r = Run(a);
+        EXPECT_TRUE(Error().empty()) << Error();
+        if (c.text) {
+            ASSERT_EQ(Value_Kind(&r), KIND_STRING) << c.text;
+            EXPECT_STREQ(r.str->text, c.text);
+        } else {
+            ASSERT_EQ(Value_Kind(&r), KIND_NUMBER) << c.op << " " << c.number;
+            EXPECT_EQ(r.real, c.number) << c.op << " field " << c.field;
+        }
+        Value_Free(&r);
+    }
+}
+
+TEST_F(VmTest, ScriptModesOfNegAndConv)
+{
+    Game_Strings = {"ab", "12", ""};
+    VmAsm neg;
+    neg.PushS(1);
+    neg.Op(0x11, kVMString, 0, 0x100);
+    EXPECT_EQ(RunReal(neg), -12.0);
+
+    VmAsm nan;
+    nan.PushS(0);
+    nan.Op(0x11, kVMString, 0, 0x200);
+    EXPECT_TRUE(std::isnan(RunReal(nan)));
+
+    // Bit 8: the truth value as a bool entry; bit 9: the number.
+    const struct {
+        uint32_t string;
+        int32_t truth;
+    } truths[] = {{0, 1}, {2, 0}};
+    for (const auto& t : truths) {
+        VmAsm b;
+        b.PushS(t.string);
+        b.Op(0x07, kVMString, kVMBool, 0x100);
+        b.Conv(kVMBool, kVMVariable);
+        Value r = Run(b);
+        ASSERT_EQ(Value_Kind(&r), KIND_BOOL);
+        EXPECT_EQ(r.real, double(t.truth)) << t.string;
+    }
+    VmAsm n;
+    n.PushS(1);
+    n.Op(0x07, kVMString, kVMVariable, 0x200);
+    EXPECT_EQ(RunReal(n), 12.0);
+}
+
+TEST_F(VmTest, ScriptModesThrowOnUnsetAndUnconvertibleOperands)
+{
+    struct Case {
+        uint32_t op, field;
+        bool unsetLeft;  // else the left is a pointer that converts to nothing
+        const char* message;
+    } cases[] = {
+        {kOpAdd, 0x100, true, "could not find variable before '+' operator"},
+        {kOpAdd, 0x100, false, "Could not convert left-hand-side of add operator to a primitive"},
+        {kOpAdd, 0x200, true, "could not find variable before '+'"},
+        {kOpAdd, 0x200, false, "Could not convert left-hand-side of add operator to a number # 2"},
+        {kOpSub, 0x100, false, "Could not convert left-hand-side of subtraction operator to a number"},
+        {kOpMul, 0x100, true, "could not find lhs variable on multiply"},
+        {kOpMod, 0x100, true, "could not find lhs variable on mod"},
+        {kOpOr, 0x100, false, "DoOr - could not convert lhs expr to a number"},
+        {kOpXor, 0x100, true, "could not find variable before '^'"},
+        {kOpShr, 0x100, true, "could not find variable before '>>'"},
+    };
+    // An unset value reaches the stack only past the read's own report: the
+    // run goes on after each message here, and the handler's is the last.
+    for (const Case& c : cases) {
+        std::vector<std::string> errors;
+        if (c.unsetLeft) {
+            VmAsm u;
+            u.PushV(-5, 3);  // global slot 3: never set
+            u.PushD(1);
+            u.Conv(kVMDouble, kVMVariable);
+            u.Binary(c.op, kVMVariable, kVMVariable, c.field);
+            u.Popz(kVMVariable);
+            errors = RunUncaught(u);
+            ASSERT_EQ(errors.size(), 2u) << c.message;
+            EXPECT_EQ(errors[1], c.message);
+        } else {
+            VmAsm a;
+            a.PushV(-13, 0);
+            a.PushV(-13, 1);
+            a.Binary(c.op, kVMVariable, kVMVariable, c.field);
+            a.Popz(kVMVariable);
+            Run(a, nullptr, {Pointer(), Number(1)});
+            EXPECT_EQ(Error(), c.message);
+        }
+        VM_ClearLastError();
+    }
+    VmAsm right;
+    right.PushV(-13, 0);
+    right.PushV(-13, 1);
+    right.Binary(kOpXor, kVMVariable, kVMVariable, 0x100);
+    Run(right, nullptr, {Number(1), Pointer()});
+    EXPECT_EQ(Error(), "DoXor - could not convert rhs expr to a number");
+    VM_ClearLastError();
+
+    VmAsm neg;
+    neg.PushV(-5, 3);
+    neg.Op(0x11, kVMVariable, 0, 0x200);
+    neg.Popz(kVMVariable);
+    const std::vector<std::string> errors = RunUncaught(neg);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1], "could not find lhs variable in unary - #2");
+    VM_ClearLastError();
+
+    VmAsm conv;
+    conv.PushV(-13, 0);
+    conv.Op(0x07, kVMVariable, kVMVariable, 0x200);
+    Run(conv, nullptr, {Pointer()});
+    EXPECT_EQ(Error(), "DoConv - could not convert expr to a number");
+}

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -106,6 +109,43 @@ bool Publish(std::vector<std::pair<std::string, std::string>> files, std::string
     return true;
 }
 
+bool ReadText(const std::string& folder, const std::string& file, std::string* out, std::string* error)
+{
+    const std::filesystem::path path = std::filesystem::path(folder) / file;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = path.string() + ": cannot be read";
+        return false;
+    }
+    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Assembles every code entry in code-index order; files lie beside the manifest.
+bool AssembleGame(Game* game, const std::string& folder, std::string* error)
+{
+    Bytecode program;
+    program.oldLayout = game->bytecodeSpec.oldLayout;
+    BytecodeNames names;
+    const CodeTableContent& code = game->code;
+    for (size_t slot = 0; slot < code.slotNames.size(); ++slot)
+        (code.globalSlots[slot] ? names.globals : names.instances).emplace(code.slotNames[slot], int32_t(slot));
+    program.globalCount = program.instanceCount = uint32_t(code.slotNames.size());
+    BytecodeAssembler assembler(&program, names);
+    for (const CodeFunction& f : code.entries) {
+        BytecodeSource s = game->bytecodeSpec.code.at(f.name);
+        if (!s.file.empty() && !ReadText(folder, s.file, &s.text, error)) return false;
+        if (!s.sourceFile.empty()) {
+            s.source.emplace();
+            if (!ReadText(folder, s.sourceFile, &*s.source, error)) return false;
+        }
+        if (!assembler.Add(f.name, s.text, s.source, error)) return false;
+    }
+    assembler.Finish();
+    game->data.bytecode = std::move(program);
+    return true;
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error)
@@ -137,7 +177,26 @@ bool Build(const BuildRequest& request, std::string* error)
     }
     const std::string soundFolder = request.soundFolder.empty() ? manifestDir : request.soundFolder;
     if (!LoadSoundFiles(&game, soundFolder, request.manifest, error)) return false;
-    std::vector<uint8_t> bytes = WriteDataFile(game.data);
+    if (game.bytecodeSpec.present) {
+        if (!request.codeTable.empty()) {
+            *error = request.manifest + ": a game given as bytecode has no code table";
+            return false;
+        }
+        if (!AssembleGame(&game, manifestDir, error)) {
+            *error = request.manifest + ": bytecode: " + *error;
+            return false;
+        }
+    } else if (!request.debugFile.empty()) {
+        *error = request.manifest + ": a debug file needs a game given as bytecode";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = WriteDataFile(game.data);
+    } catch (const std::invalid_argument& e) {
+        *error = request.manifest + ": bytecode: " + e.what();
+        return false;
+    }
     if (bytes.size() > UINT32_MAX) {
         *error = request.manifest + ": the data file would exceed 4 GiB, beyond what its references reach";
         return false;
@@ -150,6 +209,10 @@ bool Build(const BuildRequest& request, std::string* error)
         const std::vector<uint8_t> group_file = WriteAudioGroupFile(waves);
         files.push_back({(beside / ("audiogroup" + std::to_string(group) + ".dat")).string(),
                          std::string(group_file.begin(), group_file.end())});
+    }
+    if (!request.debugFile.empty()) {
+        const std::vector<uint8_t> debug = WriteDebugFile(*game.data.bytecode);
+        files.push_back({request.debugFile, std::string(debug.begin(), debug.end())});
     }
     for (const auto& [file, content] : game.audioFiles.streamed)
         files.push_back({(beside / file).string(), std::string(content.begin(), content.end())});

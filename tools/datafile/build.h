@@ -17,6 +17,8 @@ struct BuildRequest {
     // Where the sounds' files are read; empty: the manifest's folder. Group
     // files and streamed sounds are written beside the data file.
     std::string soundFolder;
+    // The bytecode's line tables and sources; empty: not wanted.
+    std::string debugFile;
 };
 
 // All outputs appear together or not at all: each is written beside its

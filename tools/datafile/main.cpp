@@ -2,7 +2,7 @@
 // data file holds.
 //
 //   datafile build MANIFEST... --out DATAFILE [--code-table SOURCE [--embed ASSEMBLY]]
-//                  [--names-header HEADER] [--images FOLDER] [--sounds FOLDER]
+//                  [--names-header HEADER] [--images FOLDER] [--sounds FOLDER] [--debug-file FILE]
 //   datafile dump DATAFILE (or an audio group file)
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/datafile/build.h"
+#include "tools/datafile/bytecode.h"
 #include "tools/datafile/dump.h"
 #include "tools/datafile/reader.h"
 
@@ -22,6 +23,7 @@ int Usage()
     std::fprintf(stderr,
                  "usage: datafile build MANIFEST... --out DATAFILE [--code-table SOURCE [--embed ASSEMBLY]]\n"
                  "                      [--names-header HEADER] [--images FOLDER] [--sounds FOLDER]\n"
+                 "                      [--debug-file FILE]\n"
                  "       datafile dump DATAFILE\n");
     return 2;
 }
@@ -48,7 +50,7 @@ int Dump(const std::string& path)
     }
     datafile::DecodedFile file;
     bool whole = datafile::ReadDataFile(bytes.data(), bytes.size(), &file);
-    std::string text = datafile::DumpDataFile(file);
+    std::string text = datafile::DumpDataFile(file) + datafile::DumpBytecode(bytes.data(), bytes.size());
     std::fwrite(text.data(), 1, text.size(), stdout);
     for (const std::string& e : file.errors)
         std::fprintf(stderr, "datafile: %s: %s\n", path.c_str(), e.c_str());
@@ -72,6 +74,7 @@ int main(int argc, char** argv)
                               : a == "--names-header" ? &request.namesHeader
                               : a == "--images"       ? &request.imageDir
                               : a == "--sounds"       ? &request.soundFolder
+                              : a == "--debug-file"   ? &request.debugFile
                                                     : nullptr;
         if (target) {
             if (i + 1 >= args.size() || !target->empty()) return Usage();

@@ -282,6 +282,7 @@ public:
                     [&, names = names](Entry& e, int32_t index) { *(*names)[size_t(index)] = e.Name("name"); });
         CheckHeaderNames();
         AssignCode();
+        if (const json* b = top.Get("bytecode")) ReadBytecode(*b);
         top.Finish();
     }
 
@@ -814,6 +815,40 @@ private:
         std::map<std::string, int32_t> variables;
         for (size_t i = 0; i < g_.code.slotNames.size(); ++i) variables.emplace(g_.code.slotNames[i], int32_t(i));
         check("variable", variables);
+    }
+
+    // Every code entry as assembly text; the format version picks the layout.
+    void ReadBytecode(const json& j)
+    {
+        Entry e(j, "bytecode");
+        BytecodeSpec& spec = g_.bytecodeSpec;
+        spec.present = true;
+        const int64_t version = e.Integer("format_version", 14, kWrittenFormatVersion, kWrittenFormatVersion);
+        if (version != 14 && version != kWrittenFormatVersion)
+            e.FieldFail("format_version", "must be 14 (the old layout) or " + std::to_string(kWrittenFormatVersion));
+        spec.oldLayout = version < 15;
+        g_.data.header.formatVersion = uint8_t(version);
+        const json* code = e.Get("code");
+        if (!code || !code->is_object()) e.FieldFail("code", "must be an object of code entry names");
+        for (auto it = code->begin(); it != code->end(); ++it) {
+            if (!codeNames_.count(it.key())) e.FieldFail("code", Quote(it.key()) + " names no code entry");
+            BytecodeSource& s = spec.code[it.key()];
+            if (it->is_string()) {
+                s.text = it->get<std::string>();
+                continue;
+            }
+            Entry c(*it, "bytecode: code: " + it.key());
+            if (c.Has("text") == c.Has("file")) c.FieldFail("text", "give the assembly as text or as a file");
+            s.text = c.String("text", "");
+            s.file = c.String("file", "");
+            if (c.Has("source") && c.Has("source_file")) c.FieldFail("source", "give source or source_file");
+            if (c.Has("source")) s.source = c.String("source", "");
+            s.sourceFile = c.String("source_file", "");
+            c.Finish();
+        }
+        for (const CodeFunction& f : g_.code.entries)
+            if (!spec.code.count(f.name)) e.FieldFail("code", "the code entry " + Quote(f.name) + " has no bytecode");
+        e.Finish();
     }
 
     int32_t AddCode(std::string name, bool script)

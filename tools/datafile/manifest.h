@@ -63,6 +63,10 @@
 //   rooms also take backgrounds: [up to 8 {visible, foreground, background,
 //               x, y, tile_x [true], tile_y [true], speed_x, speed_y,
 //               stretch}]
+//   bytecode    {format_version: 14 (old layout) or 16 [16], code: {code
+//               entry name: assembly text, or {text or file, source or
+//               source_file}}}: every code entry as bytecode (bytecode.h);
+//               such a game has no code table
 //
 // Code entries stand in this order: scripts by index; each object's events
 // by object index, event type and number; timeline moments; then per room

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/datafile/audio_model.h"
+#include "tools/datafile/bytecode.h"
 
 namespace datafile {
 
@@ -264,6 +265,7 @@ struct DataFileContent {
     std::vector<std::optional<Sound>> sounds;              // SOND
     std::vector<std::optional<std::string>> audioGroups;   // AGRP
     std::vector<std::vector<uint8_t>> waves;               // AUDO: group 0
+    std::optional<Bytecode> bytecode;                      // CODE, VARI, FUNC
     bool operator==(const DataFileContent&) const = default;
 };
 
@@ -322,6 +324,7 @@ struct Game {
     CodeTableContent code;
     NamedKinds kinds;
     AudioFiles audioFiles;
+    BytecodeSpec bytecodeSpec;
 };
 
 // Names of the event types in code-entry names, by type number (0..14).

@@ -1,17 +1,19 @@
 #include "tools/datafile/writer.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 
 #include "runner/run/datafile_format.h"
+#include "tools/datafile/bytecode_write.h"
 
 namespace datafile {
 
 const std::vector<uint32_t> kWrittenChunkOrder = {
     kTagGEN8, kTagOPTN, kTagLANG, kTagEXTN, kTagSOND, kTagAGRP, kTagSPRT, kTagBGND, kTagPATH, kTagSCPT,
-    kTagGLOB, kTagSHDR, kTagFONT, kTagTMLN, kTagOBJT, kTagROOM, kTagTPAG, kTagEMBI, kTagSTRG, kTagTXTR,
-    kTagAUDO,
+    kTagGLOB, kTagSHDR, kTagFONT, kTagTMLN, kTagOBJT, kTagROOM, Tag("CODE"), Tag("VARI"), Tag("FUNC"),
+    kTagTPAG, kTagEMBI, kTagSTRG, kTagTXTR, kTagAUDO,
 };
 
 namespace {
@@ -25,6 +27,9 @@ public:
         for (uint32_t tag : kWrittenChunkOrder) {
             // Named images are optional: no chunk without them.
             if (tag == kTagEMBI && c.pages.embedded.empty()) continue;
+            // A game without bytecode has none of its chunks.
+            const bool code = tag == Tag("CODE") || tag == Tag("VARI") || tag == Tag("FUNC");
+            if (code && !c.bytecode) continue;
             w_.Tag(tag);
             size_t length = w_.Reserve32();
             WriteBody(tag, c);
@@ -64,6 +69,14 @@ private:
         case kTagSOND: WriteList(c.sounds, [this](const Sound& s) { WriteSound(s); }); break;
         case kTagAGRP: WriteList(c.audioGroups, [this](const std::string& name) { StringRef(name); }); break;
         case kTagAUDO: WriteWaves(c.waves); break;
+        case Tag("CODE"):
+        case Tag("VARI"):
+        case Tag("FUNC"):
+            if (!bytecode_) bytecode_.emplace(*c.bytecode);
+            bytecode_->WriteBody(
+                tag, w_, [this](const std::string& name) { StringRef(name); },
+                [this](const std::string& text) { return uint32_t(StringIndex(text)); });
+            break;
         default: w_.U32(0); break;  // resources this builder does not make yet: none
         }
     }
@@ -75,17 +88,25 @@ private:
         if (w_.Size() - base != offset) throw std::logic_error("data file writer out of step with its layout");
     }
 
-    void StringRef(const std::string& text)
+    size_t StringIndex(const std::string& text)
     {
         auto [it, added] = stringIndex_.try_emplace(text, strings_.size());
         if (added) strings_.push_back(text);
-        fixups_.push_back({w_.Reserve32(), it->second});
+        return it->second;
+    }
+
+    void StringRef(const std::string& text)
+    {
+        const size_t index = StringIndex(text);
+        fixups_.push_back({w_.Reserve32(), index});
     }
 
     void WriteHeader(const Header& h)
     {
-        if (h.formatVersion != kWrittenFormatVersion || h.majorVersion != kWrittenMajorVersion)
-            throw std::logic_error("the data file writer lays out format version 16, major version 1 only");
+        // Version 14 differs only in the bytecode's layout.
+        if ((h.formatVersion != kWrittenFormatVersion && h.formatVersion != 14) ||
+            h.majorVersion != kWrittenMajorVersion)
+            throw std::logic_error("the data file writer lays out format versions 14 and 16, major version 1 only");
         size_t base = w_.Size();
         w_.U8(h.debugOff);
         w_.U8(h.formatVersion);
@@ -465,6 +486,7 @@ private:
     }
 
     Writer w_;
+    std::optional<BytecodeChunks> bytecode_;
     std::vector<std::string> strings_;
     std::unordered_map<std::string, size_t> stringIndex_;
     std::vector<std::pair<size_t, size_t>> fixups_;  // reference position, string index

@@ -1,0 +1,123 @@
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "runner/code/vm.h"
+#include "tests/bytecode/bytecode_fixture.h"
+
+namespace {
+
+class BytecodeGame : public BytecodeBuild {
+protected:
+    // Plays NAME.dat with the bare runner; the exit code, and the output and
+    // error streams together in *output.
+    int Play(const std::string& name, std::string* output)
+    {
+        const std::string out = Path(name + ".out"), err = Path(name + ".err");
+        // The runner appends to its output file.
+        std::filesystem::remove(out);
+        const std::string command = "cd '" + dir_.string() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                                    "XDG_DATA_HOME='" + dir_.string() + "' '" RUNNER "' -game '" + Path(name + ".dat") +
+                                    "' -headless -output '" + out + "' >/dev/null 2>'" + err + "'";
+        const int status = std::system(command.c_str());
+        for (const std::string& file : {out, err}) {
+            std::ifstream in(file);
+            output->append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static void ExpectInOrder(const std::string& output, const std::vector<std::string>& lines)
+    {
+        size_t at = 0;
+        for (const std::string& line : lines) {
+            const size_t found = output.find(line + "\n", at);
+            ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << output;
+            at = found + line.size();
+        }
+    }
+};
+
+class TestGamePlays : public BytecodeGame, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TestGamePlays, HeadlessToExitZero)
+{
+    nlohmann::json game = GetParam() == 16 ? TestGame() : OldTestGame();
+    if (GetParam() == 14) game["bytecode"]["code"]["tsl_Object_obj_main_Step_0"] = "call.i game_end 0\npopz.v\n";
+    std::string error, output;
+    ASSERT_TRUE(Build(game, "game", &error)) << error;
+    EXPECT_EQ(Play("game", &output), 0) << output;
+    // Scripts calling scripts, with over three instances and its early way
+    // out, globals and locals, the integer quotient, builtins.
+    ExpectInOrder(output, {"sum 90", "total 21", "seen 1", "quotient -3", "counters 3"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TestGamePlays, ::testing::Values(16, 14));
+
+struct UnknownName {
+    const char* code;
+    const char* message;
+};
+
+class UnknownNames : public BytecodeGame, public ::testing::WithParamInterface<UnknownName> {};
+
+TEST_P(UnknownNames, EndTheRunWithTheMessage)
+{
+    std::string error, output;
+    ASSERT_TRUE(Build(OneEvent(GetParam().code), "unknown", &error)) << error;
+    EXPECT_EQ(Play("unknown", &output), 1) << output;
+    EXPECT_NE(output.find("Error on load"), std::string::npos) << output;
+    EXPECT_NE(output.find(GetParam().message), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnknownNames,
+                         ::testing::Values(UnknownName{"call.i no_such_function 0\npopz.v\n",
+                                                       "Unable to find function no_such_function"},
+                                           UnknownName{"push.v self.no_such_variable\npopz.v\n",
+                                                       "Unable to find variable no_such_variable"}));
+
+TEST_F(BytecodeGame, ErrorReportsCarryTheSourceLine)
+{
+    nlohmann::json game = TestGame();
+    std::ifstream in(Path("add_up.asm"));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string line3 = ".line 3\n";
+    text.insert(text.find(line3) + line3.size(), "    push.i.i 1\n    push.i.i 0\n    div.i.i\n    popz.i\n");
+    game["bytecode"]["code"]["tsl_Script_add_up"] = {{"text", text}, {"source_file", "add_up.txt"}};
+    std::string error, output;
+    ASSERT_TRUE(Build(game, "faulty", &error, true)) << error;
+    EXPECT_NE(Play("faulty", &output), 0);
+    EXPECT_NE(output.find("DoDiv :: Divide by zero\n at tsl_Script_add_up (line 3) -     sum += i;"),
+              std::string::npos)
+        << output;
+    // Without the debug file the report knows no line.
+    std::filesystem::remove(Path("faulty.qxdebug"));
+    output.clear();
+    EXPECT_NE(Play("faulty", &output), 0);
+    EXPECT_NE(output.find("DoDiv :: Divide by zero"), std::string::npos) << output;
+    EXPECT_EQ(output.find("(line 3)"), std::string::npos) << output;
+}
+
+TEST_F(BytecodeGame, DamagedBytecodeIsRefusedAtLoad)
+{
+    std::string error, output;
+    ASSERT_TRUE(Build(TestGame(), "game", &error)) << error;
+    std::vector<uint8_t> bytes = Read("game.dat");
+    const FileView f(bytes);
+    const datafile::Chunk& code = f.Chunk("CODE");
+    const uint32_t record = f.U32(code.body + 4);
+    const uint32_t start = uint32_t(int64_t(record) + 12 + int32_t(f.U32(record + 12)));
+    // The loop's bf: its target moved two words past the end of the script.
+    uint32_t at = start;
+    while ((f.U32(at) >> 24) != 0xB8) at += uint32_t(VM_InstructionSize(f.U32(at)));
+    const uint32_t word = (f.U32(at) & 0xFF800000u) | ((f.U32(record + 4) + 8 - (at - start)) / 4);
+    std::memcpy(&bytes[at], &word, 4);
+    WriteText("damaged.dat", std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(Play("damaged", &output), 1) << output;
+    EXPECT_NE(output.find("Bytecode chunk CODE, entry 0 (tsl_Script_add_up): a branch leads outside its code's "
+                          "instructions"),
+              std::string::npos)
+        << output;
+}
+
+}  // namespace
