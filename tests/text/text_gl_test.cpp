@@ -6,22 +6,28 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+
 #include <nlohmann/json.hpp>
 
 #include "gl_fixture.h"
 #include "page_fixture.h"
+#include "runner/code/array.h"
+#include "runner/code/error_hooks.h"
+#include "runner/code/errors.h"
+#include "runner/code/value.h"
 #include "runner/graphics/batch.h"
 #include "runner/graphics/display.h"
+#include "runner/graphics/draw_colour.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/graphics.h"
 #include "runner/graphics/matrices.h"
 #include "runner/graphics/texture.h"
 #include "runner/io/loadsave.h"
-#include "runner/graphics/draw_colour.h"
 #include "runner/run/game_options.h"
 #include "runner/text/font.h"
 #include "runner/text/runtime_font.h"
 #include "runner/text/text.h"
+#include "support/builtin_index.h"
 #include "tools/datafile/manifest.h"
 
 using namespace pagefixture;
@@ -334,6 +340,81 @@ TEST_F(TextGlTest, BuiltRecordsEqualRunTimeOnes)
         EXPECT_GT(inked, 0) << c;
     }
     LoadSave_DeleteFile(name.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+Value CallFont(const char* name, std::vector<double> args)
+{
+    Value result;
+    Value_SetUndefined(&result);
+    const int32_t index = Test_BuiltinIndex(name);
+    EXPECT_GE(index, 0) << name;
+    if (index < 0) return result;
+    BuiltinFunction* entry = nullptr;
+    BuiltinFn fn = nullptr;
+    int32_t count = 0, flag = 0;
+    Builtin_GetEntry(index, &entry, &fn, &count, &flag);
+    std::vector<Value> values(args.size());
+    for (size_t k = 0; k < args.size(); ++k) {
+        values[k].kind = KIND_NUMBER;
+        values[k].real = args[k];
+    }
+    fn(&result, nullptr, nullptr, int32_t(values.size()), values.data());
+    return result;
+}
+
+std::vector<double> Row(const Value& v)
+{
+    std::vector<double> out;
+    if (Value_Kind(&v) != KIND_ARRAY || v.arr->rowCount < 1) return out;
+    for (int32_t i = 0; i < v.arr->rows[0].length; ++i) out.push_back(v.arr->rows[0].items[i].real);
+    return out;
+}
+
+TEST_F(TextGlTest, FontTextureAndCoordinatesNameTheGlyphsPlace)
+{
+    Builtin_FreeAll();
+    Font_RegisterTextureFunctions();
+    // A data-file font: its page entry and the entry's rectangle on the page.
+    Value t = CallFont("font_get_texture", {kSans});
+    ASSERT_EQ(Value_Kind(&t), uint32_t(KIND_PTR));
+    const TPageEntry* entry = Entry(file_, int(fixture_.game.data.fonts[kSans]->entry));
+    EXPECT_EQ(t.ptr, entry);
+    const datafile::PageEntry& e = fixture_.game.data.pages.entries[fixture_.game.data.fonts[kSans]->entry];
+    const double page = 256;
+    Value uvs = CallFont("font_get_uvs", {kSans, 0});
+    EXPECT_EQ(Row(uvs), (std::vector<double>{e.x / page, e.y / page, (e.x + e.targetWidth) / page,
+                                             (e.y + e.targetHeight) / page}));
+    Value_Free(&uvs);
+    // A run-time font: the cache texture's id, and the whole texture.
+    const std::string name = "uv_face_" + std::to_string(getpid()) + ".ttf";
+    std::ifstream in(kSansFile, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(LoadSave_WriteFile(name.c_str(), bytes.data(), bytes.size()));
+    const int32_t added = Font_Add(name.c_str(), 10, false, false, 32, 127);
+    LoadSave_DeleteFile(name.c_str());
+    ASSERT_GE(Font_Data(added)->runtimeTexture, 0);
+    t = CallFont("font_get_texture", {double(added)});
+    EXPECT_EQ(reinterpret_cast<intptr_t>(t.ptr), intptr_t(Font_Data(added)->runtimeTexture));
+    uvs = CallFont("font_get_uvs", {double(added), 0});
+    EXPECT_EQ(Row(uvs), (std::vector<double>{0, 0, 1, 1}));
+    Value_Free(&uvs);
+    // No font: the script error.
+    Error_Catching = true;
+    VM_ClearLastError();
+    t = CallFont("font_get_texture", {7});
+    EXPECT_STREQ(VM_LastErrorText(), "trying to get texture from non-existing font");
+    VM_ClearLastError();
+    uvs = CallFont("font_get_uvs", {-1, 0});
+    EXPECT_STREQ(VM_LastErrorText(), "trying to get texture from non-existing font");
+    Value_Free(&uvs);
+    Error_Catching = false;
+    Code_ErrorFlag = false;
+    VM_ClearLastError();
+    Builtin_FreeAll();
 }
 
 }  // namespace
