@@ -53,12 +53,14 @@ bool Glyph_Render(FT_Face face, unsigned index, bool antialias, uint32_t* pixels
         FT_Render_Glyph(face->glyph, antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
         return false;
     const FT_Bitmap& b = face->glyph->bitmap;
-    if (!pixels || !Known(b.pixel_mode)) return true;
+    if (!pixels || !Known(b.pixel_mode) || b.rows == 0 || b.width == 0) return true;
     const int32_t top = std::max(0, Glyph_Ceil(face->size->metrics.ascender - face->glyph->metrics.horiBearingY));
     const int32_t rows = std::min(int32_t(b.rows), h - top);
     const int32_t columns = std::min(int32_t(b.width), w);
+    // A negative pitch stores the rows bottom up: the top row is the last.
+    const uint8_t* first = b.pitch < 0 ? b.buffer - ptrdiff_t(b.rows - 1) * b.pitch : b.buffer;
     for (int32_t row = 0; row < rows; ++row) {
-        const uint8_t* src = b.buffer + ptrdiff_t(row) * b.pitch;
+        const uint8_t* src = first + ptrdiff_t(row) * b.pitch;
         uint32_t* dst = pixels + size_t(y + top + row) * stride + size_t(x);
         for (int32_t k = 0; k < columns; ++k) dst[k] = uint32_t(Coverage(b, src, unsigned(k))) << 24 | 0xFFFFFFu;
     }
