@@ -32,7 +32,8 @@ constexpr const char* kSans = "dejavu/DejaVuSans.ttf";
 
 json Manifest(json fonts)
 {
-    json m = json::parse(R"({"header": {"game_name": "g"}, "room_order": ["r"], "rooms": [{"index": 0, "name": "r"}]})");
+    json m = json::parse(
+        R"({"header": {"game_name": "g"}, "room_order": ["r"], "rooms": [{"index": 0, "name": "r"}]})");
     m["fonts"] = std::move(fonts);
     return m;
 }

@@ -79,11 +79,11 @@ uint32_t DecodeUtf8(const std::string& text, size_t* at)
     return c;
 }
 
-std::string Codepoint(uint32_t c)
+std::string AboveSixteenBits(uint32_t c)
 {
     char text[16];
     std::snprintf(text, sizeof text, "U+%04X", c);
-    return text;
+    return std::string(text) + " is above U+FFFF: glyph records hold 16-bit characters";
 }
 
 bool IsIdentifier(const std::string& s)
@@ -651,7 +651,7 @@ private:
             for (size_t at = 0; at < text.size();) {
                 const uint32_t c = DecodeUtf8(text, &at);
                 if (c == kBadUtf8) e.FieldFail("characters", "is not valid UTF-8");
-                if (c > 0xFFFF) e.FieldFail("characters", Codepoint(c) + " is above U+FFFF: glyph records hold 16-bit characters");
+                if (c > 0xFFFF) e.FieldFail("characters", AboveSixteenBits(c));
                 characters.insert(c);
             }
             if (characters.empty()) e.FieldFail("characters", "must hold at least one character");
@@ -660,8 +660,8 @@ private:
             last = spec.characters.back();
         } else {
             const int64_t from = e.Integer("first", 0, INT32_MAX, 32), to = e.Integer("last", 0, INT32_MAX, 127);
-            if (from > 0xFFFF) e.FieldFail("first", Codepoint(uint32_t(from)) + " is above U+FFFF: glyph records hold 16-bit characters");
-            if (to > 0xFFFF) e.FieldFail("last", Codepoint(uint32_t(to)) + " is above U+FFFF: glyph records hold 16-bit characters");
+            if (from > 0xFFFF) e.FieldFail("first", AboveSixteenBits(uint32_t(from)));
+            if (to > 0xFFFF) e.FieldFail("last", AboveSixteenBits(uint32_t(to)));
             if (to < from) e.FieldFail("last", "must not be below first");
             first = uint32_t(from);
             last = uint32_t(to);
