@@ -7,6 +7,7 @@
 #include "runner/graphics/texture.h"
 #include "runner/run/register_builtins.h"
 #include "runner/sprite/sprite.h"
+#include "runner/text/font.h"
 #include "runner/text/text.h"
 
 void Graphics_RegisterFunctions()
@@ -14,7 +15,8 @@ void Graphics_RegisterFunctions()
     Graphics_RegisterDisplayFunctions();
     Graphics_RegisterScreenSaveFunctions();
     Graphics_RegisterPrimitiveFunctions();
-    // The sprite-coordinate family comes here.
+    // The sprite-coordinate family: the sprite and background members come here.
+    Font_RegisterTextureFunctions();
     Text_RegisterFunctions();
     Sprite_RegisterDrawFunctions();
     // The background and tile families come here.

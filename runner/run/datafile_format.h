@@ -159,6 +159,27 @@ constexpr size_t kKind = 64;        // newer layout
 constexpr size_t kNewTail = 68;
 }  // namespace sprt
 
+// Font entry: name, face name, size, bold, italic, range word, last
+// character, page entry, x and y scale, glyph count G, G glyph offsets. The
+// chunk's entry offsets are followed by a 512-byte table nothing reads.
+namespace font {
+constexpr size_t kName = 0;
+constexpr size_t kFace = 4;
+constexpr size_t kSize = 8;
+constexpr size_t kBold = 12;
+constexpr size_t kItalic = 16;
+constexpr size_t kRange = 20;
+constexpr size_t kLast = 24;
+constexpr size_t kPage = 28;
+constexpr size_t kXScale = 32;
+constexpr size_t kYScale = 36;
+constexpr size_t kGlyphCount = 40;
+constexpr size_t kGlyphs = 44;
+constexpr size_t kGlyphSize = 16;
+constexpr size_t kGlyphKerningCount = 14;
+constexpr size_t kUnusedTable = 512;
+}  // namespace font
+
 namespace scpt {
 constexpr size_t kName = 0;
 constexpr size_t kCodeIndex = 4;

@@ -23,9 +23,7 @@ struct FontTable {
 };
 FontTable g_Fonts;
 
-// Entry field offsets.
-constexpr size_t kName = 0, kFace = 4, kSize = 8, kBold = 12, kItalic = 16, kRange = 20, kLast = 24, kPage = 28,
-                 kXScale = 32, kYScale = 36, kGlyphCount = 40, kGlyphs = 44;
+using namespace datafile::font;
 
 bool ByCharacter(const GlyphRecord* a, const GlyphRecord* b) { return a->character < b->character; }
 
@@ -182,7 +180,7 @@ void CFontZK_LoadFromChunk(CFontZK* f, const uint8_t* data, size_t dataSize, uin
         file.U32(size_t(offset) + kGlyphs + size_t(i) * 4, &at);
         uint16_t pairs = 0;
         if (at == 0) continue;
-        if (!file.U16(size_t(at) + 14, &pairs) || !file.Contains(at, 16 + size_t(pairs) * 4)) {
+        if (!file.U16(size_t(at) + kGlyphKerningCount, &pairs) || !file.Contains(at, kGlyphSize + size_t(pairs) * 4)) {
             damaged = true;
             continue;
         }
@@ -194,6 +192,11 @@ void CFontZK_LoadFromChunk(CFontZK* f, const uint8_t* data, size_t dataSize, uin
     std::stable_sort(f->glyphs.begin(), f->glyphs.end(), ByCharacter);
     std::string_view text;
     if (file.U32(offset + kFace, &face) && file.Text(face, &text)) f->faceName = CopyOf(text);
+}
+
+intptr_t CFontZK_GetTexture(const CFontZK* f)
+{
+    return f->pageEntry ? reinterpret_cast<intptr_t>(f->pageEntry) : intptr_t(f->runtimeTexture);
 }
 
 const GlyphRecord* CFontZK_FindGlyph(CFontZK* f, uint16_t c)

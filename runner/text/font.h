@@ -58,6 +58,9 @@ int32_t CFontZK_GetShift(CFontZK* f, uint16_t c);
 int32_t CFontZK_StringWidth(CFontZK* f, const uint16_t* text);
 inline int32_t CFontZK_GetLineHeight(const CFontZK* f) { return f->lineHeight; }
 void CFontZK_FreeTexture(CFontZK* f);
+// A texture handle: the page entry when the font has one, else the runtime
+// texture id (-1 for none).
+intptr_t CFontZK_GetTexture(const CFontZK* f);
 
 // A sprite font over `sprite` with the characters of a UTF-8 text, one per
 // frame; empty when the sprite does not exist.
@@ -81,3 +84,6 @@ bool Font_Delete(int32_t index);
 void Font_InitTextures();
 void Font_FreeTextures();
 void Font_Free();
+
+// font_get_texture and font_get_uvs.
+void Font_RegisterTextureFunctions();

@@ -15,6 +15,7 @@
 #include "runner/graphics/texture.h"
 #include "runner/io/loadsave.h"
 #include "runner/text/font.h"
+#include "runner/text/glyph_raster.h"
 
 struct GlyphCell {
     GlyphRecord* glyph = nullptr;
@@ -25,7 +26,7 @@ struct GlyphCell {
 struct RuntimeFace {
     std::vector<uint8_t> file;
     FT_Face face = nullptr;
-    int32_t cellWidth = 0, cellHeight = 0, ascender = 0;
+    int32_t cellWidth = 0, cellHeight = 0;
     int32_t edge = 0;
     PlatformTexture* texture = nullptr;
     std::vector<GlyphCell> cells;
@@ -39,8 +40,6 @@ FT_Library g_Library = nullptr;
 int32_t g_TextureSize = 1024;
 bool g_Antialias = true;
 constexpr int32_t kPad = 2;
-
-int32_t Ceil26(FT_Pos v) { return int32_t((v + 63) >> 6); }
 
 bool ReadFontFile(const char* name, std::vector<uint8_t>* out)
 {
@@ -58,42 +57,17 @@ void ClearCell(RuntimeFace* r, const GlyphCell& c)
     const int32_t w = r->texture->width, h = r->texture->height;
     for (int32_t y = std::max(c.y, 0); y < std::min(c.y + r->cellHeight, h); ++y)
         for (int32_t x = std::max(c.x, 0); x < std::min(c.x + r->cellWidth, w); ++x)
-            r->texture->pixels[size_t(y) * size_t(w) + size_t(x)] = 0x00FFFFFFu;
-}
-
-uint8_t Coverage(const FT_Bitmap& b, const uint8_t* row, unsigned k)
-{
-    switch (b.pixel_mode) {
-    case FT_PIXEL_MODE_MONO: return (row[k >> 3] & (0x80 >> (k & 7))) ? 255 : 0;
-    case FT_PIXEL_MODE_GRAY:
-    case FT_PIXEL_MODE_LCD:
-    case FT_PIXEL_MODE_LCD_V: return row[k];
-    case FT_PIXEL_MODE_GRAY2: return uint8_t(((row[k >> 2] >> (6 - 2 * (k & 3))) & 3) * 63);
-    case FT_PIXEL_MODE_GRAY4: return uint8_t(((row[k >> 1] >> (4 - 4 * (k & 1))) & 15) * 7);
-    default: return 0;
-    }
+            r->texture->pixels[size_t(y) * size_t(w) + size_t(x)] = kGlyphClear;
 }
 
 void Rasterise(RuntimeFace* r, const GlyphCell& c, uint16_t character, bool antialias)
 {
-    const FT_UInt index = FT_Get_Char_Index(r->face, character);
-    if (FT_Load_Glyph(r->face, index, 0) != 0 ||
-        FT_Render_Glyph(r->face->glyph, antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
-        return;
-    if (!r->texture || !r->texture->pixels) return;
-    const FT_Bitmap& b = r->face->glyph->bitmap;
-    const int32_t top = std::max(0, Ceil26(FT_Pos(r->ascender) * 64 - r->face->glyph->metrics.horiBearingY));
-    const int32_t w = r->texture->width, h = r->texture->height;
-    for (unsigned row = 0; row < b.rows; ++row) {
-        const int32_t y = c.y + top + int32_t(row);
-        if (y >= c.y + r->cellHeight || y >= h) break;
-        const uint8_t* src = b.buffer + ptrdiff_t(row) * b.pitch;
-        for (unsigned k = 0; k < b.width; ++k) {
-            const int32_t x = c.x + int32_t(k);
-            if (x >= c.x + r->cellWidth || x >= w) break;
-            r->texture->pixels[size_t(y) * size_t(w) + size_t(x)] = uint32_t(Coverage(b, src, k)) << 24 | 0xFFFFFFu;
-        }
-    }
+    PlatformTexture* t = r->texture;
+    const bool pixels = t && t->pixels;
+    const int32_t w = pixels ? std::min(r->cellWidth, t->width - c.x) : 0;
+    const int32_t h = pixels ? std::min(r->cellHeight, t->height - c.y) : 0;
+    Glyph_Render(r->face, FT_Get_Char_Index(r->face, character), antialias, w > 0 && h > 0 ? t->pixels : nullptr,
+                 pixels ? size_t(t->width) : 0, c.x, c.y, std::max(w, 0), std::max(h, 0));
 }
 
 }  // namespace
@@ -161,26 +135,25 @@ void RuntimeFont_Load(CFontZK* f, const char* file, int32_t size, bool bold, boo
     f->ownedGlyphs.resize(map.size() + 1);
     int16_t spaceShift = 0;
     if (FT_Load_Glyph(r->face, FT_Get_Char_Index(r->face, ' '), 0) == 0)
-        spaceShift = int16_t(Ceil26(r->face->glyph->advance.x));
+        spaceShift = int16_t(Glyph_Ceil(r->face->glyph->advance.x));
     f->ownedGlyphs[0] = GlyphRecord{' ', 0, 0, 0, 0, spaceShift, 0, 0};
     const FT_Size_Metrics& m = r->face->size->metrics;
     for (size_t i = 0; i < map.size(); ++i) {
         GlyphRecord& g = f->ownedGlyphs[i + 1];
         g = GlyphRecord{uint16_t(map[i].first), kNotCached, kNotCached, 0, 0, 0, 0, 0};
         if (FT_Load_Glyph(r->face, map[i].second, 0) != 0) continue;
-        const FT_Glyph_Metrics& gm = r->face->glyph->metrics;
-        g.width = uint16_t(Ceil26(gm.width));
-        g.height = int16_t(Ceil26(m.ascender - gm.horiBearingY + gm.height));
-        g.shift = int16_t(Ceil26(r->face->glyph->advance.x));
-        g.offset = int16_t(Ceil26(gm.horiBearingX));
+        const GlyphBox box = Glyph_Measure(r->face);
+        g.width = uint16_t(box.width);
+        g.height = int16_t(box.height);
+        g.shift = int16_t(box.shift);
+        g.offset = int16_t(box.offset);
     }
     for (GlyphRecord& g : f->ownedGlyphs) f->glyphs.push_back(&g);
     std::stable_sort(f->glyphs.begin(), f->glyphs.end(),
                      [](const GlyphRecord* a, const GlyphRecord* b) { return a->character < b->character; });
-    f->lineHeight = Ceil26(m.height);
-    r->ascender = Ceil26(m.ascender);
-    r->cellWidth = std::max(Ceil26(m.max_advance), 1);
-    r->cellHeight = std::max(Ceil26(m.height), 1);
+    f->lineHeight = Glyph_Ceil(m.height);
+    r->cellWidth = std::max(Glyph_Ceil(m.max_advance), 1);
+    r->cellHeight = std::max(Glyph_Ceil(m.height), 1);
     const int64_t cellArea = int64_t(r->cellWidth + 2 * kPad) * int64_t(r->cellHeight + 2 * kPad);
     int64_t wanted = int64_t(f->glyphs.size());
     if (f->last - f->first >= 1 && wanted > f->last - f->first + 1) wanted = f->last - f->first + 1;
@@ -194,7 +167,7 @@ void RuntimeFont_Load(CFontZK* f, const char* file, int32_t size, bool bold, boo
     f->runtimeTexture = Texture_CreateRenderTarget(r->edge, r->edge, false, false, 4);
     r->texture = Texture_GetPlatformTexture(f->runtimeTexture);
     if (r->texture && r->texture->pixels)
-        std::fill_n(r->texture->pixels, size_t(r->texture->width) * size_t(r->texture->height), 0x00FFFFFFu);
+        std::fill_n(r->texture->pixels, size_t(r->texture->width) * size_t(r->texture->height), kGlyphClear);
     int32_t x = kPad, y = kPad;
     for (int64_t i = 0; i < count; ++i) {
         r->cells.push_back(GlyphCell{nullptr, x, y, 0});

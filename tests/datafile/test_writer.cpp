@@ -54,7 +54,8 @@ TEST(WrittenFile, IsOneFormOfChunksInTheGamesOrder)
         // Chunks keep every word behind them aligned.
         EXPECT_EQ(length % 4, 0u) << tag;
         if (empty.count(tag)) {
-            EXPECT_EQ(length, 4u) << tag;
+            // Fonts keep their unread 512-byte table even without entries.
+            EXPECT_EQ(length, tag == "FONT" ? 4u + 512u : 4u) << tag;
             EXPECT_EQ(f.U32(at + 8), 0u) << tag << " count";
         }
         at += 8 + length;

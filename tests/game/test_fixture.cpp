@@ -14,6 +14,7 @@
 #include "runner/run/game_data.h"
 #include "runner/run/object_table.h"
 #include "runner/run/rooms.h"
+#include "runner/text/font.h"
 #include "tests/support/embedded_game.h"
 
 namespace {
@@ -43,6 +44,27 @@ TEST_F(GameTables, ObjectsLoadAtTheirIndicesWithTheirParents)
     ASSERT_NE(stage, nullptr);
     EXPECT_EQ(stage->parent_index, obj::stage_base);
     EXPECT_EQ(Object_Find(obj::talk_st7_c)->parent_index, obj::talk_base);
+}
+
+// The game's fonts: the main font with its letters, and the fonts that
+// sprite strips replace at start, each a lone space until then.
+TEST_F(GameTables, FontsLoadAtTheirIndicesWithTheirGlyphs)
+{
+    ASSERT_TRUE(Font_Exists(fnt::font_main));
+    EXPECT_STREQ(Font_GetName(fnt::font_main), "font_main");
+    EXPECT_EQ(Font_Find("font_title"), fnt::font_title);
+    CFontZK* main = Font_Data(fnt::font_main);
+    ASSERT_NE(CFontZK_FindGlyph(main, 'A'), nullptr);
+    EXPECT_GT(CFontZK_GetShift(main, 'W'), CFontZK_GetShift(main, 'i'));
+    EXPECT_GT(CFontZK_GetLineHeight(main), 0);
+    EXPECT_NE(main->pageEntry, nullptr);
+    for (int32_t f : {fnt::font_s, fnt::font_m, fnt::font_l, fnt::font_title, fnt::font_s_bonus}) {
+        CFontZK* font = Font_Data(f);
+        ASSERT_NE(font, nullptr) << f;
+        ASSERT_EQ(font->glyphs.size(), 1u) << f;
+        EXPECT_EQ(font->glyphs[0]->character, ' ') << f;
+        EXPECT_EQ(CFontZK_FindGlyph(font, 'A'), nullptr) << f;
+    }
 }
 
 TEST_F(GameTables, TheFixtureBringsItsOwnRooms)

@@ -197,13 +197,14 @@ TEST_F(HostileInputTest, RepeatedHeadersAndAHugeOptionsFileStartWellUnderASecond
 {
     const double baseline = Baseline();
 
-    // 20,000 copies of the header chunk.
+    // 20,000 copies of the header chunk, behind the others so that every
+    // offset into the file still finds what it names.
     Bytes headers = fixture_;
     const datafile::Chunk gen8 = FindChunk(fixture_, "GEN8");
     const Bytes copy(fixture_.begin() + long(gen8.body) - 8, fixture_.begin() + long(gen8.body + gen8.length));
     Bytes copies;
     for (int i = 0; i < 20000; ++i) copies.insert(copies.end(), copy.begin(), copy.end());
-    headers.insert(headers.begin() + long(gen8.body + gen8.length), copies.begin(), copies.end());
+    headers.insert(headers.end(), copies.begin(), copies.end());
     SetWordAt(&headers, 4, uint32_t(headers.size() - 8));
     const ProgramRun many = RunProgram("runner", "-game '" + Write("headers.dat", headers) + "'", dir_);
     EXPECT_EQ(many.code, 0) << many.output;

@@ -169,8 +169,9 @@ bool Build(const BuildRequest& request, std::string* error)
     const std::string manifestDir =
         (std::filesystem::is_directory(manifestPath) ? manifestPath : manifestPath.parent_path()).string();
     const std::string imageDir = request.imageDir.empty() ? manifestDir : request.imageDir;
-    std::vector<RgbaImage> images;
-    if (!PackTexturePages(game.pageSpec, imageDir, &game.data.pages, error, &images) ||
+    std::vector<RgbaImage> images, fontImages;
+    if (!BuildFonts(&game, manifestDir, uint32_t(game.pageSpec.images.size()), &fontImages, error) ||
+        !PackTexturePages(game.pageSpec, imageDir, &game.data.pages, error, &images, fontImages) ||
         !BuildSprites(&game, images, error)) {
         *error = request.manifest + ": " + *error;
         return false;

@@ -73,6 +73,7 @@ private:
         case kTagLANG: Languages(); break;
         case kTagPATH: Paths(); break;
         case kTagSPRT: Sprites(); break;
+        case kTagFONT: Fonts(); break;
         case kTagSCPT:
             Line("  %zu scripts", d_.scripts.size());
             for (size_t i = 0; i < d_.scripts.size(); ++i)
@@ -203,6 +204,19 @@ private:
                  "%d masks",
                  i, Q(s.name).c_str(), s.width, s.height, s.xorigin, s.yorigin, s.bboxLeft, s.bboxTop, s.bboxRight,
                  s.bboxBottom, s.bboxMode, s.collisionKind, s.frames.size(), s.maskCount);
+        }
+    }
+
+    void Fonts()
+    {
+        Line("  %zu fonts", d_.fonts.size());
+        for (size_t i = 0; i < d_.fonts.size(); ++i) {
+            if (!d_.fonts[i]) continue;
+            const Font& f = *d_.fonts[i];
+            Line("  font %zu %s: face %s, size %d, bold %d, italic %d, characters %u to %d, charset %u, "
+                 "antialias word %u, entry %u, scale %g x %g, %zu glyphs",
+                 i, Q(f.name).c_str(), Q(f.face).c_str(), f.size, f.bold, f.italic, f.range & 0xFFFF, f.last,
+                 f.range >> 16 & 0xFF, f.range >> 24, f.entry, double(f.xScale), double(f.yScale), f.glyphs.size());
         }
     }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -48,6 +49,41 @@ std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 std::string Join(const std::string& where, const std::string& field)
 {
     return where.empty() ? field : where + ": " + field;
+}
+
+constexpr uint32_t kBadUtf8 = 0xFFFFFFFFu;
+
+// The code point at `*at`, moving past it; kBadUtf8 for a malformed, overlong
+// or surrogate sequence.
+uint32_t DecodeUtf8(const std::string& text, size_t* at)
+{
+    const uint8_t lead = uint8_t(text[*at]);
+    int extra = 0;
+    uint32_t c = 0, min = 0;
+    if (lead < 0x80) {
+        ++*at;
+        return lead;
+    }
+    if ((lead & 0xE0) == 0xC0) extra = 1, c = lead & 0x1F, min = 0x80;
+    else if ((lead & 0xF0) == 0xE0) extra = 2, c = lead & 0x0F, min = 0x800;
+    else if ((lead & 0xF8) == 0xF0) extra = 3, c = lead & 0x07, min = 0x10000;
+    else return kBadUtf8;
+    if (text.size() - *at <= size_t(extra)) return kBadUtf8;
+    for (int k = 1; k <= extra; ++k) {
+        const uint8_t b = uint8_t(text[*at + size_t(k)]);
+        if ((b & 0xC0) != 0x80) return kBadUtf8;
+        c = c << 6 | (b & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kBadUtf8;
+    *at += size_t(extra) + 1;
+    return c;
+}
+
+std::string AboveSixteenBits(uint32_t c)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", c);
+    return std::string(text) + " is above U+FFFF: glyph records hold 16-bit characters";
 }
 
 bool IsIdentifier(const std::string& s)
@@ -276,8 +312,8 @@ public:
         ForEach(top, "audio_groups", [&](Entry& e, int32_t index) { ReadAudioGroup(e, index); });
         ForEach(top, "sounds", [&](Entry& e, int32_t index) { ReadSound(e, index); });
         ForEach(top, "sprites", [&](Entry& e, int32_t index) { ReadSprite(e, index); });
-        for (auto [list, names] : {std::pair{"backgrounds", &k.backgrounds},
-                                   {"fonts", &k.fonts}, {"shaders", &k.shaders}})
+        ForEach(top, "fonts", [&](Entry& e, int32_t index) { ReadFont(e, index); });
+        for (auto [list, names] : {std::pair{"backgrounds", &k.backgrounds}, {"shaders", &k.shaders}})
             ForEach(top, list,
                     [&, names = names](Entry& e, int32_t index) { *(*names)[size_t(index)] = e.Name("name"); });
         CheckHeaderNames();
@@ -581,6 +617,59 @@ private:
                 e.FieldFail(where.c_str(), "must name an image of texture_pages");
             wanted.frames.push_back(frames[i].get<std::string>());
         }
+    }
+
+    // A font with a face file is rasterised when the data file is built; one
+    // without is a name only and leaves its slot in the data file empty.
+    void ReadFont(Entry& e, int32_t index)
+    {
+        const std::string name = e.Name("name");
+        *g_.kinds.fonts[size_t(index)] = name;
+        g_.data.fonts.resize(g_.kinds.fonts.size());
+        g_.fontSpecs.resize(g_.kinds.fonts.size());
+        if (!e.Has("file")) return;
+        Font& f = g_.data.fonts[size_t(index)].emplace();
+        FontSpec& spec = g_.fontSpecs[size_t(index)].emplace();
+        f.name = name;
+        spec.file = e.String("file", std::nullopt);
+        if (spec.file.empty()) e.FieldFail("file", "must name a font file");
+        f.size = int32_t(e.Integer("size", 1, 1000, 12));
+        f.bold = e.Bool("bold", false);
+        f.italic = e.Bool("italic", false);
+        const uint32_t charset = uint32_t(e.Integer("charset", 0, 255, 0));
+        uint32_t antialias = 0;
+        if (const json* v = e.Get("antialias"); v && !v->is_null()) {
+            const int64_t level = e.Integer("antialias", 0, 3, std::nullopt);
+            spec.antialias = level > 0;
+            antialias = uint32_t(level) + 1;
+        }
+        uint32_t first = 0, last = 0;
+        if (e.Has("characters")) {
+            if (e.Has("first") || e.Has("last"))
+                e.FieldFail("characters", "is given with first or last; a font takes one or the other");
+            std::set<uint32_t> characters;
+            const std::string text = e.String("characters", std::nullopt);
+            for (size_t at = 0; at < text.size();) {
+                const uint32_t c = DecodeUtf8(text, &at);
+                if (c == kBadUtf8) e.FieldFail("characters", "is not valid UTF-8");
+                if (c > 0xFFFF) e.FieldFail("characters", AboveSixteenBits(c));
+                characters.insert(c);
+            }
+            if (characters.empty()) e.FieldFail("characters", "must hold at least one character");
+            spec.characters.assign(characters.begin(), characters.end());
+            first = spec.characters.front();
+            last = spec.characters.back();
+        } else {
+            const int64_t from = e.Integer("first", 0, INT32_MAX, 32), to = e.Integer("last", 0, INT32_MAX, 127);
+            if (from > 0xFFFF) e.FieldFail("first", AboveSixteenBits(uint32_t(from)));
+            if (to > 0xFFFF) e.FieldFail("last", AboveSixteenBits(uint32_t(to)));
+            if (to < from) e.FieldFail("last", "must not be below first");
+            first = uint32_t(from);
+            last = uint32_t(to);
+            for (uint32_t c = first; c <= last; ++c) spec.characters.push_back(c);
+        }
+        f.range = first | charset << 16 | antialias << 24;
+        f.last = int32_t(last);
     }
 
     void ReadScript(Entry& e, int32_t index)

@@ -57,7 +57,15 @@
 //               box|precise|rotated [box], separate_masks [true]}]: frames
 //               of one size; the automatic box and precise masks come from
 //               the frames' alpha
-//   backgrounds, sounds, audio_groups, fonts, shaders
+//   fonts       [{index, name, file, size [12], bold, italic, first [32],
+//               last [127] or characters (a text), antialias [none] 0..3,
+//               charset [0]}]: glyphs rasterised from the face file
+//               (relative to the manifest's folder, else to the system's
+//               font folder) at size points and 96 dots per inch, one image
+//               per font on the texture pages; characters the face lacks are
+//               left out, characters above U+FFFF refused. A font without a
+//               file is a name only and leaves its slot empty
+//   backgrounds, sounds, audio_groups, shaders
 //               [{index, name}]: names only; references to them are
 //               checked and written as none
 //   rooms also take backgrounds: [up to 8 {visible, foreground, background,

@@ -250,6 +250,30 @@ struct Sprite {
     bool operator==(const Sprite&) const = default;
 };
 
+// A font rasterised at build time: all glyphs on one texture-page entry (by
+// index), records sorted by character, no kerning pairs.
+struct FontGlyph {
+    uint16_t character = 0;
+    uint16_t x = 0, y = 0, width = 0;
+    int16_t height = 0, shift = 0, offset = 0;
+    bool operator==(const FontGlyph&) const = default;
+};
+
+struct Font {
+    std::string name;
+    std::string face;  // the family the face file names
+    int32_t size = 12;
+    bool bold = false, italic = false;
+    // Bits 0-15 the first character, 16-23 the character set, 24-31 the
+    // antialiasing level plus 1 (0 in either: the runner's default).
+    uint32_t range = 32;
+    int32_t last = 127;
+    uint32_t entry = 0;
+    float xScale = 1, yScale = 1;
+    std::vector<FontGlyph> glyphs;
+    bool operator==(const Font&) const = default;
+};
+
 struct DataFileContent {
     Header header;
     Options options;
@@ -261,6 +285,7 @@ struct DataFileContent {
     std::vector<std::optional<Object>> objects;
     std::vector<std::optional<Room>> rooms;
     std::vector<std::optional<Sprite>> sprites;
+    std::vector<std::optional<Font>> fonts;
     TexturePages pages;
     std::vector<std::optional<Sound>> sounds;              // SOND
     std::vector<std::optional<std::string>> audioGroups;   // AGRP
@@ -311,6 +336,14 @@ struct SpriteSpec {
     bool separateMasks = true;
 };
 
+// A manifest font before it is rasterised: the face file as written and
+// the characters wanted, ascending.
+struct FontSpec {
+    std::string file;
+    std::vector<uint32_t> characters;
+    bool antialias = false;
+};
+
 struct TexturePageSpec {
     int32_t size = 1024;
     int32_t padding = 2;
@@ -321,6 +354,7 @@ struct Game {
     DataFileContent data;
     TexturePageSpec pageSpec;
     std::vector<SpriteSpec> spriteSpecs;  // beside data.sprites
+    std::vector<std::optional<FontSpec>> fontSpecs;  // beside data.fonts
     CodeTableContent code;
     NamedKinds kinds;
     AudioFiles audioFiles;

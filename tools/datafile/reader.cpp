@@ -49,6 +49,7 @@ public:
         case kTagOBJT: ReadList(&d.objects, [this](size_t at, Object* o) { ReadObject(at, o); }); break;
         case kTagROOM: ReadList(&d.rooms, [this](size_t at, Room* r) { ReadRoom(at, r); }); break;
         case kTagSPRT: ReadList(&d.sprites, [this](size_t at, Sprite* s) { ReadSprite(at, s); }); break;
+        case kTagFONT: ReadList(&d.fonts, [this](size_t at, Font* f) { ReadFont(at, f); }); break;
         case kTagSTRG: ReadStrings(); break;
         case kTagTPAG: ReadPageEntries(&d.pages); break;
         case kTagTXTR: ReadPages(&d.pages); break;
@@ -293,6 +294,29 @@ private:
         }
     }
 
+    // The page entry holds a file offset until the entries are known
+    // (Finish). Kerning pairs are skipped: this builder writes none.
+    void ReadFont(size_t at, Font* f)
+    {
+        f->name = Text(U32(at + font::kName));
+        f->face = Text(U32(at + font::kFace));
+        f->size = I32(at + font::kSize);
+        f->bold = U32(at + font::kBold) != 0;
+        f->italic = U32(at + font::kItalic) != 0;
+        f->range = U32(at + font::kRange);
+        f->last = I32(at + font::kLast);
+        f->entry = U32(at + font::kPage);
+        f->xScale = F32(at + font::kXScale);
+        f->yScale = F32(at + font::kYScale);
+        const uint32_t n = Count(at + font::kGlyphCount, 4);
+        for (uint32_t i = 0; i < n; ++i) {
+            const size_t g = Ref(at + font::kGlyphs + 4 * size_t(i), font::kGlyphSize);
+            auto u16 = [&](size_t field) { return uint16_t(U32Bytes(g + field, 2)); };
+            f->glyphs.push_back({u16(0), u16(2), u16(4), u16(6), int16_t(u16(8)), int16_t(u16(10)),
+                                 int16_t(u16(12))});
+        }
+    }
+
     void ReadScript(size_t at, Script* s)
     {
         s->name = Text(U32(at + scpt::kName));
@@ -487,6 +511,15 @@ public:
                 }
                 f = uint32_t(it - entryAt_.begin());
             }
+        }
+        for (auto& f : out_->content.fonts) {
+            if (!f) continue;
+            auto it = std::find(entryAt_.begin(), entryAt_.end(), f->entry);
+            if (it == entryAt_.end()) {
+                out_->errors.push_back("FONT: the page entry of font " + f->name + " is no texture-page entry");
+                continue;
+            }
+            f->entry = uint32_t(it - entryAt_.begin());
         }
     }
 

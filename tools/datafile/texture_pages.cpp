@@ -23,6 +23,7 @@ struct Trimmed {
 // transparent image keeps its top-left pixel.
 Trimmed Trim(const RgbaImage& image)
 {
+    if (!image.trim) return {0, 0, image.width, image.height};
     int l = image.width, t = image.height, r = -1, b = -1;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
@@ -211,7 +212,7 @@ bool PackImages(const std::vector<RgbaImage>& images, int pageSize, int padding,
 }
 
 bool PackTexturePages(const TexturePageSpec& pages, const std::string& baseDir, TexturePages* out, std::string* error,
-                      std::vector<RgbaImage>* decoded)
+                      std::vector<RgbaImage>* decoded, const std::vector<RgbaImage>& more)
 {
     std::vector<RgbaImage> images;
     for (const ImageSpec& s : pages.images) {
@@ -227,6 +228,7 @@ bool PackTexturePages(const TexturePageSpec& pages, const std::string& baseDir, 
         image.embedded = s.embedded;
         images.push_back(std::move(image));
     }
+    images.insert(images.end(), more.begin(), more.end());
     if (!PackImages(images, pages.size, pages.padding, out, error)) return false;
     if (decoded) *decoded = std::move(images);
     return true;

@@ -17,18 +17,27 @@ struct RgbaImage {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     bool embedded = false;
+    bool trim = true;  // false: packed whole, its transparent border kept
 };
 
 bool PackImages(const std::vector<RgbaImage>& images, int pageSize, int padding, TexturePages* out,
                 std::string* error);
 // Reads the manifest's PNG files (relative paths from baseDir) and packs
 // them; the decoded images, in the manifest's order, when asked.
+// Images made by the builder itself (`more`) follow them.
 bool PackTexturePages(const TexturePageSpec& pages, const std::string& baseDir, TexturePages* out, std::string* error,
-                      std::vector<RgbaImage>* decoded = nullptr);
+                      std::vector<RgbaImage>* decoded = nullptr, const std::vector<RgbaImage>& more = {});
 
 // Fills the game's sprites from their frame images (the manifest's images,
 // in order): size, automatic or full box, packed masks of precise sprites.
 bool BuildSprites(Game* game, const std::vector<RgbaImage>& images, std::string* error);
+
+// Rasterises the game's fonts whose manifest names a face file: one image
+// per font (appended to `images`), its glyph records and its page entry,
+// counted from `firstEntry`, the entry of the first image appended. Face
+// files are looked for beside the manifest, then in the system's font folder.
+bool BuildFonts(Game* game, const std::string& manifestDir, uint32_t firstEntry, std::vector<RgbaImage>* images,
+                std::string* error);
 
 // PNG in memory, both ways (8-bit RGBA); false on a damaged file.
 bool EncodePng(const RgbaImage& image, std::vector<uint8_t>* out);

@@ -39,7 +39,8 @@ public:
         w_.Patch32(formLength, uint32_t(w_.Size() - kFormHeaderSize));
         for (const auto& [at, index] : fixups_) w_.Patch32(at, stringOffsets_[index] + strg::kLengthSize);
         for (const auto& [at, entry] : frameFixups_) {
-            if (entry >= entryOffsets_.size()) throw std::logic_error("sprite frame without a texture-page entry");
+            if (entry >= entryOffsets_.size())
+                throw std::logic_error("sprite frame or font without a texture-page entry");
             w_.Patch32(at, entryOffsets_[entry]);
         }
         return w_.Take();
@@ -62,6 +63,7 @@ private:
         case kTagOBJT: WriteList(c.objects, [this](const Object& o) { WriteObject(o); }); break;
         case kTagROOM: WriteList(c.rooms, [this](const Room& r) { WriteRoom(r); }); break;
         case kTagSPRT: WriteList(c.sprites, [this](const Sprite& s) { WriteSprite(s); }); break;
+        case kTagFONT: WriteFonts(c.fonts); break;
         case kTagSTRG: WriteStrings(); break;
         case kTagTPAG: WritePageEntries(c.pages); break;
         case kTagTXTR: WritePages(c.pages); break;
@@ -268,6 +270,43 @@ private:
         w_.I32(s.maskCount);
         w_.Bytes(s.masks.data(), s.masks.size());
         w_.Align4();
+    }
+
+    // The entry offsets, a table of 256 u16 the runner does not read, then
+    // each entry followed by its glyph records (16 bytes, no kerning pairs).
+    void WriteFonts(const std::vector<std::optional<Font>>& fonts)
+    {
+        w_.U32(uint32_t(fonts.size()));
+        std::vector<size_t> slots;
+        for (size_t i = 0; i < fonts.size(); ++i) slots.push_back(w_.Reserve32());
+        w_.Zeros(font::kUnusedTable);
+        for (size_t i = 0; i < fonts.size(); ++i) {
+            if (!fonts[i]) continue;
+            const Font& f = *fonts[i];
+            const size_t base = w_.Size();
+            w_.Patch32(slots[i], uint32_t(base));
+            StringRef(f.name);
+            StringRef(f.face);
+            w_.I32(f.size);
+            w_.U32(f.bold ? 1 : 0);
+            w_.U32(f.italic ? 1 : 0);
+            w_.U32(f.range);
+            w_.I32(f.last);
+            frameFixups_.push_back({w_.Reserve32(), f.entry});
+            w_.F32(f.xScale);
+            w_.F32(f.yScale);
+            w_.U32(uint32_t(f.glyphs.size()));
+            At(base, font::kGlyphs);
+            std::vector<size_t> refs;
+            for (size_t g = 0; g < f.glyphs.size(); ++g) refs.push_back(w_.Reserve32());
+            for (size_t g = 0; g < f.glyphs.size(); ++g) {
+                const FontGlyph& r = f.glyphs[g];
+                w_.Patch32(refs[g], uint32_t(w_.Size()));
+                for (uint16_t v : {r.character, r.x, r.y, r.width, uint16_t(r.height), uint16_t(r.shift),
+                                   uint16_t(r.offset), uint16_t(0)})
+                    w_.U16(v);
+            }
+        }
     }
 
     void WriteScript(const Script& s)
@@ -492,7 +531,8 @@ private:
     std::vector<std::pair<size_t, size_t>> fixups_;  // reference position, string index
     std::vector<uint32_t> stringOffsets_;
     std::vector<uint32_t> entryOffsets_;
-    std::vector<std::pair<size_t, uint32_t>> frameFixups_;  // reference position, entry index
+    // Sprite frames and fonts: reference position, entry index.
+    std::vector<std::pair<size_t, uint32_t>> frameFixups_;
 };
 
 }  // namespace
