@@ -14,6 +14,8 @@
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
 #include "runner/graphics/batch.h"
+#include "runner/graphics/shader.h"
+#include "runner/graphics/vertex_buffer.h"
 #include "runner/graphics/bitmap.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/graphics.h"
@@ -140,6 +142,10 @@ void ManualClear(uint32_t argb, float depth, uint32_t flags)
         if (targets[i]) targetCount = i + 1;
     }
     GpuDepthBuffer* depthBuffer = d->GetDepthBuffer();
+    // The clear draws with the fixed program; the shader comes back after it.
+    CShader* shader = Shader_GetPending();
+    Shader_SetPending(nullptr);
+    if (Shader_GetActive()) Shader_Apply();
     float world[16], view[16], projection[16];
     Graphics_GetMatrix(kMatrixWorld, world);
     Graphics_GetMatrix(kMatrixView, view);
@@ -188,6 +194,8 @@ void ManualClear(uint32_t argb, float depth, uint32_t flags)
     // The saved projection carries its half-pixel offset already.
     Graphics_SetMatrix(kMatrixProjection, projection);
     g_Projection.halfPixelOffset = true;
+    Shader_SetPending(shader);
+    if (shader) Shader_Apply();
 }
 
 }  // namespace
@@ -248,6 +256,10 @@ void Graphics_Shutdown()
     g_Display.whiteTexture = -1;
     g_Display.whitePlatformTexture = nullptr;
     Surface_FreeAll();
+    // Programs and device buffers cannot outlive their device.
+    Shader_FreeAll();
+    VertexBuffers_ReleaseDevice();
+    VertexFormats_FreeAll();
     Batch_FreeAll();
     Display_Release();
 }
