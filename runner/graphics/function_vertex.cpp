@@ -148,9 +148,8 @@ bool Reserve(VertexBuffer* b, uint64_t need, uint32_t stride)
 
 // The element a writer fills: one whose usage (0: any) and type match and
 // which this vertex has not had yet.
-void CheckedWrite(int32_t argc, const Value* args, int32_t expected, uint32_t usage, uint32_t type, const void* value)
+void CheckedWrite(const Value* args, uint32_t usage, uint32_t type, const void* value)
 {
-    if (argc != expected) return Fatal("VERTEX BUILDER: Illegal argument count");
     VertexBuffer* b = Writable(args);
     if (!b) return Fatal("VERTEX BUILDER: Illegal vertex buffer specified.");
     if (b->writingFormat == -1) return Fatal("VERTEX BUILDER: Must use vertex_begin() before writing to buffer");
@@ -232,8 +231,9 @@ Element UByte4(const Value* args)
 #define WRITER(name, args_, usage, make)                                                       \
     BUILTIN(F_Checked##name)                                                                    \
     {                                                                                           \
+        if (argc != args_) return Fatal("VERTEX BUILDER: Illegal argument count");              \
         const Element e = make;                                                                 \
-        CheckedWrite(argc, args, args_, usage, e.type, e.bytes);                                \
+        CheckedWrite(args, usage, e.type, e.bytes);                                             \
     }                                                                                           \
     BUILTIN(F_Fast##name)                                                                       \
     {                                                                                           \

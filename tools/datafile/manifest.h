@@ -57,9 +57,12 @@
 //               box|precise|rotated [box], separate_masks [true]}]: frames
 //               of one size; the automatic box and precise masks come from
 //               the frames' alpha
-//   backgrounds, sounds, audio_groups, fonts, shaders
+//   backgrounds, sounds, audio_groups, fonts
 //               [{index, name}]: names only; references to them are
 //               checked and written as none
+//   shaders     [{index, name, vertex, fragment}]: GLSL files relative to the
+//               manifest's folder, both or neither (then the entry has no
+//               sources and never compiles)
 //   rooms also take backgrounds: [up to 8 {visible, foreground, background,
 //               x, y, tile_x [true], tile_y [true], speed_x, speed_y,
 //               stretch}]

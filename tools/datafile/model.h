@@ -249,6 +249,15 @@ struct Sprite {
     bool operator==(const Sprite&) const = default;
 };
 
+// One SHDR entry: the GLSL pair of the game's shader (the other languages'
+// texts are absent). The files are named in the manifest and read by the
+// builder; a shader without files has empty texts.
+struct Shader {
+    std::string name;
+    std::string vertex, fragment;
+    bool operator==(const Shader&) const = default;
+};
+
 struct DataFileContent {
     Header header;
     Options options;
@@ -264,6 +273,7 @@ struct DataFileContent {
     std::vector<std::optional<Sound>> sounds;              // SOND
     std::vector<std::optional<std::string>> audioGroups;   // AGRP
     std::vector<std::vector<uint8_t>> waves;               // AUDO: group 0
+    std::vector<std::optional<Shader>> shaders;            // SHDR
     bool operator==(const DataFileContent&) const = default;
 };
 
@@ -315,8 +325,14 @@ struct TexturePageSpec {
     std::vector<ImageSpec> images;
 };
 
+// A manifest shader's source files (empty: none).
+struct ShaderFiles {
+    std::string vertex, fragment;
+};
+
 struct Game {
     DataFileContent data;
+    std::vector<ShaderFiles> shaderFiles;  // beside data.shaders
     TexturePageSpec pageSpec;
     std::vector<SpriteSpec> spriteSpecs;  // beside data.sprites
     CodeTableContent code;
