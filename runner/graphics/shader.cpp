@@ -22,7 +22,8 @@
 
 namespace {
 
-std::vector<CShader*> g_Shaders;
+// Never destroyed: records still listed at exit are not leaks.
+std::vector<CShader*>& g_Shaders = *new std::vector<CShader*>;
 CShader* g_Pending = nullptr;
 CShader* g_Active = nullptr;
 bool g_Dirty = false;

@@ -14,9 +14,10 @@
 
 namespace {
 
-std::unordered_map<uint32_t, VertexFormat*> g_Formats;
+// Never destroyed: what is still listed at exit is not a leak.
+std::unordered_map<uint32_t, VertexFormat*>& g_Formats = *new std::unordered_map<uint32_t, VertexFormat*>;
 VertexFormat* g_LastFound = nullptr;
-std::vector<VertexBuffer*> g_Buffers;
+std::vector<VertexBuffer*>& g_Buffers = *new std::vector<VertexBuffer*>;
 
 GpuDevice* Device() { return g_Display.device; }
 
