@@ -613,6 +613,7 @@ void GlDevice::ResetStates()
     framebufferDirty_ = true;
     viewport_ = {0, 0, backBuffer_.width, backBuffer_.height, 0.0f, 1.0f};
     fvf_ = 0;
+    declaration_ = nullptr;
     stream_ = nullptr;
     streamOffset_ = streamStride_ = 0;
 }

@@ -108,6 +108,15 @@ uint32_t WantedInterval()
     return (g_Display.alternateSync || g_Display.vsync) ? kPresentIntervalDefault : kPresentIntervalImmediate;
 }
 
+// Programs, declarations and device buffers cannot outlive their device.
+void FreeDeviceObjects()
+{
+    if (!g_Display.device) return;
+    Shader_FreeAll();
+    VertexBuffers_ReleaseDevice();
+    VertexFormats_FreeAll();
+}
+
 void FreeAdapters()
 {
     for (int i = 0; i < g_Display.adapterCount; ++i) MEM_FREE(g_Display.adapters[i].modes);
@@ -256,10 +265,6 @@ void Graphics_Shutdown()
     g_Display.whiteTexture = -1;
     g_Display.whitePlatformTexture = nullptr;
     Surface_FreeAll();
-    // Programs and device buffers cannot outlive their device.
-    Shader_FreeAll();
-    VertexBuffers_ReleaseDevice();
-    VertexFormats_FreeAll();
     Batch_FreeAll();
     Display_Release();
 }
@@ -314,6 +319,7 @@ bool GR_D3D_Init(PlatformWindow* window, int width, int height, unsigned flags)
 bool Display_CreateDevice(PlatformWindow* window, int width, int height, unsigned flags)
 {
     // A display started again gives up what the last start made.
+    FreeDeviceObjects();
     delete g_Display.device;
     g_Display.device = nullptr;
     delete g_Display.gpu;
@@ -737,6 +743,7 @@ void Display_Release()
 {
     Texture_FreePlatform(g_FontFileTexture);
     g_FontFileTexture = nullptr;
+    FreeDeviceObjects();
     delete g_Display.device;
     g_Display.device = nullptr;
     delete g_Display.gpu;

@@ -102,6 +102,7 @@ void RecordingDevice::ResetStates()
     std::memcpy(projection_, kIdentity, sizeof projection_);
     viewport_ = {0, 0, backBuffer_->width, backBuffer_->height, 0.0f, 1.0f};
     fvf_ = 0;
+    declaration_ = nullptr;
     stream_ = nullptr;
 }
 

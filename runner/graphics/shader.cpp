@@ -22,8 +22,7 @@
 
 namespace {
 
-// Never destroyed: records still listed at exit are not leaks.
-std::vector<CShader*>& g_Shaders = *new std::vector<CShader*>;
+std::vector<CShader*> g_Shaders;
 CShader* g_Pending = nullptr;
 CShader* g_Active = nullptr;
 bool g_Dirty = false;

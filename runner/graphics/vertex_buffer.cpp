@@ -14,10 +14,9 @@
 
 namespace {
 
-// Never destroyed: what is still listed at exit is not a leak.
-std::unordered_map<uint32_t, VertexFormat*>& g_Formats = *new std::unordered_map<uint32_t, VertexFormat*>;
+std::unordered_map<uint32_t, VertexFormat*> g_Formats;
 VertexFormat* g_LastFound = nullptr;
-std::vector<VertexBuffer*>& g_Buffers = *new std::vector<VertexBuffer*>;
+std::vector<VertexBuffer*> g_Buffers;
 
 GpuDevice* Device() { return g_Display.device; }
 
