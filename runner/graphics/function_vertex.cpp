@@ -136,7 +136,7 @@ bool Reserve(VertexBuffer* b, uint64_t need, uint32_t stride)
 {
     if (uint64_t(b->capacity) >= uint64_t(b->writeOffset) + need) return true;
     uint64_t capacity = b->capacity;
-    while (capacity < uint64_t(b->writeOffset) + need) capacity += capacity / 2 + stride;
+    while (capacity < uint64_t(b->writeOffset) + need) capacity += capacity / 2 + std::max(stride, 1u);
     if (capacity > 0x7fffffffu) return false;
     auto* grown = static_cast<uint8_t*>(std::realloc(b->data, size_t(capacity)));
     if (!grown) return false;

@@ -558,3 +558,9 @@ void RecordingDevice::SetProgramUniform(GpuProgram* p, int index, const int32_t*
     for (size_t i = 0; i < n; ++i) c.values.push_back(float(values[i]));
     uniformCalls.push_back(std::move(c));
 }
+
+const std::vector<GpuVertexElement>* RecordingDevice::DeclarationElements(GpuVertexDeclaration* d) const
+{
+    auto it = std::find(ownDeclarations_.begin(), ownDeclarations_.end(), Of(d));
+    return it == ownDeclarations_.end() ? nullptr : &(*it)->elements;
+}

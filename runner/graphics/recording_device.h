@@ -135,6 +135,8 @@ public:
     void SetProgramUniform(GpuProgram* p, int index, const float* values) override;
     void SetProgramUniform(GpuProgram* p, int index, const int32_t* values) override;
     GpuProgram* Program() const { return program_; }
+    // The elements a declaration was made from (null for none of this device's).
+    const std::vector<GpuVertexElement>* DeclarationElements(GpuVertexDeclaration* d) const;
 
     GpuVertexBuffer* CreateVertexBuffer(uint32_t bytes, uint32_t usage) override;
     void ReleaseVertexBuffer(GpuVertexBuffer* vb) override;

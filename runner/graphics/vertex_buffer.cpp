@@ -148,7 +148,7 @@ void VertexBuffer_Destroy(int index)
 bool VertexBuffer_Freeze(VertexBuffer* b)
 {
     const VertexFormat* f = VertexFormat_Find(uint32_t(b->contentFormat));
-    if (!Device() || !f || b->frozen || b->vertexCount == 0 || b->contentFormat == -1) return false;
+    if (!Device() || !f || f->stride == 0 || b->frozen || b->vertexCount == 0 || b->contentFormat == -1) return false;
     auto* device = new CPlatformVertexBuffer{};
     device->Init(f->id, int32_t(b->vertexCount), 0);
     if (!device->buffer) {

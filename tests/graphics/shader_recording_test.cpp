@@ -122,6 +122,13 @@ TEST_F(ShaderRecordingTest, ScriptFormatsReachTheDeviceAsDeclarations)
     const uint32_t id = VertexFormat_Register(f);
     ASSERT_NE(f->nativeDeclaration, nullptr);
     EXPECT_EQ(dev_->declarationsLive, 1);
+    const std::vector<GpuVertexElement>* elements = dev_->DeclarationElements(f->nativeDeclaration);
+    ASSERT_NE(elements, nullptr);
+    ASSERT_EQ(elements->size(), 3u);
+    EXPECT_EQ((*elements)[1].usage, kUsageTexCoord);
+    EXPECT_EQ((*elements)[1].index, 0);
+    EXPECT_EQ((*elements)[2].index, 1) << "the second texture coordinate";
+    EXPECT_EQ((*elements)[2].offset, 16u);
     // 70,000 vertices of a list: whole triangles only, in chunks.
     const int index = VertexBuffer_Create(70000 * 24);
     VertexBuffer* b = VertexBuffer_Get(index);
