@@ -2,6 +2,7 @@
 // their reports, uniform and sampler look-ups, each setter seen as a colour,
 // and pass-through drawing that matches the fixed program pixel for pixel.
 #include "runner/graphics/matrices.h"
+#include "runner/graphics/texture_page.h"
 #include "shader_fixture.h"
 
 namespace {
@@ -323,6 +324,16 @@ TEST_F(ShaderTest, TextureStagesAndTexelSizes)
     Shader_Set(0);
     const double unit = Real("shader_get_sampler_index", {Num(0), Text("tex_grad")});
     Call("texture_set_stage", {Num(unit), Num(red)});
+    EXPECT_EQ(Fill(), 0xFFFF0000u);
+    // A page entry whose page texture is gone changes nothing.
+    TPageEntry gone{};
+    gone.texture = int16_t(Texture_Count() + 5);
+    TPage_AddKnownEntry(&gone);
+    Value entry{};
+    entry.ptr = &gone;
+    entry.kind = KIND_PTR;
+    Call("texture_set_stage", {Num(unit), entry});
+    TPage_RemoveKnownEntry(&gone);
     EXPECT_EQ(Fill(), 0xFFFF0000u);
     Call("texture_set_stage", {Num(unit), Num(-1)});
     EXPECT_EQ(Fill(), 0xFF000000u) << "an unbound sampler reads black";

@@ -1,6 +1,8 @@
 // The shader table and the vertex buffers against a recording device: what
 // reaches the device when, what is freed, and what happens with no device.
 #include "recording_fixture.h"
+#include "runner/code/builtins.h"
+#include "support/builtin_index.h"
 #include "runner/graphics/matrices.h"
 #include "runner/graphics/shader.h"
 #include "runner/graphics/vertex_buffer.h"
@@ -85,6 +87,14 @@ TEST_F(ShaderRecordingTest, SelectingTheActiveShaderAgainDoesNothing)
     EXPECT_EQ(dev_->Program(), nullptr);
 }
 
+TEST_F(ShaderRecordingTest, ResettingWithNothingActiveStillFlushes)
+{
+    Draw16(kPrTriangleList, 3);
+    Shader_Reset();
+    EXPECT_EQ(dev_->draws.size(), 1u);
+    EXPECT_EQ(dev_->draws[0].program, nullptr);
+}
+
 TEST_F(ShaderRecordingTest, ReadingTheChunkAgainFreesEveryProgram)
 {
     Load({{"a", kVertex, kFragment}, {"b", kVertex, kFragment}});
@@ -106,7 +116,7 @@ TEST_F(ShaderRecordingTest, TheGlslPairIsWhatIsCompiled)
     EXPECT_EQ(dev_->programSources[0].second, "fragment text");
 }
 
-TEST_F(ShaderRecordingTest, ACompileFailureWithoutALogGetsTheFixedText)
+TEST_F(ShaderRecordingTest, ACompileFailureKeepsTheLogAsItsErrorText)
 {
     Load({{"sh", kVertex, "#error"}});
     EXPECT_EQ(Shader_Get(0)->failedStage, 1);
@@ -173,6 +183,54 @@ TEST_F(ShaderRecordingTest, WithoutADeviceNoShaderCompiles)
     EXPECT_FALSE(b->frozen);
     ASSERT_TRUE(GR_D3D_Init(nullptr, kW, kH, 0));
     dev_ = made->last;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShaderRegistration, FamiliesInTheirOrderWithTheirCounts)
+{
+    Builtin_FreeAll();
+    Shader_RegisterFunctions();
+    VertexFormat_RegisterBuiltins();
+    VertexBuffer_RegisterBuiltins();
+    static const ExpectedBuiltin kExpected[] = {
+        {"shader_set", 1, 0}, {"shader_reset", 1, 0}, {"shader_current", 0, 0}, {"shader_get_name", 1, 0},
+        {"shader_is_compiled", 1, 0}, {"shader_get_uniform", 2, 0}, {"shader_get_sampler_index", 2, 0},
+        {"shader_set_uniform_i", -1, 0}, {"shader_set_uniform_f", -1, 0}, {"shader_set_uniform_i_array", 2, 0},
+        {"shader_set_uniform_f_array", 2, 0}, {"shader_set_uniform_matrix", 1, 0},
+        {"shader_set_uniform_matrix_array", 2, 0}, {"shaders_are_supported", 0, 0}, {"texture_set_stage", 2, 0},
+        {"texture_get_texel_width", 1, 0}, {"texture_get_texel_height", 1, 0},
+        // vertex formats
+        {"vertex_format_begin", 0, 0}, {"vertex_format_end", 0, 0}, {"vertex_format_delete", 1, 0},
+        {"vertex_format_add_position", 0, 0}, {"vertex_format_add_position_3d", 0, 0},
+        {"vertex_format_add_colour", 0, 0}, {"vertex_format_add_color", 0, 0}, {"vertex_format_add_normal", 0, 0},
+        {"vertex_format_add_textcoord", 0, 0}, {"vertex_format_add_texcoord", 0, 0},
+        {"vertex_format_add_custom", 2, 0},
+        // vertex buffers
+        {"vertex_create_buffer", 0, 0}, {"vertex_create_buffer_ext", 1, 0}, {"vertex_delete_buffer", 1, 0},
+        {"vertex_begin", 2, 0}, {"vertex_end", 1, 0}, {"vertex_position", 3, 0}, {"vertex_position_3d", 4, 0},
+        {"vertex_colour", 3, 0}, {"vertex_color", 3, 0}, {"vertex_argb", 2, 0}, {"vertex_texcoord", 3, 0},
+        {"vertex_normal", 4, 0}, {"vertex_float1", 2, 0}, {"vertex_float2", 3, 0}, {"vertex_float3", 4, 0},
+        {"vertex_float4", 5, 0}, {"vertex_ubyte4", 5, 0}, {"vertex_submit", 3, 0}, {"vertex_freeze", 1, 0},
+        {"vertex_get_number", 1, 0}, {"vertex_get_buffer_size", 1, 0}, {"vertex_create_buffer_from_buffer", 2, 0},
+        {"vertex_create_buffer_from_buffer_ext", 4, 0},
+    };
+    Test_ExpectRegistry(kExpected);
+    // The two spellings share one function; the release switch swaps both.
+    BuiltinFn colour = nullptr, color = nullptr;
+    Builtin_GetEntry(Test_BuiltinIndex("vertex_colour"), nullptr, &colour, nullptr, nullptr);
+    Builtin_GetEntry(Test_BuiltinIndex("vertex_color"), nullptr, &color, nullptr, nullptr);
+    EXPECT_EQ(colour, color);
+    VertexBuilder_SetChecked(false);
+    BuiltinFn fast = nullptr;
+    Builtin_GetEntry(Test_BuiltinIndex("vertex_color"), nullptr, &fast, nullptr, nullptr);
+    EXPECT_NE(fast, color);
+    VertexBuilder_SetChecked(true);
+    Builtin_GetEntry(Test_BuiltinIndex("vertex_color"), nullptr, &fast, nullptr, nullptr);
+    EXPECT_EQ(fast, color);
+    Builtin_FreeAll();
 }
 
 }  // namespace
