@@ -19,6 +19,8 @@ struct PlatformWindow;
 struct GpuTexture;      // a texture; one made as a render target can also be drawn into
 struct GpuDepthBuffer;  // a depth-stencil surface
 struct GpuVertexBuffer;
+struct GpuProgram;            // a linked pair of a game's vertex and fragment programs
+struct GpuVertexDeclaration;  // a vertex layout described element by element
 
 enum class GpuPrimitive : int {
     PointList = 1,
@@ -95,6 +97,49 @@ constexpr uint32_t kGpuFvfTex1 = 0x100;
 // Bytes per vertex of a format code; 0 for a code the device cannot draw.
 int GpuFvf_Stride(uint32_t fvf);
 
+// A uniform of a program as the shading language lays it out: each element
+// of an array is `vectors` runs of `components` values (a matrix of N columns
+// is N runs); values are floats, or 32-bit integers for Int and Bool.
+// Samplers are given a texture unit when the program is linked.
+enum class GpuUniformBase : uint8_t { Float, Int, Bool, Sampler };
+struct GpuUniformDesc {
+    const char* name;  // without a trailing "[0]"
+    GpuUniformBase base;
+    int components;
+    int vectors;
+    int elements;
+    int location;
+    int unit;  // samplers: the unit of element 0, -1 when none was free
+};
+
+// How making a program went. The texts are the compiler's and linker's own
+// logs (empty when they said nothing), valid until the next CreateProgram.
+struct GpuProgramLog {
+    int failedStage = -1;  // -1 none, 0 the vertex program, 1 the fragment program or the link
+    const char* vertex = "";
+    const char* fragment = "";
+    const char* link = "";
+};
+
+// Elements of a vertex declaration: types 1..4 float1..float4, 5 colour
+// (0xAARRGGBB), 6 four unsigned bytes; usages 1 position, 2 colour, 3 normal,
+// 4 texture coordinate, 5 blend weight, 6 blend indices, 7 point size, 8
+// tangent, 9 binormal, 10 tessellation factor, 11 transformed position, 12
+// fog, 13 depth, 14 sample; index counts earlier elements of the same usage.
+struct GpuVertexElement {
+    uint32_t offset;
+    uint8_t type;
+    uint8_t usage;
+    uint8_t index;
+};
+// The attribute location a usage and index reach programs at, -1 when the
+// device has none for it: position 0, colour 1, texture coordinate 2, normal
+// 3, further texture coordinates 4..10, second colour 11, blend weight 12,
+// blend indices 13, tangent 14, binormal 15.
+int GpuVertexElement_Location(int usage, int index);
+// Bytes of an element type; 0 for an unknown one.
+int GpuVertexElement_Size(int type);
+
 enum GpuClearFlags : uint32_t { kGpuClearTarget = 1, kGpuClearZ = 2, kGpuClearStencil = 4 };
 enum GpuLockFlags : uint32_t { kGpuLockDiscard = 1, kGpuLockNoOverwrite = 2 };
 // Vertex buffer usage: dynamic buffers are rewritten often.
@@ -166,6 +211,31 @@ public:
     virtual bool DrawPrimitive(GpuPrimitive type, uint32_t startVertex, uint32_t primitiveCount) = 0;
     virtual bool DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const void* vertices,
                                  uint32_t stride) = 0;
+
+    // A vertex layout instead of a format code; null (and nothing made) when
+    // an element has no attribute location or an unknown type. While one is
+    // set it is what draws read; SetVertexFormat puts the format code back.
+    virtual GpuVertexDeclaration* CreateVertexDeclaration(const GpuVertexElement* elements, int count,
+                                                          uint32_t stride) = 0;
+    virtual void ReleaseVertexDeclaration(GpuVertexDeclaration* d) = 0;
+    virtual void SetVertexDeclaration(GpuVertexDeclaration* d) = 0;
+
+    // A game's program from its two sources, wrapped by the device: null with
+    // the failing stage in the log when either does not compile or they do
+    // not link. The sources' main functions run inside the device's own, which
+    // puts the position into the device's conventions and applies the alpha
+    // test; fog does not apply to them.
+    virtual GpuProgram* CreateProgram(const char* vertexSource, const char* fragmentSource, GpuProgramLog* log) = 0;
+    virtual void ReleaseProgram(GpuProgram* p) = 0;
+    // The uniforms the program uses, the device's own left out.
+    virtual int ProgramUniformCount(const GpuProgram* p) const = 0;
+    virtual const GpuUniformDesc* ProgramUniform(const GpuProgram* p, int index) const = 0;
+    // Draws use the program from now on; null goes back to the fixed program.
+    virtual void SetProgram(GpuProgram* p) = 0;
+    // Sets every value of a uniform of the program: elements x vectors x
+    // components numbers, converted to the uniform's type.
+    virtual void SetProgramUniform(GpuProgram* p, int index, const float* values) = 0;
+    virtual void SetProgramUniform(GpuProgram* p, int index, const int32_t* values) = 0;
 
     // A texture cleared to 0; renderTarget lets it be set as a target.
     virtual GpuTexture* CreateTexture(int width, int height, bool renderTarget,

@@ -41,6 +41,47 @@ struct GpuVertexBuffer {
     bool mapped = false;
 };
 
+struct GpuVertexDeclaration {
+    std::vector<GpuVertexElement> elements;
+    uint32_t stride = 0;
+};
+
+struct GpuProgram {
+    GLuint id = 0;
+    GLint viewport = -1, alphaFunc = -1, alphaRef = -1;
+    std::vector<std::string> names;
+    std::vector<GpuUniformDesc> uniforms;
+};
+
+int GpuVertexElement_Location(int usage, int index)
+{
+    if (index < 0) return -1;
+    switch (usage) {
+    case 1: return index == 0 ? 0 : -1;
+    case 2: return index == 0 ? 1 : index == 1 ? 11 : -1;
+    case 3: return index == 0 ? 3 : -1;
+    case 4: return index == 0 ? 2 : index <= 7 ? 3 + index : -1;
+    case 5: return index == 0 ? 12 : -1;
+    case 6: return index == 0 ? 13 : -1;
+    case 8: return index == 0 ? 14 : -1;
+    case 9: return index == 0 ? 15 : -1;
+    default: return -1;
+    }
+}
+
+int GpuVertexElement_Size(int type)
+{
+    switch (type) {
+    case 1: return 4;
+    case 2: return 8;
+    case 3: return 12;
+    case 4: return 16;
+    case 5:
+    case 6: return 4;
+    default: return 0;
+    }
+}
+
 int GpuFvf_Stride(uint32_t fvf)
 {
     int n = 0;
@@ -179,9 +220,10 @@ const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 GLuint CompileShader(GLenum kind, const std::string& defines, const char* source)
 {
-    const char* parts[2] = {defines.c_str(), source};
+    const char* parts[3] = {defines.c_str(),
+                            kind == GL_VERTEX_SHADER ? kGlDeviceClipFunction : kGlAlphaTestFunction, source};
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 2, parts, nullptr);
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -273,9 +315,35 @@ public:
     void SetTransform(GpuTransform which, const float m[16]) override;
     void SetVertexFormat(uint32_t fvf) override
     {
-        if ((fvf & kGpuFvfXyz) != (fvf_ & kGpuFvfXyz)) dirty_ |= kDirtyUniforms;
+        if ((fvf & kGpuFvfXyz) != (fvf_ & kGpuFvfXyz) || declaration_) dirty_ |= kDirtyUniforms;
         fvf_ = fvf;
+        declaration_ = nullptr;
     }
+    GpuVertexDeclaration* CreateVertexDeclaration(const GpuVertexElement* elements, int count,
+                                                  uint32_t stride) override;
+    void ReleaseVertexDeclaration(GpuVertexDeclaration* d) override;
+    void SetVertexDeclaration(GpuVertexDeclaration* d) override
+    {
+        if (d != declaration_) dirty_ |= kDirtyUniforms;
+        declaration_ = d;
+    }
+
+    GpuProgram* CreateProgram(const char* vertexSource, const char* fragmentSource, GpuProgramLog* log) override;
+    void ReleaseProgram(GpuProgram* p) override;
+    int ProgramUniformCount(const GpuProgram* p) const override { return p ? int(p->uniforms.size()) : 0; }
+    const GpuUniformDesc* ProgramUniform(const GpuProgram* p, int index) const override
+    {
+        return (p && index >= 0 && index < int(p->uniforms.size())) ? &p->uniforms[size_t(index)] : nullptr;
+    }
+    void SetProgram(GpuProgram* p) override
+    {
+        if (p == gameProgram_) return;
+        gameProgram_ = p;
+        currentProgram_ = -1;
+        dirty_ |= kDirtyUniforms;
+    }
+    void SetProgramUniform(GpuProgram* p, int index, const float* values) override;
+    void SetProgramUniform(GpuProgram* p, int index, const int32_t* values) override;
 
     GpuVertexBuffer* CreateVertexBuffer(uint32_t bytes, uint32_t usage) override;
     void ReleaseVertexBuffer(GpuVertexBuffer* vb) override;
@@ -330,6 +398,11 @@ private:
     bool ApplyStates();
     bool BindFramebuffer();
     void BindVertexLayout(GLuint buffer, uintptr_t offset, uint32_t stride);
+    void BindDeclaration(GLuint buffer, uintptr_t offset, uint32_t stride);
+    // The bytes a vertex of the current layout needs.
+    int LayoutStride() const { return declaration_ ? int(declaration_->stride) : GpuFvf_Stride(fvf_); }
+    // Makes a program current for setting its uniforms.
+    void UseForUniforms(GpuProgram* p);
     bool PrepareDraw();
     // Binds the colour of t for reading, resolving a multisampled one first.
     bool BindForRead(GpuTexture* t);
@@ -367,8 +440,15 @@ private:
     uint32_t fvf_ = 0;
     GpuVertexBuffer* stream_ = nullptr;
     uint32_t streamOffset_ = 0, streamStride_ = 0;
-    int currentProgram_ = -1;
+    int currentProgram_ = -1;  // the fixed variant in use, -1 for none
+    GLuint usedProgram_ = 0;   // what glUseProgram last made current
+    GpuProgram* gameProgram_ = nullptr;
+    GpuVertexDeclaration* declaration_ = nullptr;
+    GLint enabledAttributes_ = 0;  // bits of the attribute arrays a declaration enabled
     bool inScene_ = false;
+    std::string logs_[3];
+    std::vector<GpuProgram*> programs_owned_;
+    std::vector<GpuVertexDeclaration*> declarations_owned_;
 
     std::vector<GpuTexture*> textures_owned_;
     std::vector<GpuDepthBuffer*> depths_owned_;
@@ -397,6 +477,11 @@ GlDevice::~GlDevice()
     FreeBackBuffer();
     for (Program& p : programs_)
         if (p.id) glDeleteProgram(p.id);
+    for (GpuProgram* p : programs_owned_) {
+        glDeleteProgram(p->id);
+        delete p;
+    }
+    for (GpuVertexDeclaration* d : declarations_owned_) delete d;
     glDeleteSamplers(kGpuSamplerStages, samplers_);
     if (upBuffer_) glDeleteBuffers(1, &upBuffer_);
     if (resolveTexture_) glDeleteTextures(1, &resolveTexture_);
@@ -528,6 +613,7 @@ void GlDevice::ResetStates()
     framebufferDirty_ = true;
     viewport_ = {0, 0, backBuffer_.width, backBuffer_.height, 0.0f, 1.0f};
     fvf_ = 0;
+    declaration_ = nullptr;
     stream_ = nullptr;
     streamOffset_ = streamStride_ = 0;
 }
@@ -820,7 +906,7 @@ uint32_t GlDevice::VariantKey() const
     auto rs = [this](GpuRenderState s) { return rs_[int(s)]; };
     uint32_t flags = 0;
     if (rs(GpuRenderState::ShadeMode) == 1) flags |= kGlVariantFlat;
-    if (!(fvf_ & kGpuFvfXyz)) flags |= kGlVariantPretransformed;
+    if (!declaration_ && !(fvf_ & kGpuFvfXyz)) flags |= kGlVariantPretransformed;
     if (textures_[0]) flags |= kGlVariantTexture;
     if (colourOp_ == GpuTextureOp::SelectTexture) flags |= kGlVariantColourSelect;
     if (alphaOp_ == GpuTextureOp::SelectTexture) flags |= kGlVariantAlphaSelect;
@@ -845,8 +931,9 @@ bool GlDevice::UseProgram(uint32_t key)
 {
     Program& p = programs_[key];
     if (!p.id && (p.failed || !p.Build(key))) return false;
-    if (currentProgram_ != int(key)) {
+    if (currentProgram_ != int(key) || usedProgram_ != p.id) {
         glUseProgram(p.id);
+        usedProgram_ = p.id;
         currentProgram_ = int(key);
         dirty_ |= kDirtyUniforms | kDirtyTransforms;
     }
@@ -855,10 +942,33 @@ bool GlDevice::UseProgram(uint32_t key)
 
 bool GlDevice::ApplyStates()
 {
-    if (!UseProgram(VariantKey())) return false;
-    const Program& p = programs_[currentProgram_];
     const uint32_t* r = rs_;
     auto rs = [r](GpuRenderState s) { return r[int(s)]; };
+    static const Program kNoFixedProgram = [] {
+        Program none;
+        none.worldViewProj = none.worldView = none.viewport = none.texture0 = -1;
+        none.alphaFunc = none.alphaRef = none.fogColour = none.fogStart = none.fogEnd = -1;
+        return none;
+    }();
+    if (gameProgram_) {
+        if (usedProgram_ != gameProgram_->id) {
+            glUseProgram(gameProgram_->id);
+            usedProgram_ = gameProgram_->id;
+            dirty_ |= kDirtyUniforms;
+        }
+        if (dirty_ & kDirtyUniforms) {
+            glUniform4f(gameProgram_->viewport, float(viewport_.x), float(viewport_.y),
+                        float(std::max(viewport_.width, 1)), float(std::max(viewport_.height, 1)));
+            glUniform1i(gameProgram_->alphaFunc,
+                        rs(GpuRenderState::AlphaTestEnable) ? int(rs(GpuRenderState::AlphaFunc)) : 8);
+            glUniform1f(gameProgram_->alphaRef, float(rs(GpuRenderState::AlphaRef) & 0xff));
+        }
+        // The fixed program's uniforms are all set again when it is next used.
+        dirty_ &= ~uint32_t(kDirtyUniforms | kDirtyTransforms);
+    } else if (!UseProgram(VariantKey())) {
+        return false;
+    }
+    const Program& p = gameProgram_ ? kNoFixedProgram : programs_[currentProgram_];
     if (dirty_ & kDirtyBlend) {
         if (rs(GpuRenderState::AlphaBlendEnable)) glEnable(GL_BLEND);
         else glDisable(GL_BLEND);
@@ -964,7 +1074,17 @@ void GlDevice::BindVertexLayout(GLuint buffer, uintptr_t offset, uint32_t stride
         at += 16;
     }
     glEnableVertexAttribArray(0);
-    if (fvf_ & kGpuFvfNormal) at += 12;
+    for (int i = 4; i < 16; ++i)
+        if (enabledAttributes_ & (1 << i)) glDisableVertexAttribArray(GLuint(i));
+    enabledAttributes_ = 0;
+    if (fvf_ & kGpuFvfNormal) {
+        glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(at));
+        glEnableVertexAttribArray(3);
+        at += 12;
+    } else {
+        glDisableVertexAttribArray(3);
+        glVertexAttrib3f(3, 0, 0, 0);
+    }
     if (fvf_ & kGpuFvfDiffuse) {
         glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride), reinterpret_cast<void*>(at));
         glEnableVertexAttribArray(1);
@@ -982,15 +1102,42 @@ void GlDevice::BindVertexLayout(GLuint buffer, uintptr_t offset, uint32_t stride
     }
 }
 
+void GlDevice::BindDeclaration(GLuint buffer, uintptr_t offset, uint32_t stride)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    GLint used = 0;
+    for (const GpuVertexElement& e : declaration_->elements) {
+        const int at = GpuVertexElement_Location(e.usage, e.index);
+        void* p = reinterpret_cast<void*>(offset + e.offset);
+        const auto s = GLsizei(stride);
+        switch (e.type) {
+        case 5: glVertexAttribPointer(GLuint(at), GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, s, p); break;
+        case 6: glVertexAttribPointer(GLuint(at), 4, GL_UNSIGNED_BYTE, GL_FALSE, s, p); break;
+        default: glVertexAttribPointer(GLuint(at), GLint(e.type), GL_FLOAT, GL_FALSE, s, p); break;
+        }
+        glEnableVertexAttribArray(GLuint(at));
+        used |= 1 << at;
+    }
+    // What the layout leaves out reads as the fixed layouts' defaults.
+    for (int i = 0; i < 16; ++i) {
+        if (used & (1 << i)) continue;
+        if (i < 4 || (enabledAttributes_ & (1 << i))) glDisableVertexAttribArray(GLuint(i));
+        if (i == 1) glVertexAttrib4f(1, 1, 1, 1, 1);
+        else if (i < 4) glVertexAttrib4f(GLuint(i), 0, 0, 0, 1);
+    }
+    enabledAttributes_ = used;
+}
+
 bool GlDevice::DrawPrimitive(GpuPrimitive type, uint32_t startVertex, uint32_t primitiveCount)
 {
-    const int stride = GpuFvf_Stride(fvf_);
+    const int stride = LayoutStride();
     if (!stream_ || stream_->mapped || primitiveCount == 0 || stride == 0 || streamStride_ < uint32_t(stride))
         return false;
     const uint32_t vertices = VertexCount(type, primitiveCount);
     if (streamOffset_ + uint64_t(startVertex + vertices) * streamStride_ > stream_->size) return false;
     if (!PrepareDraw()) return false;
-    BindVertexLayout(stream_->buffer, streamOffset_, streamStride_);
+    if (declaration_) BindDeclaration(stream_->buffer, streamOffset_, streamStride_);
+    else BindVertexLayout(stream_->buffer, streamOffset_, streamStride_);
     glDrawArrays(GlPrimitive(type), GLint(startVertex), GLsizei(vertices));
     return true;
 }
@@ -998,7 +1145,7 @@ bool GlDevice::DrawPrimitive(GpuPrimitive type, uint32_t startVertex, uint32_t p
 bool GlDevice::DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const void* vertices, uint32_t stride)
 {
     stream_ = nullptr;
-    const int need = GpuFvf_Stride(fvf_);
+    const int need = LayoutStride();
     if (!vertices || primitiveCount == 0 || need == 0 || stride < uint32_t(need)) return false;
     if (!PrepareDraw()) return false;
     const uint32_t count = VertexCount(type, primitiveCount);
@@ -1011,7 +1158,8 @@ bool GlDevice::DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const
         glBufferData(GL_ARRAY_BUFFER, upBufferSize_, nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices);
-    BindVertexLayout(upBuffer_, 0, stride);
+    if (declaration_) BindDeclaration(upBuffer_, 0, stride);
+    else BindVertexLayout(upBuffer_, 0, stride);
     glDrawArrays(GlPrimitive(type), 0, GLsizei(count));
     return true;
 }
@@ -1163,6 +1311,299 @@ bool GlDevice::SetRenderTarget(int index, GpuTexture* target)
     targets_[index] = target;
     framebufferDirty_ = true;
     return true;
+}
+
+GpuVertexDeclaration* GlDevice::CreateVertexDeclaration(const GpuVertexElement* elements, int count, uint32_t stride)
+{
+    if (!elements || count < 1 || stride == 0) return nullptr;
+    GLint used = 0;
+    for (int i = 0; i < count; ++i) {
+        const GpuVertexElement& e = elements[i];
+        const int at = GpuVertexElement_Location(e.usage, e.index);
+        const int size = GpuVertexElement_Size(e.type);
+        if (at < 0 || size == 0 || (used & (1 << at)) || e.offset + uint32_t(size) > stride) return nullptr;
+        used |= 1 << at;
+    }
+    auto* d = new GpuVertexDeclaration;
+    d->elements.assign(elements, elements + count);
+    d->stride = stride;
+    declarations_owned_.push_back(d);
+    return d;
+}
+
+void GlDevice::ReleaseVertexDeclaration(GpuVertexDeclaration* d)
+{
+    auto it = std::find(declarations_owned_.begin(), declarations_owned_.end(), d);
+    if (it == declarations_owned_.end()) return;
+    declarations_owned_.erase(it);
+    if (declaration_ == d) declaration_ = nullptr;
+    delete d;
+}
+
+namespace {
+
+std::string ShaderLog(GLuint s)
+{
+    GLint n = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &n);
+    std::string text(size_t(std::max(n, 0)), '\0');
+    if (n > 0) glGetShaderInfoLog(s, n, nullptr, text.data());
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+std::string ProgramLinkLog(GLuint p)
+{
+    GLint n = 0;
+    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &n);
+    std::string text(size_t(std::max(n, 0)), '\0');
+    if (n > 0) glGetProgramInfoLog(p, n, nullptr, text.data());
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+GLuint CompileGameStage(GLenum kind, const std::string& source, std::string* log)
+{
+    GLuint s = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    *log = ShaderLog(s);
+    if (!ok) {
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool Describe(GLenum type, GpuUniformDesc* d)
+{
+    auto set = [d](GpuUniformBase base, int components, int vectors) {
+        d->base = base;
+        d->components = components;
+        d->vectors = vectors;
+        return true;
+    };
+    switch (type) {
+    case GL_FLOAT: return set(GpuUniformBase::Float, 1, 1);
+    case GL_FLOAT_VEC2: return set(GpuUniformBase::Float, 2, 1);
+    case GL_FLOAT_VEC3: return set(GpuUniformBase::Float, 3, 1);
+    case GL_FLOAT_VEC4: return set(GpuUniformBase::Float, 4, 1);
+    case GL_INT: return set(GpuUniformBase::Int, 1, 1);
+    case GL_INT_VEC2: return set(GpuUniformBase::Int, 2, 1);
+    case GL_INT_VEC3: return set(GpuUniformBase::Int, 3, 1);
+    case GL_INT_VEC4: return set(GpuUniformBase::Int, 4, 1);
+    case GL_BOOL: return set(GpuUniformBase::Bool, 1, 1);
+    case GL_BOOL_VEC2: return set(GpuUniformBase::Bool, 2, 1);
+    case GL_BOOL_VEC3: return set(GpuUniformBase::Bool, 3, 1);
+    case GL_BOOL_VEC4: return set(GpuUniformBase::Bool, 4, 1);
+    case GL_FLOAT_MAT2: return set(GpuUniformBase::Float, 2, 2);
+    case GL_FLOAT_MAT3: return set(GpuUniformBase::Float, 3, 3);
+    case GL_FLOAT_MAT4: return set(GpuUniformBase::Float, 4, 4);
+    case GL_FLOAT_MAT2x3: return set(GpuUniformBase::Float, 3, 2);
+    case GL_FLOAT_MAT2x4: return set(GpuUniformBase::Float, 4, 2);
+    case GL_FLOAT_MAT3x2: return set(GpuUniformBase::Float, 2, 3);
+    case GL_FLOAT_MAT3x4: return set(GpuUniformBase::Float, 4, 3);
+    case GL_FLOAT_MAT4x2: return set(GpuUniformBase::Float, 2, 4);
+    case GL_FLOAT_MAT4x3: return set(GpuUniformBase::Float, 3, 4);
+    case GL_SAMPLER_2D:
+    case GL_SAMPLER_CUBE:
+    case GL_SAMPLER_3D: return set(GpuUniformBase::Sampler, 1, 1);
+    default: return false;
+    }
+}
+
+}  // namespace
+
+GpuProgram* GlDevice::CreateProgram(const char* vertexSource, const char* fragmentSource, GpuProgramLog* log)
+{
+    GpuProgramLog local;
+    if (!log) log = &local;
+    for (std::string& l : logs_) l.clear();
+    *log = GpuProgramLog{};
+    auto finish = [&](int failed) {
+        log->failedStage = failed;
+        log->vertex = logs_[0].c_str();
+        log->fragment = logs_[1].c_str();
+        log->link = logs_[2].c_str();
+    };
+    SDL_GL_MakeCurrent(window_, context_);
+    GLuint vs = CompileGameStage(GL_VERTEX_SHADER, GlGameVertexSource(vertexSource ? vertexSource : ""), &logs_[0]);
+    if (!vs) {
+        finish(0);
+        return nullptr;
+    }
+    GLuint fs =
+        CompileGameStage(GL_FRAGMENT_SHADER, GlGameFragmentSource(fragmentSource ? fragmentSource : ""), &logs_[1]);
+    if (!fs) {
+        glDeleteShader(vs);
+        finish(1);
+        return nullptr;
+    }
+    GLuint id = glCreateProgram();
+    glAttachShader(id, vs);
+    glAttachShader(id, fs);
+    glLinkProgram(id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    logs_[2] = ProgramLinkLog(id);
+    if (!ok) {
+        glDeleteProgram(id);
+        finish(1);
+        return nullptr;
+    }
+    auto* p = new GpuProgram;
+    p->id = id;
+    p->viewport = glGetUniformLocation(id, "zkdev_Viewport");
+    p->alphaFunc = glGetUniformLocation(id, "zkdev_AlphaFunc");
+    p->alphaRef = glGetUniformLocation(id, "zkdev_AlphaRef");
+
+    GLint count = 0, longest = 0;
+    glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
+    glGetProgramiv(id, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+    std::vector<char> name(size_t(std::max(longest, 1)) + 1);
+    const size_t prefix = std::strlen(kGlDeviceUniformPrefix);
+    for (GLint i = 0; i < count; ++i) {
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(id, GLuint(i), GLsizei(name.size()), nullptr, &size, &type, name.data());
+        std::string n = name.data();
+        if (n.compare(0, prefix, kGlDeviceUniformPrefix) == 0 || n.find('.') != std::string::npos) continue;
+        if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0) n.resize(n.size() - 3);
+        GpuUniformDesc d{};
+        if (!Describe(type, &d)) continue;
+        d.elements = std::max(size, 1);
+        d.location = glGetUniformLocation(id, n.c_str());
+        d.unit = -1;
+        p->names.push_back(n);
+        p->uniforms.push_back(d);
+    }
+    // Samplers get their units now: the base texture unit 0, the others the
+    // lowest free ones in the order of their names.
+    glUseProgram(id);
+    usedProgram_ = id;
+    currentProgram_ = -1;
+    std::vector<size_t> samplers;
+    bool taken[kGpuSamplerStages] = {};
+    for (size_t i = 0; i < p->uniforms.size(); ++i) {
+        if (p->uniforms[i].base != GpuUniformBase::Sampler) continue;
+        if (p->names[i] == "zk_BaseTexture") {
+            p->uniforms[i].unit = 0;
+            taken[0] = true;
+        } else {
+            samplers.push_back(i);
+        }
+    }
+    std::sort(samplers.begin(), samplers.end(), [p](size_t a, size_t b) { return p->names[a] < p->names[b]; });
+    for (size_t i : samplers) {
+        GpuUniformDesc& d = p->uniforms[i];
+        int first = 0;
+        while (first < kGpuSamplerStages) {
+            bool free = first + d.elements <= kGpuSamplerStages;
+            for (int k = 0; free && k < d.elements; ++k) free = !taken[first + k];
+            if (free) break;
+            ++first;
+        }
+        if (first + d.elements > kGpuSamplerStages) continue;
+        d.unit = first;
+        for (int k = 0; k < d.elements; ++k) taken[first + k] = true;
+    }
+    for (size_t i = 0; i < p->uniforms.size(); ++i) {
+        const GpuUniformDesc& d = p->uniforms[i];
+        if (d.base != GpuUniformBase::Sampler || d.unit < 0) continue;
+        std::vector<GLint> units(size_t(d.elements));
+        for (int k = 0; k < d.elements; ++k) units[size_t(k)] = d.unit + k;
+        glUniform1iv(d.location, d.elements, units.data());
+    }
+    for (size_t i = 0; i < p->uniforms.size(); ++i) p->uniforms[i].name = p->names[i].c_str();
+    programs_owned_.push_back(p);
+    finish(-1);
+    return p;
+}
+
+void GlDevice::ReleaseProgram(GpuProgram* p)
+{
+    auto it = std::find(programs_owned_.begin(), programs_owned_.end(), p);
+    if (it == programs_owned_.end()) return;
+    programs_owned_.erase(it);
+    if (gameProgram_ == p) SetProgram(nullptr);
+    if (usedProgram_ == p->id) {
+        glUseProgram(0);
+        usedProgram_ = 0;
+        currentProgram_ = -1;
+    }
+    glDeleteProgram(p->id);
+    delete p;
+}
+
+void GlDevice::UseForUniforms(GpuProgram* p)
+{
+    if (usedProgram_ == p->id) return;
+    glUseProgram(p->id);
+    usedProgram_ = p->id;
+    currentProgram_ = -1;
+}
+
+void GlDevice::SetProgramUniform(GpuProgram* p, int index, const float* values)
+{
+    const GpuUniformDesc* d = ProgramUniform(p, index);
+    if (!d || !values || d->base == GpuUniformBase::Sampler) return;
+    const int n = d->components * d->vectors * d->elements;
+    if (d->base != GpuUniformBase::Float) {
+        std::vector<int32_t> ints(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) ints[size_t(i)] = int32_t(values[i]);
+        SetProgramUniform(p, index, ints.data());
+        return;
+    }
+    UseForUniforms(p);
+    const GLint at = d->location;
+    const GLsizei count = d->elements;
+    if (d->vectors == 1) {
+        switch (d->components) {
+        case 1: glUniform1fv(at, count, values); break;
+        case 2: glUniform2fv(at, count, values); break;
+        case 3: glUniform3fv(at, count, values); break;
+        default: glUniform4fv(at, count, values); break;
+        }
+        return;
+    }
+    // Matrices take the values column after column, as given.
+    switch (d->vectors * 10 + d->components) {
+    case 22: glUniformMatrix2fv(at, count, GL_FALSE, values); break;
+    case 33: glUniformMatrix3fv(at, count, GL_FALSE, values); break;
+    case 44: glUniformMatrix4fv(at, count, GL_FALSE, values); break;
+    case 23: glUniformMatrix2x3fv(at, count, GL_FALSE, values); break;
+    case 24: glUniformMatrix2x4fv(at, count, GL_FALSE, values); break;
+    case 32: glUniformMatrix3x2fv(at, count, GL_FALSE, values); break;
+    case 34: glUniformMatrix3x4fv(at, count, GL_FALSE, values); break;
+    case 42: glUniformMatrix4x2fv(at, count, GL_FALSE, values); break;
+    case 43: glUniformMatrix4x3fv(at, count, GL_FALSE, values); break;
+    default: break;
+    }
+}
+
+void GlDevice::SetProgramUniform(GpuProgram* p, int index, const int32_t* values)
+{
+    const GpuUniformDesc* d = ProgramUniform(p, index);
+    if (!d || !values || d->base == GpuUniformBase::Sampler) return;
+    const int n = d->components * d->vectors * d->elements;
+    if (d->base == GpuUniformBase::Float) {
+        std::vector<float> floats(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) floats[size_t(i)] = float(values[i]);
+        SetProgramUniform(p, index, floats.data());
+        return;
+    }
+    UseForUniforms(p);
+    switch (d->components) {
+    case 1: glUniform1iv(d->location, d->elements, values); break;
+    case 2: glUniform2iv(d->location, d->elements, values); break;
+    case 3: glUniform3iv(d->location, d->elements, values); break;
+    default: glUniform4iv(d->location, d->elements, values); break;
+    }
 }
 
 class GlInterface final : public GpuInterface {

@@ -6,6 +6,35 @@
 // costs per vertex and per pixel, so nothing a variant does not need is left
 // in it; the arithmetic of what remains is the same in every variant.
 
+// Shared by the fixed program and the game's programs, so that both put a
+// vertex on the same pixel and test alpha alike.
+const char* const kGlDeviceClipFunction = R"(
+// Pixel centres on integers, row 0 at the top, depth 0..w.
+vec4 zkdev_DeviceClip(vec4 clip, vec4 viewport)
+{
+    clip.x += clip.w / viewport.z;
+    clip.y = -clip.y + clip.w / viewport.w;
+    clip.z = 2.0 * clip.z - clip.w;
+    return clip;
+}
+)";
+
+const char* const kGlAlphaTestFunction = R"(
+// func: 1 never .. 8 always; ref 0..255.
+bool zkdev_AlphaPasses(int func, float alpha, float ref)
+{
+    float a = floor(alpha * 255.0 + 0.5);
+    if (func == 1) return false;
+    if (func == 2) return a < ref;
+    if (func == 3) return a == ref;
+    if (func == 4) return a <= ref;
+    if (func == 5) return a > ref;
+    if (func == 6) return a != ref;
+    if (func == 7) return a >= ref;
+    return true;
+}
+)";
+
 const char* const kGlFixedVertexShader = R"(
 #ifdef FLAT_SHADING
 #define COLOUR_OUT flat out
@@ -70,10 +99,7 @@ void main()
     vFogDepth = length((uWorldView * p).xyz);
 #endif
 #endif
-    // Pixel centres on integers, row 0 at the top, depth 0..w.
-    clip.x += clip.w / uViewport.z;
-    clip.y = -clip.y + clip.w / uViewport.w;
-    clip.z = 2.0 * clip.z - clip.w;
+    clip = zkdev_DeviceClip(clip, uViewport);
 #endif
     gl_Position = clip;
     vColour = aColour;
@@ -107,18 +133,6 @@ uniform float uFogEnd;
 #ifdef ALPHA_TEST
 uniform int uAlphaFunc;            // 1 never .. 8 always
 uniform float uAlphaRef;           // 0..255
-
-bool Compare(int func, float a, float b)
-{
-    if (func == 1) return false;
-    if (func == 2) return a < b;
-    if (func == 3) return a == b;
-    if (func == 4) return a <= b;
-    if (func == 5) return a > b;
-    if (func == 6) return a != b;
-    if (func == 7) return a >= b;
-    return true;
-}
 #endif
 
 out vec4 oColour;
@@ -142,7 +156,7 @@ void main()
     c.a = t.a * vColour.a;
 #endif
 #ifdef ALPHA_TEST
-    if (!Compare(uAlphaFunc, floor(c.a * 255.0 + 0.5), uAlphaRef)) discard;
+    if (!zkdev_AlphaPasses(uAlphaFunc, c.a, uAlphaRef)) discard;
 #endif
 #if FOG_MODE != 0
     float d = vFogDepth;
@@ -171,5 +185,69 @@ std::string GlShaderDefines(uint32_t key)
     if (key & kGlVariantAlphaTest) s += "#define ALPHA_TEST\n";
     s += "#define FOG_MODE " + std::to_string(GlVariant_FogMode(key)) + "\n";
     s += "#define FOG_SOURCE " + std::to_string(GlVariant_FogSource(key)) + "\n";
+    return s;
+}
+
+namespace {
+
+// What both stages of a game's program see: the attribute and matrix names,
+// the light uniforms and the base texture.
+const char* const kGameCommon = R"(
+#define MATRIX_VIEW 0
+#define MATRIX_PROJECTION 1
+#define MATRIX_WORLD 2
+#define MATRIX_WORLD_VIEW 3
+#define MATRIX_WORLD_VIEW_PROJECTION 4
+#define MATRICES_MAX 5
+#define MAX_LIGHTS 8
+uniform mat4 zk_Matrices[MATRICES_MAX];
+uniform bool zk_LightingEnabled;
+uniform vec4 zk_AmbientColour;
+uniform vec4 zk_Lights_Direction[MAX_LIGHTS];
+uniform vec4 zk_Lights_PosRange[MAX_LIGHTS];
+uniform vec4 zk_Lights_Colour[MAX_LIGHTS];
+uniform sampler2D zk_BaseTexture;
+)";
+
+const char* const kGameVertexInputs = R"(
+layout(location = 0) in vec3 in_Position;
+layout(location = 1) in vec4 in_Colour;
+layout(location = 2) in vec2 in_TextureCoord;
+layout(location = 3) in vec3 in_Normal;
+uniform vec4 zkdev_Viewport;
+)";
+
+const char* const kGameFragmentOutputs = R"(
+out vec4 zk_FragColour;
+uniform int zkdev_AlphaFunc;
+uniform float zkdev_AlphaRef;
+)";
+
+}  // namespace
+
+std::string GlGameVertexSource(const char* source)
+{
+    std::string s = "#version 330 core\n";
+    s += kGameCommon;
+    s += kGameVertexInputs;
+    s += kGlDeviceClipFunction;
+    s += "#define main zk_SourceMain\n#line 1\n";
+    s += source;
+    s += "\n#undef main\n"
+         "void main()\n{\n    zk_SourceMain();\n    gl_Position = zkdev_DeviceClip(gl_Position, zkdev_Viewport);\n}\n";
+    return s;
+}
+
+std::string GlGameFragmentSource(const char* source)
+{
+    std::string s = "#version 330 core\n";
+    s += kGameCommon;
+    s += kGameFragmentOutputs;
+    s += kGlAlphaTestFunction;
+    s += "#define main zk_SourceMain\n#line 1\n";
+    s += source;
+    s += "\n#undef main\n"
+         "void main()\n{\n    zk_SourceMain();\n"
+         "    if (!zkdev_AlphaPasses(zkdev_AlphaFunc, zk_FragColour.a, zkdev_AlphaRef)) discard;\n}\n";
     return s;
 }

@@ -6,6 +6,10 @@
 #include <string>
 
 extern const char* const kGlFixedVertexShader;
+// GLSL functions both kinds of program use; they go between the defines and
+// the fixed sources.
+extern const char* const kGlDeviceClipFunction;
+extern const char* const kGlAlphaTestFunction;
 extern const char* const kGlFixedFragmentShader;
 
 // A variant key: these bits, the fog mode (0 off, 1 exp, 2 exp2, 3 linear) in
@@ -34,3 +38,12 @@ constexpr int GlVariant_FogSource(uint32_t key) { return int(key >> kGlVariantFo
 // The lines put in front of both sources for a variant: the version and its
 // #defines.
 std::string GlShaderDefines(uint32_t key);
+
+// A game's vertex or fragment source made whole: the version, the names the
+// runner provides (attributes at the device's locations, zk_Matrices with
+// MATRIX_* indices, the light uniforms, zk_BaseTexture, zk_FragColour), then
+// the source from line 1, then a main of the device's own around the
+// source's. Uniforms of the device's own begin with this prefix.
+constexpr const char* kGlDeviceUniformPrefix = "zkdev_";
+std::string GlGameVertexSource(const char* source);
+std::string GlGameFragmentSource(const char* source);

@@ -8,6 +8,7 @@
 #include "runner/graphics/render_state.h"
 #include "runner/graphics/renderer_services.h"
 #include "runner/graphics/texture.h"
+#include "runner/graphics/vertex_buffer.h"
 
 namespace {
 
@@ -77,8 +78,18 @@ GpuPrimitive DevicePrimitive(int type)
     return (type >= kPrPointList && type <= kPrTriangleFan) ? GpuPrimitive(type) : GpuPrimitive::PointList;
 }
 
-// The device format of a layout: a vertex format id has no fixed code.
-uint32_t DeviceFormat(uint32_t format) { return (format & kVertexFormatIdBit) ? 0 : format; }
+// Gives the device a layout: a format code, or a script format's declaration
+// (none when the format is gone or the device refused it: nothing draws).
+void DeviceFormat(GpuDevice* d, uint32_t format)
+{
+    if (!(format & kVertexFormatIdBit)) {
+        d->SetVertexFormat(format);
+        return;
+    }
+    const VertexFormat* f = VertexFormat_Find(format);
+    if (f && f->nativeDeclaration) d->SetVertexDeclaration(f->nativeDeclaration);
+    else d->SetVertexFormat(0);
+}
 
 // Whether the pending batch lives in the memory array: always without a
 // device, and when a device buffer could not be had for it.
@@ -95,7 +106,7 @@ void DrawPrimitives(int type, int vertices, uint8_t* base, uint32_t size)
     const uint32_t drawCount = (type >= kPrPointList && type <= kPrTriangleFan) ? count : uint32_t(vertices);
     if (g_PendingInMemory) {
         const uint32_t format = VertexFormat_FromSize(size);
-        d->SetVertexFormat(DeviceFormat(format));
+        DeviceFormat(d, format);
         d->DrawPrimitiveUP(prim, drawCount, base, uint32_t(VertexSize_FromFormat(format)));
     } else {
         CPlatformVertexBuffer* b = g_Batch.current;
@@ -103,10 +114,10 @@ void DrawPrimitives(int type, int vertices, uint8_t* base, uint32_t size)
         if (b->flags & kVbByteAddressed) {
             const uint32_t format = VertexFormat_FromSize(size);
             const int stride = VertexSize_FromFormat(format);
-            d->SetVertexFormat(DeviceFormat(format));
+            DeviceFormat(d, format);
             d->SetStreamSource(b->buffer, uint32_t(b->batchStart), uint32_t(stride));
         } else {
-            d->SetVertexFormat(DeviceFormat(b->format));
+            DeviceFormat(d, b->format);
             d->SetStreamSource(b->buffer, uint32_t(b->batchStart * b->stride), uint32_t(b->stride));
         }
         d->DrawPrimitive(prim, 0, drawCount);
@@ -190,8 +201,10 @@ BatchState g_Batch = {
 
 int VertexSize_FromFormat(uint32_t format)
 {
-    // Script vertex formats bring their own size; none exist yet.
-    if (format & kVertexFormatIdBit) return 0;
+    if (format & kVertexFormatIdBit) {
+        const VertexFormat* f = VertexFormat_Find(format);
+        return f ? int(f->stride) : 0;
+    }
     int n = 0;
     if (format & 0x2) n += 12;
     if (format & 0x4) n += 16;
@@ -448,7 +461,7 @@ void Batch_SubmitBuffer(int type, int count, int, uint32_t format, PlatformTextu
     const uint32_t prims = PrimitiveCount(type, count);
     if (prims < 1) return;
     buffer->Unlock();
-    d->SetVertexFormat(DeviceFormat(format));
+    DeviceFormat(d, format);
     d->SetStreamSource(buffer->buffer, uint32_t(buffer->batchStart * buffer->stride), uint32_t(buffer->stride));
     const bool known = type >= kPrPointList && type <= kPrTriangleFan;
     d->DrawPrimitive(DevicePrimitive(type), 0, known ? prims : uint32_t(count));

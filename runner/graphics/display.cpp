@@ -14,6 +14,8 @@
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
 #include "runner/graphics/batch.h"
+#include "runner/graphics/shader.h"
+#include "runner/graphics/vertex_buffer.h"
 #include "runner/graphics/bitmap.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/graphics.h"
@@ -106,6 +108,15 @@ uint32_t WantedInterval()
     return (g_Display.alternateSync || g_Display.vsync) ? kPresentIntervalDefault : kPresentIntervalImmediate;
 }
 
+// Programs, declarations and device buffers cannot outlive their device.
+void FreeDeviceObjects()
+{
+    if (!g_Display.device) return;
+    Shader_FreeAll();
+    VertexBuffers_ReleaseDevice();
+    VertexFormats_FreeAll();
+}
+
 void FreeAdapters()
 {
     for (int i = 0; i < g_Display.adapterCount; ++i) MEM_FREE(g_Display.adapters[i].modes);
@@ -140,6 +151,10 @@ void ManualClear(uint32_t argb, float depth, uint32_t flags)
         if (targets[i]) targetCount = i + 1;
     }
     GpuDepthBuffer* depthBuffer = d->GetDepthBuffer();
+    // The clear draws with the fixed program; the shader comes back after it.
+    CShader* shader = Shader_GetPending();
+    Shader_SetPending(nullptr);
+    if (Shader_GetActive()) Shader_Apply();
     float world[16], view[16], projection[16];
     Graphics_GetMatrix(kMatrixWorld, world);
     Graphics_GetMatrix(kMatrixView, view);
@@ -188,6 +203,8 @@ void ManualClear(uint32_t argb, float depth, uint32_t flags)
     // The saved projection carries its half-pixel offset already.
     Graphics_SetMatrix(kMatrixProjection, projection);
     g_Projection.halfPixelOffset = true;
+    Shader_SetPending(shader);
+    if (shader) Shader_Apply();
 }
 
 }  // namespace
@@ -302,6 +319,7 @@ bool GR_D3D_Init(PlatformWindow* window, int width, int height, unsigned flags)
 bool Display_CreateDevice(PlatformWindow* window, int width, int height, unsigned flags)
 {
     // A display started again gives up what the last start made.
+    FreeDeviceObjects();
     delete g_Display.device;
     g_Display.device = nullptr;
     delete g_Display.gpu;
@@ -725,6 +743,7 @@ void Display_Release()
 {
     Texture_FreePlatform(g_FontFileTexture);
     g_FontFileTexture = nullptr;
+    FreeDeviceObjects();
     delete g_Display.device;
     g_Display.device = nullptr;
     delete g_Display.gpu;

@@ -3,6 +3,7 @@
 #include "runner/graphics/draw_shapes.h"
 #include "runner/graphics/function_display.h"
 #include "runner/graphics/screen_capture.h"
+#include "runner/graphics/shader.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
 #include "runner/run/register_builtins.h"
@@ -19,7 +20,9 @@ void Graphics_RegisterFunctions()
     Font_RegisterTextureFunctions();
     Text_RegisterFunctions();
     Sprite_RegisterDrawFunctions();
-    // The background and tile families come here.
+    // The background family comes here.
+    Shader_RegisterCornerIdFunction();
+    // The tile family comes here.
     Surface_RegisterFunctions();
     // The skeleton family comes here.
     Graphics_RegisterVectorAAFunctions();

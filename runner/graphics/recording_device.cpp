@@ -1,6 +1,7 @@
 #include "runner/graphics/recording_device.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 struct RecordingDevice::Tex {
@@ -8,6 +9,17 @@ struct RecordingDevice::Tex {
     bool renderTarget;
     std::vector<uint32_t> pixels;
     GpuTextureFormat format = GpuTextureFormat::Argb8;
+};
+
+// The device's own programs and layouts stand behind the opaque pointers.
+struct RecordingDevice::RecProgram {
+    std::vector<std::string> names;
+    std::vector<GpuUniformDesc> uniforms;
+};
+
+struct RecordingDevice::RecDeclaration {
+    std::vector<GpuVertexElement> elements;
+    uint32_t stride;
 };
 
 struct RecordingDevice::Buffer {
@@ -55,6 +67,8 @@ RecordingDevice::~RecordingDevice()
     for (Tex* t : ownTextures_) delete t;
     for (Buffer* b : ownBuffers_) delete b;
     for (GpuDepthBuffer* d : ownDepths_) delete reinterpret_cast<int*>(d);
+    for (RecProgram* p : ownPrograms_) delete p;
+    for (RecDeclaration* d : ownDeclarations_) delete d;
     delete backBuffer_;
     delete reinterpret_cast<int*>(backDepth_);
 }
@@ -88,6 +102,7 @@ void RecordingDevice::ResetStates()
     std::memcpy(projection_, kIdentity, sizeof projection_);
     viewport_ = {0, 0, backBuffer_->width, backBuffer_->height, 0.0f, 1.0f};
     fvf_ = 0;
+    declaration_ = nullptr;
     stream_ = nullptr;
 }
 
@@ -237,6 +252,9 @@ void RecordingDevice::Record(GpuPrimitive type, uint32_t primitiveCount, const u
     d.startVertex = startVertex;
     d.vertices.assign(vertices, vertices + size_t(VertexCount(type, primitiveCount)) * stride);
     d.texture0 = textures_[0];
+    std::memcpy(d.textures, textures_, sizeof textures_);
+    d.program = program_;
+    d.declaration = declaration_;
     std::memcpy(d.renderStates, rs_, sizeof rs_);
     std::memcpy(d.samplerStates, ss_, sizeof ss_);
     d.colourOp = colourOp_;
@@ -251,7 +269,7 @@ void RecordingDevice::Record(GpuPrimitive type, uint32_t primitiveCount, const u
 
 bool RecordingDevice::DrawPrimitive(GpuPrimitive type, uint32_t startVertex, uint32_t primitiveCount)
 {
-    const int stride = GpuFvf_Stride(fvf_);
+    const int stride = declaration_ ? int(Of(declaration_)->stride) : GpuFvf_Stride(fvf_);
     if (!stream_ || stream_->locked || primitiveCount == 0 || stride == 0) return false;
     const uint64_t end = streamOffset_ + uint64_t(startVertex + VertexCount(type, primitiveCount)) * streamStride_;
     if (end > stream_->bytes.size()) return false;
@@ -264,7 +282,7 @@ bool RecordingDevice::DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount
                                       uint32_t stride)
 {
     stream_ = nullptr;
-    if (!vertices || primitiveCount == 0 || GpuFvf_Stride(fvf_) == 0) return false;
+    if (!vertices || primitiveCount == 0 || (!declaration_ && GpuFvf_Stride(fvf_) == 0)) return false;
     Record(type, primitiveCount, static_cast<const uint8_t*>(vertices), stride, false, 0);
     return true;
 }
@@ -384,4 +402,165 @@ GpuDevice* RecordingInterface::CreateDevice(const GpuPresentParams& params, bool
     }
     last = new RecordingDevice(params);
     return last;
+}
+
+GpuVertexDeclaration* RecordingDevice::CreateVertexDeclaration(const GpuVertexElement* elements, int count,
+                                                               uint32_t stride)
+{
+    if (!elements || count < 1) return nullptr;
+    for (int i = 0; i < count; ++i)
+        if (GpuVertexElement_Location(elements[i].usage, elements[i].index) < 0 ||
+            GpuVertexElement_Size(elements[i].type) == 0)
+            return nullptr;
+    ++declarationsLive;
+    ownDeclarations_.push_back(new RecDeclaration{std::vector<GpuVertexElement>(elements, elements + count), stride});
+    return reinterpret_cast<GpuVertexDeclaration*>(ownDeclarations_.back());
+}
+
+void RecordingDevice::ReleaseVertexDeclaration(GpuVertexDeclaration* d)
+{
+    auto it = std::find(ownDeclarations_.begin(), ownDeclarations_.end(), Of(d));
+    if (it == ownDeclarations_.end()) return;
+    ownDeclarations_.erase(it);
+    if (declaration_ == d) declaration_ = nullptr;
+    --declarationsLive;
+    delete Of(d);
+}
+
+namespace {
+
+bool RecordedType(const std::string& t, GpuUniformDesc* d)
+{
+    struct Known {
+        const char* name;
+        GpuUniformBase base;
+        int components, vectors;
+    };
+    static const Known kKnown[] = {
+        {"float", GpuUniformBase::Float, 1, 1}, {"vec2", GpuUniformBase::Float, 2, 1},
+        {"vec3", GpuUniformBase::Float, 3, 1},  {"vec4", GpuUniformBase::Float, 4, 1},
+        {"int", GpuUniformBase::Int, 1, 1},     {"ivec2", GpuUniformBase::Int, 2, 1},
+        {"ivec3", GpuUniformBase::Int, 3, 1},   {"ivec4", GpuUniformBase::Int, 4, 1},
+        {"bool", GpuUniformBase::Bool, 1, 1},   {"mat2", GpuUniformBase::Float, 2, 2},
+        {"mat3", GpuUniformBase::Float, 3, 3},  {"mat4", GpuUniformBase::Float, 4, 4},
+        {"sampler2D", GpuUniformBase::Sampler, 1, 1},
+    };
+    for (const Known& k : kKnown)
+        if (t == k.name) {
+            d->base = k.base;
+            d->components = k.components;
+            d->vectors = k.vectors;
+            return true;
+        }
+    return false;
+}
+
+template <class P>
+void ReadUniforms(const char* source, P* p)
+{
+    if (!source) return;
+    const std::string s = source;
+    size_t at = 0;
+    while ((at = s.find("uniform ", at)) != std::string::npos) {
+        const size_t end = s.find(';', at);
+        if (end == std::string::npos) break;
+        const std::string decl = s.substr(at + 8, end - at - 8);
+        at = end;
+        const size_t space = decl.find(' ');
+        if (space == std::string::npos) continue;
+        GpuUniformDesc d{};
+        if (!RecordedType(decl.substr(0, space), &d)) continue;
+        std::string name = decl.substr(space + 1);
+        d.elements = 1;
+        if (const size_t bracket = name.find('['); bracket != std::string::npos) {
+            d.elements = std::atoi(name.c_str() + bracket + 1);
+            name.resize(bracket);
+        }
+        if (std::find(p->names.begin(), p->names.end(), name) != p->names.end()) continue;
+        d.location = int(p->uniforms.size());
+        d.unit = -1;
+        p->names.push_back(name);
+        p->uniforms.push_back(d);
+    }
+}
+
+}  // namespace
+
+GpuProgram* RecordingDevice::CreateProgram(const char* vertexSource, const char* fragmentSource, GpuProgramLog* log)
+{
+    programSources.push_back({vertexSource ? vertexSource : "", fragmentSource ? fragmentSource : ""});
+    *log = GpuProgramLog{};
+    log_ = "recorded failure";
+    const bool vertexFails = vertexSource && std::strstr(vertexSource, "#error");
+    const bool fragmentFails = fragmentSource && std::strstr(fragmentSource, "#error");
+    if (vertexFails || fragmentFails) {
+        log->failedStage = vertexFails ? 0 : 1;
+        (vertexFails ? log->vertex : log->fragment) = log_.c_str();
+        return nullptr;
+    }
+    auto* p = new RecProgram;
+    ReadUniforms(vertexSource, p);
+    ReadUniforms(fragmentSource, p);
+    std::vector<size_t> samplers;
+    int next = 0;
+    for (size_t i = 0; i < p->uniforms.size(); ++i) {
+        if (p->uniforms[i].base != GpuUniformBase::Sampler) continue;
+        if (p->names[i] == "zk_BaseTexture") {
+            p->uniforms[i].unit = 0;
+            next = 1;
+        } else {
+            samplers.push_back(i);
+        }
+    }
+    std::sort(samplers.begin(), samplers.end(), [p](size_t a, size_t b) { return p->names[a] < p->names[b]; });
+    for (size_t i : samplers) {
+        p->uniforms[i].unit = next;
+        next += p->uniforms[i].elements;
+    }
+    for (size_t i = 0; i < p->uniforms.size(); ++i) p->uniforms[i].name = p->names[i].c_str();
+    ++programsLive;
+    ownPrograms_.push_back(p);
+    return reinterpret_cast<GpuProgram*>(p);
+}
+
+void RecordingDevice::ReleaseProgram(GpuProgram* p)
+{
+    auto it = std::find(ownPrograms_.begin(), ownPrograms_.end(), Of(p));
+    if (it == ownPrograms_.end()) return;
+    ownPrograms_.erase(it);
+    if (program_ == p) program_ = nullptr;
+    --programsLive;
+    delete Of(p);
+}
+
+int RecordingDevice::ProgramUniformCount(const GpuProgram* p) const { return p ? int(Of(p)->uniforms.size()) : 0; }
+
+const GpuUniformDesc* RecordingDevice::ProgramUniform(const GpuProgram* p, int index) const
+{
+    const RecProgram* q = Of(p);
+    return (q && index >= 0 && index < int(q->uniforms.size())) ? &q->uniforms[size_t(index)] : nullptr;
+}
+
+void RecordingDevice::SetProgramUniform(GpuProgram* p, int index, const float* values)
+{
+    const GpuUniformDesc* d = ProgramUniform(p, index);
+    if (!d) return;
+    const size_t n = size_t(d->components * d->vectors * d->elements);
+    uniformCalls.push_back({p, index, false, std::vector<float>(values, values + n)});
+}
+
+void RecordingDevice::SetProgramUniform(GpuProgram* p, int index, const int32_t* values)
+{
+    const GpuUniformDesc* d = ProgramUniform(p, index);
+    if (!d) return;
+    const size_t n = size_t(d->components * d->vectors * d->elements);
+    RecordedUniformCall c{p, index, true, {}};
+    for (size_t i = 0; i < n; ++i) c.values.push_back(float(values[i]));
+    uniformCalls.push_back(std::move(c));
+}
+
+const std::vector<GpuVertexElement>* RecordingDevice::DeclarationElements(GpuVertexDeclaration* d) const
+{
+    auto it = std::find(ownDeclarations_.begin(), ownDeclarations_.end(), Of(d));
+    return it == ownDeclarations_.end() ? nullptr : &(*it)->elements;
 }

@@ -18,6 +18,9 @@ struct RecordedDraw {
     uint32_t startVertex;
     std::vector<uint8_t> vertices;  // the drawn vertices' bytes
     GpuTexture* texture0;
+    GpuTexture* textures[kGpuSamplerStages];
+    GpuProgram* program;
+    GpuVertexDeclaration* declaration;
     uint32_t renderStates[int(GpuRenderState::Count)];
     uint32_t samplerStates[kGpuSamplerStages][int(GpuSamplerState::Count)];
     GpuTextureOp colourOp, alphaOp;
@@ -47,6 +50,14 @@ struct RecordedSamplerCall {
     uint32_t value;
 };
 
+// One uniform upload: the values as given (integers are recorded as floats).
+struct RecordedUniformCall {
+    GpuProgram* program;
+    int index;
+    bool integers;
+    std::vector<float> values;
+};
+
 struct RecordedLock {
     uint32_t offset, bytes, flags;
 };
@@ -62,6 +73,10 @@ public:
     std::vector<RecordedStateCall> renderStateCalls;
     std::vector<RecordedSamplerCall> samplerCalls;
     std::vector<RecordedLock> locks;
+    std::vector<RecordedUniformCall> uniformCalls;
+    std::vector<GpuProgram*> programCalls;  // SetProgram, in order
+    std::vector<std::pair<std::string, std::string>> programSources;  // every CreateProgram
+    int programsLive = 0, declarationsLive = 0;
     std::vector<GpuPresentParams> resets;
     int beginScenes = 0, endScenes = 0, presents = 0;
     int vertexBuffersCreated = 0, vertexBuffersReleased = 0;
@@ -94,7 +109,34 @@ public:
     void SetTextureStageOp(int stage, GpuTextureOp colourOp, GpuTextureOp alphaOp) override;
     void SetTexture(int stage, GpuTexture* texture) override;
     void SetTransform(GpuTransform which, const float m[16]) override;
-    void SetVertexFormat(uint32_t fvf) override { fvf_ = fvf; }
+    void SetVertexFormat(uint32_t fvf) override
+    {
+        fvf_ = fvf;
+        declaration_ = nullptr;
+    }
+    GpuVertexDeclaration* CreateVertexDeclaration(const GpuVertexElement* elements, int count,
+                                                  uint32_t stride) override;
+    void ReleaseVertexDeclaration(GpuVertexDeclaration* d) override;
+    void SetVertexDeclaration(GpuVertexDeclaration* d) override { declaration_ = d; }
+
+    // Programs: a source holding "#error" fails (a vertex one at stage 0,
+    // else stage 1) with the log "recorded failure"; the uniforms are read
+    // from the sources' plain "uniform TYPE NAME[N];" lines, samplers given
+    // units as the GL device gives them.
+    GpuProgram* CreateProgram(const char* vertexSource, const char* fragmentSource, GpuProgramLog* log) override;
+    void ReleaseProgram(GpuProgram* p) override;
+    int ProgramUniformCount(const GpuProgram* p) const override;
+    const GpuUniformDesc* ProgramUniform(const GpuProgram* p, int index) const override;
+    void SetProgram(GpuProgram* p) override
+    {
+        program_ = p;
+        programCalls.push_back(p);
+    }
+    void SetProgramUniform(GpuProgram* p, int index, const float* values) override;
+    void SetProgramUniform(GpuProgram* p, int index, const int32_t* values) override;
+    GpuProgram* Program() const { return program_; }
+    // The elements a declaration was made from (null for none of this device's).
+    const std::vector<GpuVertexElement>* DeclarationElements(GpuVertexDeclaration* d) const;
 
     GpuVertexBuffer* CreateVertexBuffer(uint32_t bytes, uint32_t usage) override;
     void ReleaseVertexBuffer(GpuVertexBuffer* vb) override;
@@ -145,12 +187,21 @@ private:
     GpuDepthBuffer* depth_ = nullptr;
     float world_[16], view_[16], projection_[16];
     uint32_t fvf_ = 0;
+    GpuVertexDeclaration* declaration_ = nullptr;
+    GpuProgram* program_ = nullptr;
+    std::string log_;
     Buffer* stream_ = nullptr;
     uint32_t streamOffset_ = 0, streamStride_ = 0;
     bool inScene_ = false;
     std::vector<Tex*> ownTextures_;
     std::vector<Buffer*> ownBuffers_;
     std::vector<GpuDepthBuffer*> ownDepths_;
+    struct RecProgram;
+    struct RecDeclaration;
+    static RecProgram* Of(const GpuProgram* p) { return reinterpret_cast<RecProgram*>(const_cast<GpuProgram*>(p)); }
+    static RecDeclaration* Of(GpuVertexDeclaration* d) { return reinterpret_cast<RecDeclaration*>(d); }
+    std::vector<RecProgram*> ownPrograms_;
+    std::vector<RecDeclaration*> ownDeclarations_;
 };
 
 // Makes RecordingDevices; remembers the last one made.

@@ -186,6 +186,14 @@ TPageEntry* TPage_EntryFromHandle(intptr_t handle)
     return g_Known.count(e) ? e : nullptr;
 }
 
+int TPage_TextureIdOfHandle(intptr_t handle, bool* entry)
+{
+    const TPageEntry* e = TPage_EntryFromHandle(handle);
+    if (entry) *entry = e != nullptr;
+    if (e) return e->texture;
+    return (TPage_HandleIsId(handle) && handle >= 0 && handle <= INT32_MAX) ? int(handle) : -1;
+}
+
 // ---- drawing ----
 
 namespace {

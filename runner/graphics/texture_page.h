@@ -41,6 +41,9 @@ void TPage_RemoveKnownEntry(TPageEntry* entry);
 // or -1; otherwise it must be a known entry.
 bool TPage_HandleIsId(intptr_t handle);
 TPageEntry* TPage_EntryFromHandle(intptr_t handle);
+// The texture id a handle names: a known entry's page, or the id itself; -1
+// for anything else. *entry tells whether it was an entry.
+int TPage_TextureIdOfHandle(intptr_t handle, bool* entry);
 
 // Page draws: false when the entry is null or its texture unusable.
 bool TPage_Draw(TPageEntry* e, float x, float y);

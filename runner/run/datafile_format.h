@@ -186,6 +186,20 @@ constexpr size_t kCodeIndex = 4;
 constexpr size_t kRecordSize = 8;
 }  // namespace scpt
 
+// Shader: name, type (bit 31: a tail follows), eight source texts (vertex
+// and fragment of four languages), attribute count n, n attribute names;
+// with bit 31 a version, from version 1 four {blob, size} pairs, from
+// version 2 two more.
+namespace shdr {
+constexpr size_t kName = 0;
+constexpr size_t kType = 4;
+constexpr size_t kSources = 8;
+constexpr size_t kSourceCount = 8;
+constexpr size_t kAttributeCount = 40;
+constexpr size_t kAttributes = 44;
+constexpr uint32_t kTypeHasTail = 0x80000000u;
+}  // namespace shdr
+
 // Timeline: name, moment count m, m pairs {step, reference of an action list}.
 namespace tmln {
 constexpr size_t kName = 0;

@@ -11,6 +11,7 @@
 #include "runner/core/memory.h"
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
+#include "runner/graphics/shader.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/io/ini.h"
 #include "runner/io/loadsave.h"
@@ -559,6 +560,8 @@ void Runner_FreeGameData()
     Game_Data = nullptr;
     Game_DataSize = 0;
     TPage_Reset();
+    // Shader names and sources live in the data file.
+    Shader_FreeAll();
     delete g_CodeTable;
     g_CodeTable = nullptr;
     g_DebugInfo.clear();

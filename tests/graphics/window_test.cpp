@@ -492,6 +492,8 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
         "draw_sprite", "draw_sprite_ext", "draw_sprite_pos", "draw_sprite_part", "draw_sprite_part_ext",
         "draw_sprite_general", "draw_sprite_stretched", "draw_sprite_stretched_ext", "draw_sprite_tiled",
         "draw_sprite_tiled_ext", "draw_self",
+        // the corner-id switch
+        "shader_enable_corner_id",
         // the surface family
         "surface_create", "surface_create_special", "surface_create_ext", "surface_resize", "surface_free",
         "surface_exists", "surface_get_width", "surface_get_height", "surface_get_texture", "surface_set_target",
@@ -509,10 +511,11 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
                           1, 2,
                           1, 1, 1, 1, 1, 3, 3, 3, 5, 6, 8, 8, 8, 10, 10, 11, 11, 13, 13,
                           4, 9, 11, 8, 12, 16, 6, 8, 4, 8, 0,
+                          1,
                           2, 3, 3, 3, 1, 1, 1, 1, 1, 1, 2, 0, 1, 0, 3, 8, 5, 7, 7, 11, 15, 3, 7,
                           1, 1, 0};
     constexpr int kNames = int(sizeof names / sizeof names[0]);
-    static_assert(kNames == 133 && sizeof counts / sizeof counts[0] == 133);
+    static_assert(kNames == 134 && sizeof counts / sizeof counts[0] == 134);
     // The 77 colours and primitives (checked with their own) stand between
     // the display family and the sprite-coordinate family; the texture
     // family follows.

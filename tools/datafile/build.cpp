@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -153,6 +154,27 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
     return Publish({{path, bytes}}, error);
 }
 
+bool LoadShaderFiles(Game* game, const std::string& folder, const std::string& manifest, std::string* error)
+{
+    for (size_t i = 0; i < game->shaderFiles.size(); ++i) {
+        const ShaderFiles& f = game->shaderFiles[i];
+        if (f.vertex.empty() || !game->data.shaders[i]) continue;
+        for (const auto& [file, text] : {std::pair{&f.vertex, &game->data.shaders[i]->vertex},
+                                         {&f.fragment, &game->data.shaders[i]->fragment}}) {
+            const std::string path = (std::filesystem::path(folder) / *file).string();
+            std::ifstream in(path, std::ios::binary);
+            std::ostringstream content;
+            content << in.rdbuf();
+            if (!in || content.str().empty() || content.str().find('\0') != std::string::npos) {
+                *error = manifest + ": shader " + game->data.shaders[i]->name + ": cannot read a text from " + path;
+                return false;
+            }
+            *text = content.str();
+        }
+    }
+    return true;
+}
+
 bool Build(const BuildRequest& request, std::string* error)
 {
     if (!request.embed.empty() && request.codeTable.empty()) {
@@ -178,6 +200,7 @@ bool Build(const BuildRequest& request, std::string* error)
     }
     const std::string soundFolder = request.soundFolder.empty() ? manifestDir : request.soundFolder;
     if (!LoadSoundFiles(&game, soundFolder, request.manifest, error)) return false;
+    if (!LoadShaderFiles(&game, manifestDir, request.manifest, error)) return false;
     if (game.bytecodeSpec.present) {
         if (!request.codeTable.empty()) {
             *error = request.manifest + ": a game given as bytecode has no code table";

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/datafile/model.h"
+
 namespace datafile {
 
 struct BuildRequest {
@@ -20,6 +22,10 @@ struct BuildRequest {
     // The bytecode's line tables and sources; empty: not wanted.
     std::string debugFile;
 };
+
+// Reads the manifest's shader files from the folder into the shaders; on
+// failure the message names the manifest, the shader and the file.
+bool LoadShaderFiles(Game* game, const std::string& folder, const std::string& manifest, std::string* error);
 
 // All outputs appear together or not at all: each is written beside its
 // target under a temporary name and renamed once every one is complete.

@@ -116,6 +116,13 @@ private:
                     Line("  sound %zu %s: kind %d, volume %g, group %d, wave %d, file %s", i, Q(s->name).c_str(),
                          s->kind, double(s->volume), s->group, s->audioIndex, Q(s->file).c_str());
             break;
+        case kTagSHDR:
+            Line("  %zu shaders", d_.shaders.size());
+            for (size_t i = 0; i < d_.shaders.size(); ++i)
+                if (const auto& s = d_.shaders[i])
+                    Line("  shader %zu %s: vertex %zu bytes, fragment %zu bytes", i, Q(s->name).c_str(),
+                         s->vertex.size(), s->fragment.size());
+            break;
         case kTagAGRP:
             Line("  %zu audio groups", d_.audioGroups.size());
             for (size_t i = 0; i < d_.audioGroups.size(); ++i)

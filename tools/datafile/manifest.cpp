@@ -313,7 +313,8 @@ public:
         ForEach(top, "sounds", [&](Entry& e, int32_t index) { ReadSound(e, index); });
         ForEach(top, "sprites", [&](Entry& e, int32_t index) { ReadSprite(e, index); });
         ForEach(top, "fonts", [&](Entry& e, int32_t index) { ReadFont(e, index); });
-        for (auto [list, names] : {std::pair{"backgrounds", &k.backgrounds}, {"shaders", &k.shaders}})
+        ForEach(top, "shaders", [&](Entry& e, int32_t index) { ReadShader(e, index); });
+        for (auto [list, names] : {std::pair{"backgrounds", &k.backgrounds}})
             ForEach(top, list,
                     [&, names = names](Entry& e, int32_t index) { *(*names)[size_t(index)] = e.Name("name"); });
         CheckHeaderNames();
@@ -421,6 +422,27 @@ private:
         if (dot != std::string::npos) s.extension = s.file.substr(dot);
         g_.data.sounds.resize(g_.kinds.sounds.size());
         g_.data.sounds[size_t(index)] = s;
+    }
+
+    // The files are relative to the manifest's folder; the builder reads
+    // them after the manifest (LoadShaderFiles).
+    void ReadShader(Entry& e, int32_t index)
+    {
+        Shader s;
+        s.name = e.Name("name");
+        *g_.kinds.shaders[size_t(index)] = s.name;
+        ShaderFiles files;
+        files.vertex = e.String("vertex", std::string());
+        files.fragment = e.String("fragment", std::string());
+        for (const auto& [field, file] : {std::pair{"vertex", &files.vertex}, {"fragment", &files.fragment}})
+            if (file->find("..") != std::string::npos || (!file->empty() && (*file)[0] == '/'))
+                e.FieldFail(field, Quote(*file) + " must lie inside the manifest's folder");
+        if (files.vertex.empty() != files.fragment.empty())
+            e.FieldFail(files.vertex.empty() ? "vertex" : "fragment", "is needed with the other source");
+        g_.data.shaders.resize(g_.kinds.shaders.size());
+        g_.data.shaders[size_t(index)] = s;
+        g_.shaderFiles.resize(g_.kinds.shaders.size());
+        g_.shaderFiles[size_t(index)] = files;
     }
 
     void ReadHeader(const json& j)

@@ -65,9 +65,12 @@
 //               per font on the texture pages; characters the face lacks are
 //               left out, characters above U+FFFF refused. A font without a
 //               file is a name only and leaves its slot empty
-//   backgrounds, sounds, audio_groups, shaders
+//   backgrounds, sounds, audio_groups
 //               [{index, name}]: names only; references to them are
 //               checked and written as none
+//   shaders     [{index, name, vertex, fragment}]: GLSL files relative to the
+//               manifest's folder, both or neither (then the entry has no
+//               sources and never compiles)
 //   rooms also take backgrounds: [up to 8 {visible, foreground, background,
 //               x, y, tile_x [true], tile_y [true], speed_x, speed_y,
 //               stretch}]

@@ -274,6 +274,15 @@ struct Font {
     bool operator==(const Font&) const = default;
 };
 
+// One SHDR entry: the GLSL pair of the game's shader (the other languages'
+// texts are absent). The files are named in the manifest and read by the
+// builder; a shader without files has empty texts.
+struct Shader {
+    std::string name;
+    std::string vertex, fragment;
+    bool operator==(const Shader&) const = default;
+};
+
 struct DataFileContent {
     Header header;
     Options options;
@@ -291,6 +300,7 @@ struct DataFileContent {
     std::vector<std::optional<std::string>> audioGroups;   // AGRP
     std::vector<std::vector<uint8_t>> waves;               // AUDO: group 0
     std::optional<Bytecode> bytecode;                      // CODE, VARI, FUNC
+    std::vector<std::optional<Shader>> shaders;            // SHDR
     bool operator==(const DataFileContent&) const = default;
 };
 
@@ -350,8 +360,14 @@ struct TexturePageSpec {
     std::vector<ImageSpec> images;
 };
 
+// A manifest shader's source files (empty: none).
+struct ShaderFiles {
+    std::string vertex, fragment;
+};
+
 struct Game {
     DataFileContent data;
+    std::vector<ShaderFiles> shaderFiles;  // beside data.shaders
     TexturePageSpec pageSpec;
     std::vector<SpriteSpec> spriteSpecs;  // beside data.sprites
     std::vector<std::optional<FontSpec>> fontSpecs;  // beside data.fonts

@@ -55,6 +55,7 @@ public:
         case kTagTXTR: ReadPages(&d.pages); break;
         case kTagEMBI: ReadEmbedded(&d.pages); break;
         case kTagSOND: ReadList(&d.sounds, [this](size_t at, Sound* s) { ReadSound(at, s); }); break;
+        case kTagSHDR: ReadList(&d.shaders, [this](size_t at, Shader* s) { ReadShader(at, s); }); break;
         case kTagAGRP:
             ReadList(&d.audioGroups, [this](size_t at, std::string* name) { *name = Text(U32(at)); });
             break;
@@ -234,6 +235,14 @@ private:
             size_t q = at + path::kPoints + i * path::kPointSize;
             p->points.push_back({F32(q), F32(q + 4), F32(q + 8)});
         }
+    }
+
+    void ReadShader(size_t at, Shader* s)
+    {
+        if (!r_.Contains(at, shdr::kAttributes)) Fail("shader entry at " + Hex(at) + " runs past the end of the file");
+        s->name = Text(U32(at + shdr::kName));
+        s->vertex = Text(U32(at + shdr::kSources + 2 * 4));
+        s->fragment = Text(U32(at + shdr::kSources + 3 * 4));
     }
 
     void ReadSound(size_t at, Sound* s)

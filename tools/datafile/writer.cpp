@@ -79,6 +79,7 @@ private:
                 tag, w_, [this](const std::string& name) { StringRef(name); },
                 [this](const std::string& text) { return uint32_t(StringIndex(text)); });
             break;
+        case kTagSHDR: WriteList(c.shaders, [this](const Shader& s) { WriteShader(s); }); break;
         default: w_.U32(0); break;  // resources this builder does not make yet: none
         }
     }
@@ -188,6 +189,25 @@ private:
             w_.Patch32(slots[i], uint32_t(w_.Size()));
             writeEntry(*items[i]);
         }
+    }
+
+    // Type 1 with its tail, version 2; only the GLSL pair, three attribute
+    // names, no blobs.
+    void WriteShader(const Shader& s)
+    {
+        const size_t base = w_.Size();
+        StringRef(s.name);
+        w_.U32(shdr::kTypeHasTail | 1u);
+        for (size_t i = 0; i < shdr::kSourceCount; ++i) {
+            if (i == 2) StringRef(s.vertex);
+            else if (i == 3) StringRef(s.fragment);
+            else w_.U32(0);
+        }
+        At(base, shdr::kAttributeCount);
+        w_.U32(3);
+        for (const char* a : {"in_Position", "in_Colour", "in_TextureCoord"}) StringRef(a);
+        w_.U32(2);
+        w_.Zeros(6 * 8);
     }
 
     // A list of one action whose word 8 is the code index.

@@ -1,0 +1,14 @@
+// What an applied shader is given of the light state: the ambient colour, the
+// eight lights' directions, positions with ranges and colours (each colour
+// already multiplied by its light's enable factor), and the lighting switch.
+#pragma once
+
+struct ShaderLightState {
+    float ambient[4];
+    float direction[32];
+    float posRange[32];
+    float colour[32];
+    bool lightingEnabled;
+};
+
+void Lights_GetShaderState(ShaderLightState* out);
