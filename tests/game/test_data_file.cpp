@@ -195,16 +195,24 @@ TEST(GameDataFile, ObjectsKeepTheirParents)
     EXPECT_TRUE(Game().file.content.sprites[size_t(objects[106]->sprite)].has_value());
 }
 
-std::string RunTool(const std::vector<std::string>& args)
+std::vector<std::string> Split(const std::string& list)
 {
-    std::vector<std::string> all{DATAFILE_TOOL};
+    std::vector<std::string> out;
+    std::stringstream in(list);
+    for (std::string m; std::getline(in, m, '|');) out.push_back(m);
+    return out;
+}
+
+std::string RunTool(const std::vector<std::string>& args, const char* tool = DATAFILE_TOOL)
+{
+    std::vector<std::string> all{tool};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        execv(DATAFILE_TOOL, argv.data());
+        execv(tool, argv.data());
         _exit(127);
     }
     int status = 0;
@@ -214,9 +222,7 @@ std::string RunTool(const std::vector<std::string>& args)
 
 TEST(GameDataFile, TwoBuildsAreByteIdentical)
 {
-    std::vector<std::string> manifest;
-    std::stringstream list(GAME_MANIFEST);
-    for (std::string m; std::getline(list, m, '|');) manifest.push_back(m);
+    const std::vector<std::string> manifest = Split(GAME_MANIFEST);
     char dir[] = "/tmp/game_twiceXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::map<std::string, std::string> first;
@@ -224,6 +230,7 @@ TEST(GameDataFile, TwoBuildsAreByteIdentical)
         const std::string base = std::string(dir) + "/" + run;
         std::vector<std::string> args{"build"};
         args.insert(args.end(), manifest.begin(), manifest.end());
+        args.insert(args.end(), {"--images", GAME_PICTURES});
         for (const char* out : {"--out", "--code-table", "--names-header"}) {
             args.push_back(out);
             args.push_back(base + out);
