@@ -16,30 +16,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/datafile/reader.h"
+#include "tests/game/game_file.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct GameFile {
-    std::string bytes;
-    datafile::DecodedFile file;
-};
-
-const GameFile& Game()
-{
-    static GameFile* game = [] {
-        auto* g = new GameFile{ReadAll(GAME_DATAFILE), {}};
-        datafile::ReadDataFile(reinterpret_cast<const uint8_t*>(g->bytes.data()), g->bytes.size(), &g->file);
-        return g;
-    }();
-    return *game;
-}
+using game_test::Game;
+using game_test::ReadAll;
 
 TEST(GameDataFile, ReadsBackWhole)
 {

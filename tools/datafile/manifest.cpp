@@ -572,12 +572,12 @@ private:
         else e.FieldFail("collision", "must be \"box\", \"precise\" or \"rotated\"");
         wanted.separateMasks = e.Bool("separate_masks", true);
         if (const json* m = e.Get("mask")) ReadMaskShape(Entry(*m, Join(e.Where(), "mask")), &wanted.mask);
-        std::set<std::string> images;
-        for (const ImageSpec& im : g_.pageSpec.images) images.insert(im.name);
+        if (imageNames_.size() != g_.pageSpec.images.size())
+            for (const ImageSpec& im : g_.pageSpec.images) imageNames_.insert(im.name);
         const json& frames = e.Array("frames");
         for (size_t i = 0; i < frames.size(); ++i) {
             const std::string where = "frames[" + std::to_string(i) + "]";
-            if (!frames[i].is_string() || !images.count(frames[i].get<std::string>()))
+            if (!frames[i].is_string() || !imageNames_.count(frames[i].get<std::string>()))
                 e.FieldFail(where.c_str(), "must name an image of texture_pages");
             wanted.frames.push_back(frames[i].get<std::string>());
         }
@@ -918,6 +918,7 @@ private:
     NameTable timelines_{"timeline", {}};
     NameTable paths_{"path", {}};
     NameTable sprites_{"sprite", {}};
+    std::set<std::string> imageNames_;  // of the texture pages, for sprite frames
     NameTable backgrounds_{"background", {}};
     NameTable sounds_{"sound", {}};
     NameTable audioGroups_{"audio group", {}};

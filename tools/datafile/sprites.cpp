@@ -1,6 +1,5 @@
 // Sprites from their frame images: size, bounding box and packed masks.
 #include <algorithm>
-#include <functional>
 #include <map>
 
 #include "tools/datafile/texture_pages.h"
@@ -11,9 +10,8 @@ namespace {
 
 bool Opaque(const RgbaImage& image, int x, int y) { return image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4 + 3] != 0; }
 
-using PixelTest = std::function<bool(int x, int y)>;
-
 // One packed mask of the pixels the test sets.
+template <typename PixelTest>
 void PackMask(Sprite* s, const PixelTest& set)
 {
     const size_t rowBytes = (size_t(s->width) + 7) / 8;
@@ -25,11 +23,23 @@ void PackMask(Sprite* s, const PixelTest& set)
     ++s->maskCount;
 }
 
-PixelTest AnyOpaque(const std::vector<const RgbaImage*>& frames)
+auto AnyOpaque(const std::vector<const RgbaImage*>& frames)
 {
     return [frames](int x, int y) {
         return std::any_of(frames.begin(), frames.end(), [&](const RgbaImage* f) { return Opaque(*f, x, y); });
     };
+}
+
+// The smallest box holding every pixel the test sets; all 0 when none is.
+template <typename PixelTest>
+void AutomaticBox(Sprite* s, const PixelTest& set)
+{
+    int l = s->width, t = s->height, r = -1, b = -1;
+    for (int y = 0; y < s->height; ++y)
+        for (int x = 0; x < s->width; ++x)
+            if (set(x, y)) l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+    if (r < 0) l = t = r = b = 0;
+    s->bboxLeft = l, s->bboxTop = t, s->bboxRight = r, s->bboxBottom = b;
 }
 
 // The described shape as a grid of the frame's size; false with a message
@@ -141,17 +151,12 @@ bool BuildSprites(Game* game, const std::vector<RgbaImage>& images, std::string*
         }
         const bool described = wanted.mask.kind != MaskShape::kNone;
         const int width = s.width;
-        const PixelTest inShape = [&grid, width](int x, int y) { return bool(grid[size_t(y) * size_t(width) + size_t(x)]); };
+        const auto inShape = [&grid, width](int x, int y) { return bool(grid[size_t(y) * size_t(width) + size_t(x)]); };
         if (s.bboxMode == 1) {
             s.bboxLeft = 0, s.bboxTop = 0, s.bboxRight = s.width - 1, s.bboxBottom = s.height - 1;
         } else if (s.bboxMode == 0) {
-            const PixelTest set = described ? inShape : AnyOpaque(frames);
-            int l = s.width, t = s.height, r = -1, b = -1;
-            for (int y = 0; y < s.height; ++y)
-                for (int x = 0; x < s.width; ++x)
-                    if (set(x, y)) l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
-            if (r < 0) l = t = r = b = 0;
-            s.bboxLeft = l, s.bboxTop = t, s.bboxRight = r, s.bboxBottom = b;
+            if (described) AutomaticBox(&s, inShape);
+            else AutomaticBox(&s, AnyOpaque(frames));
         }
         s.masks.clear();
         s.maskCount = 0;
