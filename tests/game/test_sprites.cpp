@@ -127,6 +127,8 @@ TEST(GameSprites, BoxMasksAreTheirRectangles)
         {"s_fairy_dummy", {32, 32, 16, 16, 4}, 4, 4, 27, 27},
         {"s_32_dummy", {32, 32, 16, 16, 4}, 0, 0, 31, 31},
         {"s_han_chain", {26, 18, 13, 9, 1}, 4, 5, 21, 12},
+        {"s_servant_red", {48, 48, 24, 24, 4}, 2, 2, 45, 45},
+        {"s_voror_cat", {256, 256, 128, 152, 1}, 60, 90, 195, 195},
     };
     for (const auto& b : boxes) {
         const datafile::Sprite& s = SpriteNamed(b.name);
@@ -150,6 +152,12 @@ TEST(GameSprites, TheGrazeAreaIsADiscThirtyTwoAcross)
     EXPECT_EQ(rows, Disc(32, 16, 16, 16));
     EXPECT_EQ(rows[15], std::string(32, '#'));
     EXPECT_EQ(rows[0], std::string(12, '.') + std::string(8, '#') + std::string(12, '.'));
+    // The fruit's disc 128 across and the stage-4 hand's 56 across.
+    const datafile::Sprite& fruit = SpriteNamed("s_c128_dummy");
+    ExpectGeometry("s_c128_dummy", {128, 128, 64, 64, 1});
+    EXPECT_EQ(MaskRows(fruit), Disc(128, 64, 64, 64));
+    ExpectGeometry("s_hantei_56", {56, 56, 28, 28, 1});
+    EXPECT_EQ(MaskRows(SpriteNamed("s_hantei_56")), Disc(56, 28, 28, 28));
 }
 
 TEST(GameSprites, EveryPlainBulletKindHasItsShapesSpriteAndMask)
