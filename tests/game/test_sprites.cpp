@@ -216,6 +216,8 @@ TEST(GameSprites, SizesThatFormulasRead)
         {"s_diana_buster", {128, 128, 64, 64, 8}}, {"s_laser_green", {20, 8, 10, 4, 1}},
         {"s_henyo_blue", {32, 16, 16, 8, 1}},    {"s_boss1_wait", {48, 56, 24, 28, 4}},
         {"s_sys_win", {54, 32, 0, 0, 9}},        {"s_thumb_clip", {8, 8, 0, 0, 9}},
+        {"s_flower_pink", {64, 120, 64, 60, 8}}, {"s_cutin", {500, 650, 250, 325, 11}},
+        {"s_bossback_zeri_b", {410, 380, 205, 190, 1}}, {"s_qlorb", {280, 380, 140, 165, 1}},
     };
     for (const auto& s : sizes) ExpectGeometry(s.name, s.geometry);
     // Every frame of the big bullet's pushed-out disc has the same mask.
@@ -289,6 +291,7 @@ TEST(GameSprites, GradientStripsAreNineTexels)
     }
     EXPECT_EQ(count, 17);
     EXPECT_EQ(SpriteNamed("s_grad_player").frames.size(), 3u) << "one strip a character";
+    EXPECT_EQ(SpriteNamed("s_grad_bossname").frames.size(), 12u) << "one colour of a name a frame";
     // A strip given texel by texel keeps its colours exactly.
     const uint8_t blue[9][3] = {{0, 0, 0},      {3, 2, 77},     {3, 18, 156},    {0, 49, 214},   {4, 83, 248},
                                 {18, 121, 254}, {28, 186, 255}, {104, 238, 255}, {255, 255, 255}};
