@@ -165,6 +165,13 @@ TEST(Painting, FramesHaveTheirSizeAndLook)
                                {"colour", "#C0C0FF"}});
     EXPECT_GT(Alpha(Drawn(frame, 0), 1, 4), 200);
     EXPECT_LT(Alpha(Drawn(frame, 0), 0, 0), Alpha(Drawn(frame, 4), 0, 0)) << "a rounded corner";
+    // A clip frame is opaque only outside the rounded window: at the corners' tips.
+    const Picture clip = One({{"name", "s_clip"}, {"size", {8, 8}}, {"frames", 9}, {"look", "clip"}});
+    const datafile::RgbaImage corner = Drawn(clip, 0);
+    EXPECT_EQ(Alpha(corner, 0, 0), 255);
+    EXPECT_EQ(Alpha(corner, 7, 7), 0);
+    EXPECT_EQ(Alpha(Drawn(clip, 8), 7, 7), 255) << "the bottom-right tip";
+    for (int part : {1, 3, 4, 5, 7}) EXPECT_EQ(Ink(Drawn(clip, part)), 0) << "part " << part << " cuts nothing";
 }
 
 TEST(Painting, TheSamePictureIsDrawnTheSameAndAMissingFaceIsNamed)

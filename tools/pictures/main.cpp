@@ -2,7 +2,8 @@
 // (JSON files of {"pictures": [...]}) as one PNG file a frame into OUT, with
 // glyphs from the font faces in FACES, and writes OUT/pictures.json, the
 // manifest fragment that names them as texture-page images and gives the
-// sprites their frames. The fragment is written last: it marks a whole set.
+// sprites their frames. The fragment is written last, every time: the build
+// waits on it as the mark of a whole set.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -23,12 +24,8 @@ bool ReadFile(const std::string& path, std::string* out)
     return true;
 }
 
-// Leaves a file alone when it already holds the bytes, so that a rebuild
-// touches nothing that did not change.
 bool WriteFile(const std::string& path, const std::string& bytes)
 {
-    std::string old;
-    if (ReadFile(path, &old) && old == bytes) return true;
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

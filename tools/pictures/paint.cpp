@@ -266,6 +266,19 @@ void PaintFrame9(cairo_t* cr, const Picture& p, int frame)
     cairo_stroke(cr);
 }
 
+// The same nine parts, opaque only outside the window's rounded outline.
+void PaintClip(cairo_t* cr, const Picture& p, int frame)
+{
+    const bool parts = p.frames == 9;
+    const double W = parts ? 3.0 * p.width : p.width, H = parts ? 3.0 * p.height : p.height;
+    if (parts) cairo_translate(cr, -(frame % 3) * double(p.width), -(frame / 3) * double(p.height));
+    cairo_rectangle(cr, 0, 0, W, H);
+    RoundedRect(cr, 0, 0, W, H, std::min(p.width, p.height));
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    Source(cr, kWhite, 1);
+    cairo_fill(cr);
+}
+
 void PaintStrip(cairo_t* cr, const Picture& p, int frame)
 {
     const std::vector<Rgb>& stops = p.stops[size_t(frame)];
@@ -391,6 +404,7 @@ bool PaintFrame(const Picture& p, int frame, Faces* faces, std::vector<uint8_t>*
         case Look::kFigure: PaintFigure(cr, surface, label, p, frame); break;
         case Look::kBlock: PaintBlock(cr, surface, label, p, frame); break;
         case Look::kFrame: PaintFrame9(cr, p, frame); break;
+        case Look::kClip: PaintClip(cr, p, frame); break;
         case Look::kStrip: PaintStrip(cr, p, frame); break;
         case Look::kGlyphs: ok = PaintGlyph(surface, p, frame, faces, error); break;
         case Look::kMask: PaintMask(cr, p); break;

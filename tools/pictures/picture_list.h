@@ -21,6 +21,7 @@ enum class Look {
     kFigure,    // a labelled figure: characters, enemies, bosses
     kBlock,     // a plain rounded block, labelled when it has a label
     kFrame,     // a nine-slice window frame of 3 x 3 parts
+    kClip,      // nine parts opaque outside a rounded window: what a frame cuts away
     kStrip,     // a gradient strip, one set of stops a frame
     kGlyphs,    // one character a frame, rasterised from a face
     kMask,      // a collision shape that is never drawn: a faint outline
