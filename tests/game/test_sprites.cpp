@@ -281,6 +281,17 @@ TEST(GameSprites, FontStripsHoldOneGlyphAFrame)
     EXPECT_GT(Ink(Frame(title, 1)), 0);
 }
 
+TEST(GameSprites, StretchedPanelsAreWhiteToTheEdge)
+{
+    // Drawn stretched and tinted: any texel short of opaque white would show.
+    for (const char* name : {"s_white16", "s_defback"}) {
+        const datafile::RgbaImage im = Frame(SpriteNamed(name), 0);
+        ASSERT_FALSE(im.rgba.empty()) << name;
+        EXPECT_EQ(im.rgba, std::vector<uint8_t>(im.rgba.size(), 255)) << name;
+    }
+    ExpectGeometry("s_white16", {16, 16, 0, 0, 1});
+}
+
 TEST(GameSprites, GradientStripsAreNineTexels)
 {
     int count = 0;

@@ -403,6 +403,10 @@ bool PaintFrame(const Picture& p, int frame, Faces* faces, std::vector<uint8_t>*
         case Look::kGlow: PaintGlow(cr, p, frame); break;
         case Look::kFigure: PaintFigure(cr, surface, label, p, frame); break;
         case Look::kBlock: PaintBlock(cr, surface, label, p, frame); break;
+        case Look::kSolid:
+            Source(cr, p.colour, 1);
+            cairo_paint(cr);
+            break;
         case Look::kFrame: PaintFrame9(cr, p, frame); break;
         case Look::kClip: PaintClip(cr, p, frame); break;
         case Look::kStrip: PaintStrip(cr, p, frame); break;

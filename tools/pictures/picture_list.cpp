@@ -23,7 +23,7 @@ const struct {
     const char* name;
     Look look;
 } kLooks[] = {{"bullet", Look::kBullet}, {"glow", Look::kGlow},   {"figure", Look::kFigure},
-              {"block", Look::kBlock},   {"frame", Look::kFrame}, {"clip", Look::kClip}, {"strip", Look::kStrip},
+              {"block", Look::kBlock},   {"solid", Look::kSolid},  {"frame", Look::kFrame}, {"clip", Look::kClip}, {"strip", Look::kStrip},
               {"glyphs", Look::kGlyphs}, {"mask", Look::kMask},   {"backdrop", Look::kBackdrop}};
 
 Rgb Colour(const json& j, const std::string& where)
@@ -95,7 +95,7 @@ Picture ReadPicture(const json& e, const std::string& where)
     bool found = false;
     for (const auto& l : kLooks)
         if (look == l.name) p.look = l.look, found = true;
-    if (!found) Fail(at, "look must be one of bullet, glow, figure, block, frame, clip, strip, glyphs, mask, backdrop");
+    if (!found) Fail(at, "look must be one of bullet, glow, figure, block, solid, frame, clip, strip, glyphs, mask, backdrop");
     if (e.contains("colour")) p.colour = Colour(e["colour"], at + ": colour");
     if (e.contains("label")) {
         if (!e["label"].is_string()) Fail(at, "label must be a text");

@@ -20,6 +20,7 @@ enum class Look {
     kGlow,      // a soft ring of light: flashes, auras, sparks
     kFigure,    // a labelled figure: characters, enemies, bosses
     kBlock,     // a plain rounded block, labelled when it has a label
+    kSolid,     // the whole frame one opaque colour: stretched and tinted panels
     kFrame,     // a nine-slice window frame of 3 x 3 parts
     kClip,      // nine parts opaque outside a rounded window: what a frame cuts away
     kStrip,     // a gradient strip, one set of stops a frame
