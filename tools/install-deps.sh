@@ -20,6 +20,8 @@ packages=(
   nlohmann-json3-dev
   # data-file builder: packing images onto texture pages
   libstb-dev
+  # picture generator: the game's sprites drawn at build time
+  libcairo2-dev
   # sound generator: Ogg Vorbis encoding at build time (never linked into the runner)
   libvorbis-dev
   # sound generator: MP3 encoding at build time (never linked into the runner)

@@ -17,30 +17,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/datafile/reader.h"
+#include "tests/game/game_file.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct GameFile {
-    std::string bytes;
-    datafile::DecodedFile file;
-};
-
-const GameFile& Game()
-{
-    static GameFile* game = [] {
-        auto* g = new GameFile{ReadAll(GAME_DATAFILE), {}};
-        datafile::ReadDataFile(reinterpret_cast<const uint8_t*>(g->bytes.data()), g->bytes.size(), &g->file);
-        return g;
-    }();
-    return *game;
-}
+using game_test::Game;
+using game_test::ReadAll;
 
 TEST(GameDataFile, ReadsBackWhole)
 {
@@ -196,16 +178,24 @@ TEST(GameDataFile, ObjectsKeepTheirParents)
     EXPECT_TRUE(Game().file.content.sprites[size_t(objects[106]->sprite)].has_value());
 }
 
-std::string RunTool(const std::vector<std::string>& args)
+std::vector<std::string> Split(const std::string& list)
 {
-    std::vector<std::string> all{DATAFILE_TOOL};
+    std::vector<std::string> out;
+    std::stringstream in(list);
+    for (std::string m; std::getline(in, m, '|');) out.push_back(m);
+    return out;
+}
+
+std::string RunTool(const std::vector<std::string>& args, const char* tool = DATAFILE_TOOL)
+{
+    std::vector<std::string> all{tool};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        execv(DATAFILE_TOOL, argv.data());
+        execv(tool, argv.data());
         _exit(127);
     }
     int status = 0;
@@ -215,9 +205,7 @@ std::string RunTool(const std::vector<std::string>& args)
 
 TEST(GameDataFile, TwoBuildsAreByteIdentical)
 {
-    std::vector<std::string> manifest;
-    std::stringstream list(GAME_MANIFEST);
-    for (std::string m; std::getline(list, m, '|');) manifest.push_back(m);
+    const std::vector<std::string> manifest = Split(GAME_MANIFEST);
     char dir[] = "/tmp/game_twiceXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::map<std::string, std::string> first;
@@ -228,6 +216,7 @@ TEST(GameDataFile, TwoBuildsAreByteIdentical)
         std::vector<std::string> args{"build"};
         args.insert(args.end(), manifest.begin(), manifest.end());
         args.insert(args.end(), {"--sounds", GAME_SOUND_FOLDER});
+        args.insert(args.end(), {"--images", GAME_PICTURES});
         for (const char* out : {"--out", "--code-table", "--names-header"}) {
             args.push_back(out);
             args.push_back(base + out);

@@ -630,12 +630,13 @@ private:
         else if (collision == "rotated") s.collisionKind = 2;
         else e.FieldFail("collision", "must be \"box\", \"precise\" or \"rotated\"");
         wanted.separateMasks = e.Bool("separate_masks", true);
-        std::set<std::string> images;
-        for (const ImageSpec& im : g_.pageSpec.images) images.insert(im.name);
+        if (const json* m = e.Get("mask")) ReadMaskShape(Entry(*m, Join(e.Where(), "mask")), &wanted.mask);
+        if (imageNames_.size() != g_.pageSpec.images.size())
+            for (const ImageSpec& im : g_.pageSpec.images) imageNames_.insert(im.name);
         const json& frames = e.Array("frames");
         for (size_t i = 0; i < frames.size(); ++i) {
             const std::string where = "frames[" + std::to_string(i) + "]";
-            if (!frames[i].is_string() || !images.count(frames[i].get<std::string>()))
+            if (!frames[i].is_string() || !imageNames_.count(frames[i].get<std::string>()))
                 e.FieldFail(where.c_str(), "must name an image of texture_pages");
             wanted.frames.push_back(frames[i].get<std::string>());
         }
@@ -692,6 +693,49 @@ private:
         }
         f.range = first | charset << 16 | antialias << 24;
         f.last = int32_t(last);
+    }
+
+    // The shape's fit to the frame is checked once the frames' size is known.
+    void ReadMaskShape(Entry e, MaskShape* out)
+    {
+        const std::string shape = e.String("shape", std::nullopt);
+        if (shape == "disc") {
+            out->kind = MaskShape::kDisc;
+            out->radius = e.F32("radius", 0);
+            if (!(out->radius > 0)) e.FieldFail("radius", "must be above 0");
+        } else if (shape == "rows") {
+            out->kind = MaskShape::kRows;
+            const json& widths = e.Array("widths");
+            if (widths.empty()) e.FieldFail("widths", "must give one width per row");
+            for (size_t i = 0; i < widths.size(); ++i) {
+                const std::string where = "widths[" + std::to_string(i) + "]";
+                if (!widths[i].is_number_integer() || widths[i].get<int64_t>() < 0 || widths[i].get<int64_t>() > 16384)
+                    e.FieldFail(where.c_str(), "must be a whole number 0..16384");
+                out->widths.push_back(widths[i].get<int32_t>());
+            }
+        } else if (shape == "pixels") {
+            out->kind = MaskShape::kPixels;
+            const json& rows = e.Array("rows");
+            if (rows.empty()) e.FieldFail("rows", "must give every row");
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const std::string where = "rows[" + std::to_string(i) + "]";
+                if (!rows[i].is_string() ||
+                    rows[i].get<std::string>().find_first_not_of("#.") != std::string::npos)
+                    e.FieldFail(where.c_str(), "must be a text of '#' (set) and '.' (clear)");
+                out->pixels.push_back(rows[i].get<std::string>());
+            }
+        } else if (shape == "rectangle") {
+            out->kind = MaskShape::kRectangle;
+            out->left = e.I32("left", std::nullopt);
+            out->top = e.I32("top", std::nullopt);
+            out->right = e.I32("right", std::nullopt);
+            out->bottom = e.I32("bottom", std::nullopt);
+            if (out->left > out->right || out->top > out->bottom)
+                e.FieldFail("right", "the rectangle must not be turned inside out");
+        } else {
+            e.FieldFail("shape", "must be \"disc\", \"rows\", \"pixels\" or \"rectangle\"");
+        }
+        e.Finish();
     }
 
     void ReadScript(Entry& e, int32_t index)
@@ -1020,6 +1064,7 @@ private:
     NameTable timelines_{"timeline", {}};
     NameTable paths_{"path", {}};
     NameTable sprites_{"sprite", {}};
+    std::set<std::string> imageNames_;  // of the texture pages, for sprite frames
     NameTable backgrounds_{"background", {}};
     NameTable sounds_{"sound", {}};
     NameTable audioGroups_{"audio group", {}};

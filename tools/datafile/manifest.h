@@ -54,9 +54,13 @@
 //   sprites     [{index, name, frames: [image name], origin_x, origin_y,
 //               bbox: automatic|full|manual [automatic], bbox_left,
 //               bbox_top, bbox_right, bbox_bottom (manual), collision:
-//               box|precise|rotated [box], separate_masks [true]}]: frames
-//               of one size; the automatic box and precise masks come from
-//               the frames' alpha
+//               box|precise|rotated [box], separate_masks [true], mask:
+//               {shape: disc (radius about the origin) | rows (widths:
+//               one centred run a row, top down) | pixels (rows: text of
+//               '#' and '.') | rectangle (left, top, right, bottom)}}]:
+//               frames of one size; the automatic box and precise masks
+//               come from the mask's shape when given, else from the
+//               frames' alpha
 //   fonts       [{index, name, file, size [12], bold, italic, first [32],
 //               last [127] or characters (a text), antialias [none] 0..3,
 //               charset [0]}]: glyphs rasterised from the face file

@@ -340,10 +340,23 @@ struct ImageSpec {
     bool embedded = false;
 };
 
+// A collision mask drawn from a described shape rather than from the
+// frames' alpha. Disc: pixels whose centre lies within radius of the origin.
+// Rows: one centred run of set pixels per row, top down. Pixels: rows of
+// '#' (set) and '.' (clear). Rectangle: the inclusive box.
+struct MaskShape {
+    enum Kind { kNone, kDisc, kRows, kPixels, kRectangle } kind = kNone;
+    double radius = 0;
+    std::vector<int32_t> widths;
+    std::vector<std::string> pixels;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
 // A manifest sprite before its images are packed: frames by image name.
 struct SpriteSpec {
     std::vector<std::string> frames;
     bool separateMasks = true;
+    MaskShape mask;
 };
 
 // A manifest font before it is rasterised: the face file as written and

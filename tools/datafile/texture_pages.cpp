@@ -83,7 +83,7 @@ bool EncodePng(const RgbaImage& image, std::vector<uint8_t>* out)
         return false;
     }
     png_set_write_fn(png, out, PngWriteTo, PngNoFlush);
-    png_set_compression_level(png, 9);
+    png_set_compression_level(png, 6);
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

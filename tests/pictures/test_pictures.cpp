@@ -1,0 +1,249 @@
+// The picture generator: reading the asset lists, the manifest fragment it
+// writes, the frames it draws, and the tool drawing the same bytes twice.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tools/datafile/texture_pages.h"
+#include "tools/pictures/paint.h"
+#include "tools/pictures/picture_list.h"
+
+namespace pictures {
+namespace {
+
+using json = nlohmann::json;
+
+bool Read(const json& list, std::vector<Picture>* out, std::string* error)
+{
+    return ReadPictureList(list.dump(), "things.json", out, error);
+}
+
+Picture One(const json& entry)
+{
+    std::vector<Picture> out;
+    std::string error;
+    EXPECT_TRUE(Read({{"pictures", {entry}}}, &out, &error)) << error;
+    return out.empty() ? Picture{} : out[0];
+}
+
+datafile::RgbaImage Drawn(const Picture& p, int frame)
+{
+    Faces faces(PICTURE_FACES);
+    std::vector<uint8_t> png;
+    std::string error;
+    datafile::RgbaImage image;
+    EXPECT_TRUE(PaintFrame(p, frame, &faces, &png, &error)) << error;
+    EXPECT_TRUE(datafile::DecodePng(png.data(), png.size(), &image));
+    return image;
+}
+
+int Alpha(const datafile::RgbaImage& im, int x, int y) { return im.rgba[(size_t(y) * size_t(im.width) + size_t(x)) * 4 + 3]; }
+
+int Ink(const datafile::RgbaImage& im)
+{
+    int n = 0;
+    for (size_t i = 3; i < im.rgba.size(); i += 4) n += im.rgba[i] > 127;
+    return n;
+}
+
+TEST(PictureList, ReadsWhatEachLookNeeds)
+{
+    const Picture bullet = One({{"name", "s_ball"}, {"size", {20, 12}}, {"origin", {10, 6}}, {"frames", 4},
+                                {"look", "bullet"}, {"colour", "#FF8000"}, {"collision", "precise"},
+                                {"mask", {{"shape", "disc"}, {"radius", 4}}}});
+    EXPECT_EQ(bullet.name, "s_ball");
+    EXPECT_EQ((std::vector<int>{bullet.width, bullet.height, bullet.originX, bullet.originY, bullet.frames}),
+              (std::vector<int>{20, 12, 10, 6, 4}));
+    EXPECT_EQ(bullet.look, Look::kBullet);
+    EXPECT_DOUBLE_EQ(bullet.colour.r, 1.0);
+    EXPECT_DOUBLE_EQ(bullet.colour.g, 128 / 255.0);
+    EXPECT_DOUBLE_EQ(bullet.colour.b, 0.0);
+    EXPECT_EQ(bullet.spriteFields, json({{"collision", "precise"}, {"mask", {{"shape", "disc"}, {"radius", 4}}}}));
+
+    const Picture glyphs = One({{"name", "s_digits"}, {"size", {8, 12}}, {"frames", 3}, {"look", "glyphs"},
+                                {"face", "DejaVuSansMono-Bold.ttf"}, {"first", 48}});
+    EXPECT_EQ(glyphs.chars, U"012");
+    EXPECT_FALSE(glyphs.proportional);
+    const Picture named = One({{"name", "s_abc"}, {"size", {8, 12}}, {"frames", 3}, {"look", "glyphs"},
+                               {"face", "DejaVuSans-Bold.ttf"}, {"chars", " AB"}, {"proportional", true}});
+    EXPECT_EQ(named.chars, U" AB");
+    EXPECT_TRUE(named.proportional);
+}
+
+TEST(PictureList, MistakesAreNamed)
+{
+    const json good = {{"name", "s_x"}, {"size", {4, 4}}, {"look", "block"}};
+    const struct {
+        json change;
+        const char* message;
+    } cases[] = {
+        {{{"name", nullptr}}, "pictures[0]: name is required"},
+        {{{"size", {4}}}, "\"s_x\": size must be two whole numbers 1..4096"},
+        {{{"size", {0, 4}}}, "size must be two whole numbers"},
+        {{{"frames", 0}}, "frames must be a whole number 1..256"},
+        {{{"look", "sketch"}}, "look must be one of"},
+        {{{"colour", "red"}}, "\"s_x\": colour: must be a colour \"#RRGGBB\""},
+        {{{"shade", 1}}, "shade is not a field of a picture"},
+        {{{"stops", {{"#000000", "#FFFFFF"}}}}, "stops belong to strips"},
+        {{{"look", "strip"}, {"frames", 2}, {"stops", {{"#000000", "#FFFFFF"}}}},
+         "stops must give one list of colours for each of the 2 frames"},
+        {{{"look", "strip"}, {"stops", {{"#000000"}}}}, "stops of a frame are two colours or more"},
+        {{{"look", "glyphs"}}, "face is required for glyphs"},
+        {{{"look", "glyphs"}, {"face", "../x.ttf"}, {"first", 32}}, "face must be a file name"},
+        {{{"look", "glyphs"}, {"face", "a.ttf"}, {"chars", "AB"}}, "frames must be the number of characters (2)"},
+        {{{"look", "glyphs"}, {"face", "a.ttf"}, {"chars", "A"}, {"first", 65}}, "chars must be a text, without first"},
+        {{{"look", "glyphs"}, {"face", "a.ttf"}, {"chars", "\xC3\xA9"}}, "chars: holds only printable ASCII"},
+        {{{"face", "a.ttf"}}, "face, chars, first and proportional belong to glyphs"},
+    };
+    for (const auto& c : cases) {
+        json entry = good;
+        for (auto it = c.change.begin(); it != c.change.end(); ++it) {
+            if (it.value().is_null()) entry.erase(it.key());
+            else entry[it.key()] = it.value();
+        }
+        std::vector<Picture> out;
+        std::string error;
+        EXPECT_FALSE(Read({{"pictures", {entry}}}, &out, &error)) << entry.dump();
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(error.rfind("things.json: ", 0), 0u) << error;
+    }
+    std::vector<Picture> out;
+    std::string error;
+    EXPECT_FALSE(Read({{"sprites", json::array()}}, &out, &error));
+    EXPECT_NE(error.find("must hold one list, \"pictures\""), std::string::npos) << error;
+    EXPECT_FALSE(ReadPictureList("{\"pictures\": [", "things.json", &out, &error));
+    EXPECT_EQ(error.rfind("things.json: ", 0), 0u) << error;
+}
+
+TEST(PictureList, TheFragmentNamesEveryFrameAndPassesTheSpriteFieldsOn)
+{
+    Picture p = One({{"name", "s_ball"}, {"size", {20, 12}}, {"origin", {10, 6}}, {"frames", 2}, {"look", "bullet"},
+                     {"collision", "box"}, {"bbox", "full"}});
+    const json fragment = ManifestFragment({p});
+    const json images = fragment["texture_pages"]["images"];
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[1], json({{"name", "s_ball__1"}, {"file", "s_ball__1.png"}}));
+    EXPECT_EQ(fragment["sprites"],
+              json::parse(R"([{"name": "s_ball", "frames": ["s_ball__0", "s_ball__1"], "origin_x": 10, "origin_y": 6,
+                               "collision": "box", "bbox": "full"}])"));
+    EXPECT_FALSE(fragment["sprites"][0].contains("index")) << "the index comes from the sprite table";
+}
+
+TEST(Painting, FramesHaveTheirSizeAndLook)
+{
+    // A bullet glows at its centre and fades out before its corners.
+    const Picture bullet = One({{"name", "s_ball"}, {"size", {20, 12}}, {"look", "bullet"}, {"colour", "#2080FF"}});
+    const datafile::RgbaImage b = Drawn(bullet, 0);
+    EXPECT_EQ((std::vector<int>{b.width, b.height}), (std::vector<int>{20, 12}));
+    EXPECT_GT(Alpha(b, 10, 6), 240);
+    EXPECT_EQ(Alpha(b, 0, 0), 0);
+    EXPECT_EQ(Alpha(b, 19, 11), 0);
+    // A strip of as many stops as texels holds each stop exactly.
+    const Picture strip = One({{"name", "s_strip"}, {"size", {3, 1}}, {"look", "strip"},
+                               {"stops", {{"#000000", "#804020", "#FFFFFF"}}}});
+    const datafile::RgbaImage s = Drawn(strip, 0);
+    EXPECT_EQ(s.rgba, (std::vector<uint8_t>{0, 0, 0, 255, 0x80, 0x40, 0x20, 255, 255, 255, 255, 255}));
+    // Glyphs: frame n is character first + n; a space has no ink.
+    const Picture glyphs = One({{"name", "s_font"}, {"size", {10, 16}}, {"frames", 3}, {"look", "glyphs"},
+                                {"face", "DejaVuSansMono-Bold.ttf"}, {"chars", " .W"}});
+    const datafile::RgbaImage space = Drawn(glyphs, 0), dot = Drawn(glyphs, 1), w = Drawn(glyphs, 2);
+    EXPECT_EQ((std::vector<int>{w.width, w.height}), (std::vector<int>{10, 16}));
+    EXPECT_EQ(Ink(space), 0);
+    EXPECT_GT(Ink(dot), 0);
+    EXPECT_GT(Ink(w), 3 * Ink(dot));
+    // Nine parts of a window: the corner part is edged where the centre part is not.
+    const Picture frame = One({{"name", "s_win"}, {"size", {8, 8}}, {"frames", 9}, {"look", "frame"},
+                               {"colour", "#C0C0FF"}});
+    EXPECT_GT(Alpha(Drawn(frame, 0), 1, 4), 200);
+    EXPECT_LT(Alpha(Drawn(frame, 0), 0, 0), Alpha(Drawn(frame, 4), 0, 0)) << "a rounded corner";
+    // A clip frame is opaque only outside the rounded window: at the corners' tips.
+    const Picture clip = One({{"name", "s_clip"}, {"size", {8, 8}}, {"frames", 9}, {"look", "clip"}});
+    const datafile::RgbaImage corner = Drawn(clip, 0);
+    EXPECT_EQ(Alpha(corner, 0, 0), 255);
+    EXPECT_EQ(Alpha(corner, 7, 7), 0);
+    EXPECT_EQ(Alpha(Drawn(clip, 8), 7, 7), 255) << "the bottom-right tip";
+    for (int part : {1, 3, 4, 5, 7}) EXPECT_EQ(Ink(Drawn(clip, part)), 0) << "part " << part << " cuts nothing";
+}
+
+TEST(Painting, TheSamePictureIsDrawnTheSameAndAMissingFaceIsNamed)
+{
+    const Picture figure = One({{"name", "s_hero"}, {"size", {32, 48}}, {"frames", 4}, {"look", "figure"},
+                                {"colour", "#40A060"}, {"label", "hero"}});
+    Faces faces(PICTURE_FACES);
+    std::vector<uint8_t> a, b;
+    std::string error;
+    ASSERT_TRUE(PaintFrame(figure, 1, &faces, &a, &error)) << error;
+    ASSERT_TRUE(PaintFrame(figure, 1, &faces, &b, &error)) << error;
+    EXPECT_EQ(a, b);
+    ASSERT_TRUE(PaintFrame(figure, 0, &faces, &b, &error)) << error;
+    EXPECT_NE(a, b) << "frames of a figure differ";
+    Faces none("/nonexistent");
+    EXPECT_FALSE(PaintFrame(figure, 0, &none, &a, &error));
+    EXPECT_NE(error.find("s_hero: /nonexistent/DejaVuSans-Bold.ttf: cannot open the face"), std::string::npos)
+        << error;
+}
+
+std::map<std::string, std::string> Folder(const std::string& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        files[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+int RunTool(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execv(DRAW_PICTURES, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DrawPictures, TheGamesPicturesAreTheSameBytesTwice)
+{
+    std::vector<std::string> lists;
+    std::stringstream in(PICTURE_LISTS);
+    for (std::string s; std::getline(in, s, '|');) lists.push_back(s);
+    char base[] = "/tmp/pictures_twiceXXXXXX";
+    ASSERT_NE(mkdtemp(base), nullptr);
+    std::vector<std::map<std::string, std::string>> runs;
+    for (const char* run : {"/a", "/b"}) {
+        const std::string out = std::string(base) + run;
+        std::filesystem::create_directory(out);
+        std::vector<std::string> args{DRAW_PICTURES, out, PICTURE_FACES};
+        args.insert(args.end(), lists.begin(), lists.end());
+        ASSERT_EQ(RunTool(args), 0);
+        runs.push_back(Folder(out));
+    }
+    ASSERT_GT(runs[0].size(), 1000u);
+    ASSERT_TRUE(runs[0].count("pictures.json"));
+    EXPECT_EQ(runs[0].size(), runs[1].size());
+    for (const auto& [name, bytes] : runs[0]) EXPECT_TRUE(runs[1][name] == bytes) << name << " differs";
+    // A list naming one picture twice is refused.
+    const std::string twice = std::string(base) + "/twice.json";
+    std::ofstream(twice) << R"({"pictures": [{"name": "s_a", "size": [2, 2], "look": "block"},
+                                              {"name": "s_a", "size": [2, 2], "look": "block"}]})";
+    EXPECT_EQ(RunTool({DRAW_PICTURES, std::string(base) + "/a", PICTURE_FACES, twice}), 1);
+    std::filesystem::remove_all(base);
+}
+
+}  // namespace
+}  // namespace pictures

@@ -1,0 +1,429 @@
+#include "tools/pictures/paint.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace pictures {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A small generator of our own, so the numbers never depend on a library's.
+class Random {
+public:
+    explicit Random(const std::string& seed)
+    {
+        for (unsigned char c : seed) state_ = (state_ ^ c) * 1099511628211ull;
+    }
+    double Next()  // 0 <= value < 1
+    {
+        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+        return double(state_ >> 11) / double(1ull << 53);
+    }
+
+private:
+    uint64_t state_ = 14695981039346656037ull;
+};
+
+Rgb Mix(const Rgb& a, const Rgb& b, double t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+const Rgb kWhite{1, 1, 1};
+const Rgb kInk{0.08, 0.06, 0.12};
+
+void Source(cairo_t* cr, const Rgb& c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void Stop(cairo_pattern_t* p, double at, const Rgb& c, double alpha)
+{
+    cairo_pattern_add_color_stop_rgba(p, at, c.r, c.g, c.b, alpha);
+}
+
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
+{
+    r = std::min({r, w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+// Text straight into the surface's pixels from FreeType's coverage, so that
+// glyphs come out exactly as the face rasterises them.
+class TextPen {
+public:
+    TextPen(cairo_surface_t* surface, FT_Face face, int pixelHeight) : surface_(surface), face_(face)
+    {
+        FT_Set_Pixel_Sizes(face_, 0, FT_UInt(std::max(1, pixelHeight)));
+    }
+    int Advance(char32_t c)
+    {
+        if (FT_Load_Char(face_, c, FT_LOAD_DEFAULT)) return 0;
+        return int(face_->glyph->advance.x >> 6);
+    }
+    int Width(const std::u32string& s)
+    {
+        int w = 0;
+        for (char32_t c : s) w += Advance(c);
+        return w;
+    }
+    int Ascent() const { return int(face_->size->metrics.ascender >> 6); }
+    int Descent() const { return int(-face_->size->metrics.descender >> 6); }
+    // The left edge of the glyph's ink relative to its pen position.
+    int InkLeft(char32_t c)
+    {
+        if (FT_Load_Char(face_, c, FT_LOAD_RENDER)) return 0;
+        return face_->glyph->bitmap_left;
+    }
+    int Draw(char32_t c, int x, int baseline, const Rgb& colour, double alpha)
+    {
+        if (FT_Load_Char(face_, c, FT_LOAD_RENDER)) return 0;
+        const FT_GlyphSlot g = face_->glyph;
+        cairo_surface_flush(surface_);
+        uint8_t* data = cairo_image_surface_get_data(surface_);
+        const int stride = cairo_image_surface_get_stride(surface_);
+        const int w = cairo_image_surface_get_width(surface_), h = cairo_image_surface_get_height(surface_);
+        for (unsigned row = 0; row < g->bitmap.rows; ++row)
+            for (unsigned col = 0; col < g->bitmap.width; ++col) {
+                const int px = x + g->bitmap_left + int(col), py = baseline - g->bitmap_top + int(row);
+                if (px < 0 || py < 0 || px >= w || py >= h) continue;
+                const double a = alpha * g->bitmap.buffer[row * unsigned(g->bitmap.pitch) + col] / 255.0;
+                if (a <= 0) continue;
+                auto* p = reinterpret_cast<uint32_t*>(data + py * stride) + px;
+                // Premultiplied "over" in cairo's native ARGB word.
+                const double da = ((*p >> 24) & 0xFF) / 255.0, dr = ((*p >> 16) & 0xFF) / 255.0,
+                             dg = ((*p >> 8) & 0xFF) / 255.0, db = (*p & 0xFF) / 255.0;
+                auto q = [](double v) { return uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+                *p = q(a + da * (1 - a)) << 24 | q(colour.r * a + dr * (1 - a)) << 16 |
+                     q(colour.g * a + dg * (1 - a)) << 8 | q(colour.b * a + db * (1 - a));
+            }
+        cairo_surface_mark_dirty(surface_);
+        return int(g->advance.x >> 6);
+    }
+
+private:
+    cairo_surface_t* surface_;
+    FT_Face face_;
+};
+
+std::u32string Ascii(const std::string& s) { return std::u32string(s.begin(), s.end()); }
+
+// A label centred on (cx, baseline), shrunk until it fits the width.
+void Label(cairo_surface_t* surface, FT_Face face, const std::string& text, double cx, int baseline, int maxWidth,
+           int maxHeight, const Rgb& colour)
+{
+    std::u32string s = Ascii(text);
+    for (int size = maxHeight; size >= 6; --size) {
+        TextPen pen(surface, face, size);
+        if (pen.Width(s) <= maxWidth || size == 6) {
+            while (!s.empty() && pen.Width(s) > maxWidth) s.pop_back();
+            int x = int(std::lround(cx - pen.Width(s) / 2.0));
+            for (char32_t c : s) x += pen.Draw(c, x, baseline, colour, 1.0);
+            return;
+        }
+    }
+}
+
+std::string DefaultLabel(const Picture& p)
+{
+    std::string s = p.name.rfind("s_", 0) == 0 ? p.name.substr(2) : p.name;
+    std::replace(s.begin(), s.end(), '_', ' ');
+    return s;
+}
+
+// The phase of an animated frame, 0 <= t < 1.
+double Phase(const Picture& p, int frame) { return p.frames > 1 ? double(frame) / p.frames : 0; }
+
+void PaintBullet(cairo_t* cr, const Picture& p, int frame)
+{
+    const double t = Phase(p, frame);
+    cairo_save(cr);
+    cairo_translate(cr, p.width / 2.0, p.height / 2.0);
+    cairo_scale(cr, p.width / 2.0, p.height / 2.0);
+    cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+    const double core = 0.32 + 0.06 * std::sin(2 * kPi * t);
+    Stop(g, 0, kWhite, 1);
+    Stop(g, core, Mix(kWhite, p.colour, 0.35), 1);
+    Stop(g, core + 0.25, p.colour, 0.95);
+    Stop(g, 1, p.colour, 0);
+    cairo_set_source(cr, g);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    cairo_restore(cr);
+}
+
+void PaintGlow(cairo_t* cr, const Picture& p, int frame)
+{
+    const double t = Phase(p, frame);
+    const double grow = 0.45 + 0.55 * t, fade = 1 - 0.75 * t;
+    cairo_save(cr);
+    cairo_translate(cr, p.width / 2.0, p.height / 2.0);
+    cairo_scale(cr, p.width / 2.0 * grow, p.height / 2.0 * grow);
+    cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+    Stop(g, 0, kWhite, 0.5 * fade);
+    Stop(g, 0.55, p.colour, 0.25 * fade);
+    Stop(g, 0.8, Mix(p.colour, kWhite, 0.4), 0.9 * fade);
+    Stop(g, 1, p.colour, 0);
+    cairo_set_source(cr, g);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    cairo_restore(cr);
+}
+
+void PaintFigure(cairo_t* cr, cairo_surface_t* surface, FT_Face face, const Picture& p, int frame)
+{
+    const double w = p.width, h = p.height;
+    const double bob = std::round(std::sin(2 * kPi * Phase(p, frame)) * h * 0.03);
+    const double headR = std::min(w, h) * 0.17;
+    const double cx = w / 2, headY = h * 0.22 + bob;
+    const Rgb dark = Mix(p.colour, kInk, 0.55);
+    cairo_set_line_width(cr, std::max(1.0, std::min(w, h) / 40));
+    // Dress: a bell from the neck to the hem.
+    cairo_move_to(cr, cx - headR * 0.6, headY + headR);
+    cairo_curve_to(cr, cx - w * 0.2, h * 0.55 + bob, cx - w * 0.42, h * 0.8, cx - w * 0.4, h * 0.86 + bob);
+    cairo_line_to(cr, cx + w * 0.4, h * 0.86 + bob);
+    cairo_curve_to(cr, cx + w * 0.42, h * 0.8, cx + w * 0.2, h * 0.55 + bob, cx + headR * 0.6, headY + headR);
+    cairo_close_path(cr);
+    Source(cr, p.colour, 1);
+    cairo_fill_preserve(cr);
+    Source(cr, dark, 1);
+    cairo_stroke(cr);
+    // Arms.
+    cairo_move_to(cr, cx - headR * 0.8, headY + headR * 1.6);
+    cairo_line_to(cr, cx - w * 0.36, h * 0.5 + bob - h * 0.06 * std::cos(2 * kPi * Phase(p, frame)));
+    cairo_move_to(cr, cx + headR * 0.8, headY + headR * 1.6);
+    cairo_line_to(cr, cx + w * 0.36, h * 0.5 + bob + h * 0.06 * std::cos(2 * kPi * Phase(p, frame)));
+    cairo_set_line_width(cr, std::max(1.0, std::min(w, h) / 16));
+    Source(cr, Mix(p.colour, kWhite, 0.3), 1);
+    cairo_stroke(cr);
+    // Head and hair.
+    cairo_arc(cr, cx, headY, headR, 0, 2 * kPi);
+    Source(cr, {1.0, 0.88, 0.78}, 1);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, headY - headR * 0.15, headR * 1.05, kPi, 2 * kPi);
+    Source(cr, dark, 1);
+    cairo_fill(cr);
+    // Eyes.
+    Source(cr, kInk, 1);
+    for (double side : {-1.0, 1.0}) {
+        cairo_arc(cr, cx + side * headR * 0.38, headY + headR * 0.15, std::max(0.6, headR * 0.12), 0, 2 * kPi);
+        cairo_fill(cr);
+    }
+    if (face && h >= 12) {
+        const int size = std::max(6, int(h * 0.14));
+        cairo_rectangle(cr, 0, h - size - 2, w, size + 2);
+        Source(cr, kInk, 0.6);
+        cairo_fill(cr);
+        cairo_surface_flush(surface);
+        Label(surface, face, p.label.empty() ? DefaultLabel(p) : p.label, w / 2, int(h) - 2 - size / 5,
+              int(w) - 2, size, kWhite);
+    }
+}
+
+void PaintBlock(cairo_t* cr, cairo_surface_t* surface, FT_Face face, const Picture& p, int frame)
+{
+    const double w = p.width, h = p.height, r = std::min(w, h) * 0.2;
+    const double shade = p.frames > 1 ? 0.25 * Phase(p, frame) : 0;
+    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, r);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+    Stop(g, 0, Mix(p.colour, kWhite, 0.3 + shade), 0.95);
+    Stop(g, 1, Mix(p.colour, kInk, 0.3), 0.95);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    if (!p.label.empty() && face && h >= 8) {
+        cairo_surface_flush(surface);
+        const int size = std::max(6, std::min(int(h * 0.6), 24));
+        Label(surface, face, p.label, w / 2, int(h / 2 + size * 0.35), int(w) - 2, size, kWhite);
+    }
+}
+
+// The whole window drawn at three times a part's size; frames of nine are
+// its parts in rows, top-left first.
+void PaintFrame9(cairo_t* cr, const Picture& p, int frame)
+{
+    const bool parts = p.frames == 9;
+    const double W = parts ? 3.0 * p.width : p.width, H = parts ? 3.0 * p.height : p.height;
+    if (parts) cairo_translate(cr, -(frame % 3) * double(p.width), -(frame / 3) * double(p.height));
+    const double edge = std::max(1.0, std::min(p.width, p.height) / 4.0);
+    RoundedRect(cr, 0.5, 0.5, W - 1, H - 1, edge * 1.5);
+    Source(cr, Mix(p.colour, kInk, 0.8), 0.85);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, edge);
+    Source(cr, p.colour, 1);
+    cairo_stroke(cr);
+    RoundedRect(cr, edge * 1.5, edge * 1.5, W - edge * 3, H - edge * 3, edge);
+    cairo_set_line_width(cr, 1);
+    Source(cr, Mix(p.colour, kWhite, 0.5), 0.6);
+    cairo_stroke(cr);
+}
+
+// The same nine parts, opaque only outside the window's rounded outline.
+void PaintClip(cairo_t* cr, const Picture& p, int frame)
+{
+    const bool parts = p.frames == 9;
+    const double W = parts ? 3.0 * p.width : p.width, H = parts ? 3.0 * p.height : p.height;
+    if (parts) cairo_translate(cr, -(frame % 3) * double(p.width), -(frame / 3) * double(p.height));
+    cairo_rectangle(cr, 0, 0, W, H);
+    RoundedRect(cr, 0, 0, W, H, std::min(p.width, p.height));
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    Source(cr, kWhite, 1);
+    cairo_fill(cr);
+}
+
+void PaintStrip(cairo_t* cr, const Picture& p, int frame)
+{
+    const std::vector<Rgb>& stops = p.stops[size_t(frame)];
+    if (stops.size() == size_t(p.width)) {
+        // One stop a texel: each texel is its stop exactly.
+        for (int x = 0; x < p.width; ++x) {
+            cairo_rectangle(cr, x, 0, 1, p.height);
+            Source(cr, stops[size_t(x)], 1);
+            cairo_fill(cr);
+        }
+        return;
+    }
+    cairo_pattern_t* g = cairo_pattern_create_linear(0.5, 0, p.width - 0.5, 0);
+    for (size_t i = 0; i < stops.size(); ++i) Stop(g, double(i) / double(stops.size() - 1), stops[i], 1);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+}
+
+void PaintMask(cairo_t* cr, const Picture& p)
+{
+    cairo_rectangle(cr, 0, 0, p.width, p.height);
+    Source(cr, kWhite, 0.2);
+    cairo_fill(cr);
+}
+
+void PaintBackdrop(cairo_t* cr, const Picture& p, int frame)
+{
+    const double w = p.width, h = p.height, cx = w / 2, cy = h / 2;
+    const double turn = 2 * kPi * Phase(p, frame) / 8;
+    Random random(p.name);
+    // Flat fills: large panels stay small as PNG.
+    Source(cr, Mix(p.colour, kInk, 0.6), 0.9);
+    cairo_paint(cr);
+    for (int ring = 4; ring >= 1; --ring) {
+        cairo_arc(cr, cx, cy, std::hypot(cx, cy) * ring / 5, 0, 2 * kPi);
+        Source(cr, Mix(p.colour, kInk, 0.6 - ring * 0.1), 0.9);
+        cairo_fill(cr);
+    }
+    // Rays turning with the frame, then a field of sparks.
+    for (int i = 0; i < 12; ++i) {
+        const double a = turn + i * 2 * kPi / 12;
+        cairo_move_to(cr, cx, cy);
+        cairo_arc(cr, cx, cy, std::hypot(cx, cy), a, a + kPi / 24);
+        cairo_close_path(cr);
+    }
+    Source(cr, kWhite, 0.12);
+    cairo_fill(cr);
+    for (int i = 0; i < 40; ++i) {
+        const double x = random.Next() * w, y = random.Next() * h, r = 0.5 + random.Next() * std::min(w, h) / 80;
+        cairo_arc(cr, x, y, r, 0, 2 * kPi);
+        Source(cr, Mix(p.colour, kWhite, 0.7), 0.5 + 0.5 * random.Next());
+        cairo_fill(cr);
+    }
+}
+
+bool PaintGlyph(cairo_surface_t* surface, const Picture& p, int frame, Faces* faces, std::string* error)
+{
+    auto* face = static_cast<FT_Face>(faces->Get(p.face, error));
+    if (!face) return false;
+    // The largest size whose ascent and descent fit the frame's height.
+    int size = p.height;
+    for (; size > 1; --size) {
+        TextPen probe(surface, face, size);
+        if (probe.Ascent() + probe.Descent() <= p.height) break;
+    }
+    TextPen pen(surface, face, size);
+    const int baseline = pen.Ascent() + (p.height - pen.Ascent() - pen.Descent()) / 2;
+    const char32_t c = p.chars[size_t(frame)];
+    int x = p.proportional ? -std::min(0, pen.InkLeft(c)) + 1 : (p.width - pen.Advance(c)) / 2;
+    pen.Draw(c, x, baseline, p.colour, 1.0);
+    return true;
+}
+
+cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<std::vector<uint8_t>*>(closure)->insert(static_cast<std::vector<uint8_t>*>(closure)->end(), data,
+                                                        data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+Faces::Faces(std::string folder) : folder_(std::move(folder))
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) == 0) library_ = library;
+}
+
+Faces::~Faces()
+{
+    for (auto& [name, face] : faces_) FT_Done_Face(static_cast<FT_Face>(face));
+    if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
+}
+
+void* Faces::Get(const std::string& file, std::string* error)
+{
+    if (auto it = faces_.find(file); it != faces_.end()) return it->second;
+    FT_Face face = nullptr;
+    const std::string path = folder_ + "/" + file;
+    if (!library_ || FT_New_Face(static_cast<FT_Library>(library_), path.c_str(), 0, &face) != 0) {
+        *error = path + ": cannot open the face";
+        return nullptr;
+    }
+    faces_[file] = face;
+    return face;
+}
+
+bool PaintFrame(const Picture& p, int frame, Faces* faces, std::vector<uint8_t>* png, std::string* error)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.width, p.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+    bool ok = true;
+    FT_Face label = nullptr;
+    if (p.look == Look::kFigure || p.look == Look::kBlock) {
+        label = static_cast<FT_Face>(faces->Get(kLabelFace, error));
+        ok = label != nullptr;
+    }
+    if (ok) switch (p.look) {
+        case Look::kBullet: PaintBullet(cr, p, frame); break;
+        case Look::kGlow: PaintGlow(cr, p, frame); break;
+        case Look::kFigure: PaintFigure(cr, surface, label, p, frame); break;
+        case Look::kBlock: PaintBlock(cr, surface, label, p, frame); break;
+        case Look::kSolid:
+            Source(cr, p.colour, 1);
+            cairo_paint(cr);
+            break;
+        case Look::kFrame: PaintFrame9(cr, p, frame); break;
+        case Look::kClip: PaintClip(cr, p, frame); break;
+        case Look::kStrip: PaintStrip(cr, p, frame); break;
+        case Look::kGlyphs: ok = PaintGlyph(surface, p, frame, faces, error); break;
+        case Look::kMask: PaintMask(cr, p); break;
+        case Look::kBackdrop: PaintBackdrop(cr, p, frame); break;
+        }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    png->clear();
+    if (ok && cairo_surface_write_to_png_stream(surface, Append, png) != CAIRO_STATUS_SUCCESS) {
+        *error = p.name + ": the PNG could not be written";
+        ok = false;
+    }
+    cairo_surface_destroy(surface);
+    if (!ok && error->find(p.name) == std::string::npos) *error = p.name + ": " + *error;
+    return ok;
+}
+
+}  // namespace pictures

@@ -1,0 +1,184 @@
+#include "tools/pictures/picture_list.h"
+
+#include <optional>
+#include <set>
+
+namespace pictures {
+
+namespace {
+
+using json = nlohmann::json;
+
+struct ListError {
+    std::string message;
+};
+
+[[noreturn]] void Fail(const std::string& where, const std::string& message) { throw ListError{where + ": " + message}; }
+
+// The builder's own sprite fields, written through unchanged.
+const char* const kSpriteFields[] = {"collision", "bbox", "bbox_left", "bbox_top", "bbox_right",
+                                     "bbox_bottom", "mask", "separate_masks"};
+
+const struct {
+    const char* name;
+    Look look;
+} kLooks[] = {{"bullet", Look::kBullet}, {"glow", Look::kGlow},   {"figure", Look::kFigure},
+              {"block", Look::kBlock},   {"solid", Look::kSolid},  {"frame", Look::kFrame}, {"clip", Look::kClip}, {"strip", Look::kStrip},
+              {"glyphs", Look::kGlyphs}, {"mask", Look::kMask},   {"backdrop", Look::kBackdrop}};
+
+Rgb Colour(const json& j, const std::string& where)
+{
+    const std::string s = j.is_string() ? j.get<std::string>() : "";
+    if (s.size() != 7 || s[0] != '#' || s.find_first_not_of("0123456789ABCDEFabcdef", 1) != std::string::npos)
+        Fail(where, "must be a colour \"#RRGGBB\"");
+    const unsigned long v = std::stoul(s.substr(1), nullptr, 16);
+    return {double((v >> 16) & 0xFF) / 255.0, double((v >> 8) & 0xFF) / 255.0, double(v & 0xFF) / 255.0};
+}
+
+std::u32string Utf32(const std::string& s, const std::string& where)
+{
+    std::u32string out;
+    for (unsigned char c : s) {
+        if (c >= 0x80) Fail(where, "holds only printable ASCII characters");
+        out.push_back(c);
+    }
+    return out;
+}
+
+int Whole(const json& e, const char* field, int min, int max, std::optional<int> def, const std::string& where)
+{
+    if (!e.contains(field)) {
+        if (!def) Fail(where, std::string(field) + " is required");
+        return *def;
+    }
+    const json& v = e[field];
+    if (!v.is_number_integer() || v.get<int64_t>() < min || v.get<int64_t>() > max)
+        Fail(where, std::string(field) + " must be a whole number " + std::to_string(min) + ".." + std::to_string(max));
+    return v.get<int>();
+}
+
+void Pair(const json& e, const char* field, int min, int max, int* a, int* b, bool required, const std::string& where)
+{
+    if (!e.contains(field)) {
+        if (required) Fail(where, std::string(field) + " is required");
+        return;
+    }
+    const json& v = e[field];
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
+        v[0].get<int64_t>() < min || v[0].get<int64_t>() > max || v[1].get<int64_t>() < min ||
+        v[1].get<int64_t>() > max)
+        Fail(where, std::string(field) + " must be two whole numbers " + std::to_string(min) + ".." +
+                        std::to_string(max));
+    *a = v[0].get<int>();
+    *b = v[1].get<int>();
+}
+
+Picture ReadPicture(const json& e, const std::string& where)
+{
+    if (!e.is_object()) Fail(where, "must be an object");
+    static const std::set<std::string> kCommon = {"name", "size", "origin", "frames", "look", "colour",
+                                                  "label", "stops", "face", "chars", "first", "proportional"};
+    for (auto it = e.begin(); it != e.end(); ++it) {
+        bool known = kCommon.count(it.key()) != 0;
+        for (const char* f : kSpriteFields) known = known || it.key() == f;
+        if (!known) Fail(where, it.key() + " is not a field of a picture");
+    }
+    Picture p;
+    if (!e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty())
+        Fail(where, "name is required");
+    p.name = e["name"].get<std::string>();
+    const std::string at = where + " \"" + p.name + "\"";
+    Pair(e, "size", 1, 4096, &p.width, &p.height, true, at);
+    Pair(e, "origin", -4096, 4096, &p.originX, &p.originY, false, at);
+    p.frames = Whole(e, "frames", 1, 256, 1, at);
+    const std::string look = e.value("look", std::string());
+    bool found = false;
+    for (const auto& l : kLooks)
+        if (look == l.name) p.look = l.look, found = true;
+    if (!found) Fail(at, "look must be one of bullet, glow, figure, block, solid, frame, clip, strip, glyphs, mask, backdrop");
+    if (e.contains("colour")) p.colour = Colour(e["colour"], at + ": colour");
+    if (e.contains("label")) {
+        if (!e["label"].is_string()) Fail(at, "label must be a text");
+        p.label = e["label"].get<std::string>();
+        Utf32(p.label, at + ": label");
+    }
+    if (p.look == Look::kStrip) {
+        const json& stops = e.contains("stops") ? e["stops"] : json();
+        if (!stops.is_array() || stops.size() != size_t(p.frames))
+            Fail(at, "stops must give one list of colours for each of the " + std::to_string(p.frames) + " frames");
+        for (size_t f = 0; f < stops.size(); ++f) {
+            if (!stops[f].is_array() || stops[f].size() < 2) Fail(at, "stops of a frame are two colours or more");
+            std::vector<Rgb> list;
+            for (const json& c : stops[f]) list.push_back(Colour(c, at + ": stops"));
+            p.stops.push_back(std::move(list));
+        }
+    } else if (e.contains("stops")) {
+        Fail(at, "stops belong to strips");
+    }
+    if (p.look == Look::kGlyphs) {
+        if (!e.contains("face") || !e["face"].is_string()) Fail(at, "face is required for glyphs");
+        p.face = e["face"].get<std::string>();
+        if (p.face.find('/') != std::string::npos || p.face.empty() || p.face[0] == '.')
+            Fail(at, "face must be a file name in the faces' folder");
+        if (e.contains("chars")) {
+            if (!e["chars"].is_string() || e.contains("first")) Fail(at, "chars must be a text, without first");
+            p.chars = Utf32(e["chars"].get<std::string>(), at + ": chars");
+        } else {
+            const int first = Whole(e, "first", 32, 126, std::nullopt, at);
+            for (int i = 0; i < p.frames; ++i) p.chars.push_back(char32_t(first + i));
+        }
+        if (p.chars.size() != size_t(p.frames))
+            Fail(at, "frames must be the number of characters (" + std::to_string(p.chars.size()) + ")");
+        p.proportional = e.value("proportional", false);
+    } else if (e.contains("face") || e.contains("chars") || e.contains("first") || e.contains("proportional")) {
+        Fail(at, "face, chars, first and proportional belong to glyphs");
+    }
+    p.spriteFields = json::object();
+    for (const char* f : kSpriteFields)
+        if (e.contains(f)) p.spriteFields[f] = e[f];
+    return p;
+}
+
+}  // namespace
+
+bool ReadPictureList(std::string_view text, const std::string& fileName, std::vector<Picture>* out,
+                     std::string* error)
+{
+    try {
+        const json root = json::parse(text);
+        if (!root.is_object() || !root.contains("pictures") || !root["pictures"].is_array() || root.size() != 1)
+            Fail(fileName, "must hold one list, \"pictures\"");
+        const json& list = root["pictures"];
+        for (size_t i = 0; i < list.size(); ++i)
+            out->push_back(ReadPicture(list[i], fileName + ": pictures[" + std::to_string(i) + "]"));
+        return true;
+    } catch (const ListError& e) {
+        *error = e.message;
+    } catch (const json::exception& e) {
+        *error = fileName + ": " + e.what();
+    }
+    return false;
+}
+
+std::string FrameName(const Picture& picture, int frame) { return picture.name + "__" + std::to_string(frame); }
+
+nlohmann::json ManifestFragment(const std::vector<Picture>& pictures)
+{
+    json images = json::array(), sprites = json::array();
+    for (const Picture& p : pictures) {
+        json frames = json::array();
+        for (int f = 0; f < p.frames; ++f) {
+            images.push_back({{"name", FrameName(p, f)}, {"file", FrameName(p, f) + ".png"}});
+            frames.push_back(FrameName(p, f));
+        }
+        json s = p.spriteFields;
+        s["name"] = p.name;
+        s["frames"] = frames;
+        s["origin_x"] = p.originX;
+        s["origin_y"] = p.originY;
+        sprites.push_back(std::move(s));
+    }
+    return {{"texture_pages", {{"size", 2048}, {"padding", 2}, {"images", images}}}, {"sprites", sprites}};
+}
+
+}  // namespace pictures

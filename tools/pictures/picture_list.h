@@ -1,0 +1,57 @@
+// The game's pictures as described in its asset files: for each sprite its
+// size, origin, frame count, the look it is drawn with, and the sprite fields
+// (collision kind, box, described mask) passed on to the data-file builder.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace pictures {
+
+struct Rgb {
+    double r = 1, g = 1, b = 1;
+};
+
+enum class Look {
+    kBullet,    // a glowing disc (or oval) of its colour
+    kGlow,      // a soft ring of light: flashes, auras, sparks
+    kFigure,    // a labelled figure: characters, enemies, bosses
+    kBlock,     // a plain rounded block, labelled when it has a label
+    kSolid,     // the whole frame one opaque colour: stretched and tinted panels
+    kFrame,     // a nine-slice window frame of 3 x 3 parts
+    kClip,      // nine parts opaque outside a rounded window: what a frame cuts away
+    kStrip,     // a gradient strip, one set of stops a frame
+    kGlyphs,    // one character a frame, rasterised from a face
+    kMask,      // a collision shape that is never drawn: a faint outline
+    kBackdrop,  // a large patterned panel: backgrounds of spells and menus
+};
+
+struct Picture {
+    std::string name;
+    int width = 0, height = 0;
+    int originX = 0, originY = 0;
+    int frames = 1;
+    Look look = Look::kBlock;
+    Rgb colour;
+    std::string label;
+    std::vector<std::vector<Rgb>> stops;  // kStrip: per frame
+    std::string face;                     // kGlyphs: file name of the face
+    std::u32string chars;                 // kGlyphs: one a frame
+    bool proportional = false;            // kGlyphs: glyphs start at the left edge
+    nlohmann::json spriteFields;          // passed to the builder as they stand
+};
+
+// Reads one asset file ({"pictures": [...]}); appends to out. False with a
+// message naming the file, the entry and the field.
+bool ReadPictureList(std::string_view text, const std::string& fileName, std::vector<Picture>* out,
+                     std::string* error);
+
+// The manifest fragment for the pictures: their frame images on texture
+// pages and the sprites' fields, frames named <sprite>__<n>.
+nlohmann::json ManifestFragment(const std::vector<Picture>& pictures);
+std::string FrameName(const Picture& picture, int frame);
+
+}  // namespace pictures
