@@ -64,6 +64,15 @@ std::vector<TouchRecord*> g_Touches;
 std::vector<std::unique_ptr<CGesture>> g_Live;
 std::vector<PendingEvent> g_Pending;
 int32_t g_NextTouchId = 0;
+
+// A run that ends without the shutdown still frees its touches.
+struct TouchOwner {
+    ~TouchOwner()
+    {
+        for (TouchRecord* t : g_Touches) delete t;
+        g_Touches.clear();
+    }
+} g_TouchOwner;
 int32_t g_NextGestureId = 0;
 
 TouchRecord* FindTouch(int32_t id)
@@ -668,12 +677,14 @@ bool RotateStarts(const TouchRecord* a, const TouchRecord* b, int64_t now)
         if (!na || !nb) return false;
         sa = na;
         sb = nb;
+        // A step to samples both older than the window ends the walk
+        // without counting: only turns within the window add up.
+        if (sa->time < windowStart && sb->time < windowStart) break;
         const float angle = InchAngle(*sa, *sb);
         const float sum = total + Wrap(angle - previous);
         if ((total > 0 && sum < 0) || (total < 0 && sum > 0)) return false;
         total = sum;
         previous = angle;
-        if (sa->time < windowStart && sb->time < windowStart) break;
     }
     return std::fabs(total) > g_GestureSettings.rotateAngle / kDegreesPerRadian;
 }
@@ -795,6 +806,13 @@ void Gesture_Shutdown()
 }
 
 const std::vector<TouchRecord*>& Gesture_Touches() { return g_Touches; }
+
+std::vector<std::pair<int32_t, int32_t>> Gesture_LastEvents()
+{
+    std::vector<std::pair<int32_t, int32_t>> events;
+    for (const PendingEvent& e : g_Pending) events.emplace_back(e.kind, e.map);
+    return events;
+}
 
 std::vector<int32_t> Gesture_RecogniserKinds()
 {

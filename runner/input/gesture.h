@@ -5,6 +5,7 @@
 // format. Main thread only.
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // One position of a touch: window pixels, inches, and inches per second.
@@ -57,6 +58,9 @@ void Gesture_Pass();
 void Gesture_Shutdown();
 // The touches the pass follows, in creation order.
 const std::vector<TouchRecord*>& Gesture_Touches();
+// The events the last pass raised, in order, as (kind, map index); their
+// maps live until the next pass.
+std::vector<std::pair<int32_t, int32_t>> Gesture_LastEvents();
 // Kinds of the live recognisers in list order (0 unknown, 1 tap, 2 double
 // tap, 3 drag, 4 pinch, 5 rotate).
 std::vector<int32_t> Gesture_RecogniserKinds();
