@@ -18,11 +18,13 @@
 #include "runner/core/runstate.h"
 #include "runner/ds/ds_map.h"
 #include "runner/ds/ds_pool.h"
+#include "runner/graphics/window.h"
 #include "runner/input/dialogs.h"
 #include "runner/io/async_requests.h"
 #include "runner/io/file_handles.h"
 #include "runner/io/loadsave.h"
 #include "runner/run/register_builtins.h"
+#include "tests/input/call_builtin.h"
 #include "tests/input/state_fixture.h"
 #include "tests/support/builtin_index.h"
 #include "tests/support/scripted_dialogs.h"
@@ -87,32 +89,7 @@ protected:
         InputStateTest::TearDown();
     }
 
-    static Value Str(const char* s)
-    {
-        Value v;
-        Value_InitString(&v, s);
-        return v;
-    }
-    static Value Num(double d)
-    {
-        Value v;
-        v.real = d;
-        v.flags = 0;
-        v.kind = KIND_NUMBER;
-        return v;
-    }
-    // The result, which the caller frees.
-    static Value Call(const char* name, std::vector<Value> args)
-    {
-        std::vector<Value*> pointers;
-        for (Value& v : args) pointers.push_back(&v);
-        Value result;
-        Value_SetUndefined(&result);
-        VM_CallBuiltinById(nullptr, nullptr, &result, int32_t(pointers.size()), Test_BuiltinIndex(name),
-                           pointers.data());
-        for (Value& v : args) Value_Free(&v);
-        return result;
-    }
+    static Value Call(const char* name, std::vector<Value> args) { return CallBuiltin(name, std::move(args)); }
     static std::string CallText(const char* name, std::vector<Value> args)
     {
         Value r = Call(name, std::move(args));
@@ -326,6 +303,16 @@ TEST_F(Dialogs, ARequestKeepsTheCaptionItWasMadeWith)
     ASSERT_EQ(S().opened.size(), 2u);
     EXPECT_EQ(S().opened[1].caption, "Caption");
     S().Answer(true);
+}
+
+TEST_F(Dialogs, TheWindowCaptionBecomesTheDialogCaption)
+{
+    Window_SetCaption("Stage 3");
+    Queue(kDialogAccepted);
+    CallNumber("show_question", {Str("q")});
+    EXPECT_EQ(S().shown.at(0).caption, "Stage 3");
+    Window_SetCaption(nullptr);
+    EXPECT_STREQ(Dialog_Caption(), "");
 }
 
 TEST_F(Dialogs, ACompletionForAnUnknownRequestChangesNothing)

@@ -14,6 +14,7 @@
 #include "runner/input/gesture.h"
 #include "runner/input/input_state.h"
 #include "runner/run/register_builtins.h"
+#include "tests/input/call_builtin.h"
 #include "tests/input/state_fixture.h"
 #include "tests/support/builtin_index.h"
 
@@ -252,17 +253,9 @@ TEST_F(Gestures, SettingsBuiltinsRoundTrip)
     Builtin_FreeAll();
     Function_Interaction_Register();
     auto call = [](const char* name, std::vector<double> args) {
-        std::vector<Value> values(args.size());
-        std::vector<Value*> pointers;
-        for (size_t i = 0; i < args.size(); ++i) {
-            values[i].real = args[i];
-            values[i].flags = 0;
-            values[i].kind = KIND_NUMBER;
-            pointers.push_back(&values[i]);
-        }
-        Value result;
-        Value_SetUndefined(&result);
-        VM_CallBuiltinById(nullptr, nullptr, &result, int32_t(args.size()), Test_BuiltinIndex(name), pointers.data());
+        std::vector<Value> values;
+        for (double a : args) values.push_back(Num(a));
+        Value result = CallBuiltin(name, std::move(values));
         return Value_Kind(&result) == KIND_NUMBER ? result.real : NAN;
     };
     call("gesture_double_tap_time", {0.5});
