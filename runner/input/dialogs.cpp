@@ -16,6 +16,7 @@
 #include "runner/io/async_requests.h"
 #include "runner/library/builtin_result.h"
 #include "runner/library/string_functions.h"
+#include "runner/run/run.h"
 #include "runner/run/startup.h"
 
 namespace {
@@ -140,7 +141,7 @@ void ShowNext()
         request.prompt = r->text2 ? r->text2 : "";
         request.text = Dialog_CutText(r->text3, kTextBytes);
     }
-    if (r->kind == DialogKind::Question) Dialog_Pump();
+    if (r->kind == DialogKind::Question) Win32_PumpMessages();
     const bool opened = Dialog_Backend().openAsync(request);
     std::memset(request.password.data(), 0, request.password.size());
     if (opened) return;
