@@ -184,7 +184,15 @@ TEST_F(Gestures, APinchStartsOnlyWhenATouchMovesTowardsTheOther)
     EXPECT_NE(std::find(raised.begin(), raised.end(), 6), raised.end()) << "pinch start";
     Set(1, true, 180, 100);
     const Kinds closer = PassAt(80);
-    EXPECT_NE(std::find(closer.begin(), closer.end(), 7), closer.end()) << "pinch in";
+    const auto in = std::find(closer.begin(), closer.end(), 7);
+    ASSERT_NE(in, closer.end()) << "pinch in";
+    // 80 pixels apart now; 100 when the pinch took its start, one pass ago.
+    EXPECT_NEAR(MapNumber(int(in - closer.begin()), "absolutescale"), 0.8, 1e-6);
+    EXPECT_NEAR(MapNumber(int(in - closer.begin()), "relativescale"), 0.8, 1e-6);
+    EXPECT_EQ(MapNumber(int(in - closer.begin()), "rawmidpointX"), 150) << "the midpoint stays where it began";
+    Set(1, false, 180, 100);
+    const Kinds ended = PassAt(96);
+    EXPECT_NE(std::find(ended.begin(), ended.end(), 9), ended.end()) << "pinch end once a finger lifts";
 }
 
 // Touch 1 on a circle around touch 0, at an angle from straight down that
