@@ -30,6 +30,8 @@ std::string Platform_WorkingDirectory()
     return buf;
 }
 
+bool Platform_SetWorkingDirectory(const std::string& path) { return !path.empty() && chdir(path.c_str()) == 0; }
+
 std::string Platform_AbsolutePath(const std::string& path)
 {
     if (path.empty() || path[0] == '/') return path;

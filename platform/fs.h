@@ -8,6 +8,8 @@ std::string Platform_ExePath();
 // An absolute form of a path against the working directory (not resolving links).
 std::string Platform_AbsolutePath(const std::string& path);
 std::string Platform_WorkingDirectory();
+// false when the folder cannot be entered.
+bool Platform_SetWorkingDirectory(const std::string& path);
 bool Platform_FileReadable(const std::string& path);
 bool Platform_IsDirectory(const std::string& path);
 // Names of the regular, non-hidden files directly inside a folder.

@@ -10,6 +10,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # platform: window, input, audio, OpenGL (llvmpipe for headless runs)
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+  # platform: the dialogs
+  libgtk-3-dev
   # libraries the runner calls
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev
   libjson-c-dev libzip-dev libpcre2-dev libbox2d-dev libvorbisidec-dev

@@ -1,3 +1,4 @@
+#include "runner/input/dialogs.h"
 #include "runner/code/variables.h"
 
 #include <cstdio>
@@ -285,7 +286,7 @@ void ShowTooManyVariables()
 {
     const char* text = "INTERNAL ERROR: Adding too many variables";
     g_DebugConsole->Output("%s\n", text);
-    if (!Run_Headless) Platform_MessageBox(Game_Name.empty() ? kDefaultDisplayName : Game_Name.c_str(), text, kMessageBoxOk);
+    if (!Run_Headless) Window_ShowMessageBox(text);
 }
 
 // A data-file text at offset: null for 0, or for one that is out of bounds

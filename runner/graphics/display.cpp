@@ -1,3 +1,4 @@
+#include "runner/input/dialogs.h"
 #include "runner/graphics/display.h"
 
 #include <algorithm>
@@ -736,7 +737,7 @@ void Display_ShowErrorBox(const char* text)
         g_MainConsole->Output("%s\n", text);
         return;
     }
-    Platform_MessageBox(Game_DisplayName(), text, kMessageBoxOk);
+    Window_ShowMessageBox(text);
 }
 
 void Display_Release()

@@ -1,3 +1,4 @@
+#include "runner/input/dialogs.h"
 #include "runner/graphics/window.h"
 
 #include <algorithm>
@@ -118,6 +119,7 @@ void Window_Init(int width, int height, const char* caption)
     for (ViewSnapshot& s : g_ViewSnapshots) s.active = 0;
     Window_PortScaleX = Window_PortScaleY = 1.0f;
     g_State.caption = caption ? caption : "";
+    Dialog_SetCaption(caption);
     // The window is made with the arrow only when the game shows a cursor.
     const bool shown = (Game_Header.infoFlags & kInfoShowCursor) && g_GameOptions.showCursor;
     g_State.cursor = g_State.cursorShape = shown ? 0 : -1;
@@ -146,6 +148,7 @@ bool Window_GetFullscreen() { return g_Display.fullscreen; }
 
 void Window_SetCaption(const char* text)
 {
+    Dialog_SetCaption(text);
     g_State.caption = text ? text : "";
     Platform_WindowSetTitle(MainWindow(), g_State.caption.c_str());
 }

@@ -1,18 +1,23 @@
 // The interaction builtins: keyboard checks, the key map, clearing keys and
 // buttons, the wheel, the mouse buttons, direct keyboard services and the
-// legacy joysticks.
+// legacy joysticks, and the registration of the whole family (dialogs,
+// file choosers, legacy builtins and gestures included).
 #include "platform/gamepad.h"
 #include "platform/window.h"
 #include "runner/code/builtins.h"
 #include "runner/code/convert.h"
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
+#include "runner/input/dialogs.h"
+#include "runner/input/gesture.h"
 #include "runner/input/input_state.h"
 #include "runner/input/io.h"
 #include "runner/input/joystick.h"
+#include "runner/input/legacy_builtins.h"
 #include "runner/library/builtin_result.h"
 #include "runner/run/register_builtins.h"
 #include "runner/run/run.h"
+#include "runner/run/startup.h"
 
 bool IO_DoubleClickEnabled = true;
 
@@ -232,48 +237,128 @@ void F_JoystickDirection(Value* result, CInstance*, CInstance*, int32_t, Value* 
 
 void Function_Interaction_Register()
 {
-    Builtin_Register("keyboard_set_map", F_KeyboardSetMap, 2, 0);
-    Builtin_Register("keyboard_get_map", F_KeyboardGetMap, 1, 0);
-    Builtin_Register("keyboard_unset_map", F_KeyboardUnsetMap, 0, 0);
-    Builtin_Register("keyboard_check", F_KeyboardCheck, 1, 0);
-    Builtin_Register("keyboard_check_pressed", F_KeyboardCheckPressed, 1, 0);
-    Builtin_Register("keyboard_check_released", F_KeyboardCheckReleased, 1, 0);
-    Builtin_Register("mouse_wheel_up", F_MouseWheelUp, 0, 0);
-    Builtin_Register("mouse_wheel_down", F_MouseWheelDown, 0, 0);
-    Builtin_Register("keyboard_clear", F_KeyboardClear, 1, 0);
-    Builtin_Register("mouse_clear", F_MouseClear, 1, 0);
-    Builtin_Register("io_clear", F_IoClear, 0, 0);
-    Builtin_Register("io_handle", F_IoHandle, 0, 0);
-    Builtin_Register("device_mouse_dbclick_enable", F_DeviceMouseDbclickEnable, 1, 0);
-    Builtin_Register("mouse_check_button", F_MouseCheckButton, 1, 0);
-    Builtin_Register("mouse_check_button_pressed", F_MouseCheckButtonPressed, 1, 0);
-    Builtin_Register("mouse_check_button_released", F_MouseCheckButtonReleased, 1, 0);
-    Builtin_Register("mouse_wait", F_MouseWait, 0, 0);
-    Builtin_Register("keyboard_check_direct", F_KeyboardCheckDirect, 1, 0);
-    Builtin_Register("keyboard_get_numlock", F_KeyboardGetNumlock, 0, 0);
-    Builtin_Register("keyboard_set_numlock", F_KeyboardSetNumlock, 1, 0);
-    Builtin_Register("keyboard_key_press", F_KeyboardKeyPress, 1, 0);
-    Builtin_Register("keyboard_key_release", F_KeyboardKeyRelease, 1, 0);
-    Builtin_Register("keyboard_wait", F_KeyboardWait, 0, 0);
+    Dialog_SetCaption(Game_DisplayName());
+    const struct {
+        const char* name;
+        BuiltinFn function;
+        int32_t arguments;
+    } splash[] = {
+        {"splash_set_caption", F_SplashSetCaption, 1},     {"splash_set_fullscreen", F_SplashSetFullscreen, 1},
+        {"splash_set_border", F_SplashSetBorder, 1},       {"splash_set_size", F_SplashSetSize, 2},
+        {"splash_set_adapt", F_SplashSetAdapt, 1},         {"splash_set_top", F_SplashSetTop, 1},
+        {"splash_set_color", F_SplashSetColor, 1},         {"splash_set_main", F_SplashSetMain, 1},
+        {"splash_set_scale", F_SplashSetScale, 1},         {"splash_set_cursor", F_SplashSetCursor, 1},
+        {"splash_set_interrupt", F_SplashSetInterrupt, 1}, {"splash_set_stop_key", F_SplashSetStopKey, 1},
+        {"splash_set_stop_mouse", F_SplashSetStopMouse, 1}, {"splash_show_video", F_SplashShowVideo, 2},
+        {"splash_show_image", F_SplashShowImage, 2},       {"splash_show_text", F_SplashShowText, 2},
+        {"show_image", F_ShowImage, 3},                    {"show_video", F_ShowVideo, 3},
+        {"show_text", F_ShowText, 4},
+    };
+    for (const auto& b : splash) Builtin_Register(b.name, b.function, b.arguments, 1);
+    const struct {
+        const char* name;
+        BuiltinFn function;
+        int32_t arguments;
+    } rest[] = {
+        {"show_message", F_ShowMessage, 1},
+        {"show_question", F_ShowQuestion, 1},
+        {"show_message_async", F_ShowMessageAsync, 1},
+        {"show_question_async", F_ShowQuestionAsync, 1},
+        {"show_error", F_ShowError, 2},
+        {"show_info", F_ShowInfo, 0},
+        {"load_info", F_LoadInfo, 1},
+        {"highscore_show", F_HighscoreShow, 1},
+        {"highscore_set_background", F_HighscoreSetBackground, 1},
+        {"highscore_set_border", F_HighscoreSetBorder, 1},
+        {"highscore_set_font", F_HighscoreSetFont, 3},
+        {"highscore_set_strings", F_HighscoreSetStrings, 3},
+        {"highscore_set_colors", F_HighscoreSetColors, 3},
+        {"highscore_show_ext", F_HighscoreShowExt, 7},
+        {"highscore_clear", F_HighscoreClear, 0},
+        {"highscore_add", F_HighscoreAdd, 2},
+        {"highscore_add_current", F_HighscoreAddCurrent, 0},
+        {"highscore_value", F_HighscoreValue, 1},
+        {"highscore_name", F_HighscoreName, 1},
+        {"draw_highscore", F_DrawHighscore, 4},
+        {"show_message_ext", F_ShowMessageExt, 4},
+        {"message_background", F_MessageBackground, 1},
+        {"message_button", F_MessageButton, 1},
+        {"message_alpha", F_MessageAlpha, 1},
+        {"message_text_font", F_MessageTextFont, 4},
+        {"message_button_font", F_MessageButtonFont, 4},
+        {"message_input_font", F_MessageInputFont, 4},
+        {"message_mouse_color", F_MessageMouseColor, 1},
+        {"message_input_color", F_MessageInputColor, 1},
+        {"message_position", F_MessagePosition, 2},
+        {"message_size", F_MessageSize, 2},
+        {"message_caption", F_MessageCaption, 2},
+        {"show_menu", F_ShowMenu, 2},
+        {"show_menu_pos", F_ShowMenuPos, 4},
+        {"get_integer", F_GetInteger, 2},
+        // The asynchronous integer query is the string query: the answer's
+        // value is in the map either way.
+        {"get_integer_async", F_GetStringAsync, 2},
+        {"get_string", F_GetString, 2},
+        {"get_string_async", F_GetStringAsync, 2},
+        {"get_login_async", F_GetLoginAsync, 2},
+        {"get_color", F_GetColor, 1},
+        {"get_open_filename", F_GetOpenFilename, 2},
+        {"get_save_filename", F_GetSaveFilename, 2},
+        {"get_open_filename_ext", F_GetOpenFilenameExt, 4},
+        {"get_save_filename_ext", F_GetSaveFilenameExt, 4},
+        {"get_directory", F_GetDirectory, 1},
+        {"get_directory_alt", F_GetDirectoryAlt, 2},
+        {"keyboard_get_numlock", F_KeyboardGetNumlock, 0},
+        {"keyboard_set_numlock", F_KeyboardSetNumlock, 1},
+        {"keyboard_key_press", F_KeyboardKeyPress, 1},
+        {"keyboard_key_release", F_KeyboardKeyRelease, 1},
+        {"keyboard_set_map", F_KeyboardSetMap, 2},
+        {"keyboard_get_map", F_KeyboardGetMap, 1},
+        {"keyboard_unset_map", F_KeyboardUnsetMap, 0},
+        {"keyboard_check", F_KeyboardCheck, 1},
+        {"keyboard_check_pressed", F_KeyboardCheckPressed, 1},
+        {"keyboard_check_released", F_KeyboardCheckReleased, 1},
+        {"keyboard_check_direct", F_KeyboardCheckDirect, 1},
+        {"mouse_check_button", F_MouseCheckButton, 1},
+        {"mouse_check_button_pressed", F_MouseCheckButtonPressed, 1},
+        {"mouse_check_button_released", F_MouseCheckButtonReleased, 1},
+        {"mouse_wheel_up", F_MouseWheelUp, 0},
+        {"mouse_wheel_down", F_MouseWheelDown, 0},
+    };
+    for (const auto& b : rest) Builtin_Register(b.name, b.function, b.arguments, 0);
     if (Game_NewFormat) {
         Builtin_Register("keyboard_virtual_show", F_Nothing, 4, 0);
         Builtin_Register("keyboard_virtual_hide", F_Nothing, 0, 0);
         Builtin_Register("keyboard_virtual_status", F_Nothing, 0, 0);
         Builtin_Register("keyboard_virtual_height", F_Nothing, 0, 0);
-        return;
+    } else {
+        Builtin_Register("joystick_exists", F_JoystickExists, 1, 0);
+        Builtin_Register("joystick_direction", F_JoystickDirection, 1, 0);
+        Builtin_Register("joystick_name", F_JoystickName, 1, 0);
+        Builtin_Register("joystick_axes", F_JoystickAxes, 1, 0);
+        Builtin_Register("joystick_buttons", F_JoystickButtons, 1, 0);
+        Builtin_Register("joystick_has_pov", F_JoystickHasPov, 1, 0);
+        Builtin_Register("joystick_check_button", F_JoystickCheckButton, 2, 0);
+        Builtin_Register("joystick_xpos", F_JoystickPos<0>, 1, 0);
+        Builtin_Register("joystick_ypos", F_JoystickPos<1>, 1, 0);
+        Builtin_Register("joystick_zpos", F_JoystickPos<2>, 1, 0);
+        Builtin_Register("joystick_rpos", F_JoystickPos<3>, 1, 0);
+        Builtin_Register("joystick_upos", F_JoystickPos<4>, 1, 0);
+        Builtin_Register("joystick_vpos", F_JoystickPos<5>, 1, 0);
+        Builtin_Register("joystick_pov", F_JoystickPov, 1, 0);
     }
-    Builtin_Register("joystick_exists", F_JoystickExists, 1, 0);
-    Builtin_Register("joystick_name", F_JoystickName, 1, 0);
-    Builtin_Register("joystick_axes", F_JoystickAxes, 1, 0);
-    Builtin_Register("joystick_buttons", F_JoystickButtons, 1, 0);
-    Builtin_Register("joystick_has_pov", F_JoystickHasPov, 1, 0);
-    Builtin_Register("joystick_check_button", F_JoystickCheckButton, 2, 0);
-    Builtin_Register("joystick_xpos", F_JoystickPos<0>, 1, 0);
-    Builtin_Register("joystick_ypos", F_JoystickPos<1>, 1, 0);
-    Builtin_Register("joystick_zpos", F_JoystickPos<2>, 1, 0);
-    Builtin_Register("joystick_rpos", F_JoystickPos<3>, 1, 0);
-    Builtin_Register("joystick_upos", F_JoystickPos<4>, 1, 0);
-    Builtin_Register("joystick_vpos", F_JoystickPos<5>, 1, 0);
-    Builtin_Register("joystick_pov", F_JoystickPov, 1, 0);
-    Builtin_Register("joystick_direction", F_JoystickDirection, 1, 0);
+    Builtin_Register("keyboard_clear", F_KeyboardClear, 1, 0);
+    Builtin_Register("mouse_clear", F_MouseClear, 1, 0);
+    Builtin_Register("io_clear", F_IoClear, 0, 0);
+    Builtin_Register("io_handle", F_IoHandle, 0, 0);
+    Builtin_Register("device_mouse_dbclick_enable", F_DeviceMouseDbclickEnable, 1, 0);
+    Builtin_Register("keyboard_wait", F_KeyboardWait, 0, 0);
+    Builtin_Register("mouse_wait", F_MouseWait, 0, 0);
+    Builtin_Register("browser_input_capture", F_Silent, 1, 0);
+    Builtin_Register("gpio_set", F_Silent, 2, 0);
+    Builtin_Register("gpio_clear", F_Silent, 1, 0);
+    Builtin_Register("gpio_get", F_Silent, 1, 0);
+    Builtin_Register("gpio_set_mode", F_Silent, 2, 0);
+    Builtin_Register("F_GPIO_Set_Function", F_Silent, 2, 0);
+    if (Game_NewFormat) Gesture_Register();
 }

@@ -122,6 +122,7 @@ void IO_DecodeRecord(const uint8_t* bytes, int count)
 
 void IO_Init()
 {
+    IO_VirtualButtonsInit();
     std::memset(IO_PrevState, 0, sizeof IO_PrevState);
     IO_Clear();
     IO_KeyMapReset();

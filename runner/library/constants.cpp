@@ -1,3 +1,4 @@
+#include "runner/input/dialogs.h"
 #include "runner/library/constants.h"
 
 #include <cstdio>
@@ -296,7 +297,7 @@ std::string Trim(const char* text)
 void ShowMessage(const char* text)
 {
     g_MainConsole->Output("%s\n", text);
-    if (!Run_Headless) Platform_MessageBox(Game_DisplayName(), text, kMessageBoxOk);
+    if (!Run_Headless) Window_ShowMessageBox(text);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "runner/graphics/draw_shapes.h"
+#include "runner/input/dialogs.h"
 #include "runner/object/world.h"
 #include "runner/text/text.h"
 
@@ -70,9 +71,6 @@ void CD_Resume();
 bool CD_Present();
 bool CD_IsPlaying();
 
-// ---- dialogs and video ----
-void Window_ShowMessageBox(const char* text);
-// 1 for yes, 0 for no.
-int Window_ShowQuestion(const char* title, const char* text);
+// ---- video ----
 // False when the video cannot be shown.
 bool Media_ShowVideo(const char* file, bool loop);

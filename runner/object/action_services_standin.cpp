@@ -48,7 +48,6 @@ void Effect_Create(bool below, int32_t kind, float x, float y, int32_t size, uin
 {
     Note("Effect_Create", {double(below), double(kind), x, y, double(size), double(colour)});
 }
-void draw_highscore(float x1, float y1, float x2, float y2) { Note("draw_highscore", {x1, y1, x2, y2}); }
 
 bool Sprite_Replace(int32_t, const char*, int32_t) { return false; }
 bool Background_Replace(int32_t, const char*) { return false; }
@@ -127,18 +126,5 @@ void ParticleEmitter_Burst(int32_t s, int32_t e, int32_t t, int32_t n)
 void ParticleEmitter_Stream(int32_t s, int32_t e, int32_t t, int32_t n)
 {
     Note("ParticleEmitter_Stream", {double(s), double(e), double(t), double(n)});
-}
-
-void Window_ShowMessageBox(const char* text) { Note("Window_ShowMessageBox", {}, text); }
-int Window_ShowQuestion(const char*, const char* text)
-{
-    Note("Window_ShowQuestion", {}, text);
-    return 0;
-}
-// Videos are not shown on this platform; the call succeeds.
-bool Media_ShowVideo(const char* file, bool loop)
-{
-    Note("Media_ShowVideo", {double(loop)}, file);
-    return true;
 }
 

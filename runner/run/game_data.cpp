@@ -46,12 +46,13 @@ std::string Game_WorkingDirectory;
 __attribute__((weak)) void CodeTable_Describe(CodeTable* table) { *table = CodeTable{}; }
 __attribute__((weak)) ScriptFrame* g_ScriptFrameHead = nullptr;
 
+IniFile* g_OptionsIni = nullptr;
+
 namespace {
 
 using datafile::Reader;
 
 std::vector<uint8_t> g_DebugInfo;
-IniFile* g_OptionsIni = nullptr;
 bool g_WorkingDirectoryKnown = false;
 
 // Ends the run when the game cannot be had: after a restart into another game

@@ -35,6 +35,9 @@ struct GameHeader {
     float gameSpeed = 0;
 };
 extern GameHeader Game_Header;
+// The runner options file beside the game, or null when there is none.
+struct IniFile;
+extern IniFile* g_OptionsIni;
 extern std::vector<int> Game_RoomOrder;
 // STRG entries: the texts of the file, in order.
 extern std::vector<const char*> Game_Strings;

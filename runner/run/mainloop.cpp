@@ -3,6 +3,7 @@
 #include "runner/graphics/graphics.h"
 #include "runner/input/gamepad.h"
 #include "runner/input/io.h"
+#include "runner/input/virtual_buttons.h"
 #include "runner/run/room.h"
 #include "runner/run/run.h"
 #include "runner/run/saved_game.h"
@@ -98,6 +99,7 @@ int Run_MainLoopBody()
         Graphics_ApplyResetRequest();
         Graphics_StartFrame();
         Run_FrameStep();
+        IO_VirtualButtonsDraw();
         Graphics_EndFrame(Run_PendingRoom < 0 && Run_DrawEventsEnabled);
         if (!Run_NextGame.empty()) Run_PendingRoom = kPendingEndNoRoom;
 

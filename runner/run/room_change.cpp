@@ -13,6 +13,7 @@
 #include "runner/object/game_object.h"
 #include "runner/object/garbage_collector.h"
 #include "runner/input/io.h"
+#include "runner/input/virtual_buttons.h"
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
 #include "runner/object/pending.h"
@@ -106,6 +107,7 @@ void Room_End(bool gameEnding)
         Room_RemoveMarkedInstances();
     }
     Run_PendingRoom = saved;
+    IO_VirtualButtonClearAll();
 
     DeleteCarried();
     for (CInstance* i = room->activeInstances.head; i;) {

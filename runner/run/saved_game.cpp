@@ -8,6 +8,7 @@
 #include "runner/code/variables_save.h"
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
+#include "runner/input/virtual_buttons.h"
 #include "runner/io/buffer.h"
 #include "runner/io/buffer_table.h"
 #include "runner/io/loadsave.h"
@@ -42,23 +43,12 @@ void F32(IBuffer* b, float v) { IBuffer_WriteNumber(b, kBufferF32, v); }
 void Text(IBuffer* b, const char* text) { b->WriteString(text ? text : ""); }
 void Caption(IBuffer* b, const SharedString* s) { Text(b, s ? s->text : nullptr); }
 
-// Cameras and virtual buttons keep their place in the file as empty tables
-// until they are saved for real.
+// Cameras keep their place in the file as an empty table until they are
+// saved for real.
 void Cameras_Write(IBuffer* b) { S32(b, 0); }
 bool Cameras_Read(SaveReader* in)
 {
     if (in->S32() != 0 && in->ok) in->Fail("saved cameras are not supported");
-    return in->ok;
-}
-void VirtualButtons_Write(IBuffer* b)
-{
-    S32(b, kSaveFormatMark);
-    S32(b, 0);
-}
-bool VirtualButtons_Read(SaveReader* in)
-{
-    if (in->S32() != kSaveFormatMark && in->ok) in->Fail("wrong mark of the input state");
-    if (in->S32() != 0 && in->ok) in->Fail("saved virtual buttons are not supported");
     return in->ok;
 }
 
@@ -387,7 +377,7 @@ void Run_WriteSavedGame(IBuffer* b)
         if (room->physicsWorld) Error_Show("ERROR: game_save unavailable for rooms using physics", true);
         Room_SaveState(room, b);
     }
-    VirtualButtons_Write(b);
+    IO_VirtualButtonsSave(b);
 }
 
 void Run_SaveGame(const char* file)
@@ -478,8 +468,9 @@ bool Run_ApplyPendingLoad()
         SavedHeader header;
         SavedGlobals globals;
         SavedRooms rooms;
+        std::vector<VirtualButton> buttons;
         if (ReadHeader(&in, &header) && Variable_ReadGlobals(&in, &globals) && Cameras_Read(&in) &&
-            ReadRooms(&in, &rooms) && VirtualButtons_Read(&in)) {
+            ReadRooms(&in, &rooms) && IO_VirtualButtonsRead(&in, &buttons)) {
             const int32_t current = header.currentRoom;
             if (current < 0 || size_t(current) >= rooms.rooms.size() || !rooms.rooms[size_t(current)])
                 in.Fail("the current room was not saved");
@@ -488,6 +479,7 @@ bool Run_ApplyPendingLoad()
             AdoptRooms(&rooms, header.currentRoom);
             ApplyHeader(header);
             Variable_ApplyGlobals(&globals);
+            IO_VirtualButtonsApply(buttons);
             loaded = true;
         } else {
             g_MainConsole->Output("Game load failed: %s\n", in.why ? in.why : "damaged saved game");

@@ -10,6 +10,8 @@
 
 #include "platform/window.h"
 #include "runner/core/console.h"
+#include "runner/input/gesture.h"
+#include "runner/input/virtual_buttons.h"
 #include "runner/core/crc32.h"
 #include "runner/core/memory.h"
 #include "runner/io/async_requests.h"
@@ -171,6 +173,7 @@ bool Run_StartUp()
     if (!Run_InitGraphics()) g_MainConsole->Output("Failed to start the graphics device\n");
     g_StartupConsole->Output("IO Init\n");
     IO_Init();
+    IO_VirtualButtonsReadIni(g_OptionsIni);
     g_StartupConsole->Output("Process Messages\n");
     Win32_PumpMessages();
     g_StartupConsole->Output("Splash!\n");
@@ -204,6 +207,7 @@ void Run_Shutdown()
     GC_ResetGenerations();
     HighScore_SaveIfChanged();
     IO_Shutdown();
+    Gesture_Shutdown();
     Builtin_FreeAll();
     // Rooms delete their instances, which still need their object records.
     Room_FreeAll();

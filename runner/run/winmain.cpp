@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/crash.h"
+#include "runner/input/dialogs.h"
 #include "platform/fs.h"
 #include "platform/thread.h"
 #include "platform/window.h"
@@ -99,6 +100,7 @@ void Win32_PumpMessages()
         }
         Window_Proc(e);
     }
+    Dialog_Pump();
 }
 
 void Win32_PostQuit() { Platform_PostQuit(); }

@@ -3,7 +3,9 @@
 // services of other subsystems.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "runner/text/font.h"
@@ -12,6 +14,7 @@
 #include "runner/object/collision_queries.h"
 #include "runner/graphics/bitmap.h"
 #include "tests/actions/action_fixture.h"
+#include "runner/run/highscore.h"
 #include "tests/support/draw_recorder.h"
 
 namespace {
@@ -247,8 +250,26 @@ TEST_F(Actions, HighScoreBoxIsCentredOnTheRoom)
     Run_CurrentRoom->width = 321;
     Run_CurrentRoom->height = 240;
     std::vector<Value> args(11, Num(0));
+    HighScore_SetDefaultName("<nobody>");
+    HighScore_Clear();
+    DrawRecorder recorder;
+    using R = DrawRecorder;
     Call("action_highscore_show", nullptr, args);
-    EXPECT_TRUE(Called("draw_highscore 60 20 260 220"));
+    // Ten rows of name and score, 20 pixels apart from the box's top.
+    std::set<float> rows;
+    float left = 1e9f;
+    for (const auto& d : recorder.Take()) {
+        for (size_t v = 0; v < R::Count(d); v += 6) {
+            rows.insert(R::Float(d, int(v), 1));
+            left = std::min(left, R::Float(d, int(v), 0));
+        }
+    }
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_FLOAT_EQ(*rows.rbegin() - *rows.begin(), 9 * 20.0f);
+    EXPECT_GE(*rows.begin(), 19.0f);
+    EXPECT_LT(*rows.begin(), 40.0f);
+    EXPECT_GE(left, 59.0f) << "names start at the box's left";
+    EXPECT_LT(left, 62.0f);
 }
 
 TEST_F(Actions, HealthBarColoursAndIndexesOffTheTable)

@@ -2,6 +2,8 @@
 // also makes an obj_keys instance.
 #include <string>
 
+#include "runner/ds/ds_map.h"
+#include "runner/run/game_variables.h"
 #include "tests/input/input_game.h"
 
 std::vector<std::string> g_InputLog;
@@ -63,3 +65,17 @@ LOGGED(tsl_Object_obj_joystick_Mouse_23)
 LOGGED(tsl_Object_obj_joystick_Mouse_28)
 LOGGED(tsl_Object_obj_joystick_Mouse_31)
 LOGGED(tsl_Object_obj_joystick_Mouse_36)
+LOGGED(tsl_Object_obj_gesture_Gesture_1)
+LOGGED(tsl_Object_obj_gesture_Gesture_64)
+
+// The tap also logs the tap count its event map holds.
+void tsl_Object_obj_gesture_Gesture_0(CInstance* self_, CInstance*)
+{
+    Log(self_);
+    const CDS_Map* map = DsMap_GetByIndex(Run_EventData);
+    Value key;
+    Value_InitString(&key, "tapcount");
+    const DsMapNode* node = map ? DsMap_FindValue(map, &key) : nullptr;
+    Value_Free(&key);
+    g_InputLog.push_back("tapcount " + (node ? std::to_string(int(node->value.real)) : std::string("none")));
+}

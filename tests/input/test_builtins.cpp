@@ -53,33 +53,95 @@ protected:
     }
 };
 
-TEST_F(InteractionBuiltins, RegisteredInOrderWithTheirArgumentCounts)
+// The whole family in registration order: the splash builtins with flag 1,
+// the rest with 0; joysticks only in old-format games, the virtual keyboard
+// and the gesture settings only in new-format ones.
+std::vector<ExpectedBuiltin> ExpectedFamily(bool newFormat)
 {
-    const struct {
-        const char* name;
-        int32_t count;
-    } want[] = {{"keyboard_set_map", 2},     {"keyboard_get_map", 1},        {"keyboard_unset_map", 0},
-                {"keyboard_check", 1},       {"keyboard_check_pressed", 1},  {"keyboard_check_released", 1},
-                {"mouse_wheel_up", 0},       {"mouse_wheel_down", 0},        {"keyboard_clear", 1},
-                {"mouse_clear", 1},          {"io_clear", 0},                {"io_handle", 0},
-                {"device_mouse_dbclick_enable", 1},
-                {"mouse_check_button", 1},   {"mouse_check_button_pressed", 1}, {"mouse_check_button_released", 1},
-                {"mouse_wait", 0},           {"keyboard_check_direct", 1},   {"keyboard_get_numlock", 0},
-                {"keyboard_set_numlock", 1}, {"keyboard_key_press", 1},      {"keyboard_key_release", 1},
-                {"keyboard_wait", 0},        {"joystick_exists", 1},         {"joystick_name", 1},
-                {"joystick_axes", 1},        {"joystick_buttons", 1},        {"joystick_has_pov", 1},
-                {"joystick_check_button", 2}, {"joystick_xpos", 1},          {"joystick_ypos", 1},
-                {"joystick_zpos", 1},        {"joystick_rpos", 1},           {"joystick_upos", 1},
-                {"joystick_vpos", 1},        {"joystick_pov", 1},            {"joystick_direction", 1}};
-    ASSERT_EQ(Builtin_Count(), int32_t(std::size(want)));
-    for (int32_t i = 0; i < Builtin_Count(); ++i) {
-        BuiltinFunction* e = nullptr;
-        int32_t count = -2, flag = -2;
-        Builtin_GetEntry(i, &e, nullptr, &count, &flag);
-        EXPECT_STREQ(e->name, want[i].name);
-        EXPECT_EQ(count, want[i].count) << want[i].name;
-        EXPECT_EQ(flag, 0) << want[i].name;
+    std::vector<ExpectedBuiltin> list = {
+        {"splash_set_caption", 1, 1}, {"splash_set_fullscreen", 1, 1}, {"splash_set_border", 1, 1},
+        {"splash_set_size", 2, 1}, {"splash_set_adapt", 1, 1}, {"splash_set_top", 1, 1},
+        {"splash_set_color", 1, 1}, {"splash_set_main", 1, 1}, {"splash_set_scale", 1, 1},
+        {"splash_set_cursor", 1, 1}, {"splash_set_interrupt", 1, 1}, {"splash_set_stop_key", 1, 1},
+        {"splash_set_stop_mouse", 1, 1}, {"splash_show_video", 2, 1}, {"splash_show_image", 2, 1},
+        {"splash_show_text", 2, 1}, {"show_image", 3, 1}, {"show_video", 3, 1}, {"show_text", 4, 1},
+        {"show_message", 1, 0}, {"show_question", 1, 0}, {"show_message_async", 1, 0},
+        {"show_question_async", 1, 0}, {"show_error", 2, 0}, {"show_info", 0, 0}, {"load_info", 1, 0},
+        {"highscore_show", 1, 0}, {"highscore_set_background", 1, 0}, {"highscore_set_border", 1, 0},
+        {"highscore_set_font", 3, 0}, {"highscore_set_strings", 3, 0}, {"highscore_set_colors", 3, 0},
+        {"highscore_show_ext", 7, 0}, {"highscore_clear", 0, 0}, {"highscore_add", 2, 0},
+        {"highscore_add_current", 0, 0}, {"highscore_value", 1, 0}, {"highscore_name", 1, 0},
+        {"draw_highscore", 4, 0}, {"show_message_ext", 4, 0}, {"message_background", 1, 0},
+        {"message_button", 1, 0}, {"message_alpha", 1, 0}, {"message_text_font", 4, 0},
+        {"message_button_font", 4, 0}, {"message_input_font", 4, 0}, {"message_mouse_color", 1, 0},
+        {"message_input_color", 1, 0}, {"message_position", 2, 0}, {"message_size", 2, 0},
+        {"message_caption", 2, 0}, {"show_menu", 2, 0}, {"show_menu_pos", 4, 0}, {"get_integer", 2, 0},
+        {"get_integer_async", 2, 0}, {"get_string", 2, 0}, {"get_string_async", 2, 0},
+        {"get_login_async", 2, 0}, {"get_color", 1, 0}, {"get_open_filename", 2, 0},
+        {"get_save_filename", 2, 0}, {"get_open_filename_ext", 4, 0}, {"get_save_filename_ext", 4, 0},
+        {"get_directory", 1, 0}, {"get_directory_alt", 2, 0}, {"keyboard_get_numlock", 0, 0},
+        {"keyboard_set_numlock", 1, 0}, {"keyboard_key_press", 1, 0}, {"keyboard_key_release", 1, 0},
+        {"keyboard_set_map", 2, 0}, {"keyboard_get_map", 1, 0}, {"keyboard_unset_map", 0, 0},
+        {"keyboard_check", 1, 0}, {"keyboard_check_pressed", 1, 0}, {"keyboard_check_released", 1, 0},
+        {"keyboard_check_direct", 1, 0}, {"mouse_check_button", 1, 0}, {"mouse_check_button_pressed", 1, 0},
+        {"mouse_check_button_released", 1, 0}, {"mouse_wheel_up", 0, 0}, {"mouse_wheel_down", 0, 0},
+    };
+    const std::vector<ExpectedBuiltin> oldFormat = {
+        {"joystick_exists", 1, 0}, {"joystick_direction", 1, 0}, {"joystick_name", 1, 0},
+        {"joystick_axes", 1, 0}, {"joystick_buttons", 1, 0}, {"joystick_has_pov", 1, 0},
+        {"joystick_check_button", 2, 0}, {"joystick_xpos", 1, 0}, {"joystick_ypos", 1, 0},
+        {"joystick_zpos", 1, 0}, {"joystick_rpos", 1, 0}, {"joystick_upos", 1, 0},
+        {"joystick_vpos", 1, 0}, {"joystick_pov", 1, 0},
+    };
+    const std::vector<ExpectedBuiltin> newFormatOnly = {
+        {"keyboard_virtual_show", 4, 0}, {"keyboard_virtual_hide", 0, 0}, {"keyboard_virtual_status", 0, 0},
+        {"keyboard_virtual_height", 0, 0},
+    };
+    const std::vector<ExpectedBuiltin> always = {
+        {"keyboard_clear", 1, 0}, {"mouse_clear", 1, 0}, {"io_clear", 0, 0}, {"io_handle", 0, 0},
+        {"device_mouse_dbclick_enable", 1, 0}, {"keyboard_wait", 0, 0}, {"mouse_wait", 0, 0},
+        {"browser_input_capture", 1, 0}, {"gpio_set", 2, 0}, {"gpio_clear", 1, 0}, {"gpio_get", 1, 0},
+        {"gpio_set_mode", 2, 0}, {"F_GPIO_Set_Function", 2, 0},
+    };
+    const std::vector<ExpectedBuiltin> gestures = {
+        {"gesture_drag_time", 1, 0}, {"gesture_drag_distance", 1, 0}, {"gesture_flick_speed", 1, 0},
+        {"gesture_double_tap_time", 1, 0}, {"gesture_double_tap_distance", 1, 0},
+        {"gesture_pinch_distance", 1, 0}, {"gesture_pinch_angle_towards", 1, 0},
+        {"gesture_pinch_angle_away", 1, 0}, {"gesture_rotate_time", 1, 0}, {"gesture_rotate_angle", 1, 0},
+        {"gesture_tap_count", 1, 0}, {"gesture_get_drag_time", 0, 0}, {"gesture_get_drag_distance", 0, 0},
+        {"gesture_get_flick_speed", 0, 0}, {"gesture_get_double_tap_time", 0, 0},
+        {"gesture_get_double_tap_distance", 0, 0}, {"gesture_get_pinch_distance", 0, 0},
+        {"gesture_get_pinch_angle_towards", 0, 0}, {"gesture_get_pinch_angle_away", 0, 0},
+        {"gesture_get_rotate_time", 0, 0}, {"gesture_get_rotate_angle", 0, 0}, {"gesture_get_tap_count", 0, 0},
+    };
+    const auto& middle = newFormat ? newFormatOnly : oldFormat;
+    list.insert(list.end(), middle.begin(), middle.end());
+    list.insert(list.end(), always.begin(), always.end());
+    if (newFormat) list.insert(list.end(), gestures.begin(), gestures.end());
+    return list;
+}
+
+TEST_F(InteractionBuiltins, TheWholeFamilyIsRegisteredInOrderForBothHeaderFormats)
+{
+    const bool saved = Game_NewFormat;
+    for (bool newFormat : {false, true}) {
+        Game_NewFormat = newFormat;
+        Builtin_FreeAll();
+        Function_Interaction_Register();
+        const std::vector<ExpectedBuiltin> want = ExpectedFamily(newFormat);
+        ASSERT_EQ(Builtin_Count(), int32_t(want.size())) << "new format " << newFormat;
+        for (int32_t i = 0; i < Builtin_Count(); ++i) {
+            BuiltinFunction* e = nullptr;
+            BuiltinFn fn = nullptr;
+            int32_t count = -2, flag = -2;
+            Builtin_GetEntry(i, &e, &fn, &count, &flag);
+            EXPECT_STREQ(e->name, want[size_t(i)].name) << "index " << i;
+            EXPECT_EQ(count, want[size_t(i)].args) << want[size_t(i)].name;
+            EXPECT_EQ(flag, want[size_t(i)].flag) << want[size_t(i)].name;
+            EXPECT_NE(fn, nullptr) << want[size_t(i)].name;
+        }
     }
+    Game_NewFormat = saved;
 }
 
 TEST_F(InteractionBuiltins, KeyboardChecksByKeyAndState)

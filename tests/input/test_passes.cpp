@@ -1,5 +1,6 @@
 // The keyboard and mouse passes over the input test game: which events reach
 // which instances, in which order.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -9,7 +10,11 @@
 #include "runner/code/variables.h"
 #include "runner/core/runstate.h"
 #include "platform/gamepad.h"
+#include "runner/core/thread.h"
+#include "runner/graphics/window.h"
+#include "runner/input/gesture.h"
 #include "runner/input/input_passes.h"
+#include "runner/run/game_variables.h"
 #include "runner/input/joystick.h"
 #include "runner/object/world_standin.h"
 #include "runner/run/codetable.h"
@@ -107,6 +112,48 @@ protected:
 
     std::vector<CInstance*> made_;
 };
+
+int64_t g_GestureNow = 0;
+
+TEST_F(PassTest, ATapReachesTheInstanceUnderItThenEveryGlobalListener)
+{
+    Game_NewFormat = true;
+    Gesture_Clock = [] { return g_GestureNow; };
+    CInstance* under = Make(obj::obj_gesture, 0, 0);
+    CInstance* away = Make(obj::obj_gesture, 200, 200);
+    // Local gesture events find their instances by id.
+    if (!g_InstanceMap.buckets) InstanceMap_Init(&g_InstanceMap);
+    for (CInstance* i : {under, away}) InstanceMap_Insert(&g_InstanceMap, i->id, i);
+    g_GestureNow = 1000000;
+    Frame([] {
+        IO_OnMouseMove(10, 12);
+        IO_OnMouseDown(1, 10, 12);
+    });
+    g_GestureNow += 50000;
+    const Log released = Frame([] { IO_OnMouseUp(1, 10, 12); });
+    const Log log = Only(released, 13);
+    const Log taps = Frame();
+    Gesture_Shutdown();
+    Gesture_Clock = Clock_Microseconds;
+    EXPECT_EQ(log, (Log{E(13, 0, under), E(13, 64, under), E(13, 64, away)}));
+    EXPECT_NE(std::find(released.begin(), released.end(), "tapcount 1"), released.end())
+        << "the local event reads its map through event_data";
+    EXPECT_EQ(Run_EventData, -1) << "event_data names the map only while the event runs";
+    EXPECT_TRUE(Only(taps, 13).empty()) << "raised once";
+}
+
+TEST_F(PassTest, AnOldFormatGameRaisesNoGestureEvents)
+{
+    Make(obj::obj_gesture, 0, 0);
+    Frame([] {
+        IO_OnMouseMove(10, 12);
+        IO_OnMouseDown(1, 10, 12);
+    });
+    Log all;
+    for (const std::string& l : Frame([] { IO_OnMouseUp(1, 10, 12); })) all.push_back(l);
+    for (const std::string& l : Frame()) all.push_back(l);
+    EXPECT_TRUE(Only(all, 13).empty());
+}
 
 TEST_F(PassTest, WithoutKeysEveryFrameRaisesTheNoKeyEvents)
 {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/input/virtual_buttons.h"
 #include "runner/core/memory.h"
 #include "runner/object/events.h"
 #include "runner/object/game_object.h"
@@ -84,6 +85,20 @@ TEST_F(PersistentReturn, RoomStartRunsInThePlacedOrderWhenItsDepthIsUnchanged)
     EXPECT_EQ(RoomStartOrder(), (std::vector<int32_t>{100020, 100021, 100022}));
     ASSERT_NE(Instance_Find(100020), nullptr);
     EXPECT_EQ(Instance_Find(100020)->persistent, 1);
+}
+
+TEST_F(PersistentReturn, ARoomChangeRemovesEveryOnScreenButton)
+{
+    Run_StartGame();
+    IO_VirtualButtonsInit();
+    for (int i = 0; i < 3; ++i) {
+        VirtualButton* b = IO_VirtualButtonAdd();
+        ASSERT_NE(b, nullptr);
+        b->flags = kButtonInUse | (i == 1 ? kButtonVisible : 0);
+        b->key = 65 + i;
+    }
+    SwitchRoom(kStage);
+    for (int i = 0; i < IO_VirtualButtonCount(); ++i) EXPECT_EQ(IO_VirtualButton(i)->flags, 0) << i;
 }
 
 TEST_F(PersistentReturn, ANewDepthTakesItsPlaceByDepth)

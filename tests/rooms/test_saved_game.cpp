@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/input/virtual_buttons.h"
 #include "runner/code/array.h"
 #include "runner/code/value_serialise.h"
 #include "runner/code/variables.h"
@@ -258,10 +259,14 @@ TEST_F(SavedGame, ASavedFileIsLoadedThroughTheMainLoopRequest)
     setenv("XDG_DATA_HOME", d, 1);
     Game_Name = "saves";
     Win32_ResetCaches();
+    IO_VirtualButtonsInit();
+    VirtualButton* button = IO_VirtualButtonAdd();
+    *button = VirtualButton{kButtonInUse | kButtonVisible, button->index, 1, 2, 11, 22, 10, 20, 0, 0, 65, 0};
     Run_SaveGame("slot\\one.sav");
     const std::vector<std::string> atSave = Snapshot();
     Play(3);
     ASSERT_NE(Snapshot(), atSave);
+    IO_VirtualButtonClearAll();
 
     Run_RequestLoadGame("slot\\one.sav");
     EXPECT_EQ(Run_PendingRoom, kPendingLoadGame);
@@ -271,6 +276,10 @@ TEST_F(SavedGame, ASavedFileIsLoadedThroughTheMainLoopRequest)
     EXPECT_NE(Console().find("WARNING: Load game being ignored due to load game already queued\n"), std::string::npos);
     EXPECT_TRUE(Run_ApplyPendingLoad());
     EXPECT_EQ(Snapshot(), atSave);
+    EXPECT_EQ(IO_VirtualButton(0)->flags, kButtonInUse | kButtonVisible) << "the buttons come back";
+    EXPECT_EQ(IO_VirtualButton(0)->key, 65);
+    EXPECT_EQ(IO_VirtualButton(0)->bottom, 22);
+    IO_VirtualButtonClearAll();
     EXPECT_FALSE(Run_ApplyPendingLoad()) << "nothing queued any more";
 
     EXPECT_FALSE(Run_LoadGame("slot\\missing.sav"));
@@ -341,12 +350,17 @@ TEST_F(SavedGame, DamagedSavesAreRefusedAndChangeNothing)
     b = good;
     SetWord(&b, firstActive - 4, 1);
     cases.emplace_back("saved layers", b);
+    // The on-screen buttons end the file: a mark, a count and the entries.
+    const size_t buttons = good.size() - (8 + size_t(kVirtualButtons) * 44);
     b = good;
-    SetWord(&b, b.size() - 8, 852);
+    SetWord(&b, buttons, 852);
     cases.emplace_back("wrong mark of the input state", b);
     b = good;
-    SetWord(&b, b.size() - 4, 1);
-    cases.emplace_back("saved virtual buttons", b);
+    SetWord(&b, buttons + 4, kVirtualButtons + 1);
+    cases.emplace_back("more saved virtual buttons than the table holds", b);
+    b = good;
+    b.resize(b.size() - 1);
+    cases.emplace_back("saved virtual buttons run past the end", b);
     b = good;
     SetWord(&b, rooms + 12, 2);
     cases.emplace_back("room flag neither 0 nor 1", b);
@@ -420,9 +434,10 @@ TEST_F(SavedGame, WithoutRunningRoomsEverySlotIsWrittenEmpty)
     Run_End();
     Run_RoomCopies().assign(3, nullptr);
     const Bytes b = SaveBytes();
-    const Bytes tail = Words({3, NextInstanceId, NextTileId, 0, 0, 0, kSaveFormatMark, 0});
-    ASSERT_GE(b.size(), tail.size());
-    EXPECT_EQ(Bytes(b.end() - long(tail.size()), b.end()), tail);
+    const Bytes tail = Words({3, NextInstanceId, NextTileId, 0, 0, 0, kSaveFormatMark, kVirtualButtons});
+    const size_t entries = size_t(kVirtualButtons) * 44;
+    ASSERT_GE(b.size(), tail.size() + entries);
+    EXPECT_EQ(Bytes(b.end() - long(tail.size() + entries), b.end() - long(entries)), tail);
     const int32_t index = BufferOf(b);
     ASSERT_TRUE(Run_LoadGameBuffer(index));
     EXPECT_FALSE(Run_ApplyPendingLoad()) << "no current room to come back to";
