@@ -1,11 +1,13 @@
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "runner/code/builtins.h"
 #include "runner/code/convert.h"
 #include "runner/core/console.h"
+#include "runner/extension/extension.h"
 #include "runner/object/world_standin.h"
 #include "runner/run/scripts.h"
 #include "runner/run/register_builtins.h"
@@ -131,7 +133,38 @@ TEST_F(BuiltinTest, ScriptsShadowExtensionsWhichShadowBuiltins)
     Script_Init();
     Script_LoadChunk(chunk.data(), uint32_t(chunk.size()), chunk.data());
     ASSERT_EQ(Script_FindByName("play_se"), 1);
-    World_StandIn().extensionFunctions = {"x0", "ext_call"};
+    // One package whose file offers "x0" (id 0) and "ext_call" (id 1), as an
+    // EXTN chunk holds them.
+    std::vector<uint8_t> extn;
+    auto word = [&](uint32_t v) {
+        const size_t at = extn.size();
+        for (int i = 0; i < 4; ++i) extn.push_back(uint8_t(v >> (8 * i)));
+        return at;
+    };
+    auto here = [&](size_t at) {
+        const uint32_t v = uint32_t(extn.size());
+        for (int i = 0; i < 4; ++i) extn[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    word(1);
+    const size_t packageRef = word(0);
+    here(packageRef);
+    for (uint32_t w : {0u, 0u, 0u, 1u}) word(w);
+    const size_t fileRef = word(0);
+    here(fileRef);
+    for (uint32_t w : {0u, 0u, 0u, 1u, 2u}) word(w);
+    const size_t functionRefs[2] = {word(0), word(0)};
+    size_t nameRefs[2];
+    for (uint32_t f = 0; f < 2; ++f) {
+        here(functionRefs[f]);
+        nameRefs[f] = word(0);
+        for (uint32_t w : {f, 12u, 0u, 0u, 0u}) word(w);
+    }
+    const char* names[2] = {"x0", "ext_call"};
+    for (int f = 0; f < 2; ++f) {
+        here(nameRefs[f]);
+        extn.insert(extn.end(), names[f], names[f] + std::strlen(names[f]) + 1);
+    }
+    ASSERT_TRUE(Extension_LoadChunk(extn.data(), uint32_t(extn.size()), extn.data()));
     struct Case {
         const char* name;
         bool found;
@@ -153,6 +186,7 @@ TEST_F(BuiltinTest, ScriptsShadowExtensionsWhichShadowBuiltins)
     EXPECT_TRUE(Code_FindFunction("script_execute", &id));
     EXPECT_EQ(id, 1) << "compiled games find the builtin";
     Script_Init();
+    Extension_Reset();
 }
 
 // ---- calls ----

@@ -60,6 +60,11 @@
 //   backgrounds, sounds, audio_groups, fonts, shaders
 //               [{index, name}]: names only; references to them are
 //               checked and written as none
+//   extensions  [{name, second_text, third_text, files: [{file, kind [1],
+//               initialisation, finalisation, functions: [{name, id,
+//               external [name], calling [12], result [real], arguments:
+//               [real|string or a type number]}]}]}]: the extension
+//               packages; a null package or file is an empty slot
 //   rooms also take backgrounds: [up to 8 {visible, foreground, background,
 //               x, y, tile_x [true], tile_y [true], speed_x, speed_y,
 //               stretch}]

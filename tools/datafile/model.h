@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/datafile/audio_model.h"
+#include "tools/datafile/extension_model.h"
 
 namespace datafile {
 
@@ -253,6 +254,7 @@ struct DataFileContent {
     Header header;
     Options options;
     Languages languages;
+    ExtensionPackages extensions;  // EXTN
     std::vector<std::optional<Path>> paths;
     std::vector<std::optional<Script>> scripts;
     std::vector<int32_t> globalInitCode;  // GLOB
