@@ -1,6 +1,5 @@
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "runner/run/scripts.h"
 #include "runner/run/register_builtins.h"
 #include "tests/code/value_fixture.h"
+#include "tests/support/extn_chunk.h"
 
 namespace {
 
@@ -133,37 +133,8 @@ TEST_F(BuiltinTest, ScriptsShadowExtensionsWhichShadowBuiltins)
     Script_Init();
     Script_LoadChunk(chunk.data(), uint32_t(chunk.size()), chunk.data());
     ASSERT_EQ(Script_FindByName("play_se"), 1);
-    // One package whose file offers "x0" (id 0) and "ext_call" (id 1), as an
-    // EXTN chunk holds them.
-    std::vector<uint8_t> extn;
-    auto word = [&](uint32_t v) {
-        const size_t at = extn.size();
-        for (int i = 0; i < 4; ++i) extn.push_back(uint8_t(v >> (8 * i)));
-        return at;
-    };
-    auto here = [&](size_t at) {
-        const uint32_t v = uint32_t(extn.size());
-        for (int i = 0; i < 4; ++i) extn[at + size_t(i)] = uint8_t(v >> (8 * i));
-    };
-    word(1);
-    const size_t packageRef = word(0);
-    here(packageRef);
-    for (uint32_t w : {0u, 0u, 0u, 1u}) word(w);
-    const size_t fileRef = word(0);
-    here(fileRef);
-    for (uint32_t w : {0u, 0u, 0u, 1u, 2u}) word(w);
-    const size_t functionRefs[2] = {word(0), word(0)};
-    size_t nameRefs[2];
-    for (uint32_t f = 0; f < 2; ++f) {
-        here(functionRefs[f]);
-        nameRefs[f] = word(0);
-        for (uint32_t w : {f, 12u, 0u, 0u, 0u}) word(w);
-    }
-    const char* names[2] = {"x0", "ext_call"};
-    for (int f = 0; f < 2; ++f) {
-        here(nameRefs[f]);
-        extn.insert(extn.end(), names[f], names[f] + std::strlen(names[f]) + 1);
-    }
+    // One package whose file offers "x0" (id 0) and "ext_call" (id 1).
+    const std::vector<uint8_t> extn = Test_ExtnChunk("nowhere.so", {{"x0", "x0", 0, {}}, {"ext_call", "f", 1, {}}});
     ASSERT_TRUE(Extension_LoadChunk(extn.data(), uint32_t(extn.size()), extn.data()));
     struct Case {
         const char* name;
