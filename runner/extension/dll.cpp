@@ -85,7 +85,11 @@ std::string ResolveLibrary(const char* library)
 
 void* LoadLibrary(const std::string& path)
 {
-    if (path.empty() || InSaveArea(path)) {
+    if (path.empty()) {
+        g_MainConsole->Output("LoadLibraryA failed with error code %d\n", ENAMETOOLONG);
+        return nullptr;
+    }
+    if (InSaveArea(path)) {
         g_MainConsole->Output("LoadLibraryA failed with error code %d\n", EACCES);
         g_MainConsole->Output("%s: libraries are not loaded from the save area\n", path.c_str());
         return nullptr;

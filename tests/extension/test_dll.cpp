@@ -180,6 +180,12 @@ TEST_F(ExternalCalls, UnknownNamesAndLibrariesFailTheDefinition)
     EXPECT_EQ(Call("external_define", {Str("/nonexistent/libnothing.so"), Str("f"), Num(0), Num(0), Num(0)}).real, -1);
     EXPECT_NE(stdoutText().find("LoadLibraryA failed with error code "), std::string::npos) << stdoutText();
 
+    // A path longer than 1024 bytes is refused before anything is loaded.
+    const std::string longPath = "/tmp/" + std::string(1100, 'x') + ".so";
+    stdoutText().clear();
+    EXPECT_EQ(Call("external_define0", {Str(longPath.c_str()), Str("f"), Num(0)}).real, -1);
+    EXPECT_NE(stdoutText().find("LoadLibraryA failed with error code "), std::string::npos);
+
     // A file that exists and is no library.
     char path[] = "/tmp/notlibXXXXXX";
     const int fd = mkstemp(path);
