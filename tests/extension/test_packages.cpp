@@ -13,6 +13,8 @@
 #include "runner/code/builtins.h"
 #include "runner/core/random.h"
 #include "runner/run/room.h"
+#include "runner/run/scripts.h"
+#include "tests/support/extn_chunk.h"
 
 namespace {
 
@@ -208,6 +210,37 @@ TEST_F(Packages, TheGameEndRunsTheFinalisationFunctions)
     unlink(path);
     EXPECT_EQ(log, "init\nfinal\n");
     EXPECT_TRUE(exits().empty());
+}
+
+// A script of the initialisation name is run in place of looking for an
+// extension function of that name.
+TEST_F(Packages, AScriptOfTheInitialisationNameIsRun)
+{
+    // One script, "scr_boot", without code, as a SCPT chunk holds it.
+    std::vector<uint8_t> scripts;
+    auto put = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) scripts.push_back(uint8_t(v >> (8 * i)));
+    };
+    for (uint32_t w : {1u, 8u, 20u, 0u, 8u}) put(w);
+    for (char ch : std::string("scr_boot")) scripts.push_back(uint8_t(ch));
+    scripts.resize(scripts.size() + 4, 0);
+    Script_Init();
+    ASSERT_TRUE(Script_LoadChunk(scripts.data(), uint32_t(scripts.size()), scripts.data()));
+    ASSERT_EQ(Script_FindByName("scr_boot"), 0);
+
+    const std::vector<uint8_t> extn = Test_ExtnChunk("nowhere.so", {{"ext_f", "f", 0, {}}}, "scr_boot");
+    ASSERT_TRUE(Extension_LoadChunk(extn.data(), uint32_t(extn.size()), extn.data()));
+    ASSERT_TRUE(Extension_Prepare());
+    EXPECT_TRUE(Extension_Initialise());
+    EXPECT_EQ(stdoutText().find("Could not locate"), std::string::npos) << stdoutText();
+    EXPECT_TRUE(exits().empty());
+    Script_Init();
+
+    // Without the script the same name names nothing.
+    ASSERT_TRUE(Extension_LoadChunk(extn.data(), uint32_t(extn.size()), extn.data()));
+    ASSERT_TRUE(Extension_Prepare());
+    EXPECT_FALSE(Extension_Initialise());
+    EXPECT_NE(stdoutText().find("Could not locate initialization function scr_boot"), std::string::npos);
 }
 
 TEST_F(Packages, AnInitialisationNameThatNamesNothingIsFatal)

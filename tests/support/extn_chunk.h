@@ -14,7 +14,8 @@ struct TestExtnFunction {
     uint32_t resultType = 0;
 };
 
-inline std::vector<uint8_t> Test_ExtnChunk(const char* fileName, const std::vector<TestExtnFunction>& functions)
+inline std::vector<uint8_t> Test_ExtnChunk(const char* fileName, const std::vector<TestExtnFunction>& functions,
+                                           const char* initialisation = "")
 {
     std::vector<uint8_t> c;
     std::vector<std::pair<size_t, std::string>> texts;
@@ -38,7 +39,9 @@ inline std::vector<uint8_t> Test_ExtnChunk(const char* fileName, const std::vect
     for (uint32_t w : {0u, 0u, 1u}) word(w);
     next();
     text(fileName);
-    for (uint32_t w : {0u, 0u, 1u}) word(w);
+    word(0);
+    text(initialisation);
+    word(1);
     word(uint32_t(functions.size()));
     std::vector<size_t> refs;
     for (size_t i = 0; i < functions.size(); ++i) refs.push_back(word(0));
