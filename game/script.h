@@ -50,6 +50,7 @@
 #include "runner/code/value.h"
 #include "runner/code/variables.h"
 #include "runner/ds/value_compare.h"
+#include "runner/extension/extension_call.h"
 #include "runner/graphics/draw_shapes.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/input/io.h"
@@ -444,6 +445,10 @@ public:
     Val call(const FunctionRef& f, const A&... args) const
     {
         Val result;
+        if (f.id >= kFunctionIdExtensionBase) {
+            CallExtension(f, result, args...);
+            return result;
+        }
         if (f.id < 0 || f.id >= Builtin_Count()) {
             VM_Error("%s is not a builtin function this runner has", f.name ? f.name : "<unnamed>");
             return result;
@@ -457,6 +462,18 @@ public:
             VM_CallBuiltinById(self, other, result.get(), int32_t(sizeof...(A)), f.id, pointers);
         }
         return result;
+    }
+
+    // An extension function: its id is 500000 + the extension id.
+    template <typename... A>
+    void CallExtension(const FunctionRef& f, Val& result, const A&... args) const
+    {
+        Val values[sizeof...(A) + 1] = {Val(args)...};
+        // A shallow view: the values keep ownership.
+        Value block[sizeof...(A) + 1];
+        for (size_t k = 0; k < sizeof...(A); ++k) block[k] = *values[k].get();
+        if (!Extension_Call(f.id - kFunctionIdExtensionBase, int32_t(sizeof...(A)), block, result.get()))
+            VM_Error("%s is not an extension function this game has", f.name ? f.name : "<unnamed>");
     }
 
     // A compiled script, called directly with this self and other.

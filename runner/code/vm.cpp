@@ -19,6 +19,7 @@
 #include "runner/code/vm_objectmodel.h"
 #include "runner/code/convert.h"
 #include "runner/core/console.h"
+#include "runner/extension/extension_call.h"
 #include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
 #include "runner/object/world.h"
@@ -282,7 +283,7 @@ void VMBuffer_Prepare(VMBuffer* b)
             const int32_t id = VM_Peek<int32_t>(b->code + o + 4);
             if (id < kFunctionIdScriptBase)
                 h = VM_CallBuiltinOp;
-            else if (id > kFunctionIdExtensionBase || id == kFunctionIdScriptExecute)
+            else if (id >= kFunctionIdExtensionBase || id == kFunctionIdScriptExecute)
                 h = DoCall;
             else
                 h = VM_CallScriptOp;
@@ -711,10 +712,19 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContex
     const int32_t id = VM_Peek<int32_t>(operand);
     if (id < kFunctionIdScriptBase) return CallBuiltin(id, n, sp, c, false);
     if (id < kFunctionIdExtensionBase) return CallScriptId(id, n, sp, c);
-    // No extension functions are loaded here: the call yields a real 0.
     if (n < 0 || !VM_CanPop(c, sp, 16 * uint32_t(n), "DoCall")) return sp;
-    ReleaseArguments(reinterpret_cast<Value*>(sp), n);
-    return PushReal(sp + 16 * size_t(n), 0.0);
+    Value result;
+    result.i64 = 0;
+    result.flags = 0;
+    result.kind = KIND_NUMBER;
+    AlignedArguments args(sp, n);
+    // An unbound id leaves the real 0.
+    Extension_Call(id - kFunctionIdExtensionBase, n, n > 0 ? args.values : nullptr, &result);
+    g_Current = c;
+    ReleaseArguments(args.values, n);
+    uint8_t* slot = sp + 16 * size_t(n) - 16;
+    VM_Poke(slot, result);
+    return slot;
 }
 
 // ---------------------------------------------------------------------------

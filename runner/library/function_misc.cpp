@@ -13,6 +13,7 @@
 #include "runner/core/hashmap.h"
 #include "runner/core/memory.h"
 #include "runner/core/thread.h"
+#include "runner/extension/dll.h"
 #include "runner/graphics/function_display.h"
 #include "runner/library/builtin_result.h"
 #include "runner/library/date_functions.h"
@@ -23,6 +24,7 @@
 #include "runner/object/objectbase.h"
 #include "runner/object/world.h"
 #include "runner/run/options.h"
+#include "runner/run/run.h"
 #include "runner/run/register_builtins.h"
 
 uint8_t VM_IgnoreBadRefs = 0;
@@ -356,8 +358,7 @@ bool Variable_InstanceHas(CInstance* instance, const char* name)
 void Function_Misc_Register()
 {
     RegisterAll(kEvents);
-    // The external calls (external_define, external_call, external_free and
-    // their numbered forms) belong here, only while Run_SteamMode is clear.
+    if (!Run_SteamMode) External_Register();
     Builtin_Register("window_handle", F_WindowHandle, 0, 0);
     Builtin_Register("window_device", F_WindowDevice, 0, 0);
     RegisterAll(kDebug);

@@ -1,5 +1,5 @@
-// Stand-ins for the current room's instance lists and extension functions
-// (runner/object/world_standin.h) until rooms and extensions provide them.
+// Stand-ins for the current room's instance lists
+// (runner/object/world_standin.h) until rooms provide them.
 #include "runner/object/world_standin.h"
 
 #include "runner/object/game_object.h"
@@ -10,14 +10,6 @@
 namespace {
 
 WorldStandIn g_World;
-
-int32_t FindText(const std::vector<std::string>& names, const char* name)
-{
-    if (!name) return -1;
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return int32_t(i);
-    return -1;
-}
 
 }  // namespace
 
@@ -32,7 +24,6 @@ void World_StandInClear()
     InstancePtrArray_Clear(&PendingDepthSorts);
     g_World.timelines.clear();
     g_World.scripts.clear();
-    g_World.extensionFunctions.clear();
     g_World.sprites.clear();
     g_World.hasRoom = true;
     g_World.roomPersistent = false;
@@ -86,7 +77,6 @@ bool Room_CurrentIsPersistent()
     return g_World.hasRoom && g_World.roomPersistent;
 }
 
-int32_t Extension_FindFunction(const char* name) { return FindText(g_World.extensionFunctions, name); }
 
 
 WorldStandIn::SpriteFill& WorldStandIn::SpriteFill::operator=(const std::vector<Sprite>& sprites)

@@ -1,6 +1,6 @@
 // The stand-in world behind the parts of runner/object/world.h that other
-// subsystems will provide: a current room with its two instance lists, the
-// extension functions. Tests fill it.
+// subsystems will provide: a current room with its two instance lists.
+// Tests fill it.
 //
 // For tests written before the object table and the instance-id map were
 // real, the fill helpers below also set those up: assigning `objects`
@@ -57,7 +57,6 @@ struct WorldStandIn {
     PendingFill pendingActivations{&PendingActivations};
     std::vector<std::string> timelines;
     std::vector<std::string> scripts;
-    std::vector<std::string> extensionFunctions;
     SpriteFill sprites;  // by sprite index
 
     bool hasRoom = true;

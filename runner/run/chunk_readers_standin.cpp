@@ -1,6 +1,7 @@
 // Chunk readers, resets and preparation steps of resource kinds that are not
 // loaded yet: each keeps its place in the loop and reads nothing. Each kind's
 // own loader replaces its line here.
+#include "runner/extension/extension.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/run/chunk_readers.h"
 #include "runner/object/path.h"
@@ -12,11 +13,11 @@
 #include "runner/sprite/sprite.h"
 #include "runner/text/font.h"
 
-bool Extension_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Background_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 
 void ChunkTables_Reset()
 {
+    Extension_Reset();
     TPage_Reset();
     Font_Init();
     Sprite_Init();
@@ -27,5 +28,3 @@ void ChunkTables_Reset()
     Path_InitTable();
     Sound_Reset();
 }
-
-bool Extension_Prepare() { return true; }

@@ -1,6 +1,7 @@
 #include "runner/text/text.h"
 #include "runner/sound/audio.h"
 #include "runner/run/room_change.h"
+#include "runner/extension/extension.h"
 
 #include <cstdlib>
 #include <vector>
@@ -246,6 +247,11 @@ void Run_StartGame()
     Object_RebuildLists();
     Run_ResetGameGlobals();
     Run_StepCount = 0;
+    if (!Extension_Initialise()) {
+        // The fatal report ended the run: no room starts.
+        Run_PendingRoom = kPendingEndNoRoom;
+        return;
+    }
     Window_SetCursor(g_GameOptions.showCursor ? kCursorDefault : kCursorNone);
     for (CGameRoom* room : g_RoomCopies) delete room;
     g_RoomCopies.assign(size_t(Room_Count() > 0 ? Room_Count() : 0), nullptr);
@@ -274,6 +280,7 @@ void Run_End()
     g_RoomCopies.clear();
     Run_CurrentRoom = nullptr;
     Run_CurrentRoomIndex = -1;
+    Extension_Finalise();
     DeleteCarried();
     Run_ForgetPendingLoad();
     Window_SetCursor(kCursorDefault);

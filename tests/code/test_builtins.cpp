@@ -6,10 +6,12 @@
 #include "runner/code/builtins.h"
 #include "runner/code/convert.h"
 #include "runner/core/console.h"
+#include "runner/extension/extension.h"
 #include "runner/object/world_standin.h"
 #include "runner/run/scripts.h"
 #include "runner/run/register_builtins.h"
 #include "tests/code/value_fixture.h"
+#include "tests/support/extn_chunk.h"
 
 namespace {
 
@@ -131,7 +133,9 @@ TEST_F(BuiltinTest, ScriptsShadowExtensionsWhichShadowBuiltins)
     Script_Init();
     Script_LoadChunk(chunk.data(), uint32_t(chunk.size()), chunk.data());
     ASSERT_EQ(Script_FindByName("play_se"), 1);
-    World_StandIn().extensionFunctions = {"x0", "ext_call"};
+    // One package whose file offers "x0" (id 0) and "ext_call" (id 1).
+    const std::vector<uint8_t> extn = Test_ExtnChunk("nowhere.so", {{"x0", "x0", 0, {}}, {"ext_call", "f", 1, {}}});
+    ASSERT_TRUE(Extension_LoadChunk(extn.data(), uint32_t(extn.size()), extn.data()));
     struct Case {
         const char* name;
         bool found;
@@ -153,6 +157,7 @@ TEST_F(BuiltinTest, ScriptsShadowExtensionsWhichShadowBuiltins)
     EXPECT_TRUE(Code_FindFunction("script_execute", &id));
     EXPECT_EQ(id, 1) << "compiled games find the builtin";
     Script_Init();
+    Extension_Reset();
 }
 
 // ---- calls ----

@@ -13,11 +13,13 @@
 #include "runner/code/error_hooks.h"
 #include "runner/code/errors.h"
 #include "runner/code/variables.h"
+#include "runner/extension/extension.h"
 #include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
 #include "runner/object/world_standin.h"
 #include "runner/run/game_data.h"
 #include "runner/run/scripts.h"
+#include "tests/support/extn_chunk.h"
 
 namespace {
 
@@ -654,6 +656,35 @@ TEST_F(VmTest, BuiltinCallsReplaceTheirArguments)
     a.Binary(kOpAdd, kVMVariable, kVMDouble);    // 1 + 12
     EXPECT_EQ(RunReal(a), 13.0);
     EXPECT_EQ(Error(), "");
+}
+
+// Extension function ids start at 500000: id 0 included, each replaces its
+// arguments with the library function's result; an unbound id gives 0.
+TEST_F(VmTest, ExtensionCallsReplaceTheirArguments)
+{
+    const std::vector<uint8_t> extn =
+        Test_ExtnChunk("libm.so.6", {{"ext_hypot", "hypot", 0, {0, 0}}, {"ext_fmax", "fmax", 2, {0, 0}}});
+    ASSERT_TRUE(Extension_LoadChunk(extn.data(), uint32_t(extn.size()), extn.data()));
+    ASSERT_TRUE(Extension_Prepare());
+    VmAsm a;
+    a.PushD(1);  // below the calls: must survive them
+    a.PushD(3);
+    a.Conv(kVMDouble, kVMVariable);
+    a.PushD(4);
+    a.Conv(kVMDouble, kVMVariable);
+    a.Call(kFunctionIdExtensionBase + 0, 2);  // hypot of 3 and 4: 5
+    a.PushD(-2);
+    a.Conv(kVMDouble, kVMVariable);
+    a.PushD(8);
+    a.Conv(kVMDouble, kVMVariable);
+    a.Call(kFunctionIdExtensionBase + 2, 2);      // fmax = 8
+    a.Binary(kOpAdd, kVMVariable, kVMVariable);   // 13
+    a.Call(kFunctionIdExtensionBase + 1, 0);      // unbound: 0
+    a.Binary(kOpAdd, kVMVariable, kVMVariable);   // 13
+    a.Binary(kOpAdd, kVMVariable, kVMDouble);     // 14
+    EXPECT_EQ(RunReal(a), 14.0);
+    EXPECT_EQ(Error(), "");
+    Extension_Reset();
 }
 
 // ---- with ----

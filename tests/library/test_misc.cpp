@@ -12,7 +12,8 @@
 namespace {
 
 // The family's order fixes every builtin's registry index. The call-stack
-// and external-call builtins have their places in it but are not built yet.
+// builtin has its place in it but is not built yet; the external calls
+// follow the event builtins outside Steam mode.
 const ExpectedBuiltin kMisc[] = {
     {"event_inherited", 0, 0}, {"event_perform", 2, 0}, {"event_user", 1, 0}, {"event_perform_object", 3, 0},
     {"window_handle", 0, 0}, {"window_device", 0, 0},
@@ -73,13 +74,26 @@ protected:
     bool savedTrace_ = false;
 };
 
+const ExpectedBuiltin kExternal[] = {
+    {"external_define", -1, 1}, {"external_call", -1, 1},   {"external_free", 1, 1},
+    {"external_define0", 3, 1}, {"external_call0", 1, 1},   {"external_define1", 4, 1},
+    {"external_call1", 2, 1},   {"external_define2", 5, 1}, {"external_call2", 3, 1},
+    {"external_define3", 6, 1}, {"external_call3", 4, 1},   {"external_define4", 7, 1},
+    {"external_call4", 5, 1},   {"external_define5", 3, 1}, {"external_call5", 6, 1},
+    {"external_define6", 3, 1}, {"external_call6", 7, 1},   {"external_define7", 3, 1},
+    {"external_call7", 8, 1},   {"external_define8", 3, 1}, {"external_call8", 9, 1},
+};
+
 TEST_F(MiscFamily, RegistrationOrderWithAndWithoutSteamMode)
 {
     for (uint8_t steam : {0, 1}) {
         Run_SteamMode = steam;
         RegisterMisc();
         SCOPED_TRACE(steam ? "steam mode" : "plain");
-        Test_ExpectRegistry(kMisc);
+        std::vector<ExpectedBuiltin> expected(std::begin(kMisc), std::end(kMisc));
+        constexpr size_t kEventBuiltins = 4;
+        if (!steam) expected.insert(expected.begin() + kEventBuiltins, std::begin(kExternal), std::end(kExternal));
+        Test_ExpectRegistry(expected);
     }
 }
 

@@ -1,8 +1,10 @@
 // The helper header game code is written with: values, variables by slot,
 // builtin records, script calls with their arguments, `with` loops, the
 // typed instance accessors and the call stack in error reports.
+#include "runner/extension/extension.h"
 #include "runner/library/math_functions.h"
 #include "tests/object/game_fixture.h"
+#include "tests/support/extn_chunk.h"
 
 namespace {
 
@@ -119,6 +121,32 @@ TEST_F(ScriptHelperTest, BuiltinRecordsAreBoundByName)
     FunctionRef unknown{"no_such_builtin", -1};
     EXPECT_TRUE(s.call(unknown, 1).is_undefined());
     EXPECT_STREQ(VM_LastErrorText(), "no_such_builtin is not a builtin function this runner has");
+}
+
+// Ids from 500000 on are extension functions, called through their library.
+TEST_F(ScriptHelperTest, ExtensionFunctionsAreCalledByTheirIds)
+{
+    errorsExpected_ = true;
+    const std::vector<uint8_t> extn =
+        Test_ExtnChunk("libm.so.6", {{"ext_hypot", "hypot", 0, {0, 0}}, {"ext_pow", "pow", 2, {0, 0}}});
+    ASSERT_TRUE(Extension_LoadChunk(extn.data(), uint32_t(extn.size()), extn.data()));
+    ASSERT_TRUE(Extension_Prepare());
+    CInstance* a = Make(obj::obj_probe);
+    Script s(a, a, "tsl_Object_test_Step_0");
+    int32_t hypot = -1, power = -1;
+    ASSERT_TRUE(Code_FindFunction("ext_hypot", &hypot));
+    ASSERT_TRUE(Code_FindFunction("ext_pow", &power));
+    EXPECT_TRUE(s.call(FunctionRef{"ext_hypot", hypot}, 3, 4) == 5.0);
+    EXPECT_TRUE(s.call(FunctionRef{"ext_pow", power}, 2, 10) == 1024.0);
+    const Val wrongCount = s.call(FunctionRef{"ext_pow", power}, 2);
+    EXPECT_EQ(wrongCount.kind(), uint32_t(KIND_NUMBER));
+    EXPECT_TRUE(wrongCount == 0.0) << "a wrong count calls nothing";
+
+    // Id 1 lies inside the table but nothing is bound to it.
+    FunctionRef gap{"ext_gap", kFunctionIdExtensionBase + 1};
+    EXPECT_TRUE(s.call(gap).is_undefined());
+    EXPECT_STREQ(VM_LastErrorText(), "ext_gap is not an extension function this game has");
+    Extension_Reset();
 }
 
 TEST_F(ScriptHelperTest, ScriptsTakeTheirArgumentsAndGiveTheirResult)

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,26 @@ struct ExpectedBuiltin {
 
 // The registry holds exactly these entries, in this order, each with a
 // function: the order fixes every builtin's index.
-template <size_t N>
-void Test_ExpectRegistry(const ExpectedBuiltin (&expected)[N])
+inline void Test_ExpectRegistry(const std::vector<ExpectedBuiltin>& expected)
 {
-    ASSERT_EQ(Builtin_Count(), int32_t(N));
+    ASSERT_EQ(Builtin_Count(), int32_t(expected.size()));
     for (int32_t i = 0; i < Builtin_Count(); ++i) {
         BuiltinFunction* e = nullptr;
         BuiltinFn fn = nullptr;
         int32_t count = -9, flag = -9;
         Builtin_GetEntry(i, &e, &fn, &count, &flag);
         ASSERT_NE(e, nullptr);
-        EXPECT_STREQ(e->name, expected[i].name) << "index " << i;
-        EXPECT_EQ(count, expected[i].args) << e->name;
-        EXPECT_EQ(flag, expected[i].flag) << e->name;
+        EXPECT_STREQ(e->name, expected[size_t(i)].name) << "index " << i;
+        EXPECT_EQ(count, expected[size_t(i)].args) << e->name;
+        EXPECT_EQ(flag, expected[size_t(i)].flag) << e->name;
         EXPECT_NE(fn, nullptr) << e->name;
     }
+}
+
+template <size_t N>
+void Test_ExpectRegistry(const ExpectedBuiltin (&expected)[N])
+{
+    Test_ExpectRegistry(std::vector<ExpectedBuiltin>(expected, expected + N));
 }
 
 inline int32_t Test_BuiltinIndex(const char* name)

@@ -1,5 +1,6 @@
 #include "tools/datafile/dump.h"
 
+#include "tools/datafile/extensions.h"
 #include "tools/datafile/texture_pages.h"
 
 #include <cstdarg>
@@ -71,6 +72,9 @@ private:
         case kTagGEN8: Header(); break;
         case kTagOPTN: Options(); break;
         case kTagLANG: Languages(); break;
+        case kTagEXTN:
+            for (const std::string& line : ExtensionDumpLines(d_.extensions)) Line("%s", line.c_str());
+            break;
         case kTagPATH: Paths(); break;
         case kTagSPRT: Sprites(); break;
         case kTagFONT: Fonts(); break;

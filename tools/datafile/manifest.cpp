@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/datafile/extensions.h"
 #include "tools/datafile/json_check.h"
 #include "tools/datafile/manifest_folder.h"
 
@@ -297,6 +298,10 @@ public:
         else Fail("header", "is required");
         if (const json* o = top.Get("options")) ReadOptions(*o);
         if (const json* l = top.Get("languages")) ReadLanguages(*l);
+        if (const json* x = top.Get("extensions")) {
+            std::string why;
+            if (!ReadExtensionManifest(*x, &g_.data.extensions, &why)) Fail("", why);
+        }
         ReadRoomOrder(top);
         ReadVariables(top);
         if (const json* t = top.Get("texture_pages")) ReadTexturePages(*t);

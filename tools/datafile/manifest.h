@@ -75,6 +75,11 @@
 //   shaders     [{index, name, vertex, fragment}]: GLSL files relative to the
 //               manifest's folder, both or neither (then the entry has no
 //               sources and never compiles)
+//   extensions  [{name, second_text, third_text, files: [{file, kind [1],
+//               initialisation, finalisation, functions: [{name, id,
+//               external [name], calling [12], result [real], arguments:
+//               [real|string or a type number]}]}]}]: the extension
+//               packages; a null package or file is an empty slot
 //   rooms also take backgrounds: [up to 8 {visible, foreground, background,
 //               x, y, tile_x [true], tile_y [true], speed_x, speed_y,
 //               stretch}]

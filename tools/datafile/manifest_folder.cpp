@@ -23,7 +23,7 @@ struct FolderError {
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
-const char* const kSingles[] = {"header", "options", "languages", "room_order", "texture_pages"};
+const char* const kSingles[] = {"header", "options", "languages", "room_order", "texture_pages", "extensions"};
 const char* const kResources[] = {"objects", "rooms",  "timelines",    "paths", "sprites",
                                   "backgrounds", "sounds", "audio_groups", "fonts", "shaders"};
 const char* const kNameSets[] = {"globals", "instance_variables", "scripts", "builtin_variables",

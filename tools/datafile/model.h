@@ -11,6 +11,7 @@
 
 #include "tools/datafile/audio_model.h"
 #include "tools/datafile/bytecode.h"
+#include "tools/datafile/extension_model.h"
 
 namespace datafile {
 
@@ -287,6 +288,7 @@ struct DataFileContent {
     Header header;
     Options options;
     Languages languages;
+    ExtensionPackages extensions;  // EXTN
     std::vector<std::optional<Path>> paths;
     std::vector<std::optional<Script>> scripts;
     std::vector<int32_t> globalInitCode;  // GLOB

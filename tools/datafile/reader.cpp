@@ -1,5 +1,6 @@
 #include "tools/datafile/reader.h"
 
+#include "tools/datafile/extensions.h"
 #include "tools/datafile/texture_pages.h"
 
 #include <algorithm>
@@ -35,6 +36,11 @@ public:
         case kTagGEN8: ReadHeader(&d.header); break;
         case kTagOPTN: ReadOptions(&d.options); break;
         case kTagLANG: ReadLanguages(&d.languages); break;
+        case kTagEXTN: {
+            std::string why;
+            if (!ReadExtensionChunk(r_, c.body, c.length, &d.extensions, &why)) Fail(why);
+            break;
+        }
         case kTagPATH: ReadList(&d.paths, [this](size_t at, Path* p) { ReadPath(at, p); }); break;
         case kTagSCPT: ReadList(&d.scripts, [this](size_t at, Script* s) { ReadScript(at, s); }); break;
         case kTagGLOB: {

@@ -7,6 +7,7 @@
 
 #include "runner/run/datafile_format.h"
 #include "tools/datafile/bytecode_write.h"
+#include "tools/datafile/extensions.h"
 
 namespace datafile {
 
@@ -53,6 +54,9 @@ private:
         case kTagGEN8: WriteHeader(c.header); break;
         case kTagOPTN: WriteOptions(c.options); break;
         case kTagLANG: WriteLanguages(c.languages); break;
+        case kTagEXTN:
+            WriteExtensionChunk(w_, c.extensions, [this](const std::string& text) { StringRef(text); });
+            break;
         case kTagPATH: WriteList(c.paths, [this](const Path& p) { WritePath(p); }); break;
         case kTagSCPT: WriteList(c.scripts, [this](const Script& s) { WriteScript(s); }); break;
         case kTagGLOB:
