@@ -1,5 +1,6 @@
 // The graphics builtins: one registration of every family, in a fixed order
 // so that each builtin keeps its registry index.
+#include "runner/background/background.h"
 #include "runner/graphics/draw_shapes.h"
 #include "runner/graphics/function_display.h"
 #include "runner/graphics/screen_capture.h"
@@ -17,7 +18,8 @@ void Graphics_RegisterFunctions()
     // The sprite-coordinate family comes here.
     Text_RegisterFunctions();
     Sprite_RegisterDrawFunctions();
-    // The background and tile families come here.
+    Background_RegisterDrawFunctions();
+    // The tile family comes here.
     Surface_RegisterFunctions();
     // The skeleton family comes here.
     Graphics_RegisterVectorAAFunctions();

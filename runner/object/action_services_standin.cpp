@@ -34,16 +34,6 @@ int32_t g_NextParticle = 0;
 
 }  // namespace
 
-bool Background_Exists(int32_t) { return false; }
-int32_t CBackground_GetWidth(int32_t) { return 0; }
-int32_t CBackground_GetHeight(int32_t) { return 0; }
-void CBackground_DrawTiled(int32_t background, float x, float y, float xscale, float yscale, bool htiled,
-                           bool vtiled, float left, float top, float width, float height, uint32_t colour,
-                           float alpha)
-{
-    Note("CBackground_DrawTiled", {double(background), x, y, xscale, yscale, double(htiled), double(vtiled), left,
-                                   top, width, height, double(colour), alpha});
-}
 void Effect_Create(bool below, int32_t kind, float x, float y, int32_t size, uint32_t colour)
 {
     Note("Effect_Create", {double(below), double(kind), x, y, double(size), double(colour)});
@@ -51,7 +41,6 @@ void Effect_Create(bool below, int32_t kind, float x, float y, int32_t size, uin
 void draw_highscore(float x1, float y1, float x2, float y2) { Note("draw_highscore", {x1, y1, x2, y2}); }
 
 bool Sprite_Replace(int32_t, const char*, int32_t) { return false; }
-bool Background_Replace(int32_t, const char*) { return false; }
 bool Sound_Exists(int32_t) { return false; }
 bool Sound_Replace(int32_t, const char*) { return false; }
 

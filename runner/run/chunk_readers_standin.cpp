@@ -1,6 +1,7 @@
 // Chunk readers, resets and preparation steps of resource kinds that are not
 // loaded yet: each keeps its place in the loop and reads nothing. Each kind's
 // own loader replaces its line here.
+#include "runner/background/background.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/run/chunk_readers.h"
 #include "runner/object/path.h"
@@ -12,12 +13,12 @@
 #include "runner/text/font.h"
 
 bool Extension_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
-bool Background_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 bool Shader_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 
 void ChunkTables_Reset()
 {
     TPage_Reset();
+    Background_FreeAll();
     Font_Init();
     Sprite_Init();
     Script_Init();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "runner/background/background.h"
 #include "runner/code/builtins.h"
 #include "runner/code/code_unit.h"
 #include "runner/code/errors.h"
@@ -287,6 +288,11 @@ bool Room_LoadFromRecord(CGameRoom* room, const uint8_t* data, size_t dataSize, 
                        b.speedY = float(w[8]);
                        b.blend = 0xFFFFFF;
                        b.alpha = 1;
+                       const CBackground* image = Background_Data(b.index);
+                       if (w[9] != 0 && image) {
+                           if (image->width > 0) b.scaleX = float(room->width) / float(image->width);
+                           if (image->height > 0) b.scaleY = float(room->height) / float(image->height);
+                       }
                    });
     ok &= ReadList(file, uint32_t(word(r::kViews)), r::kViewWords * 4, kRoomViewCount, "view", index,
                    [&](size_t e, uint32_t i) {

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "platform/window.h"
+#include "runner/background/background.h"
 #include "runner/core/console.h"
 #include "runner/core/crc32.h"
 #include "runner/core/memory.h"
@@ -97,6 +98,7 @@ bool Run_InitGraphics()
         return false;
     if (flags & kInfoStartFullscreen) Window_SetFullscreen(true);
     g_StartupConsole->Output("Background_InitTextures()\n");
+    Background_InitTextures();
     g_StartupConsole->Output("Sprite_InitTextures()\n");
     Sprite_InitTextures();
     g_StartupConsole->Output("Font_InitTextures()\n");
@@ -211,6 +213,7 @@ void Run_Shutdown()
     SpatialIndex_Delete();
     Object_FreeAll();
     Sprite_FreeAll();
+    Background_Shutdown();
     Object_FreeLists();
     VM_FreeContextStack();
     // Emptied, not freed: the next game of a restart finds them as they grew.

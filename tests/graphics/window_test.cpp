@@ -490,6 +490,10 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
         "draw_sprite", "draw_sprite_ext", "draw_sprite_pos", "draw_sprite_part", "draw_sprite_part_ext",
         "draw_sprite_general", "draw_sprite_stretched", "draw_sprite_stretched_ext", "draw_sprite_tiled",
         "draw_sprite_tiled_ext", "draw_self",
+        // the background-drawing family
+        "draw_background", "draw_background_ext", "draw_background_part", "draw_background_part_ext",
+        "draw_background_general", "draw_background_stretched", "draw_background_stretched_ext",
+        "draw_background_tiled", "draw_background_tiled_ext",
         // the surface family
         "surface_create", "surface_create_special", "surface_create_ext", "surface_resize", "surface_free",
         "surface_exists", "surface_get_width", "surface_get_height", "surface_get_texture", "surface_set_target",

@@ -73,6 +73,7 @@ private:
         case kTagLANG: Languages(); break;
         case kTagPATH: Paths(); break;
         case kTagSPRT: Sprites(); break;
+        case kTagBGND: Backgrounds(); break;
         case kTagSCPT:
             Line("  %zu scripts", d_.scripts.size());
             for (size_t i = 0; i < d_.scripts.size(); ++i)
@@ -203,6 +204,17 @@ private:
                  "%d masks",
                  i, Q(s.name).c_str(), s.width, s.height, s.xorigin, s.yorigin, s.bboxLeft, s.bboxTop, s.bboxRight,
                  s.bboxBottom, s.bboxMode, s.collisionKind, s.frames.size(), s.maskCount);
+        }
+    }
+
+    void Backgrounds()
+    {
+        Line("  %zu backgrounds", d_.backgrounds.size());
+        for (size_t i = 0; i < d_.backgrounds.size(); ++i) {
+            if (!d_.backgrounds[i]) continue;
+            const Background& b = *d_.backgrounds[i];
+            Line("  background %zu %s: transparent %d, smooth %d, preload %d, page entry %d", i, Q(b.name).c_str(),
+                 b.transparent, b.smooth, b.preload, b.entry);
         }
     }
 

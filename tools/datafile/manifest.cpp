@@ -276,8 +276,8 @@ public:
         ForEach(top, "audio_groups", [&](Entry& e, int32_t index) { ReadAudioGroup(e, index); });
         ForEach(top, "sounds", [&](Entry& e, int32_t index) { ReadSound(e, index); });
         ForEach(top, "sprites", [&](Entry& e, int32_t index) { ReadSprite(e, index); });
-        for (auto [list, names] : {std::pair{"backgrounds", &k.backgrounds},
-                                   {"fonts", &k.fonts}, {"shaders", &k.shaders}})
+        ForEach(top, "backgrounds", [&](Entry& e, int32_t index) { ReadBackground(e, index); });
+        for (auto [list, names] : {std::pair{"fonts", &k.fonts}, {"shaders", &k.shaders}})
             ForEach(top, list,
                     [&, names = names](Entry& e, int32_t index) { *(*names)[size_t(index)] = e.Name("name"); });
         CheckHeaderNames();
@@ -582,6 +582,25 @@ private:
         }
     }
 
+    // The image is one of the texture pages'; its entry has the image's index.
+    void ReadBackground(Entry& e, int32_t index)
+    {
+        const std::string name = e.Name("name");
+        *g_.kinds.backgrounds[size_t(index)] = name;
+        if (g_.data.backgrounds.size() <= size_t(index)) g_.data.backgrounds.resize(size_t(index) + 1);
+        Background& b = g_.data.backgrounds[size_t(index)].emplace();
+        b.name = name;
+        b.transparent = e.Bool("transparent", false);
+        b.smooth = e.Bool("smooth", false);
+        b.preload = e.Bool("preload", true);
+        const std::string image = e.String("image", std::string());
+        if (image.empty()) return;
+        const auto& images = g_.pageSpec.images;
+        for (size_t i = 0; i < images.size(); ++i)
+            if (images[i].name == image) b.entry = int32_t(i);
+        if (b.entry < 0) e.FieldFail("image", "must name an image of texture_pages");
+    }
+
     void ReadScript(Entry& e, int32_t index)
     {
         Script& s = *g_.data.scripts[size_t(index)];
@@ -732,9 +751,7 @@ private:
             RoomBackground& g = r.backgrounds[i];
             g.visible = b.Bool("visible", false) ? 1 : 0;
             g.foreground = b.Bool("foreground", false) ? 1 : 0;
-            // Checked by name; written as none until the data file carries backgrounds.
-            backgrounds_.Resolve(b, "background");
-            g.background = -1;
+            g.background = backgrounds_.Resolve(b, "background");
             g.x = b.I32("x", 0);
             g.y = b.I32("y", 0);
             g.tileX = b.Bool("tile_x", true) ? 1 : 0;

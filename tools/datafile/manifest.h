@@ -57,7 +57,9 @@
 //               box|precise|rotated [box], separate_masks [true]}]: frames
 //               of one size; the automatic box and precise masks come from
 //               the frames' alpha
-//   backgrounds, sounds, audio_groups, fonts, shaders
+//   backgrounds [{index, name, image [none], transparent, smooth, preload
+//               [true]}]: the image is one of texture_pages'
+//   sounds, audio_groups, fonts, shaders
 //               [{index, name}]: names only; references to them are
 //               checked and written as none
 //   rooms also take backgrounds: [up to 8 {visible, foreground, background,

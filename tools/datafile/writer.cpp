@@ -34,7 +34,8 @@ public:
         w_.Patch32(formLength, uint32_t(w_.Size() - kFormHeaderSize));
         for (const auto& [at, index] : fixups_) w_.Patch32(at, stringOffsets_[index] + strg::kLengthSize);
         for (const auto& [at, entry] : frameFixups_) {
-            if (entry >= entryOffsets_.size()) throw std::logic_error("sprite frame without a texture-page entry");
+            if (entry >= entryOffsets_.size())
+                throw std::logic_error("sprite frame or background without a texture-page entry");
             w_.Patch32(at, entryOffsets_[entry]);
         }
         return w_.Take();
@@ -57,6 +58,7 @@ private:
         case kTagOBJT: WriteList(c.objects, [this](const Object& o) { WriteObject(o); }); break;
         case kTagROOM: WriteList(c.rooms, [this](const Room& r) { WriteRoom(r); }); break;
         case kTagSPRT: WriteList(c.sprites, [this](const Sprite& s) { WriteSprite(s); }); break;
+        case kTagBGND: WriteList(c.backgrounds, [this](const Background& b) { WriteBackground(b); }); break;
         case kTagSTRG: WriteStrings(); break;
         case kTagTPAG: WritePageEntries(c.pages); break;
         case kTagTXTR: WritePages(c.pages); break;
@@ -247,6 +249,19 @@ private:
         w_.I32(s.maskCount);
         w_.Bytes(s.masks.data(), s.masks.size());
         w_.Align4();
+    }
+
+    // Six words: name, transparent, smooth, preload, page entry (patched at
+    // the end like sprite frames), version.
+    void WriteBackground(const Background& b)
+    {
+        const size_t base = w_.Size();
+        StringRef(b.name);
+        for (bool flag : {b.transparent, b.smooth, b.preload}) w_.I32(flag ? 1 : 0);
+        if (b.entry >= 0) frameFixups_.push_back({w_.Reserve32(), uint32_t(b.entry)});
+        else w_.U32(0);
+        w_.I32(bgnd::kWrittenVersion);
+        At(base, bgnd::kEntrySize);
     }
 
     void WriteScript(const Script& s)
