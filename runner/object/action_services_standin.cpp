@@ -44,6 +44,10 @@ bool Sprite_Replace(int32_t, const char*, int32_t) { return false; }
 bool Sound_Exists(int32_t) { return false; }
 bool Sound_Replace(int32_t, const char*) { return false; }
 
+float ParticleSystem_MaxDepth() { return -1e9f; }
+float ParticleSystem_NextDepthBelow(float) { return -1e9f; }
+void ParticleSystem_DrawAtDepth(float depth) { Note("ParticleSystem_DrawAtDepth", {depth}); }
+
 int32_t ParticleSystem_Create(int32_t layer, int32_t flag)
 {
     Note("ParticleSystem_Create", {double(layer), double(flag)});

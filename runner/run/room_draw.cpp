@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runner/background/background.h"
 #include "runner/code/errors.h"
 #include "runner/graphics/batch.h"
 #include "runner/graphics/display.h"
@@ -17,7 +18,9 @@
 #include "runner/object/events.h"
 #include "runner/object/instance.h"
 #include "runner/run/game_variables.h"
+#include "runner/graphics/bitmap.h"
 #include "runner/run/rooms.h"
+#include "runner/run/run.h"
 #include "runner/sprite/sprite.h"
 
 AppSurfaceSettings g_AppSurfaceSettings;
@@ -104,19 +107,113 @@ void DrawRoom_EventPass(int32_t type, int32_t number)
     });
 }
 
+void LayerElement_DrawInstance(CInstance* i)
+{
+    if (!Drawable(i)) return;
+    CInstance* before = Draw_CurrentInstance;
+    if (Object_HasEvent(i->object, kSubDrawType, kSubDraw)) {
+        Draw_CurrentInstance = i;
+        PerformInstanceEvent(i, i, kSubDrawType, kSubDraw);
+        Draw_CurrentInstance = before;
+        return;
+    }
+    if (!Sprite_Exists(i->sprite_index)) return;
+    Draw_CurrentInstance = i;
+    if (i->image_xscale == 1.0f && i->image_yscale == 1.0f && i->image_angle == 0.0f && i->image_blend == 0xFFFFFF &&
+        i->image_alpha == 1.0f) {
+        CSprite_DrawSimple(Sprite_Data(i->sprite_index), int32_t(std::floor(i->image_index)), i->x, i->y);
+    } else {
+        // The instance keeps its blend with red and blue exchanged.
+        SpriteDraw(i->sprite_index, int32_t(std::trunc(i->image_index)), i->x, i->y, i->image_xscale,
+                   i->image_yscale, i->image_angle, Colour_SwapRedBlue(i->image_blend) & 0xFFFFFF, i->image_alpha);
+    }
+    Draw_CurrentInstance = before;
+}
+
+void Room_DrawByDepth()
+{
+    CGameRoom* room = Run_CurrentRoom;
+    if (!room) return;
+    const int32_t* rect = g_DrawState.viewRect;
+    CInstance* inst = room->activeInstances.tail;
+    auto nextInstance = [&]() {
+        while (inst && !Drawable(inst)) inst = inst->previous;
+    };
+    size_t tile = 0;
+    auto nextTile = [&]() {
+        while (tile < room->tiles.size() && !room->tiles[tile].visible) ++tile;
+    };
+    float particles = ParticleSystem_MaxDepth();
+    nextInstance();
+    nextTile();
+    for (;;) {
+        const bool haveTile = tile < room->tiles.size();
+        const bool haveParticles = particles > -1e8f;
+        if (!inst && !haveTile && !haveParticles) break;
+        if (haveParticles && (!inst || particles > inst->depth) &&
+            (!haveTile || particles >= room->tiles[tile].depth)) {
+            Graphics_SetDepth(std::min(particles, 11000.0f));
+            ParticleSystem_DrawAtDepth(particles);
+            particles = ParticleSystem_NextDepthBelow(particles);
+        } else if (haveTile && (!inst || room->tiles[tile].depth > inst->depth)) {
+            const RoomTile& t = room->tiles[tile];
+            CBackground* b = Background_Data(t.background);
+            float l = t.x, r = t.x + float(t.width) * t.scaleX, top = t.y, bottom = t.y + float(t.height) * t.scaleY;
+            if (l > r) std::swap(l, r);
+            if (top > bottom) std::swap(top, bottom);
+            if (b && r >= float(rect[0]) && l <= float(rect[2]) && bottom >= float(rect[1]) && top <= float(rect[3])) {
+                Graphics_SetDepth(std::min(t.depth, 11000.0f));
+                CBackground_DrawPart(b, float(t.left), float(t.top), float(t.width), float(t.height), t.x, t.y,
+                                     t.scaleX, t.scaleY, uint32_t(t.blend), t.alpha);
+            }
+            ++tile;
+            nextTile();
+        } else {
+            Graphics_SetDepth(std::min(inst->depth, 11000.0f));
+            CInstance* previous = inst->previous;
+            LayerElement_DrawInstance(inst);
+            // A draw event may destroy or deactivate what comes next; the list
+            // itself changes only outside the walk.
+            inst = previous;
+            nextInstance();
+        }
+    }
+    Batch_Flush();
+}
+
+namespace {
+
+// The visible backgrounds or foregrounds, tiled over the culling rectangle.
+void DrawBackgrounds(const CGameRoom* room, bool foregrounds)
+{
+    const int32_t* r = g_DrawState.viewRect;
+    for (const RoomBackground& bg : room->backgrounds) {
+        if (!bg.visible || (bg.foreground != 0) != foregrounds) continue;
+        CBackground* b = Background_Data(bg.index);
+        if (!b) continue;
+        CBackground_DrawTiled(b, bg.x, bg.y, bg.scaleX, bg.scaleY, bg.tileX, bg.tileY, float(r[0]), float(r[1]),
+                              float(r[2] - r[0]), float(r[3] - r[1]), uint32_t(bg.blend), bg.alpha);
+    }
+}
+
+}  // namespace
+
 void DrawTheRoom()
 {
     Graphics_InvalidateCullRect();
     const CGameRoom* room = Run_CurrentRoom;
-    if (room && room->showColour) {
-        Graphics_ClearBuffers(0xFF000000u | (room->colour & 0xFFFFFFu), 1.0f, 0, 1 | 2 | 4);
-    }
+    uint32_t flags = (g_DrawState.mode3d || Run_LayeredRooms) ? 2 : 0;
+    if (room && room->showColour) flags |= 1;
+    if (flags) Graphics_ClearBuffers(0xFF000000u | (room ? room->colour & 0xFFFFFFu : 0u), 1.0f, 0, flags | 2 | 4);
     DrawRoom_EventPass(kSubDrawType, kSubDrawBegin);
-    WalkByDepth([](CInstance* i) {
-        g_DrawState.depth = std::min(i->depth, 11000.0f);
-        if (Object_HasEvent(i->object, kSubDrawType, kSubDraw)) PerformInstanceEvent(i, i, kSubDrawType, kSubDraw);
-        else if (Sprite_Exists(i->sprite_index)) Graphics_DrawSelf(i);
-    });
+    if (room) {
+        Graphics_SetDepth(12000.0f);
+        DrawBackgrounds(room, false);
+        Room_DrawByDepth();
+        Graphics_SetDepth(-12000.0f);
+        DrawBackgrounds(room, true);
+        Graphics_SetDepth(-13000.0f);
+    }
     Batch_Flush();
     DrawRoom_EventPass(kSubDrawType, kSubDrawEnd);
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+struct CInstance;
+
 struct AppSurfaceSettings {
     bool wanted = true;
     bool inUse = true;
@@ -22,7 +24,12 @@ void AppSurface_Present(int surface, float x, float y, float width, float height
 // Runs a draw sub-event on every visible, active instance of the current
 // room whose object has it, highest depth first.
 void DrawRoom_EventPass(int32_t type, int32_t number);
-// The room's contents for the current view: clear, draw begin, instances by
-// depth, draw end.
+// One instance as the room draws it: its draw event, else its sprite.
+void LayerElement_DrawInstance(CInstance* instance);
+// The room's instances, tiles and particle systems merged by depth, highest
+// first; at equal depth an instance, then particles, then a tile.
+void Room_DrawByDepth();
+// The room's contents for the current view: clear, draw begin, backgrounds,
+// the depth walk, foregrounds, draw end.
 void DrawTheRoom();
 void DrawRoom();

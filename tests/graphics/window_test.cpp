@@ -510,10 +510,11 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
                           1, 5, 2, 2, 2, 6, 3, 3,
                           1, 1, 1, 1, 1, 3, 3, 3, 5, 6, 8, 8, 8, 10, 10, 11, 11, 13, 13,
                           4, 9, 11, 8, 12, 16, 6, 8, 4, 8, 0,
+                          3, 8, 7, 11, 15, 5, 7, 3, 7,
                           2, 3, 3, 3, 1, 1, 1, 1, 1, 1, 2, 0, 1, 0, 3, 8, 5, 7, 7, 11, 15, 3, 7,
                           1, 1, 0};
     constexpr int kNames = int(sizeof names / sizeof names[0]);
-    static_assert(kNames == 131 && sizeof counts / sizeof counts[0] == 131);
+    static_assert(kNames == 140 && sizeof counts / sizeof counts[0] == 140);
     // The 77 colours and primitives (checked with their own) stand between
     // the display family and the text family; the texture family follows.
     constexpr int kPrimitives = 77;

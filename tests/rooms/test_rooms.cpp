@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runner/code/code_unit.h"
+#include "runner/object/builtin_variables.h"
 #include "runner/object/instance.h"
 #include "runner/object/world.h"
 #include "runner/run/game_data.h"
@@ -136,11 +137,12 @@ TEST_F(RoomTest, InstanceEntriesNameCodeUnitsAfterLoading)
     EXPECT_EQ(rock.object, 2);
     EXPECT_EQ(rock.creationCode, -1);
 
-    // What an instance made from the entry takes as blend and alpha: red and
-    // blue change places.
-    EXPECT_EQ(RoomEntry_Blend(ship.colour), 0x332211);
+    // What an instance made from the entry takes as blend and alpha: the
+    // entry's 0xRRGGBB is already the blend's stored form (red and blue
+    // exchanged against a script colour).
+    EXPECT_EQ(RoomEntry_Blend(ship.colour), 0x112233);
     EXPECT_EQ(RoomEntry_Alpha(ship.colour), 128.0f / 255.0f);
-    EXPECT_EQ(RoomEntry_Blend(0xFF0000FFu), 0xFF0000);
+    EXPECT_EQ(RoomEntry_Blend(0xFF0000FFu), 0x0000FF);
     EXPECT_EQ(RoomEntry_Alpha(0xFF0000FFu), 1.0f);
 
     // The header's last id seeds the counter: new ids follow it.
@@ -280,7 +282,9 @@ TEST_F(RoomTest, TheRunningCopyMakesTheInstancesOfTheRecord)
         EXPECT_EQ(ship->image_xscale, 2.0f);
         EXPECT_EQ(ship->image_yscale, -0.5f);
         EXPECT_EQ(ship->image_angle, 90.0f);
-        EXPECT_EQ(ship->image_blend, 0x332211u);
+        EXPECT_EQ(ship->image_blend, 0x112233u);
+        // Scripts read the entry's colour back as the colour it names.
+        EXPECT_EQ(InstanceVar_GetImageBlend(ship), double(0x332211));
         EXPECT_EQ(ship->image_alpha, 128.0f / 255.0f);
         ASSERT_NE(ship->creation_code, nullptr);
         EXPECT_STREQ(ship->creation_code->name, "tsl_Room_rm_stage_Instance_100010_Create");
