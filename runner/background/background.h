@@ -91,5 +91,13 @@ bool Background_Assign(int32_t destination, int32_t source);
 void Background_FreeAll();
 void Background_Shutdown();
 
+// The index forms of the actions and builtin variables; the action's
+// replace keeps the background's own flags.
+int32_t CBackground_GetWidth(int32_t index);
+int32_t CBackground_GetHeight(int32_t index);
+void CBackground_DrawTiled(int32_t index, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
+                           float left, float top, float width, float height, uint32_t colour, float alpha);
+bool Background_Replace(int32_t index, const char* file);
+
 // The draw_background builtins, in registration order.
 void Background_RegisterDrawFunctions();

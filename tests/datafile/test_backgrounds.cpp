@@ -41,7 +41,7 @@ uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at)
     return v;
 }
 
-TEST(Backgrounds, ImagesFlagsAndRoomReferencesAreWrittenAndReadBack)
+TEST(ManifestBackgrounds, ImagesFlagsAndRoomReferencesAreWrittenAndReadBack)
 {
     json m = Base();
     m["backgrounds"] = {{{"index", 0}, {"name", "bg_none"}},
@@ -88,7 +88,7 @@ TEST(Backgrounds, ImagesFlagsAndRoomReferencesAreWrittenAndReadBack)
     EXPECT_EQ(full[1], 6);
 }
 
-TEST(Backgrounds, AnImageThatIsNoPageImageIsRefused)
+TEST(ManifestBackgrounds, AnImageThatIsNoPageImageIsRefused)
 {
     json m = Base();
     m["backgrounds"] = {{{"index", 0}, {"name", "bg"}, {"image", "moon"}}};
@@ -99,7 +99,7 @@ TEST(Backgrounds, AnImageThatIsNoPageImageIsRefused)
     EXPECT_NE(error.find("bg"), std::string::npos) << error;
 }
 
-TEST(Backgrounds, AReaderRefusesAPageWordThatIsNoEntry)
+TEST(ManifestBackgrounds, AReaderRefusesAPageWordThatIsNoEntry)
 {
     json m = Base();
     m["backgrounds"] = {{{"index", 0}, {"name", "bg"}, {"image", "sky"}}};
