@@ -254,6 +254,7 @@ void DrawRoom()
     const bool clearPending = clearFirst && !PreDrawPass(clearFirst);
 
     if (a.inUse) Surface_SetTarget(0, Surface_AppSurfaceId);
+    if (Run_CurrentRoom) Room_SortTiles(Run_CurrentRoom);
     const CGameRoom* room = Run_CurrentRoom;
     if (room && room->viewsEnabled) {
         if (room->clearViewBackground) Graphics_Clear(Window_GetColour());

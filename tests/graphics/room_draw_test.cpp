@@ -5,7 +5,13 @@
 #include <vector>
 
 #include "recording_fixture.h"
+#include "runner/background/background.h"
 #include "runner/code/errors.h"
+#include "runner/graphics/bitmap.h"
+#include "runner/graphics/matrices.h"
+#include "runner/object/instance.h"
+#include "runner/run/object_table.h"
+#include "runner/sprite/sprite.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/window.h"
 #include "runner/run/room_draw.h"
@@ -172,6 +178,138 @@ TEST_F(RoomDraw, ViewPortsScaleToTheApplicationSurfaceAndAreRecordedForTheMouse)
     room_.viewsEnabled = 0;
     DrawRoom();
     EXPECT_FALSE(g_ViewSnapshots[0].active);
+}
+
+// The room's contents merged by depth, with every drawable a texture of its
+// own so that the draws can be told apart.
+class RoomContents : public RoomDraw {
+protected:
+    void SetUp() override
+    {
+        RoomDraw::SetUp();
+        Object_Init();
+        object_ = Object_Add();
+    }
+    void TearDown() override
+    {
+        Room_Clear(&room_);
+        room_.tiles.clear();
+        Object_FreeAll();
+        Sprite_FreeAll();
+        Background_FreeAll();
+        RoomDraw::TearDown();
+    }
+    // A 4 x 4 background of one colour; its texture.
+    int32_t Background(uint32_t colour)
+    {
+        const int32_t index = Background_AddEmpty();
+        CBackground_CreateFromColour(Background_Data(index), 4, 4, colour, false);
+        return index;
+    }
+    GpuTexture* BackgroundTexture(int32_t index)
+    {
+        return Texture_GetPlatformTexture(Background_Data(index)->texture)->texture;
+    }
+    int32_t Sprite()
+    {
+        auto* s = new CSprite();
+        s->width = s->height = 4;
+        s->frameCount = 1;
+        s->bitmaps.push_back(new CBitmap32(4, 4, 0xFFFFFF));
+        const int32_t index = Sprite_Append(s, ("s" + std::to_string(Sprite_Count())).c_str());
+        CSprite_CreateTextures(s);
+        CSprite_BuildPageEntries(s);
+        return index;
+    }
+    GpuTexture* SpriteTexture(int32_t index)
+    {
+        return Texture_GetPlatformTexture(Sprite_Data(index)->textures[0])->texture;
+    }
+    CInstance* Instance(float x, float y, float depth, int32_t sprite)
+    {
+        CInstance* i = Room_CreateInstanceAtDepth(&room_, x, y, object_, depth);
+        i->sprite_index = sprite;
+        i->visible = 1;
+        return i;
+    }
+    void Tile(int32_t background, float x, float y, float depth, bool visible = true)
+    {
+        RoomTile t;
+        t.background = background;
+        t.x = x, t.y = y;
+        t.width = t.height = 4;
+        t.depth = depth;
+        t.visible = visible;
+        room_.tiles.push_back(t);
+    }
+    std::vector<GpuTexture*> TexturesDrawn()
+    {
+        std::vector<GpuTexture*> order;
+        for (const RecordedDraw& d : Take())
+            if (d.texture0 && d.target0 != dev_->BackBuffer()) order.push_back(d.texture0);
+        return order;
+    }
+    int32_t object_ = -1;
+};
+
+TEST_F(RoomContents, BackgroundsTheDepthWalkAndForegroundsInOrder)
+{
+    const int32_t back = Background(0x0000FF), front = Background(0x00FF00), deep = Background(0xFF0000),
+                  flat = Background(0x00FFFF), far = Background(0xFF00FF), hidden = Background(0x808080);
+    room_.backgrounds[0].visible = 1;
+    room_.backgrounds[0].index = back;
+    room_.backgrounds[1].visible = 1;
+    room_.backgrounds[1].foreground = 1;
+    room_.backgrounds[1].index = front;
+    room_.backgrounds[2].visible = 0;  // not drawn
+    room_.backgrounds[2].index = hidden;
+    room_.backgrounds[3].visible = 1;  // names nothing: skipped
+    room_.backgrounds[3].index = 99;
+    const int32_t high = Sprite(), low = Sprite();
+    Instance(20, 20, 10, high);
+    Instance(30, 30, -5, low);
+    // At equal depth the instance comes first; a tile outside the view and an
+    // invisible one are skipped.
+    Tile(deep, 40, 40, 10);
+    Tile(flat, 50, 50, 0);
+    Tile(far, 5000, 5000, 0);
+    Tile(hidden, 10, 10, 0, false);
+    DrawRoom();
+    const std::vector<GpuTexture*> expected = {BackgroundTexture(back), SpriteTexture(high), BackgroundTexture(deep),
+                                               BackgroundTexture(flat),   SpriteTexture(low),
+                                               BackgroundTexture(front)};
+    const auto drawn = TexturesDrawn();
+    std::vector<GpuTexture*> seen;
+    for (GpuTexture* t : drawn)
+        if (seen.empty() || seen.back() != t) seen.push_back(t);
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(RoomContents, TilesAreSortedByDepthBeforeTheWalk)
+{
+    const int32_t a = Background(0x0000FF), b = Background(0x00FF00);
+    Tile(a, 0, 0, -10);
+    Tile(b, 8, 8, 50);
+    DrawRoom();
+    EXPECT_EQ(TexturesDrawn(), (std::vector<GpuTexture*>{BackgroundTexture(b), BackgroundTexture(a)}));
+}
+
+// An entry colour in the manifest's 0xAARRGGBB is the colour drawn.
+TEST_F(RoomContents, AnInstanceDrawsInItsEntryColour)
+{
+    const int32_t s = Sprite();
+    CInstance* i = Instance(10, 10, 0, s);
+    i->image_blend = uint32_t(RoomEntry_Blend(0xFFFF8000u));  // orange
+    DrawRoom();
+    bool found = false;
+    for (const RecordedDraw& d : dev_->draws) {
+        if (d.texture0 != SpriteTexture(s)) continue;
+        uint32_t colour = 0;
+        std::memcpy(&colour, d.vertices.data() + 12, 4);
+        EXPECT_EQ(colour, 0xFFFF8000u);
+        found = true;
+    }
+    EXPECT_TRUE(found);
 }
 
 }  // namespace

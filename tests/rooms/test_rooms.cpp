@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cstring>
 
+#include "runner/background/background.h"
 #include "runner/code/code_unit.h"
 #include "runner/object/builtin_variables.h"
 #include "runner/object/instance.h"
@@ -169,6 +170,38 @@ TEST_F(RoomTest, PreCreationCodeIsReadLikeCreationCode)
     EXPECT_EQ(Code_GetByIndex(rock.preCreationCode)->index, 8);
     EXPECT_EQ(Code_GetByIndex(rock.creationCode)->index, 7);
     EXPECT_NE(rock.creationCode, rock.preCreationCode);
+}
+
+// A stretched background scales to the room; one without an image, or not
+// stretched, keeps scale 1.
+TEST_F(RoomTest, StretchedBackgroundsScaleToTheRoom)
+{
+    Load(RewriteFixture([](datafile::DataFileContent& c) {
+        datafile::PageEntry e;
+        e.width = e.targetWidth = e.fullWidth = 40;
+        e.height = e.targetHeight = e.fullHeight = 60;
+        c.pages.entries.push_back(e);
+        c.backgrounds.resize(2);
+        c.backgrounds[0].emplace().name = "bg_image";
+        c.backgrounds[0]->entry = int32_t(c.pages.entries.size() - 1);
+        c.backgrounds[1].emplace().name = "bg_blank";
+        auto& bgs = c.rooms[0]->backgrounds;
+        bgs[0].background = 0;
+        bgs[0].stretch = 1;
+        bgs[1].background = 0;
+        bgs[2].background = 1;
+        bgs[2].stretch = 1;
+        bgs[3].background = 7;
+        bgs[3].stretch = 1;
+    }));
+    const CGameRoom* stage = Room_Get(0);
+    ASSERT_TRUE(Background_Exists(0));
+    EXPECT_EQ(Background_Data(0)->width, 40);
+    EXPECT_FLOAT_EQ(stage->backgrounds[0].scaleX, float(stage->width) / 40.0f);
+    EXPECT_FLOAT_EQ(stage->backgrounds[0].scaleY, float(stage->height) / 60.0f);
+    EXPECT_EQ(stage->backgrounds[1].scaleX, 1.0f) << "not stretched";
+    EXPECT_EQ(stage->backgrounds[2].scaleX, 1.0f) << "no size to divide by";
+    EXPECT_EQ(stage->backgrounds[3].scaleY, 1.0f) << "no such background";
 }
 
 TEST_F(RoomTest, BackgroundsAndTilesOfTheRecord)
