@@ -2,6 +2,7 @@
 // loaded yet: each keeps its place in the loop and reads nothing. Each kind's
 // own loader replaces its line here.
 #include "runner/background/background.h"
+#include "runner/graphics/camera.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/run/chunk_readers.h"
 #include "runner/object/path.h"
@@ -19,6 +20,7 @@ void ChunkTables_Reset()
 {
     TPage_Reset();
     Background_FreeAll();
+    Camera_Clear();
     Font_Init();
     Sprite_Init();
     Script_Init();

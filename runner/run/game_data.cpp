@@ -1,4 +1,5 @@
 #include "runner/run/game_data.h"
+#include "runner/graphics/camera.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +127,8 @@ void ReadGen8(const uint8_t* body, uint32_t length, const uint8_t* data, size_t 
     Game_MajorVersion = int(h.majorVersion);
     Game_NewFormat = h.majorVersion >= 2;
     Run_LayeredRooms = h.majorVersion > 1;
+    // Layer-format rooms draw through cameras, the first of them the default.
+    if (Run_LayeredRooms && Camera_GetDefaultId() < 0) Camera_CreateDefault();
     Game_Name = h.gameName;
     h.gameSpeed = 0;
     if (Run_LayeredRooms && version >= 14) {

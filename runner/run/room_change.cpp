@@ -19,11 +19,13 @@
 #include "runner/object/spatial_index.h"
 #include "runner/object/world.h"
 #include "runner/object/action_services.h"
+#include "runner/graphics/camera.h"
 #include "runner/graphics/window.h"
 #include "runner/run/game_options.h"
 #include "runner/run/object_table.h"
 #include "runner/run/game_variables.h"
 #include "runner/run/room.h"
+#include "runner/run/room_draw.h"
 #include "runner/run/rooms.h"
 #include "runner/run/run.h"
 #include "runner/run/saved_game.h"
@@ -135,6 +137,7 @@ void Room_End(bool gameEnding)
             g_RoomCopies[size_t(index)] = nullptr;
         delete room;
     }
+    Camera_RoomEnd();
     Run_CurrentRoom = nullptr;
     Run_CurrentRoomIndex = -1;
     InstancePtrArray_Clear(&PendingActivations);
@@ -168,6 +171,8 @@ void Room_Start(int32_t index, bool starting)
         SpatialIndex_Rebuild();
     }
     if (SpatialIndex_On() && !SpatialIndex) SpatialIndex_Rebuild();
+    Room_ResizeWindowToViews();
+    Camera_RoomStart();
 
     for (CInstance* carried : g_Carried) {
         CInstance* found = nullptr;

@@ -7,6 +7,7 @@
 #include "runner/background/background.h"
 #include "runner/code/errors.h"
 #include "runner/graphics/batch.h"
+#include "runner/graphics/camera.h"
 #include "runner/graphics/display.h"
 #include "runner/graphics/draw_shapes.h"
 #include "runner/graphics/draw_state.h"
@@ -46,10 +47,12 @@ void WalkByDepth(Visit visit)
     }
 }
 
-void SetArea(int w, int h, float vw, float vh)
+// In layer-format data the room's areas go through the default camera.
+void SetArea(int w, int h, float vw, float vh, bool throughCamera = false)
 {
     Graphics_SetViewport(0, 0, w, h);
-    Graphics_SetViewArea(0, 0, vw, vh, 0);
+    if (throughCamera && Run_LayeredRooms) Camera_SetViewArea(0, 0, vw, vh, 0);
+    else Graphics_SetViewArea(0, 0, vw, vh, 0);
 }
 
 void EnsureAppSurface()
@@ -247,7 +250,7 @@ void DrawRoom()
     EnsureAppSurface();
     const AppSurfaceSettings& a = g_AppSurfaceSettings;
     const int ww = Window_GetClientWidth(), wh = Window_GetClientHeight();
-    SetArea(ww, wh, float(ww), float(wh));
+    SetArea(ww, wh, float(ww), float(wh), true);
     Window_PortScaleX = Window_PortScaleY = 1.0f;
 
     const bool clearFirst = Run_CurrentRoom && Run_CurrentRoom->clearDisplay && a.inUse;
@@ -255,29 +258,15 @@ void DrawRoom()
 
     if (a.inUse) Surface_SetTarget(0, Surface_AppSurfaceId);
     if (Run_CurrentRoom) Room_SortTiles(Run_CurrentRoom);
+    double scaleX = 1.0, scaleY = 1.0;
+    Camera_UpdateAll(a.width, a.height, &scaleX, &scaleY);
     const CGameRoom* room = Run_CurrentRoom;
     if (room && room->viewsEnabled) {
         if (room->clearViewBackground) Graphics_Clear(Window_GetColour());
-        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-        for (const RoomView& v : room->views) {
-            if (!v.visible) continue;
-            left = std::min(left, float(v.portX));
-            top = std::min(top, float(v.portY));
-            right = std::max(right, float(v.portX + v.portWidth));
-            bottom = std::max(bottom, float(v.portY + v.portHeight));
-        }
-        const double scaleX = right > left ? double(a.width) / double(right - left) : 1.0;
-        const double scaleY = bottom > top ? double(a.height) / double(bottom - top) : 1.0;
         for (int n = 0; n < kRoomViewCount; ++n) {
             const RoomView& v = room->views[n];
             Run_ViewCurrent = n;
             const bool own = v.surface != -1 && Surface_Exists(v.surface);
-            // The mouse maps through the views drawn to the screen.
-            if (v.visible && !own)
-                ViewPortTable_Set(n, v.x, v.y, v.width, v.height, float(v.portX * scaleX), float(v.portY * scaleY),
-                                  float(v.portWidth * scaleX), float(v.portHeight * scaleY), v.angle, -1);
-            else
-                ViewPortTable_Clear(n);
             if (!v.visible) continue;
             if (own) {
                 Batch_Flush();
@@ -289,18 +278,29 @@ void DrawRoom()
             }
             Window_PortScaleX = float(scaleX);
             Window_PortScaleY = float(scaleY);
-            Graphics_SetViewArea(v.x, v.y, v.width, v.height, v.angle);
+            CCamera* camera = nullptr;
+            if (Run_LayeredRooms) {
+                Camera_SetActive(v.camera);
+                camera = Camera_GetActive();
+                if (camera) {
+                    CCamera_RunBeginScript(camera);
+                    CCamera_Apply(camera);
+                }
+            } else {
+                Graphics_SetViewArea(v.x, v.y, v.width, v.height, v.angle);
+            }
             DrawTheRoom();
             if (own) Surface_ResetTarget();
             Window_PortScaleX = Window_PortScaleY = 1.0f;
+            if (camera) CCamera_RunEndScript(camera);
+            if (Run_LayeredRooms) Camera_SetActive(-1);
         }
         Batch_Flush();
     } else {
-        for (int n = 0; n < kRoomViewCount; ++n) ViewPortTable_Clear(n);
         Run_ViewCurrent = 0;
         Batch_Flush();
         SetArea(a.width, a.height, room ? float(room->width) : float(a.width),
-                room ? float(room->height) : float(a.height));
+                room ? float(room->height) : float(a.height), true);
         DrawTheRoom();
     }
     if (a.inUse) Surface_ResetTarget();
@@ -324,4 +324,21 @@ void DrawRoom()
     DrawRoom_EventPass(kSubDrawType, kSubGuiEnd);
     DrawRoom_InGuiPass = false;
     Run_ViewCurrent = 0;
+}
+
+void Room_ResizeWindowToViews()
+{
+    const CGameRoom* room = Run_CurrentRoom;
+    if (!room) return;
+    int w = room->width, h = room->height;
+    if (room->viewsEnabled) {
+        w = h = 8;
+        for (const RoomView& v : room->views) {
+            if (!v.visible) continue;
+            w = std::max(w, v.portX + v.portWidth);
+            h = std::max(h, v.portY + v.portHeight);
+        }
+    }
+    // The screen size is capped at the display's and changes only when it differs.
+    Graphics_SetScreenSize(w, h);
 }

@@ -33,3 +33,5 @@ void Room_DrawByDepth();
 // the depth walk, foregrounds, draw end.
 void DrawTheRoom();
 void DrawRoom();
+// Sizes the screen to the visible views' ports (or the room without views).
+void Room_ResizeWindowToViews();

@@ -9,6 +9,7 @@
 
 #include "platform/window.h"
 #include "runner/background/background.h"
+#include "runner/graphics/camera.h"
 #include "runner/core/console.h"
 #include "runner/core/crc32.h"
 #include "runner/core/memory.h"
@@ -70,6 +71,7 @@ bool Run_InitSubsystems()
     HighScore_Clear();
     InstancePtrArray_Clear(&PendingObjectChanges);
     InstancePtrArray_Clear(&PendingDepthSorts);
+    Camera_RegisterBuiltins();
     // Built once for the process; later games find it emptied.
     InstanceMap_Init(&g_InstanceMap);
     BuiltinImages_Register();
@@ -214,6 +216,7 @@ void Run_Shutdown()
     Object_FreeAll();
     Sprite_FreeAll();
     Background_Shutdown();
+    Camera_Clear();
     Object_FreeLists();
     VM_FreeContextStack();
     // Emptied, not freed: the next game of a restart finds them as they grew.
