@@ -290,6 +290,8 @@ public:
     void GetTextureSize(const GpuTexture* t, int* width, int* height) const override;
     bool UpdateTexture(GpuTexture* t, int x, int y, int width, int height, const void* pixels, int pitch) override;
     bool ReadPixels(GpuTexture* source, int x, int y, int width, int height, void* pixels, int pitch) override;
+    bool CopyRect(GpuTexture* source, int sx, int sy, int width, int height, GpuTexture* target, int dx,
+                  int dy) override;
     GpuDepthBuffer* CreateDepthBuffer(int width, int height) override;
     void ReleaseDepthBuffer(GpuDepthBuffer* d) override;
 
@@ -342,7 +344,7 @@ private:
     GpuPresentParams params_{};
     std::vector<Program> programs_ = std::vector<Program>(kGlVariantCount);  // by variant key
     GLuint vao_ = 0;
-    GLuint drawFbo_ = 0, readFbo_ = 0, resolveFbo_ = 0, resolveTexture_ = 0;
+    GLuint drawFbo_ = 0, readFbo_ = 0, resolveFbo_ = 0, resolveTexture_ = 0, copyFbo_ = 0;
     int resolveWidth_ = 0, resolveHeight_ = 0;
     GLuint upBuffer_ = 0;
     uint32_t upBufferSize_ = 0;
@@ -400,8 +402,8 @@ GlDevice::~GlDevice()
     glDeleteSamplers(kGpuSamplerStages, samplers_);
     if (upBuffer_) glDeleteBuffers(1, &upBuffer_);
     if (resolveTexture_) glDeleteTextures(1, &resolveTexture_);
-    GLuint fbos[] = {drawFbo_, readFbo_, resolveFbo_};
-    glDeleteFramebuffers(3, fbos);
+    GLuint fbos[] = {drawFbo_, readFbo_, resolveFbo_, copyFbo_};
+    glDeleteFramebuffers(4, fbos);
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
@@ -412,6 +414,7 @@ bool GlDevice::Init(const GpuPresentParams& params)
     glGenFramebuffers(1, &drawFbo_);
     glGenFramebuffers(1, &readFbo_);
     glGenFramebuffers(1, &resolveFbo_);
+    glGenFramebuffers(1, &copyFbo_);
     glGenBuffers(1, &upBuffer_);
     glGenSamplers(kGpuSamplerStages, samplers_);
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
@@ -1116,6 +1119,37 @@ bool GlDevice::ReadPixels(GpuTexture* source, int x, int y, int width, int heigh
     glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     return glGetError() == GL_NO_ERROR;
+}
+
+bool GlDevice::CopyRect(GpuTexture* source, int sx, int sy, int width, int height, GpuTexture* target, int dx,
+                        int dy)
+{
+    GpuTexture* s = source ? source : &backBuffer_;
+    GpuTexture* t = target ? target : &backBuffer_;
+    if (s == t || width < 1 || height < 1 || sx < 0 || sy < 0 || dx < 0 || dy < 0 || sx + width > s->width ||
+        sy + height > s->height || dx + width > t->width || dy + height > t->height)
+        return false;
+    if (!BindForRead(s)) return false;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copyFbo_);
+    if (t->samples) {
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->renderbuffer);
+    } else {
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
+    }
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    const bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        dirty_ |= kDirtyColourMask;
+        // Same size both sides: nearest and linear filtering agree.
+        glBlitFramebuffer(sx, sy, sx + width, sy + height, dx, dy, dx + width, dy + height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    framebufferDirty_ = true;
+    return complete && glGetError() == GL_NO_ERROR;
 }
 
 GpuDepthBuffer* GlDevice::CreateDepthBuffer(int width, int height)

@@ -1,4 +1,5 @@
 #include "runner/graphics/display.h"
+#include "runner/graphics/surface_copy.h"
 
 #include <algorithm>
 #include <cctype>
@@ -256,6 +257,7 @@ void Graphics_Shutdown()
 
 bool GR_D3D_Init(PlatformWindow* window, int width, int height, unsigned flags)
 {
+    Surface_InstallBufferServices();
     int cw = width, ch = height;
     if (PlatformDisplay_GetClientSize(window, &cw, &ch)) {
         width = std::min(width, cw);

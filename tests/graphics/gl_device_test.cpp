@@ -168,6 +168,35 @@ TEST_F(GlDeviceTest, UploadsAndReadsBackSubRectanglesWithAPitch)
     dev_->ReleaseTexture(t);
 }
 
+TEST_F(GlDeviceTest, CopiesRectanglesBetweenTexturesAndFromTheBackBuffer)
+{
+    GpuTexture* a = dev_->CreateTexture(4, 3, true);
+    GpuTexture* b = dev_->CreateTexture(5, 5, true);
+    const uint32_t rows[3][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+    ASSERT_TRUE(dev_->UpdateTexture(a, 0, 0, 4, 3, rows, 16));
+    ASSERT_TRUE(dev_->CopyRect(a, 1, 1, 2, 2, b, 3, 0));
+    uint32_t got[25];
+    ASSERT_TRUE(dev_->ReadPixels(b, 0, 0, 5, 5, got, 20));
+    EXPECT_EQ(got[3], 6u);
+    EXPECT_EQ(got[4], 7u);
+    EXPECT_EQ(got[5 + 3], 10u);
+    EXPECT_EQ(got[5 + 4], 11u);
+    EXPECT_EQ(got[2], 0u);
+    EXPECT_EQ(got[2 * 5 + 3], 0u);
+    EXPECT_FALSE(dev_->CopyRect(a, 3, 0, 2, 1, b, 0, 0)) << "leaves the source";
+    EXPECT_FALSE(dev_->CopyRect(a, 0, 0, 2, 2, b, 4, 0)) << "leaves the target";
+    EXPECT_FALSE(dev_->CopyRect(a, 0, 0, 1, 1, a, 1, 1)) << "onto itself";
+
+    // From the back buffer, whose rows are on top the same way.
+    dev_->Clear(kGpuClearTarget, kGreen, 1.0f, 0);
+    ASSERT_TRUE(dev_->CopyRect(nullptr, 0, 0, 2, 1, b, 0, 4));
+    ASSERT_TRUE(dev_->ReadPixels(b, 0, 4, 2, 1, got, 8));
+    EXPECT_EQ(got[0], kGreen);
+    EXPECT_EQ(got[1], kGreen);
+    dev_->ReleaseTexture(a);
+    dev_->ReleaseTexture(b);
+}
+
 TEST_F(GlDeviceTest, RenderTargetHasRowZeroOnTopAndSamplesTheSameWay)
 {
     GpuTexture* rt = dev_->CreateTexture(8, 8, true);
