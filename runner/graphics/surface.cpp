@@ -18,6 +18,7 @@
 #include "runner/graphics/matrices.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
+#include "runner/run/room_draw.h"
 
 int32_t Surface_AppSurfaceId = kNoAppSurface;
 SurfaceDeferredResize Surface_AppResize;
@@ -303,6 +304,8 @@ bool Surface_ResetTarget()
         Graphics_SetViewArea(Float(w[4]), Float(w[5]), Float(w[6]), Float(w[7]), Float(w[8]));
         Graphics_InvalidateCullRect();
     }
+    // Back to the screen during the GUI pass: the GUI transform again.
+    if (DrawRoom_InGuiPass && g_StackWords == 0) GUI_Begin();
     return true;
 }
 

@@ -20,8 +20,9 @@
 #include "runner/object/instance.h"
 #include "runner/run/game_variables.h"
 #include "runner/graphics/bitmap.h"
-#include "runner/run/rooms.h"
+#include "runner/input/io.h"
 #include "runner/run/run.h"
+#include "runner/run/rooms.h"
 #include "runner/sprite/sprite.h"
 
 AppSurfaceSettings g_AppSurfaceSettings;
@@ -250,11 +251,15 @@ void DrawRoom()
     EnsureAppSurface();
     const AppSurfaceSettings& a = g_AppSurfaceSettings;
     const int ww = Window_GetClientWidth(), wh = Window_GetClientHeight();
+    // Layer-format data draws its pre-draw pass flat; the raw flag changes, not the states.
+    const bool mode3d = g_DrawState.mode3d;
+    if (Run_LayeredRooms) g_DrawState.mode3d = false;
     SetArea(ww, wh, float(ww), float(wh), true);
     Window_PortScaleX = Window_PortScaleY = 1.0f;
 
     const bool clearFirst = Run_CurrentRoom && Run_CurrentRoom->clearDisplay && a.inUse;
     const bool clearPending = clearFirst && !PreDrawPass(clearFirst);
+    if (Run_LayeredRooms) g_DrawState.mode3d = mode3d;
 
     if (a.inUse) Surface_SetTarget(0, Surface_AppSurfaceId);
     if (Run_CurrentRoom) Room_SortTiles(Run_CurrentRoom);
@@ -305,25 +310,107 @@ void DrawRoom()
     }
     if (a.inUse) Surface_ResetTarget();
 
+    const bool mode3dAfter = g_DrawState.mode3d;
+    g_DrawState.mode3d = false;
     SetArea(ww, wh, float(ww), float(wh));
     if (clearPending) Graphics_Clear(Window_GetColour());
     DrawRoom_EventPass(kSubDrawType, kSubPostDraw);
     if (Surface_StackWords() != 0) {
+        // No present, GUI or cursor this frame; 3-D stays off.
         Error_Show("Unbalanced surface stack. You MUST use surface_reset_target() for each set.", false);
         Run_ViewCurrent = 0;
         return;
     }
+    if (Run_LayeredRooms) g_DrawState.depth = 0;
     if (a.present && a.inUse)
         AppSurface_Present(Surface_AppSurfaceId, 0, 0, float(ww), float(wh), g_Display.keepAspect, true);
-    g_DrawState.depth = 0;
 
+    g_DrawState.mode3d = mode3dAfter;
+    const bool perspective = g_DrawState.perspective;
+    Graphics_Set3DMode(false);
+    if (!Run_LayeredRooms) g_DrawState.depth = 0;
     DrawRoom_InGuiPass = true;
-    SetArea(ww, wh, float(ww), float(wh));
+    GUI_Begin();
     DrawRoom_EventPass(kSubDrawType, kSubGuiBegin);
     DrawRoom_EventPass(kSubDrawType, kSubGui);
     DrawRoom_EventPass(kSubDrawType, kSubGuiEnd);
     DrawRoom_InGuiPass = false;
+
+    if (Sprite_Exists(Run_CursorSprite)) {
+        float view[16];
+        Matrix_BuildIdentity(view);
+        view[12] = -float(ww) / 2, view[13] = -float(wh) / 2, view[14] = 16000;
+        Graphics_SetMatrix(kMatrixView, view);
+        // The cursor is never culled.
+        const bool ortho2d = g_Projection.ortho2d;
+        g_Projection.ortho2d = true;
+        SpriteDraw(Run_CursorSprite, Run_FrameCount, float(IO_State[0].x), float(IO_State[0].y), 1, 1, 0, 0xFFFFFF,
+                   1);
+        Batch_Flush();
+        g_Projection.ortho2d = ortho2d;
+    }
+    Graphics_Set3DMode(mode3dAfter);
+    Graphics_SetPerspective(perspective);
     Run_ViewCurrent = 0;
+}
+
+GuiState g_Gui;
+
+void GUI_ComputeTransform(float view[16], float inverse[16], float* scaleX, float* scaleY, float* offsetX,
+                          float* offsetY)
+{
+    const float ww = float(Window_GetClientWidth()), wh = float(Window_GetClientHeight());
+    float gw = g_Gui.width, gh = g_Gui.height;
+    if (gw < 0 || gh < 0) {
+        const bool app = Surface_AppSurfaceId >= 0 && Surface_Exists(Surface_AppSurfaceId);
+        gw = app ? float(Surface_GetWidth(Surface_AppSurfaceId)) : ww;
+        gh = app ? float(Surface_GetHeight(Surface_AppSurfaceId)) : wh;
+    }
+    int l = 0, t = 0, r = 0, b = 0;
+    Window_GetAppSurfaceRect(&l, &t, &r, &b);
+    if (g_Gui.maximise) {
+        *scaleX = g_Gui.maximiseScaleX;
+        *scaleY = g_Gui.maximiseScaleY;
+        *offsetX = float((g_Gui.maximiseOffsetX != kGuiOffsetUnset ? g_Gui.maximiseOffsetX : 0) - std::floor(ww / 2));
+        *offsetY = float((g_Gui.maximiseOffsetY != kGuiOffsetUnset ? g_Gui.maximiseOffsetY : 0) - std::floor(wh / 2));
+    } else {
+        *scaleX = gw > 0 ? float(r - l) / gw : 1;
+        *scaleY = gh > 0 ? float(b - t) / gh : 1;
+        *offsetX = -std::floor(float(r - l) / 2);
+        *offsetY = -std::floor(float(b - t) / 2);
+    }
+    Matrix_BuildIdentity(view);
+    view[0] = *scaleX, view[5] = *scaleY;
+    view[12] = *offsetX, view[13] = *offsetY, view[14] = 1;
+    Matrix_BuildIdentity(inverse);
+    inverse[0] = 1 / *scaleX, inverse[5] = 1 / *scaleY;
+    inverse[12] = -(ww / 2 + *offsetX) / *scaleX;
+    inverse[13] = -(wh / 2 + *offsetY) / *scaleY;
+    inverse[14] = -1;
+}
+
+void GUI_UpdateTransform()
+{
+    float sx, sy, ox, oy;
+    GUI_ComputeTransform(g_Gui.view, g_Gui.inverse, &sx, &sy, &ox, &oy);
+    const float ww = float(Window_GetClientWidth()), wh = float(Window_GetClientHeight());
+    Graphics_SetMatrix(kMatrixView, g_Gui.view);
+    int32_t* r = g_DrawState.viewRect;
+    r[0] = int32_t(std::floor((-ww / 2 - ox) / sx));
+    r[2] = int32_t(std::ceil((ww / 2 - ox) / sx));
+    r[1] = int32_t(std::floor((-wh / 2 - oy) / sy));
+    r[3] = int32_t(std::ceil((wh / 2 - oy) / sy));
+    Graphics_InvalidateCullRect();
+}
+
+void GUI_Begin()
+{
+    const int ww = Window_GetClientWidth(), wh = Window_GetClientHeight();
+    Graphics_SetViewport(0, 0, ww, wh);
+    float projection[16];
+    Matrix_BuildOrtho(projection, float(ww), -float(wh), 1.0f, 32000.0f);
+    Graphics_SetMatrix(kMatrixProjection, projection);
+    GUI_UpdateTransform();
 }
 
 void Room_ResizeWindowToViews()

@@ -33,5 +33,24 @@ void Room_DrawByDepth();
 // the depth walk, foregrounds, draw end.
 void DrawTheRoom();
 void DrawRoom();
+// The GUI pass's size and transform: display_set_gui_size and
+// display_set_gui_maximise set the first fields; -1 and the unset offset
+// mean none.
+constexpr double kGuiOffsetUnset = 2147483648.0;
+struct GuiState {
+    float width = -1, height = -1;
+    bool maximise = false;
+    float maximiseScaleX = 1, maximiseScaleY = 1;
+    double maximiseOffsetX = kGuiOffsetUnset, maximiseOffsetY = kGuiOffsetUnset;
+    float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float inverse[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // window pixels to GUI units
+};
+extern GuiState g_Gui;
+void GUI_ComputeTransform(float view[16], float inverse[16], float* scaleX, float* scaleY, float* offsetX,
+                          float* offsetY);
+// The view matrix and culling rectangle of the GUI pass.
+void GUI_UpdateTransform();
+// Viewport, projection and transform of the GUI pass.
+void GUI_Begin();
 // Sizes the screen to the visible views' ports (or the room without views).
 void Room_ResizeWindowToViews();

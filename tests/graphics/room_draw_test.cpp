@@ -312,4 +312,51 @@ TEST_F(RoomContents, AnInstanceDrawsInItsEntryColour)
     EXPECT_TRUE(found);
 }
 
+TEST_F(RoomDraw, TheGuiTransformFollowsTheGuiSize)
+{
+    const int w = Window_GetClientWidth(), h = Window_GetClientHeight();
+    const struct {
+        float guiW, guiH;
+        bool maximise;
+        float scale;
+        int32_t rect[4];
+    } cases[] = {
+        {-1, -1, false, 1.0f, {0, 0, w, h}},            // the application surface's size
+        {float(w) * 2, float(h) * 2, false, 0.5f, {0, 0, w * 2, h * 2}},
+        {-1, -1, true, 2.0f, {0, 0, w / 2, h / 2}},     // maximised at scale 2 without offsets
+    };
+    for (const auto& c : cases) {
+        g_Gui = GuiState{};
+        g_Gui.width = c.guiW, g_Gui.height = c.guiH;
+        g_Gui.maximise = c.maximise;
+        g_Gui.maximiseScaleX = g_Gui.maximiseScaleY = 2;
+        DrawRoom();
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(g_DrawState.viewRect[k], c.rect[k]) << c.guiW << " " << k;
+        float view[16];
+        Graphics_GetMatrix(kMatrixView, view);
+        EXPECT_FLOAT_EQ(view[0], c.scale);
+        EXPECT_FLOAT_EQ(view[5], c.scale);
+        EXPECT_FLOAT_EQ(view[12], -float(w / 2));
+        // The inverse takes a window pixel to GUI units.
+        const float px = 10, gx = px * g_Gui.inverse[0] + g_Gui.inverse[12];
+        EXPECT_FLOAT_EQ(gx, 10 / c.scale);
+    }
+    g_Gui = GuiState{};
+}
+
+TEST_F(RoomDraw, ResettingTheLastSurfaceDuringTheGuiPassRestoresTheGuiTransform)
+{
+    const int s = Surface_Create(8, 8, -1);
+    g_Gui.width = float(Window_GetClientWidth()) * 2;
+    g_Gui.height = float(Window_GetClientHeight()) * 2;
+    DrawRoom();
+    DrawRoom_InGuiPass = true;
+    ASSERT_TRUE(Surface_SetTarget(0, s));
+    EXPECT_EQ(g_DrawState.viewRect[2], 8) << "the surface's own area";
+    ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(g_DrawState.viewRect[2], Window_GetClientWidth() * 2);
+    DrawRoom_InGuiPass = false;
+    g_Gui = GuiState{};
+}
+
 }  // namespace
