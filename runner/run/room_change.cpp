@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "runner/background/background.h"
 #include "runner/code/code_unit.h"
 #include "runner/code/variables.h"
 #include "runner/core/memory.h"
@@ -29,6 +30,7 @@
 #include "runner/run/rooms.h"
 #include "runner/run/run.h"
 #include "runner/run/saved_game.h"
+#include "runner/sprite/sprite.h"
 
 bool Run_RoomStarted = false;
 int64_t Run_StepCount = 0;
@@ -231,7 +233,12 @@ void Room_Start(int32_t index, bool starting)
         RunCode(temp, room->creationCode);
         delete temp;
     }
-    if (Run_Headless) std::exit(0);
+    if (Run_Headless) {
+        // The resource tables go first: they hold what the process made of the data file.
+        Sprite_FreeAll();
+        Background_FreeAll();
+        std::exit(0);
+    }
     PerformEventAll(kEventOther, kOtherRoomStart);
     Room_RemoveMarkedInstances();
     Run_RoomStarted = true;
