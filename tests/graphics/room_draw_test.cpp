@@ -359,4 +359,48 @@ TEST_F(RoomDraw, ResettingTheLastSurfaceDuringTheGuiPassRestoresTheGuiTransform)
     g_Gui = GuiState{};
 }
 
+TEST_F(RoomDraw, AViewIntoASurfaceIsNotSeenInTheApplicationSurface)
+{
+    const int s = Surface_Create(32, 16, -1);
+    room_.viewsEnabled = 1;
+    room_.views[0] = RoomView{};
+    room_.views[0].visible = 1;
+    room_.views[0].surface = s;
+    DrawRoom();
+    uint32_t px = 0;
+    ASSERT_TRUE(dev_->ReadPixels(Surface_GetPlatformTexture(s)->renderSurface, 31, 15, 1, 1, &px, 4));
+    EXPECT_EQ(px, 0xFFFF0000u) << "the room colour fills the view's surface";
+    ASSERT_TRUE(dev_->ReadPixels(Surface_GetPlatformTexture(Surface_AppSurfaceId)->renderSurface, 3, 3, 1, 1, &px, 4));
+    EXPECT_NE(px, 0xFFFF0000u) << "the application surface never sees it";
+    EXPECT_FALSE(g_ViewSnapshots[0].active) << "the mouse does not map through it";
+    // A surface id that names no surface draws through the port instead.
+    room_.views[0].surface = s + 100;
+    DrawRoom();
+    ASSERT_TRUE(dev_->ReadPixels(Surface_GetPlatformTexture(Surface_AppSurfaceId)->renderSurface, 3, 3, 1, 1, &px, 4));
+    EXPECT_EQ(px, 0xFFFF0000u);
+}
+
+TEST_F(RoomDraw, WithoutPreDrawEventsTheBackBufferIsClearedOnceBeforePostDraw)
+{
+    Window_SetColour(0x00FF00);  // script green
+    const struct {
+        bool clearDisplay;
+        int clears;
+    } cases[] = {{true, 1}, {false, 0}};
+    for (const auto& c : cases) {
+        room_.clearDisplay = c.clearDisplay;
+        DrawRoom();
+        Take();
+        DrawRoom();
+        Batch_Flush();
+        int n = 0;
+        for (const RecordedClear& k : dev_->clears)
+            if (k.target0 == dev_->BackBuffer() && (k.argb & 0xFFFFFFu) == 0x00FF00u && (k.flags & kGpuClearTarget)) ++n;
+        EXPECT_EQ(n, c.clears) << c.clearDisplay;
+        dev_->ClearRecords();
+    }
+    room_.clearDisplay = 1;
+}
+
 }  // namespace
+
