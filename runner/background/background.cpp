@@ -475,18 +475,23 @@ bool Background_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* d
 
 void Background_InitTextures()
 {
+    for (CBackground* b : g_Table.backgrounds)
+        if (b) {
+            CBackground_InitTexture(b);
+            CBackground_EnsurePageEntry(b);
+        }
+}
+
+void Background_CheckPageEntries()
+{
     for (size_t i = 0; i < g_Table.backgrounds.size(); ++i) {
         CBackground* b = g_Table.backgrounds[i];
-        if (!b) continue;
-        // A data-file entry must be one the page table knows.
-        if (b->entry && !b->ownsEntry && TPage_EntryFromHandle(reinterpret_cast<intptr_t>(b->entry)) != b->entry) {
-            g_DebugConsole->Output("Background %zu (%s) names no texture-page entry\n", i,
-                                   g_Table.names[i] ? g_Table.names[i] : "");
-            b->entry = nullptr;
-            b->width = b->height = 0;
-        }
-        CBackground_InitTexture(b);
-        CBackground_EnsurePageEntry(b);
+        if (!b || !b->entry || b->ownsEntry) continue;
+        if (TPage_EntryFromHandle(reinterpret_cast<intptr_t>(b->entry)) == b->entry) continue;
+        g_DebugConsole->Output("Background %zu (%s) names no texture-page entry\n", i,
+                               g_Table.names[i] ? g_Table.names[i] : "");
+        b->entry = nullptr;
+        b->width = b->height = 0;
     }
 }
 

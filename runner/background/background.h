@@ -73,6 +73,9 @@ bool CBackground_GetPreload(const CBackground* b);
 // ---- the table ----
 bool Background_LoadBGND(const uint8_t* body, uint32_t length, const uint8_t* data, size_t dataSize);
 void Background_InitTextures();
+// After the chunks: a data-file background whose page word names no entry of
+// the TPAG chunk loses it (and its size).
+void Background_CheckPageEntries();
 bool Background_Exists(int32_t index);
 CBackground* Background_Data(int32_t index);
 // "<undefined>" for an index that holds no background.

@@ -1,4 +1,5 @@
 #include "runner/run/game_data.h"
+#include "runner/background/background.h"
 #include "runner/graphics/camera.h"
 
 #include <cstdio>
@@ -512,6 +513,7 @@ bool Runner_ProcessChunks(const uint8_t* data, size_t size)
         }
         Trace_End();
     }
+    Background_CheckPageEntries();
     Binding_Pass2();
     return result;
 }

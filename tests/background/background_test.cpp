@@ -132,6 +132,24 @@ TEST_F(BackgroundTable, EntriesNamesEmptySlotsAndLookups)
     EXPECT_STREQ(Background_GetName(4), "__newbackground4");
 }
 
+TEST_F(BackgroundTable, APageWordThatNamesNoKnownEntryIsDropped)
+{
+    File file;
+    const uint32_t a = file.Page(8, 8), b = file.Page(16, 4);
+    const uint32_t name = file.Text("bg");
+    const size_t body = file.Chunk({file.Entry(name, 0, 0, 0, a, 1), file.Entry(name, 0, 0, 0, b, 1)});
+    ASSERT_TRUE(file.Load(body));
+    auto* known = reinterpret_cast<TPageEntry*>(file.bytes.data() + a);
+    TPage_AddKnownEntry(known);
+    Background_CheckPageEntries();
+    TPage_RemoveKnownEntry(known);
+    EXPECT_EQ(Background_Data(0)->entry, known);
+    EXPECT_EQ(Background_Data(0)->width, 8);
+    EXPECT_EQ(Background_Data(1)->entry, nullptr);
+    EXPECT_EQ(Background_Data(1)->width, 0);
+    EXPECT_NE(Console_TakeCapture().find("Background 1 (bg) names no texture-page entry"), std::string::npos);
+}
+
 TEST_F(BackgroundTable, DamagedEntriesAreReadWithinTheFile)
 {
     File file;
