@@ -122,5 +122,45 @@ TEST(ManifestBackgrounds, AReaderRefusesAPageWordThatIsNoEntry)
     EXPECT_EQ(damaged.content.backgrounds[0]->entry, -1);
 }
 
+TEST(ManifestBackgrounds, RoomTilesNameTheirBackgroundAndTakeTheNextIds)
+{
+    json m = Base();
+    m["backgrounds"] = {{{"index", 0}, {"name", "bg_sky"}, {"image", "sky"}}};
+    m["rooms"][0]["tiles"] = {
+        {{"background", "bg_sky"}, {"x", 10}, {"y", 20}, {"left", 2}, {"top", 1}, {"width", 4}, {"height", 3},
+         {"depth", 1000}, {"scale_x", 2}, {"colour", "0x80FF0000"}},
+        {{"background", "bg_sky"}, {"id", 10000007}},
+        {{"background", "bg_sky"}},
+    };
+    Game game;
+    std::string error;
+    ASSERT_TRUE(Make(m, &game, &error)) << error;
+    const auto& tiles = game.data.rooms[0]->tiles;
+    ASSERT_EQ(tiles.size(), 3u);
+    EXPECT_EQ(tiles[0].background, 0);
+    EXPECT_EQ((std::vector<int32_t>{tiles[0].x, tiles[0].y, tiles[0].left, tiles[0].top, tiles[0].width,
+                                    tiles[0].height, tiles[0].depth}),
+              (std::vector<int32_t>{10, 20, 2, 1, 4, 3, 1000}));
+    EXPECT_EQ(tiles[0].scaleX, 2.0f);
+    EXPECT_EQ(tiles[0].colour, 0x80FF0000u);
+    EXPECT_EQ(tiles[1].id, 10000007);
+    EXPECT_EQ(tiles[0].id, 10000008) << "open ids follow the given ones";
+    EXPECT_EQ(tiles[2].id, 10000009);
+    EXPECT_EQ(game.data.header.lastTileId, 10000009u);
+
+    const std::vector<uint8_t> bytes = WriteDataFile(game.data);
+    DecodedFile file;
+    ASSERT_TRUE(ReadDataFile(bytes.data(), bytes.size(), &file)) << file.errors.front();
+    EXPECT_TRUE(file.content.rooms == game.data.rooms);
+
+    m["rooms"][0]["tiles"] = {{{"x", 1}}};
+    Game missing;
+    EXPECT_FALSE(Make(m, &missing, &error));
+    EXPECT_NE(error.find("background"), std::string::npos) << error;
+    m["rooms"][0]["tiles"] = {{{"background", "bg_sky"}, {"id", 5}}};
+    Game low;
+    EXPECT_FALSE(Make(m, &low, &error)) << "an id below the tile range";
+}
+
 }  // namespace
 }  // namespace datafile

@@ -33,6 +33,7 @@ constexpr int kCollisionEvent = 4;
 // ids); no resource list needs more slots.
 constexpr int64_t kIndexLimit = 100000;
 constexpr int64_t kFirstInstanceId = 100000;
+constexpr int64_t kFirstTileId = 10000000;
 
 struct ManifestError {
     std::string message;
@@ -761,6 +762,31 @@ private:
             g.stretch = b.Bool("stretch", false) ? 1 : 0;
             b.Finish();
         }
+        const json& tiles = e.Array("tiles");
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            Entry t(tiles[i], e.Where() + ": tiles[" + std::to_string(i) + "]");
+            RoomTile tile;
+            tile.background = backgrounds_.Resolve(t, "background");
+            if (tile.background < 0) t.FieldFail("background", "is required");
+            tile.x = t.I32("x", 0);
+            tile.y = t.I32("y", 0);
+            tile.left = t.I32("left", 0);
+            tile.top = t.I32("top", 0);
+            tile.width = t.I32("width", 0);
+            tile.height = t.I32("height", 0);
+            if (tile.width < 0 || tile.height < 0) t.FieldFail("width", "a tile's size may not be negative");
+            tile.depth = t.I32("depth", 0);
+            if (t.Has("id")) {
+                tile.id = int32_t(t.Integer("id", kFirstTileId + 1, INT32_MAX, std::nullopt));
+                if (!tileIds_.insert(tile.id).second)
+                    t.FieldFail("id", std::to_string(tile.id) + " is already the id of another tile");
+            }
+            tile.scaleX = t.F32("scale_x", 1);
+            tile.scaleY = t.F32("scale_y", 1);
+            tile.colour = t.U32("colour", 0xFFFFFFFF);
+            r.tiles.push_back(tile);
+            t.Finish();
+        }
         const json& views = e.Array("views");
         if (views.size() > r.views.size()) e.FieldFail("views", "a room has at most 8 views");
         for (size_t i = 0; i < views.size(); ++i) {
@@ -882,6 +908,19 @@ private:
             }
         }
         d.header.lastInstanceId = lastId;
+        // Tile ids likewise continue above every given one and the header's.
+        int64_t nextTile = std::max<int64_t>({kFirstTileId, int64_t(d.header.lastTileId),
+                                               tileIds_.empty() ? 0 : int64_t(*tileIds_.rbegin())});
+        for (auto& r : d.rooms) {
+            if (!r) continue;
+            for (RoomTile& t : r->tiles) {
+                if (t.id != 0) continue;
+                if (nextTile >= INT32_MAX) Fail("rooms", "tile ids run past " + std::to_string(INT32_MAX));
+                t.id = int32_t(++nextTile);
+            }
+        }
+        if (!tileIds_.empty() || nextTile > kFirstTileId)
+            d.header.lastTileId = std::max<uint32_t>(d.header.lastTileId, uint32_t(nextTile));
     }
 
     Game& g_;
@@ -899,6 +938,7 @@ private:
     std::map<int32_t, bool> roomCreation_;
     std::set<std::pair<int32_t, int32_t>> instanceCreation_;  // room index, instance position
     std::set<int32_t> instanceIds_;
+    std::set<int32_t> tileIds_;
     std::set<std::string> codeNames_;
     std::map<std::string, std::vector<int32_t>> listIndices_;  // per resource list, by position
 };

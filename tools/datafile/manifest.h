@@ -64,7 +64,9 @@
 //               checked and written as none
 //   rooms also take backgrounds: [up to 8 {visible, foreground, background,
 //               x, y, tile_x [true], tile_y [true], speed_x, speed_y,
-//               stretch}]
+//               stretch}] and tiles: [{background, x, y, left, top, width,
+//               height, depth, id [next free from 10000001], scale_x,
+//               scale_y, colour [0xFFFFFFFF]}]
 //
 // Code entries stand in this order: scripts by index; each object's events
 // by object index, event type and number; timeline moments; then per room
