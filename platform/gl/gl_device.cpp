@@ -22,10 +22,11 @@
 
 struct GpuTexture {
     GLuint texture = 0;       // single-sampled colour
-    GLuint renderbuffer = 0;  // multisampled colour (the back buffer only)
+    GLuint renderbuffer = 0;  // multisampled colour (the back buffer, render targets of a multisampled device)
     int width = 0, height = 0;
     int samples = 0;
     bool renderTarget = false;
+    bool stale = false;  // the multisampled colour is newer than the texture
     GpuTextureFormat format = GpuTextureFormat::Argb8;
 };
 
@@ -333,6 +334,9 @@ private:
     bool BindFramebuffer();
     void BindVertexLayout(GLuint buffer, uintptr_t offset, uint32_t stride);
     bool PrepareDraw();
+    // Copies a multisampled render target's colour into its texture.
+    void Resolve(GpuTexture* t);
+    void MarkTargetsDrawn();
     // Binds the colour of t for reading, resolving a multisampled one first.
     bool BindForRead(GpuTexture* t);
     void MarkRenderState(GpuRenderState s);
@@ -390,6 +394,7 @@ GlDevice::~GlDevice()
     }
     for (GpuTexture* t : textures_owned_) {
         glDeleteTextures(1, &t->texture);
+        if (t->renderbuffer) glDeleteRenderbuffers(1, &t->renderbuffer);
         delete t;
     }
     for (GpuDepthBuffer* d : depths_owned_) {
@@ -635,6 +640,7 @@ void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
     glClear(bits);
     glDisable(GL_SCISSOR_TEST);
     dirty_ |= kDirtyColourMask | kDirtyDepth | kDirtyStencil;
+    if (bits & GL_COLOR_BUFFER_BIT) MarkTargetsDrawn();
 }
 
 void GlDevice::SetViewport(const GpuViewport& vp)
@@ -953,7 +959,38 @@ bool GlDevice::ApplyStates()
     return true;
 }
 
-bool GlDevice::PrepareDraw() { return BindFramebuffer() && ApplyStates(); }
+void GlDevice::Resolve(GpuTexture* t)
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->renderbuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    dirty_ |= kDirtyColourMask;
+    glBlitFramebuffer(0, 0, t->width, t->height, 0, 0, t->width, t->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    framebufferDirty_ = true;
+    t->stale = false;
+}
+
+void GlDevice::MarkTargetsDrawn()
+{
+    for (GpuTexture* t : targets_)
+        if (t && t->samples && t != &backBuffer_) t->stale = true;
+}
+
+bool GlDevice::PrepareDraw()
+{
+    // Sampled render targets show what was drawn into them.
+    for (GpuTexture* t : textures_)
+        if (t && t->stale) Resolve(t);
+    if (!BindFramebuffer() || !ApplyStates()) return false;
+    MarkTargetsDrawn();
+    return true;
+}
 
 void GlDevice::BindVertexLayout(GLuint buffer, uintptr_t offset, uint32_t stride)
 {
@@ -1060,6 +1097,22 @@ GpuTexture* GlDevice::CreateTexture(int width, int height, bool renderTarget, Gp
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        // On a multisampled device render targets draw into samples of their own,
+        // resolved into the texture before it is sampled or read.
+        if (renderTarget && backBuffer_.samples) {
+            glGenRenderbuffers(1, &t->renderbuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, t->renderbuffer);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, backBuffer_.samples, internal, width, height);
+            if (glGetError() == GL_NO_ERROR) {
+                t->samples = backBuffer_.samples;
+                glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->renderbuffer);
+                glClear(GL_COLOR_BUFFER_BIT);
+                glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+            } else {
+                glDeleteRenderbuffers(1, &t->renderbuffer);
+                t->renderbuffer = 0;
+            }
+        }
         framebufferDirty_ = true;
     }
     textures_owned_.push_back(t);
@@ -1080,6 +1133,7 @@ void GlDevice::ReleaseTexture(GpuTexture* t)
             framebufferDirty_ = true;
         }
     glDeleteTextures(1, &t->texture);
+    if (t->renderbuffer) glDeleteRenderbuffers(1, &t->renderbuffer);
     delete t;
 }
 
@@ -1092,8 +1146,8 @@ void GlDevice::GetTextureSize(const GpuTexture* t, int* width, int* height) cons
 bool GlDevice::UpdateTexture(GpuTexture* t, int x, int y, int width, int height, const void* pixels, int pitch)
 {
     const int bytes = t && t->format == GpuTextureFormat::Argb4 ? 2 : 4;
-    if (!t || t->samples || !pixels || x < 0 || y < 0 || width < 1 || height < 1 || x + width > t->width ||
-        y + height > t->height || pitch < width * bytes || pitch % bytes)
+    if (!t || (t->samples && t == &backBuffer_) || !pixels || x < 0 || y < 0 || width < 1 || height < 1 ||
+        x + width > t->width || y + height > t->height || pitch < width * bytes || pitch % bytes)
         return false;
     glBindTexture(GL_TEXTURE_2D, t->texture);
     textureDirty_ |= 1;
@@ -1105,6 +1159,23 @@ bool GlDevice::UpdateTexture(GpuTexture* t, int x, int y, int width, int height,
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (t->samples) {
+        // The samples take the written rectangle too.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->renderbuffer);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        dirty_ |= kDirtyColourMask;
+        glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+        framebufferDirty_ = true;
+    }
     return true;
 }
 
@@ -1147,6 +1218,7 @@ bool GlDevice::CopyRect(GpuTexture* source, int sx, int sy, int width, int heigh
         // Same size both sides: nearest and linear filtering agree.
         glBlitFramebuffer(sx, sy, sx + width, sy + height, dx, dy, dx + width, dy + height, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
+        if (t->samples && t != &backBuffer_) t->stale = true;
     }
     framebufferDirty_ = true;
     return complete && glGetError() == GL_NO_ERROR;
@@ -1161,7 +1233,10 @@ GpuDepthBuffer* GlDevice::CreateDepthBuffer(int width, int height)
     d->height = height;
     glGenRenderbuffers(1, &d->renderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, d->renderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    // Matching the render targets' samples.
+    d->samples = backBuffer_.samples;
+    if (d->samples) glRenderbufferStorageMultisample(GL_RENDERBUFFER, d->samples, GL_DEPTH24_STENCIL8, width, height);
+    else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     if (glGetError() != GL_NO_ERROR) {
         glDeleteRenderbuffers(1, &d->renderbuffer);
         delete d;

@@ -454,6 +454,55 @@ TEST_F(GlDeviceTest, MultisampledBackBufferResolvesForReadingAndPresenting)
     EXPECT_TRUE(dev_->Present());
 }
 
+TEST_F(GlDeviceTest, RenderTargetsOfAMultisampledDeviceResolveBeforeTheyAreSampledOrRead)
+{
+    if (!gpu_->CheckMultisample(4)) GTEST_SKIP() << "no 4-sample buffers here";
+    GpuPresentParams p{};
+    p.width = kW;
+    p.height = kH;
+    p.multisample = 4;
+    ASSERT_TRUE(dev_->Reset(p));
+    dev_->SetRenderState(GpuRenderState::ZEnable, 0);
+    dev_->SetRenderState(GpuRenderState::CullMode, 1);
+    GpuTexture* rt = dev_->CreateTexture(8, 8, true);
+    ASSERT_NE(rt, nullptr);
+    GpuDepthBuffer* depth = dev_->CreateDepthBuffer(8, 8);
+    ASSERT_NE(depth, nullptr);
+    ASSERT_TRUE(dev_->SetRenderTarget(0, rt));
+    dev_->SetDepthBuffer(depth);
+    Use2D(8, 8);
+    dev_->Clear(kGpuClearTarget, kBlue, 1.0f, 0);
+    Rect16(0, 0, 8, 3, kRed);
+    const auto target = Read(rt);
+    EXPECT_EQ(Mask(target, 8, 8, kRed), RectMask(8, 8, 0, 0, 8, 3));
+    EXPECT_EQ(Mask(target, 8, 8, kBlue), RectMask(8, 8, 0, 3, 8, 8));
+
+    // Sampled onto the back buffer it shows what was drawn into it.
+    ASSERT_TRUE(dev_->SetRenderTarget(0, dev_->BackBuffer()));
+    dev_->SetDepthBuffer(dev_->BackBufferDepth());
+    Use2D(kW, kH);
+    dev_->SetTexture(0, rt);
+    const V24 v[4] = {{10, 4, 0, kWhite, 0, 0}, {18, 4, 0, kWhite, 1, 0}, {10, 12, 0, kWhite, 0, 1}, {18, 12, 0, kWhite, 1, 1}};
+    dev_->SetVertexFormat(0x142);
+    ASSERT_TRUE(dev_->DrawPrimitiveUP(GpuPrimitive::TriangleStrip, 2, v, sizeof(V24)));
+    dev_->SetTexture(0, nullptr);
+    const auto px = Read();
+    EXPECT_EQ(Mask(px, kW, kH, kRed), RectMask(kW, kH, 10, 4, 18, 7));
+    EXPECT_EQ(Mask(px, kW, kH, kBlue), RectMask(kW, kH, 10, 7, 18, 12));
+
+    // Written pixels reach the samples, and copies between targets work.
+    const uint32_t green[4] = {kGreen, kGreen, kGreen, kGreen};
+    ASSERT_TRUE(dev_->UpdateTexture(rt, 6, 6, 2, 2, green, 8));
+    GpuTexture* other = dev_->CreateTexture(8, 8, true);
+    ASSERT_TRUE(dev_->CopyRect(rt, 4, 4, 4, 4, other, 0, 0));
+    const auto copied = Read(other);
+    EXPECT_EQ(Mask(copied, 8, 8, kGreen), RectMask(8, 8, 2, 2, 4, 4));
+    EXPECT_EQ(Mask(copied, 8, 8, kBlue).substr(0, 9), "####....\n") << "the copy's top row";
+    dev_->ReleaseTexture(other);
+    dev_->ReleaseTexture(rt);
+    dev_->ReleaseDepthBuffer(depth);
+}
+
 TEST_F(GlDeviceTest, ResetResizesTheBackBufferAndRestoresDefaultStates)
 {
     dev_->SetRenderState(GpuRenderState::CullMode, 2);
