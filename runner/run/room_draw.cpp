@@ -409,6 +409,9 @@ void GUI_Begin()
     Graphics_SetViewport(0, 0, ww, wh);
     float projection[16];
     Matrix_BuildOrtho(projection, float(ww), -float(wh), 1.0f, 32000.0f);
+    g_Projection.orthographic = true;
+    g_Projection.nearPlane = 1.0f;
+    g_Projection.farPlane = 32000.0f;
     Graphics_SetMatrix(kMatrixProjection, projection);
     GUI_UpdateTransform();
 }
