@@ -9,6 +9,8 @@
 #include "runner/code/errors.h"
 #include "runner/graphics/bitmap.h"
 #include "runner/graphics/matrices.h"
+#include "runner/input/io.h"
+#include "runner/run/game_variables.h"
 #include "runner/object/instance.h"
 #include "runner/run/object_table.h"
 #include "runner/sprite/sprite.h"
@@ -400,6 +402,36 @@ TEST_F(RoomDraw, WithoutPreDrawEventsTheBackBufferIsClearedOnceBeforePostDraw)
         dev_->ClearRecords();
     }
     room_.clearDisplay = 1;
+}
+
+TEST_F(RoomContents, TheCursorSpriteIsDrawnLastAtTheMouseUnlessTheStackIsUnbalanced)
+{
+    const int32_t cursor = Sprite();
+    Run_CursorSprite = cursor;
+    IO_State[0].x = 20;
+    IO_State[0].y = 10;
+    DrawRoom();
+    const auto draws = dev_->draws;
+    ASSERT_FALSE(draws.empty());
+    const RecordedDraw& last = draws.back();
+    EXPECT_EQ(last.texture0, SpriteTexture(cursor));
+    EXPECT_EQ(last.target0, dev_->BackBuffer());
+    float l, t, r, b;
+    Bounds(last, &l, &t, &r, &b);
+    EXPECT_FLOAT_EQ(l, 20);
+    EXPECT_FLOAT_EQ(t, 10);
+    EXPECT_FLOAT_EQ(r, 24);
+    EXPECT_FLOAT_EQ(b, 14);
+    EXPECT_FLOAT_EQ(last.view[12], -float(Window_GetClientWidth()) / 2) << "window pixels, not the room's";
+    dev_->ClearRecords();
+
+    const int s = Surface_Create(4, 4, -1);
+    ASSERT_TRUE(Surface_SetTarget(0, s));
+    DrawRoom();
+    for (const RecordedDraw& d : Take()) EXPECT_NE(d.texture0, SpriteTexture(cursor));
+    Surface_ResetTarget();
+    Run_CursorSprite = -1;
+    IO_State[0].x = IO_State[0].y = 0;
 }
 
 }  // namespace
