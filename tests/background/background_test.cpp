@@ -1,6 +1,13 @@
 // Backgrounds: the BGND reader over hand-laid chunks (damaged ones too), the
 // table, backgrounds made at run time and their draws on a recording device.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstring>
 #include <filesystem>
@@ -17,6 +24,8 @@
 #include "runner/graphics/image_codecs.h"
 #include "runner/graphics/matrices.h"
 #include "runner/graphics/texture_page.h"
+#include "runner/ds/ds_map.h"
+#include "runner/ds/ds_pool.h"
 #include "runner/io/async_requests.h"
 #include "runner/io/http.h"
 #include "runner/run/datafile_format.h"
@@ -559,4 +568,99 @@ TEST_F(BackgroundFiles, AUrlAddGivesItsIndexAtOnceAndStaysEmpty)
     EXPECT_FALSE(Background_Replace(index, "http://127.0.0.1:9/other.png", false, false, false));
 }
 
+// Serves one answer to one request on a loopback port of its own.
+class OneShotServer {
+public:
+    explicit OneShotServer(std::string reply) : reply_(std::move(reply))
+    {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(listener_, 1);
+        socklen_t len = sizeof a;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] {
+            pollfd p{listener_, POLLIN, 0};
+            if (poll(&p, 1, 5000) <= 0) return;
+            const int c = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0) return;
+            char buffer[4096];
+            std::string in;
+            while (in.find("\r\n\r\n") == std::string::npos) {
+                pollfd q{c, POLLIN, 0};
+                if (poll(&q, 1, 5000) <= 0) break;
+                const ssize_t n = recv(c, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                in.append(buffer, size_t(n));
+            }
+            send(c, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+            close(c);
+        });
+    }
+    ~OneShotServer()
+    {
+        thread_.join();
+        close(listener_);
+    }
+    std::string Url(const char* path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    std::string reply_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+int32_t g_LoadedEvent = -1;
+double g_LoadedId = -2, g_LoadedStatus = -2;
+
+double MapNumber(const char* key)
+{
+    CDS_Map* map = DsMap_GetByIndex(g_AsyncLoadMap);
+    if (!map) return -99;
+    Value k{};
+    Value_SetString(&k, key);
+    const DsMapNode* n = DsMap_FindValue(map, &k);
+    Value_Free(&k);
+    return n ? n->value.real : -99;
+}
+
+TEST_F(BackgroundFiles, AUrlBackgroundIsDecodedWhenItsImageArrives)
+{
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 4; ++i) rgba.insert(rgba.end(), {0, 0, 255, 255});
+    unsigned char* png = nullptr;
+    size_t size = 0;
+    ASSERT_TRUE(PNG_Encode(rgba.data(), 2, 2, &png, &size));
+    OneShotServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) +
+                         "\r\nConnection: close\r\n\r\n" + std::string(reinterpret_cast<char*>(png), size));
+    std::free(png);
+    void (*saved)(int32_t) = Async_EventPerformer;
+    Async_EventPerformer = [](int32_t event) {
+        g_LoadedEvent = event;
+        g_LoadedId = MapNumber("id");
+        g_LoadedStatus = MapNumber("status");
+    };
+    const int32_t index = Background_Add(server.Url("/blue.png").c_str(), false, false, false);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(Background_Data(index)->width, 0) << "empty until the image arrives";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (g_LoadedEvent < 0 && std::chrono::steady_clock::now() < deadline) {
+        Async_ProcessRequests();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Async_EventPerformer = saved;
+    EXPECT_EQ(g_LoadedEvent, 60);
+    EXPECT_EQ(g_LoadedId, double(index));
+    EXPECT_EQ(g_LoadedStatus, 0);
+    const CBackground* b = Background_Data(index);
+    EXPECT_EQ(b->width, 2);
+    ASSERT_NE(b->bitmap, nullptr);
+    EXPECT_EQ(b->bitmap->pixels[3], 0xFF0000FFu);
+}
+
 }  // namespace
+
