@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "runner/code/errors.h"
+#include "runner/code/value_serialise.h"
+#include "runner/io/buffer.h"
 #include "runner/code/value.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/matrices.h"
@@ -331,6 +333,63 @@ void Camera_RoomEnd()
 {
     delete g_Cameras.scriptSelf;
     g_Cameras.scriptSelf = nullptr;
+}
+
+namespace {
+
+// The fields of a camera in saved order.
+template <typename Camera, typename IntFn, typename FloatFn>
+void EachField(Camera* c, IntFn onInt, FloatFn onFloat)
+{
+    onInt(c->id);
+    for (auto* m : {c->proj, c->view, c->viewProj, c->invProj, c->invView, c->invViewProj})
+        for (int k = 0; k < 16; ++k) onFloat(m[k]);
+    for (auto* f : {&c->viewX, &c->viewY, &c->viewWidth, &c->viewHeight, &c->speedX, &c->speedY, &c->borderX,
+                    &c->borderY, &c->angle})
+        onFloat(*f);
+    for (auto* i : {&c->target, &c->beginScript, &c->endScript, &c->updateScript}) onInt(*i);
+}
+
+}  // namespace
+
+void Camera_WriteAll(IBuffer* b)
+{
+    IBuffer_WriteS32(b, int32_t(g_Cameras.cameras.size()));
+    for (CCamera* c : g_Cameras.cameras) {
+        IBuffer_WriteS32(b, 1);
+        EachField(c, [b](int32_t v) { IBuffer_WriteS32(b, v); },
+                  [b](float v) { IBuffer_WriteNumber(b, kBufferF32, v); });
+        IBuffer_WriteS32(b, c->is2D);
+        IBuffer_WriteS32(b, c->rebuild);
+    }
+}
+
+bool Camera_ReadAll(SaveReader* in)
+{
+    // One present flag and the smallest camera record: 1 + 1 + 96 + 9 + 4 + 2 words.
+    const int32_t count = in->Count(4 * 113, "cameras");
+    if (!in->ok) return false;
+    for (CCamera* c : g_Cameras.cameras) delete c;
+    g_Cameras.cameras.clear();
+    g_Cameras.active = nullptr;
+    for (int32_t k = 0; k < count && in->ok; ++k) {
+        if (in->S32() == 0) continue;
+        auto* c = new CCamera();
+        EachField(c, [in](int32_t& v) { v = in->S32(); }, [in](float& v) { v = in->F32(); });
+        c->is2D = in->S32() != 0;
+        c->rebuild = in->S32() != 0;
+        if (!in->ok) {
+            delete c;
+            break;
+        }
+        if (c->id < 0) c->id = g_Cameras.nextId;
+        g_Cameras.nextId = std::max(g_Cameras.nextId, c->id + 1);
+        // Kept in ascending id order for the lookup.
+        auto& t = g_Cameras.cameras;
+        t.insert(std::lower_bound(t.begin(), t.end(), c, [](const CCamera* a, const CCamera* b) { return a->id < b->id; }),
+                 c);
+    }
+    return in->ok;
 }
 
 void Camera_SetViewArea(float x, float y, float w, float h, float angle)

@@ -57,6 +57,15 @@ void Camera_RoomEnd();
 // The default camera set to an area and made active.
 void Camera_SetViewArea(float x, float y, float width, float height, float angle);
 
+// The camera table in a saved game: the slot count, then per slot a present
+// flag and the camera (id, the six matrices, the nine area fields, target and
+// scripts, the two flags). Reading replaces every camera; false on a damaged
+// record.
+class IBuffer;
+struct SaveReader;
+void Camera_WriteAll(IBuffer* buffer);
+bool Camera_ReadAll(SaveReader* in);
+
 // The follow rule of views and cameras: the new position of a view area of
 // the given size that keeps (x, y) inside its borders, clamped to the room
 // and limited by the speed (negative: no limit).

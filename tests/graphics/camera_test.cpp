@@ -11,7 +11,10 @@
 #include "runner/code/value.h"
 #include "runner/graphics/camera.h"
 #include "runner/graphics/matrices.h"
+#include "runner/code/value_serialise.h"
 #include "runner/graphics/surface.h"
+#include "runner/io/buffer.h"
+#include "runner/io/buffer_table.h"
 #include "runner/object/instance.h"
 #include "runner/run/object_table.h"
 #include "runner/run/room_draw.h"
@@ -221,4 +224,43 @@ TEST_F(Cameras, ApplyingACameraSetsTheCullingRectangleFromItsArea)
     for (int k = 0; k < 16; ++k) EXPECT_FLOAT_EQ(view[k], Camera_Get(id)->view[k]) << k;
 }
 
+TEST_F(Cameras, TheTableIsSavedAndReadBackWithEveryField)
+{
+    const int a = int(Real("camera_create_view", {10, 20, 320, 240, 30, 7, 2, 3, 4, 5}));
+    const int gone = int(Real("camera_create", {}));
+    const int b = int(Real("camera_create_view", {0, 0, 64, 32}));
+    Real("camera_set_begin_script", {double(b), 4});
+    Real("camera_destroy", {double(gone)});
+    const CCamera before = *Camera_Get(a);
+    const int buffer = Buffer_Create(64, kBufferGrow, 1);
+    IBuffer* out = Buffer_GetByIndex(buffer);
+    Camera_WriteAll(out);
+    out->Seek(0, 0);
+
+    Camera_Clear();
+    Real("camera_create", {});  // replaced by what is read
+    SaveReader in(out);
+    ASSERT_TRUE(Camera_ReadAll(&in)) << (in.why ? in.why : "");
+    const CCamera* c = Camera_Get(a);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(Camera_Get(gone), nullptr);
+    EXPECT_EQ(c->viewX, 10);
+    EXPECT_EQ(c->angle, 30);
+    EXPECT_EQ(c->target, 7);
+    EXPECT_EQ(c->borderY, 5);
+    for (int k = 0; k < 16; ++k) EXPECT_EQ(c->invViewProj[k], before.invViewProj[k]) << k;
+    EXPECT_EQ(c->is2D, before.is2D);
+    EXPECT_EQ(Camera_Get(b)->beginScript, 4);
+    EXPECT_GT(Real("camera_create", {}), b) << "new ids follow the read ones";
+
+    // A count the buffer cannot hold is refused.
+    out->Seek(0, 0);
+    IBuffer_WriteS32(out, 1000000);
+    out->Seek(0, 0);
+    SaveReader damaged(out);
+    EXPECT_FALSE(Camera_ReadAll(&damaged));
+    Buffer_DeleteByIndex(buffer);
+}
+
 }  // namespace
+
