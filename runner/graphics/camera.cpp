@@ -12,6 +12,7 @@
 #include "runner/code/value.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/matrices.h"
+#include "runner/graphics/renderer_services.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/window.h"
 #include "runner/object/game_object.h"
@@ -392,14 +393,55 @@ bool Camera_ReadAll(SaveReader* in)
     return in->ok;
 }
 
+namespace {
+
+// Areas set again and again (surfaces every frame, the whole window around
+// the room) reuse their matrices instead of building and inverting them.
+struct CachedArea {
+    CCamera camera;
+    int64_t stamp = -1;  // the frame that last used it; -1 free
+};
+CachedArea g_AreaCache[16];
+
+bool Near(float a, float b) { return std::fabs(double(a) - double(b)) <= 1e-10; }
+
+}  // namespace
+
 void Camera_SetViewArea(float x, float y, float w, float h, float angle)
 {
     CCamera* c = Camera_Get(g_Cameras.defaultId);
     if (!c) return;
-    c->viewX = x, c->viewY = y, c->viewWidth = w, c->viewHeight = h, c->angle = angle;
+    const int64_t frame = int64_t(DebugOverlay_FrameCounter);
     if (c->is2D) {
-        CCamera_BuildOrtho(c, x + w / 2, y + h / 2);
+        CachedArea* hit = nullptr;
+        for (CachedArea& e : g_AreaCache) {
+            const CCamera& k = e.camera;
+            if (e.stamp >= 0 && Near(k.viewX, x) && Near(k.viewY, y) && Near(k.viewWidth, w) &&
+                Near(k.viewHeight, h) && Near(k.angle, angle)) {
+                hit = &e;
+                break;
+            }
+        }
+        if (hit) {
+            hit->stamp = frame;
+            CCamera_CopyFrom(c, &hit->camera);
+        } else {
+            c->viewX = x, c->viewY = y, c->viewWidth = w, c->viewHeight = h, c->angle = angle;
+            CCamera_BuildOrtho(c, x + w / 2, y + h / 2);
+            CCamera_Apply(c);
+            CachedArea* slot = &g_AreaCache[0];
+            for (CachedArea& e : g_AreaCache) {
+                if (e.stamp < 0) {
+                    slot = &e;
+                    break;
+                }
+                if (e.stamp < slot->stamp) slot = &e;
+            }
+            slot->stamp = frame;
+            CCamera_CopyFrom(&slot->camera, c);
+        }
     } else {
+        c->viewX = x, c->viewY = y, c->viewWidth = w, c->viewHeight = h, c->angle = angle;
         float view[16], proj[16];
         LookAt(view, x + w / 2, y + h / 2, -w, angle);
         Matrix_BuildPerspective(proj, 1.0f, w != 0 ? -h / w : 0, 1.0f, 32000.0f);

@@ -262,5 +262,29 @@ TEST_F(Cameras, TheTableIsSavedAndReadBackWithEveryField)
     Buffer_DeleteByIndex(buffer);
 }
 
+TEST_F(Cameras, TheDefaultCameraTakesEachAreaSetAgainAsWhenFirstSet)
+{
+    Camera_CreateDefault();
+    const CCamera* d = Camera_Get(Camera_GetDefaultId());
+    ASSERT_NE(d, nullptr);
+    const float areas[][5] = {{0, 0, 64, 48, 0}, {10, 5, 32, 16, 0}, {0, 0, 64, 48, 0}, {3, 4, 20, 10, 90}};
+    for (const auto& a : areas) {
+        Camera_SetViewArea(a[0], a[1], a[2], a[3], a[4]);
+        EXPECT_EQ(Camera_GetActive(), d);
+        EXPECT_EQ(d->viewX, a[0]);
+        EXPECT_EQ(d->viewWidth, a[2]);
+        EXPECT_EQ(d->angle, a[4]);
+        CCamera fresh;
+        fresh.viewX = a[0], fresh.viewY = a[1], fresh.viewWidth = a[2], fresh.viewHeight = a[3], fresh.angle = a[4];
+        CCamera_BuildOrtho(&fresh, a[0] + a[2] / 2, a[1] + a[3] / 2);
+        for (int k = 0; k < 16; ++k) EXPECT_FLOAT_EQ(d->view[k], fresh.view[k]) << a[0] << " " << k;
+        float view[16];
+        Graphics_GetMatrix(kMatrixView, view);
+        EXPECT_FLOAT_EQ(view[12], fresh.view[12]) << "applied to the renderer";
+    }
+    const int32_t* r = g_DrawState.viewRect;
+    EXPECT_NEAR(r[0], 3 + 10 - 5, 1) << "the turned area's box";
+}
+
 }  // namespace
 
