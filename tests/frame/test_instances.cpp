@@ -22,6 +22,7 @@
 #include "runner/run/object_table.h"
 #include "runner/run/room_change.h"
 #include "runner/run/rooms.h"
+#include "runner/graphics/camera.h"
 #include "runner/run/timelines.h"
 #include "runner/sprite/sprite.h"
 
@@ -519,6 +520,22 @@ TEST_F(OutsideViewPass, RaisedEveryFrameOutsideViewZeroAndNotBefore)
     Run_CurrentRoom->views[0].visible = 0;  // hidden views raise nothing
     Event_OutsidePass();
     EXPECT_EQ(g_OutsideViewEvents, 2);
+}
+
+TEST_F(OutsideViewPass, LayerFormatViewsTestWhatTheirCameraSees)
+{
+    Run_LayeredRooms = true;
+    CCamera* c = Camera_Create();
+    c->viewX = 200, c->viewWidth = 100, c->viewHeight = 50;
+    Run_CurrentRoom->views[0].camera = c->id;
+    CInstance* i = Instance_Create(0, 250, 25);
+    Event_OutsidePass();
+    EXPECT_EQ(g_OutsideViewEvents, 0) << "inside the camera's area, outside the view record's";
+    CInstance_SetPosition(i, 50, 25);
+    Event_OutsidePass();
+    EXPECT_EQ(g_OutsideViewEvents, 1);
+    Run_LayeredRooms = false;
+    Camera_Clear();
 }
 
 TEST_F(OutsideViewPass, RotatedViewTestsItsEdgesNotOnlyItsBox)
