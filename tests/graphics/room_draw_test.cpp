@@ -434,5 +434,18 @@ TEST_F(RoomContents, TheCursorSpriteIsDrawnLastAtTheMouseUnlessTheStackIsUnbalan
     IO_State[0].x = IO_State[0].y = 0;
 }
 
+TEST_F(RoomDraw, ThreeDModeIsKeptAcrossTheFrameButNotAfterAnUnbalancedStack)
+{
+    Graphics_Set3DMode(true);
+    DrawRoom();
+    EXPECT_TRUE(g_DrawState.mode3d) << "switched off for the GUI pass only";
+    const int s = Surface_Create(4, 4, -1);
+    ASSERT_TRUE(Surface_SetTarget(0, s));
+    DrawRoom();
+    EXPECT_FALSE(g_DrawState.mode3d) << "the frame ended before the GUI pass";
+    Surface_ResetTarget();
+    Graphics_Set3DMode(false);
+}
+
 }  // namespace
 
