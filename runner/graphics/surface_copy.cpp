@@ -104,7 +104,13 @@ void Graphics_WriteSurfacePixels(PlatformTexture* t, const uint32_t* pixels, int
 TBitmap* Surface_GrabToBitmap(int id, int x, int y, int w, int h)
 {
     PlatformTexture* t = Surface_GetPlatformTexture(id);
-    if (!g_Display.device || !t || w < 1 || h < 1) return nullptr;
+    GpuDevice* d = g_Display.device;
+    if (!d || !t || w < 1 || h < 1) return nullptr;
+    // Sizes no texture could have are refused before any allocation.
+    if (w > d->Caps().maxTextureWidth || h > d->Caps().maxTextureHeight) {
+        g_DebugConsole->Output("Grab of %d x %d refused: larger than the largest texture\n", w, h);
+        return nullptr;
+    }
     Batch_Flush();
     uint32_t* pixels = nullptr;
     if (x < 0 || y < 0 || x + w > t->width || y + h > t->height) {

@@ -362,6 +362,7 @@ TEST_F(SurfaceBuiltins, GrabsOutsideTheSurfaceAreZeroWhereNothingLies)
     b->Unlock();
     delete b;
     EXPECT_EQ(Surface_GrabToBitmap(99, 0, 0, 1, 1), nullptr);
+    EXPECT_EQ(Surface_GrabToBitmap(s, 0, 0, 1 << 30, 1 << 30), nullptr) << "refused before allocating";
 }
 
 TEST_F(SurfaceBuiltins, BuffersReachSurfacesOnceTheDisplayHasStarted)
