@@ -207,7 +207,7 @@ bool CBackground_LoadFromChunk(CBackground* b, const uint8_t* data, size_t size,
     b->smooth = smooth != 0;
     b->preload = preload != 0;
     if (page != 0) {
-        if (!r.Contains(page, sizeof(TPageEntry))) {
+        if (!r.Contains(page, sizeof(TPageEntry)) || page % alignof(TPageEntry) != 0) {
             CBackground_Clear(b);
             return false;
         }

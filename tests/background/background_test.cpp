@@ -165,9 +165,11 @@ TEST_F(BackgroundTable, DamagedEntriesAreReadWithinTheFile)
     const uint32_t name = file.Text("bg_bad");
     const uint32_t pastPage = file.Entry(name, 1, 1, 1, 0x7FFFFFF0u, 1);
     const uint32_t badName = file.Entry(0x7FFFFFF0u, 0, 0, 0, 0, 1);
-    const size_t body = file.Chunk({pastPage, badName, 0x7FFFFFF0u});
+    const uint32_t oddPage = file.Entry(name, 0, 0, 0, file.Page(4, 4) + 1, 1);
+    const size_t body = file.Chunk({pastPage, badName, 0x7FFFFFF0u, oddPage});
     ASSERT_TRUE(file.Load(body));
-    ASSERT_EQ(Background_Count(), 3);
+    ASSERT_EQ(Background_Count(), 4);
+    EXPECT_EQ(Background_Data(3)->entry, nullptr) << "a page word that cannot hold an entry";
     const CBackground* b = Background_Data(0);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->entry, nullptr);
