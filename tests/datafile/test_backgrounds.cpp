@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runner/run/datafile_format.h"
+#include "tools/datafile/dump.h"
 #include "tools/datafile/manifest.h"
 #include "tools/datafile/reader.h"
 #include "tools/datafile/texture_pages.h"
@@ -68,6 +69,9 @@ TEST(ManifestBackgrounds, ImagesFlagsAndRoomReferencesAreWrittenAndReadBack)
     ASSERT_TRUE(ReadDataFile(bytes.data(), bytes.size(), &file)) << file.errors.front();
     EXPECT_TRUE(file.content.backgrounds == game.data.backgrounds);
     EXPECT_TRUE(file.content.rooms == game.data.rooms);
+    const std::string dump = DumpDataFile(file);
+    EXPECT_NE(dump.find("background 2 \"bg_sea\": transparent 1, smooth 1, preload 0, page entry 1"), std::string::npos)
+        << dump;
 
     // The entry's page word is the offset of the image's TPAG entry, whose
     // full size is the image's.
