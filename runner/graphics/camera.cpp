@@ -327,7 +327,8 @@ void Camera_Clear()
 
 void Camera_RoomStart()
 {
-    if (!g_Cameras.scriptSelf) g_Cameras.scriptSelf = new CInstance(0, 0, 0, -1, false);
+    // Only layer-format rooms draw through cameras.
+    if (Run_LayeredRooms && !g_Cameras.scriptSelf) g_Cameras.scriptSelf = new CInstance(0, 0, 0, -1, false);
 }
 
 void Camera_RoomEnd()
