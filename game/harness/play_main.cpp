@@ -1,5 +1,6 @@
 // play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY[,FRAME:KEY...]]
-//      [--joystick FRAME:BUTTON[,FRAME:BUTTON...]] [--save FRAME] [--load FRAME] [RUNNER_OPTION...]]
+//      [--joystick FRAME:BUTTON[,FRAME:BUTTON...]] [--save FRAME] [--load FRAME] [--shot FRAME]
+//      [RUNNER_OPTION...]]
 //
 // Runs the game with a fixed clock and random seed for at most FRAMES frames
 // and writes SAVE_FOLDER/trace.txt: one block per frame with the room, the
@@ -16,6 +17,9 @@
 // --save writes the run as "harness.sav" in the save area at the start of
 // its frame, before the frame's events; --load asks for it back at the start
 // of its frame, as game_load does (the load happens between frames).
+//
+// --shot writes the window's picture once FRAME frames have been drawn as
+// SAVE_FOLDER/frameFRAME.png (8-bit RGBA).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +28,9 @@
 #include <vector>
 
 #include "game/notes.h"
+#include "runner/graphics/bitmap.h"
+#include "runner/graphics/image_codecs.h"
+#include "runner/graphics/screen_capture.h"
 #include "runner/core/thread.h"
 #include "runner/library/math_functions.h"
 #include "runner/object/instance.h"
@@ -55,6 +62,8 @@ std::multimap<long, int> g_JoystickPresses;  // frame -> button 1..8
 int32_t g_Joystick = -1;
 long g_SaveFrame = -1;
 long g_LoadFrame = -1;
+long g_ShotFrame = -1;
+std::string g_Folder;
 constexpr const char* kSaveFile = "harness.sav";
 
 // "FRAME:KEY,FRAME:KEY..." into presses, keys up to max; false when malformed.
@@ -123,9 +132,26 @@ void Snapshot()
     g_Seen = std::move(now);
 }
 
+// The picture the last frame left in the window, as a PNG file.
+void Shot()
+{
+    int32_t w = 0, h = 0;
+    uint32_t* pixels = Graphics_ReadScreen(&w, &h);
+    const std::string path = g_Folder + "/frame" + std::to_string(g_Frame) + ".png";
+    unsigned char* png = nullptr;
+    size_t size = 0;
+    if (pixels) Bitmap_SwapRedBlueInPlace(pixels, w, h);
+    FILE* f = pixels && PNG_Encode(pixels, w, h, &png, &size) ? std::fopen(path.c_str(), "wb") : nullptr;
+    if (!f || std::fwrite(png, 1, size, f) != size) std::fprintf(g_Trace, "shot failed\n");
+    if (f) std::fclose(f);
+    std::free(png);
+    delete[] pixels;
+}
+
 void FrameHook()
 {
     if (g_Frame == 0) Math_SetSeed(g_Seed);
+    if (g_Frame == g_ShotFrame) Shot();
     Snapshot();
     if (g_Frame >= g_Frames) {
         // Enough frames: this one runs no events and the game ends after it.
@@ -165,7 +191,7 @@ int main(int argc, char** argv)
 {
     if (argc < 3) {
         std::fprintf(stderr, "usage: play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY,...] [--joystick FRAME:BUTTON,...] "
-                     "[--save FRAME] [--load FRAME] [RUNNER_OPTION...]]\n");
+                     "[--save FRAME] [--load FRAME] [--shot FRAME] [RUNNER_OPTION...]]\n");
         return 2;
     }
     char* end = nullptr;
@@ -185,6 +211,7 @@ int main(int argc, char** argv)
         g_Seed = uint32_t(seed);
     }
     const std::string folder = argv[2];
+    g_Folder = folder;
     if (folder.empty() || folder[0] != '/') {
         std::fprintf(stderr, "play: the save folder must be an absolute path\n");
         return 2;
@@ -222,8 +249,9 @@ int main(int argc, char** argv)
             continue;
         }
         const std::string option = argv[k];
-        if (option == "--save" || option == "--load") {
-            if (k + 1 >= argc || !ParseFrame(argv[k + 1], option == "--save" ? &g_SaveFrame : &g_LoadFrame)) {
+        if (option == "--save" || option == "--load" || option == "--shot") {
+            long* frame = option == "--save" ? &g_SaveFrame : option == "--load" ? &g_LoadFrame : &g_ShotFrame;
+            if (k + 1 >= argc || !ParseFrame(argv[k + 1], frame)) {
                 std::fprintf(stderr, "play: %s wants a frame number\n", option.c_str());
                 return 2;
             }

@@ -250,6 +250,11 @@ public:
     // pixels; false when the rectangle leaves the texture.
     virtual bool ReadPixels(GpuTexture* source, int x, int y, int width, int height, void* pixels,
                             int pitch) = 0;
+    // Copies a width x height rectangle of one texture (the back buffer when
+    // null) to (dx, dy) of another, unscaled; false when either rectangle
+    // leaves its texture or both are the same texture.
+    virtual bool CopyRect(GpuTexture* source, int sx, int sy, int width, int height, GpuTexture* target, int dx,
+                          int dy) = 0;
     virtual GpuDepthBuffer* CreateDepthBuffer(int width, int height) = 0;
     virtual void ReleaseDepthBuffer(GpuDepthBuffer* d) = 0;
 

@@ -22,10 +22,11 @@
 
 struct GpuTexture {
     GLuint texture = 0;       // single-sampled colour
-    GLuint renderbuffer = 0;  // multisampled colour (the back buffer only)
+    GLuint renderbuffer = 0;  // multisampled colour (the back buffer, render targets of a multisampled device)
     int width = 0, height = 0;
     int samples = 0;
     bool renderTarget = false;
+    bool stale = false;  // the multisampled colour is newer than the texture
     GpuTextureFormat format = GpuTextureFormat::Argb8;
 };
 
@@ -358,6 +359,8 @@ public:
     void GetTextureSize(const GpuTexture* t, int* width, int* height) const override;
     bool UpdateTexture(GpuTexture* t, int x, int y, int width, int height, const void* pixels, int pitch) override;
     bool ReadPixels(GpuTexture* source, int x, int y, int width, int height, void* pixels, int pitch) override;
+    bool CopyRect(GpuTexture* source, int sx, int sy, int width, int height, GpuTexture* target, int dx,
+                  int dy) override;
     GpuDepthBuffer* CreateDepthBuffer(int width, int height) override;
     void ReleaseDepthBuffer(GpuDepthBuffer* d) override;
 
@@ -404,6 +407,9 @@ private:
     // Makes a program current for setting its uniforms.
     void UseForUniforms(GpuProgram* p);
     bool PrepareDraw();
+    // Copies a multisampled render target's colour into its texture.
+    void Resolve(GpuTexture* t);
+    void MarkTargetsDrawn();
     // Binds the colour of t for reading, resolving a multisampled one first.
     bool BindForRead(GpuTexture* t);
     void MarkRenderState(GpuRenderState s);
@@ -415,7 +421,7 @@ private:
     GpuPresentParams params_{};
     std::vector<Program> programs_ = std::vector<Program>(kGlVariantCount);  // by variant key
     GLuint vao_ = 0;
-    GLuint drawFbo_ = 0, readFbo_ = 0, resolveFbo_ = 0, resolveTexture_ = 0;
+    GLuint drawFbo_ = 0, readFbo_ = 0, resolveFbo_ = 0, resolveTexture_ = 0, copyFbo_ = 0;
     int resolveWidth_ = 0, resolveHeight_ = 0;
     GLuint upBuffer_ = 0;
     uint32_t upBufferSize_ = 0;
@@ -468,6 +474,7 @@ GlDevice::~GlDevice()
     }
     for (GpuTexture* t : textures_owned_) {
         glDeleteTextures(1, &t->texture);
+        if (t->renderbuffer) glDeleteRenderbuffers(1, &t->renderbuffer);
         delete t;
     }
     for (GpuDepthBuffer* d : depths_owned_) {
@@ -485,8 +492,8 @@ GlDevice::~GlDevice()
     glDeleteSamplers(kGpuSamplerStages, samplers_);
     if (upBuffer_) glDeleteBuffers(1, &upBuffer_);
     if (resolveTexture_) glDeleteTextures(1, &resolveTexture_);
-    GLuint fbos[] = {drawFbo_, readFbo_, resolveFbo_};
-    glDeleteFramebuffers(3, fbos);
+    GLuint fbos[] = {drawFbo_, readFbo_, resolveFbo_, copyFbo_};
+    glDeleteFramebuffers(4, fbos);
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
@@ -497,6 +504,7 @@ bool GlDevice::Init(const GpuPresentParams& params)
     glGenFramebuffers(1, &drawFbo_);
     glGenFramebuffers(1, &readFbo_);
     glGenFramebuffers(1, &resolveFbo_);
+    glGenFramebuffers(1, &copyFbo_);
     glGenBuffers(1, &upBuffer_);
     glGenSamplers(kGpuSamplerStages, samplers_);
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
@@ -718,6 +726,7 @@ void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
     glClear(bits);
     glDisable(GL_SCISSOR_TEST);
     dirty_ |= kDirtyColourMask | kDirtyDepth | kDirtyStencil;
+    if (bits & GL_COLOR_BUFFER_BIT) MarkTargetsDrawn();
 }
 
 void GlDevice::SetViewport(const GpuViewport& vp)
@@ -1060,7 +1069,38 @@ bool GlDevice::ApplyStates()
     return true;
 }
 
-bool GlDevice::PrepareDraw() { return BindFramebuffer() && ApplyStates(); }
+void GlDevice::Resolve(GpuTexture* t)
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->renderbuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    dirty_ |= kDirtyColourMask;
+    glBlitFramebuffer(0, 0, t->width, t->height, 0, 0, t->width, t->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    framebufferDirty_ = true;
+    t->stale = false;
+}
+
+void GlDevice::MarkTargetsDrawn()
+{
+    for (GpuTexture* t : targets_)
+        if (t && t->samples && t != &backBuffer_) t->stale = true;
+}
+
+bool GlDevice::PrepareDraw()
+{
+    // Sampled render targets show what was drawn into them.
+    for (GpuTexture* t : textures_)
+        if (t && t->stale) Resolve(t);
+    if (!BindFramebuffer() || !ApplyStates()) return false;
+    MarkTargetsDrawn();
+    return true;
+}
 
 void GlDevice::BindVertexLayout(GLuint buffer, uintptr_t offset, uint32_t stride)
 {
@@ -1205,6 +1245,22 @@ GpuTexture* GlDevice::CreateTexture(int width, int height, bool renderTarget, Gp
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        // On a multisampled device render targets draw into samples of their own,
+        // resolved into the texture before it is sampled or read.
+        if (renderTarget && backBuffer_.samples) {
+            glGenRenderbuffers(1, &t->renderbuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, t->renderbuffer);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, backBuffer_.samples, internal, width, height);
+            if (glGetError() == GL_NO_ERROR) {
+                t->samples = backBuffer_.samples;
+                glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->renderbuffer);
+                glClear(GL_COLOR_BUFFER_BIT);
+                glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+            } else {
+                glDeleteRenderbuffers(1, &t->renderbuffer);
+                t->renderbuffer = 0;
+            }
+        }
         framebufferDirty_ = true;
     }
     textures_owned_.push_back(t);
@@ -1225,6 +1281,7 @@ void GlDevice::ReleaseTexture(GpuTexture* t)
             framebufferDirty_ = true;
         }
     glDeleteTextures(1, &t->texture);
+    if (t->renderbuffer) glDeleteRenderbuffers(1, &t->renderbuffer);
     delete t;
 }
 
@@ -1237,8 +1294,8 @@ void GlDevice::GetTextureSize(const GpuTexture* t, int* width, int* height) cons
 bool GlDevice::UpdateTexture(GpuTexture* t, int x, int y, int width, int height, const void* pixels, int pitch)
 {
     const int bytes = t && t->format == GpuTextureFormat::Argb4 ? 2 : 4;
-    if (!t || t->samples || !pixels || x < 0 || y < 0 || width < 1 || height < 1 || x + width > t->width ||
-        y + height > t->height || pitch < width * bytes || pitch % bytes)
+    if (!t || (t->samples && t == &backBuffer_) || !pixels || x < 0 || y < 0 || width < 1 || height < 1 ||
+        x + width > t->width || y + height > t->height || pitch < width * bytes || pitch % bytes)
         return false;
     glBindTexture(GL_TEXTURE_2D, t->texture);
     textureDirty_ |= 1;
@@ -1250,6 +1307,23 @@ bool GlDevice::UpdateTexture(GpuTexture* t, int x, int y, int width, int height,
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (t->samples) {
+        // The samples take the written rectangle too.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->renderbuffer);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        dirty_ |= kDirtyColourMask;
+        glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+        framebufferDirty_ = true;
+    }
     return true;
 }
 
@@ -1266,6 +1340,38 @@ bool GlDevice::ReadPixels(GpuTexture* source, int x, int y, int width, int heigh
     return glGetError() == GL_NO_ERROR;
 }
 
+bool GlDevice::CopyRect(GpuTexture* source, int sx, int sy, int width, int height, GpuTexture* target, int dx,
+                        int dy)
+{
+    GpuTexture* s = source ? source : &backBuffer_;
+    GpuTexture* t = target ? target : &backBuffer_;
+    if (s == t || width < 1 || height < 1 || sx < 0 || sy < 0 || dx < 0 || dy < 0 || sx + width > s->width ||
+        sy + height > s->height || dx + width > t->width || dy + height > t->height)
+        return false;
+    if (!BindForRead(s)) return false;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copyFbo_);
+    if (t->samples) {
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->renderbuffer);
+    } else {
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
+    }
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    const bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        dirty_ |= kDirtyColourMask;
+        // Same size both sides: nearest and linear filtering agree.
+        glBlitFramebuffer(sx, sy, sx + width, sy + height, dx, dy, dx + width, dy + height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        if (t->samples && t != &backBuffer_) t->stale = true;
+    }
+    framebufferDirty_ = true;
+    return complete && glGetError() == GL_NO_ERROR;
+}
+
 GpuDepthBuffer* GlDevice::CreateDepthBuffer(int width, int height)
 {
     if (width < 1 || height < 1 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight) return nullptr;
@@ -1275,7 +1381,10 @@ GpuDepthBuffer* GlDevice::CreateDepthBuffer(int width, int height)
     d->height = height;
     glGenRenderbuffers(1, &d->renderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, d->renderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    // Matching the render targets' samples.
+    d->samples = backBuffer_.samples;
+    if (d->samples) glRenderbufferStorageMultisample(GL_RENDERBUFFER, d->samples, GL_DEPTH24_STENCIL8, width, height);
+    else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     if (glGetError() != GL_NO_ERROR) {
         glDeleteRenderbuffers(1, &d->renderbuffer);
         delete d;

@@ -1,5 +1,6 @@
 #include "runner/input/dialogs.h"
 #include "runner/graphics/display.h"
+#include "runner/graphics/surface_copy.h"
 
 #include <algorithm>
 #include <cctype>
@@ -274,6 +275,7 @@ void Graphics_Shutdown()
 
 bool GR_D3D_Init(PlatformWindow* window, int width, int height, unsigned flags)
 {
+    Surface_InstallBufferServices();
     int cw = width, ch = height;
     if (PlatformDisplay_GetClientSize(window, &cw, &ch)) {
         width = std::min(width, cw);

@@ -1,5 +1,6 @@
 // The graphics builtins: one registration of every family, in a fixed order
 // so that each builtin keeps its registry index.
+#include "runner/background/background.h"
 #include "runner/graphics/draw_shapes.h"
 #include "runner/graphics/function_display.h"
 #include "runner/graphics/screen_capture.h"
@@ -20,7 +21,7 @@ void Graphics_RegisterFunctions()
     Font_RegisterTextureFunctions();
     Text_RegisterFunctions();
     Sprite_RegisterDrawFunctions();
-    // The background family comes here.
+    Background_RegisterDrawFunctions();
     Shader_RegisterCornerIdFunction();
     // The tile family comes here.
     Surface_RegisterFunctions();

@@ -5,6 +5,7 @@
 #include "runner/code/error_hooks.h"
 #include "runner/graphics/draw_colour.h"
 #include "runner/graphics/surface.h"
+#include "runner/graphics/surface_copy.h"
 #include "runner/library/builtin_result.h"
 #include "runner/run/rooms.h"
 
@@ -171,4 +172,5 @@ void Surface_RegisterFunctions()
     Builtin_Register("draw_surface_general", F_DrawSurfaceGeneral, 15, 0);
     Builtin_Register("draw_surface_tiled", F_DrawSurfaceTiled, 3, 0);
     Builtin_Register("draw_surface_tiled_ext", F_DrawSurfaceTiledExt, 7, 0);
+    Surface_RegisterCopyFunctions();
 }

@@ -81,7 +81,7 @@ void RecordingDevice::ClearRecords()
     samplerCalls.clear();
     locks.clear();
     resets.clear();
-    beginScenes = endScenes = presents = 0;
+    beginScenes = endScenes = presents = copies = 0;
 }
 
 void RecordingDevice::ResetStates()
@@ -339,6 +339,21 @@ bool RecordingDevice::UpdateTexture(GpuTexture* gt, int x, int y, int width, int
             out[i] = c;
         }
     }
+    return true;
+}
+
+bool RecordingDevice::CopyRect(GpuTexture* source, int sx, int sy, int width, int height, GpuTexture* target, int dx,
+                               int dy)
+{
+    const Tex* s = source ? reinterpret_cast<Tex*>(source) : backBuffer_;
+    Tex* t = target ? reinterpret_cast<Tex*>(target) : backBuffer_;
+    if (s == t || width < 1 || height < 1 || sx < 0 || sy < 0 || dx < 0 || dy < 0 || sx + width > s->width ||
+        sy + height > s->height || dx + width > t->width || dy + height > t->height)
+        return false;
+    for (int row = 0; row < height; ++row)
+        std::memcpy(&t->pixels[size_t(dy + row) * size_t(t->width) + size_t(dx)],
+                    &s->pixels[size_t(sy + row) * size_t(s->width) + size_t(sx)], size_t(width) * 4);
+    ++copies;
     return true;
 }
 

@@ -80,6 +80,7 @@ public:
     std::vector<GpuPresentParams> resets;
     int beginScenes = 0, endScenes = 0, presents = 0;
     int vertexBuffersCreated = 0, vertexBuffersReleased = 0;
+    int copies = 0;
 
     // What the test makes the device do.
     GpuDeviceStatus status = GpuDeviceStatus::Ok;
@@ -152,6 +153,8 @@ public:
     void GetTextureSize(const GpuTexture* t, int* width, int* height) const override;
     bool UpdateTexture(GpuTexture* t, int x, int y, int width, int height, const void* pixels, int pitch) override;
     bool ReadPixels(GpuTexture* source, int x, int y, int width, int height, void* pixels, int pitch) override;
+    bool CopyRect(GpuTexture* source, int sx, int sy, int width, int height, GpuTexture* target, int dx,
+                  int dy) override;
     GpuDepthBuffer* CreateDepthBuffer(int width, int height) override;
     void ReleaseDepthBuffer(GpuDepthBuffer* d) override;
 

@@ -18,6 +18,9 @@
 #include "runner/graphics/matrices.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
+#include "runner/graphics/camera.h"
+#include "runner/run/room_draw.h"
+#include "runner/run/run.h"
 
 int32_t Surface_AppSurfaceId = kNoAppSurface;
 SurfaceDeferredResize Surface_AppResize;
@@ -50,6 +53,13 @@ PlatformTexture* g_CurrentPlatform[kStages] = {};
 std::vector<PlatformTexture*> g_Orphans;
 
 GpuDevice* Device() { return g_Display.device; }
+
+// Layer-format data sets its areas through the default camera.
+void SetViewArea(float x, float y, float w, float h, float angle)
+{
+    if (Run_LayeredRooms) Camera_SetViewArea(x, y, w, h, angle);
+    else Graphics_SetViewArea(x, y, w, h, angle);
+}
 int StageCount() { return std::clamp(g_Display.renderTargetCount, 1, kStages); }
 
 uint32_t Word(float f)
@@ -267,7 +277,7 @@ bool Surface_SetTarget(int stage, int id)
         }
         if (!RenderTarget_Set(0, t)) return false;
         Graphics_SetViewport(0, 0, s->width, s->height);
-        Graphics_SetViewArea(0, 0, float(s->width), float(s->height), 0);
+        SetViewArea(0, 0, float(s->width), float(s->height), 0);
         g_Targets[0] = id;
         Graphics_InvalidateCullRect();
         return true;
@@ -298,9 +308,15 @@ bool Surface_ResetTarget()
     for (int i = 0; i < kStages; ++i) g_Targets[i] = int32_t(w[10 + i]);
     g_Projection.ortho2d = w[9] != 0;
     g_StackWords -= kWordsPerEntry;
+    // Back to the screen during the GUI pass: the GUI transform again.
+    if (DrawRoom_InGuiPass && g_StackWords == 0) {
+        GUI_Begin();
+        if (changed) Graphics_InvalidateCullRect();
+        return true;
+    }
     if (changed) {
         Graphics_SetViewport(int32_t(w[0]), int32_t(w[1]), int32_t(w[2]), int32_t(w[3]));
-        Graphics_SetViewArea(Float(w[4]), Float(w[5]), Float(w[6]), Float(w[7]), Float(w[8]));
+        SetViewArea(Float(w[4]), Float(w[5]), Float(w[6]), Float(w[7]), Float(w[8]));
         Graphics_InvalidateCullRect();
     }
     return true;

@@ -35,6 +35,10 @@ bool Sound_Exists(int32_t sound);
 bool Sound_Replace(int32_t sound, const char* file);
 
 // ---- particles: indices of the particle layer, -1 for none ----
+// The depths at which particle systems draw, highest first; -1e9 for none.
+float ParticleSystem_MaxDepth();
+float ParticleSystem_NextDepthBelow(float depth);
+void ParticleSystem_DrawAtDepth(float depth);
 int32_t ParticleSystem_Create(int32_t layer, int32_t flag);
 void ParticleSystem_Reset(int32_t system);
 void ParticleSystem_SetDepth(int32_t system, float depth);

@@ -34,23 +34,16 @@ int32_t g_NextParticle = 0;
 
 }  // namespace
 
-bool Background_Exists(int32_t) { return false; }
-int32_t CBackground_GetWidth(int32_t) { return 0; }
-int32_t CBackground_GetHeight(int32_t) { return 0; }
-void CBackground_DrawTiled(int32_t background, float x, float y, float xscale, float yscale, bool htiled,
-                           bool vtiled, float left, float top, float width, float height, uint32_t colour,
-                           float alpha)
-{
-    Note("CBackground_DrawTiled", {double(background), x, y, xscale, yscale, double(htiled), double(vtiled), left,
-                                   top, width, height, double(colour), alpha});
-}
 void Effect_Create(bool below, int32_t kind, float x, float y, int32_t size, uint32_t colour)
 {
     Note("Effect_Create", {double(below), double(kind), x, y, double(size), double(colour)});
 }
 
 bool Sprite_Replace(int32_t, const char*, int32_t) { return false; }
-bool Background_Replace(int32_t, const char*) { return false; }
+
+float ParticleSystem_MaxDepth() { return -1e9f; }
+float ParticleSystem_NextDepthBelow(float) { return -1e9f; }
+void ParticleSystem_DrawAtDepth(float depth) { Note("ParticleSystem_DrawAtDepth", {depth}); }
 
 int32_t ParticleSystem_Create(int32_t layer, int32_t flag)
 {

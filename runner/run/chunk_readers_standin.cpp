@@ -2,6 +2,8 @@
 // loaded yet: each keeps its place in the loop and reads nothing. Each kind's
 // own loader replaces its line here.
 #include "runner/extension/extension.h"
+#include "runner/background/background.h"
+#include "runner/graphics/camera.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/run/chunk_readers.h"
 #include "runner/object/path.h"
@@ -13,12 +15,13 @@
 #include "runner/sprite/sprite.h"
 #include "runner/text/font.h"
 
-bool Background_LoadChunk(const uint8_t*, uint32_t, const uint8_t*) { return true; }
 
 void ChunkTables_Reset()
 {
     Extension_Reset();
     TPage_Reset();
+    Background_FreeAll();
+    Camera_Clear();
     Font_Init();
     Sprite_Init();
     Script_Init();

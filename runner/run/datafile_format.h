@@ -180,6 +180,18 @@ constexpr size_t kGlyphKerningCount = 14;
 constexpr size_t kUnusedTable = 512;
 }  // namespace font
 
+// BGND entry: six words, then the tile-set words of layer-format data.
+namespace bgnd {
+constexpr size_t kName = 0;
+constexpr size_t kTransparent = 4;
+constexpr size_t kSmooth = 8;
+constexpr size_t kPreload = 12;
+constexpr size_t kPageEntry = 16;
+constexpr size_t kVersion = 20;
+constexpr size_t kEntrySize = 24;
+constexpr int32_t kWrittenVersion = 1;
+}  // namespace bgnd
+
 namespace scpt {
 constexpr size_t kName = 0;
 constexpr size_t kCodeIndex = 4;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runner/core/thread.h"
+#include "runner/graphics/camera.h"
 #include "runner/graphics/render_state.h"
 #include "runner/object/events.h"
 #include "runner/object/game_object.h"
@@ -174,10 +175,18 @@ struct ViewBounds {
     float corners[8] = {};
 };
 
-ViewBounds ViewBounds_Of(const RoomView& v)
+ViewBounds ViewBounds_Of(const RoomView& record)
 {
     ViewBounds b;
-    if (!v.visible) return b;
+    if (!record.visible) return b;
+    // Layer-format views show what their camera sees.
+    RoomView v = record;
+    if (Run_LayeredRooms) {
+        if (const CCamera* c = Camera_Get(record.camera)) {
+            v.x = c->viewX, v.y = c->viewY, v.width = c->viewWidth, v.height = c->viewHeight;
+            v.angle = c->angle;
+        }
+    }
     if (std::fabs(v.angle) <= 0.0001f) {
         b.left = std::round(v.x);
         b.top = std::round(v.y);

@@ -1,4 +1,6 @@
 #include "runner/run/game_data.h"
+#include "runner/background/background.h"
+#include "runner/graphics/camera.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +130,8 @@ void ReadGen8(const uint8_t* body, uint32_t length, const uint8_t* data, size_t 
     Game_MajorVersion = int(h.majorVersion);
     Game_NewFormat = h.majorVersion >= 2;
     Run_LayeredRooms = h.majorVersion > 1;
+    // Layer-format rooms draw through cameras, the first of them the default.
+    if (Run_LayeredRooms && Camera_GetDefaultId() < 0) Camera_CreateDefault();
     Game_Name = h.gameName;
     h.gameSpeed = 0;
     if (Run_LayeredRooms && version >= 14) {
@@ -511,6 +515,7 @@ bool Runner_ProcessChunks(const uint8_t* data, size_t size)
         }
         Trace_End();
     }
+    Background_CheckPageEntries();
     Binding_Pass2();
     return result;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "runner/background/background.h"
 #include "runner/code/code_unit.h"
 #include "runner/code/variables.h"
 #include "runner/core/memory.h"
@@ -21,14 +22,17 @@
 #include "runner/object/spatial_index.h"
 #include "runner/object/world.h"
 #include "runner/object/action_services.h"
+#include "runner/graphics/camera.h"
 #include "runner/graphics/window.h"
 #include "runner/run/game_options.h"
 #include "runner/run/object_table.h"
 #include "runner/run/game_variables.h"
 #include "runner/run/room.h"
+#include "runner/run/room_draw.h"
 #include "runner/run/rooms.h"
 #include "runner/run/run.h"
 #include "runner/run/saved_game.h"
+#include "runner/sprite/sprite.h"
 
 bool Run_RoomStarted = false;
 int64_t Run_StepCount = 0;
@@ -138,6 +142,7 @@ void Room_End(bool gameEnding)
             g_RoomCopies[size_t(index)] = nullptr;
         delete room;
     }
+    Camera_RoomEnd();
     Run_CurrentRoom = nullptr;
     Run_CurrentRoomIndex = -1;
     InstancePtrArray_Clear(&PendingActivations);
@@ -171,6 +176,8 @@ void Room_Start(int32_t index, bool starting)
         SpatialIndex_Rebuild();
     }
     if (SpatialIndex_On() && !SpatialIndex) SpatialIndex_Rebuild();
+    Room_ResizeWindowToViews();
+    Camera_RoomStart();
 
     for (CInstance* carried : g_Carried) {
         CInstance* found = nullptr;
@@ -229,7 +236,12 @@ void Room_Start(int32_t index, bool starting)
         RunCode(temp, room->creationCode);
         delete temp;
     }
-    if (Run_Headless) std::exit(0);
+    if (Run_Headless) {
+        // The resource tables go first: they hold what the process made of the data file.
+        Sprite_FreeAll();
+        Background_FreeAll();
+        std::exit(0);
+    }
     PerformEventAll(kEventOther, kOtherRoomStart);
     Room_RemoveMarkedInstances();
     Run_RoomStarted = true;

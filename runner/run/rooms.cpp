@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "runner/background/background.h"
 #include "runner/code/builtins.h"
+#include "runner/graphics/camera.h"
 #include "runner/code/code_unit.h"
 #include "runner/code/errors.h"
 #include "runner/core/console.h"
@@ -17,6 +19,7 @@
 #include "runner/run/datafile_format.h"
 #include "runner/run/game_data.h"
 #include "runner/run/room.h"
+#include "runner/run/run.h"
 
 int32_t NextInstanceId = 0;
 int32_t NextTileId = 0;
@@ -287,6 +290,11 @@ bool Room_LoadFromRecord(CGameRoom* room, const uint8_t* data, size_t dataSize, 
                        b.speedY = float(w[8]);
                        b.blend = 0xFFFFFF;
                        b.alpha = 1;
+                       const CBackground* image = Background_Data(b.index);
+                       if (w[9] != 0 && image) {
+                           if (image->width > 0) b.scaleX = float(room->width) / float(image->width);
+                           if (image->height > 0) b.scaleY = float(room->height) / float(image->height);
+                       }
                    });
     ok &= ReadList(file, uint32_t(word(r::kViews)), r::kViewWords * 4, kRoomViewCount, "view", index,
                    [&](size_t e, uint32_t i) {
@@ -308,6 +316,7 @@ bool Room_LoadFromRecord(CGameRoom* room, const uint8_t* data, size_t dataSize, 
                        v.speedX = w[11];
                        v.speedY = w[12];
                        v.object = w[13];
+                       v.camera = Run_LayeredRooms ? Camera_FromView(v)->id : -1;
                    });
     // Each entry takes at least its own size in the file: a count above what
     // the file could hold is damage, not a reason to reserve memory.
@@ -374,7 +383,14 @@ void Room_CopyFrom(CGameRoom* room, const CGameRoom* src, bool clearFirst, bool 
     room->viewsEnabled = src->viewsEnabled;
     room->clearViewBackground = src->clearViewBackground;
     room->clearDisplay = src->clearDisplay;
-    for (int i = 0; i < kRoomViewCount; ++i) room->views[i] = src->views[i];
+    for (int i = 0; i < kRoomViewCount; ++i) {
+        room->views[i] = src->views[i];
+        // Each live room draws through cameras of its own.
+        if (Run_LayeredRooms) {
+            const CCamera* c = Camera_Clone(src->views[i].camera);
+            room->views[i].camera = c ? c->id : -1;
+        }
+    }
     room->layerFormat = src->layerFormat;
 
     room->instanceEntries = src->instanceEntries;

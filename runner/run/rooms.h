@@ -76,12 +76,10 @@ struct RoomTileEntry {
     uint32_t colour = 0xFFFFFFFF;  // blend colour in the low 24 bits, alpha on top
 };
 
-// An instance entry's colour as an instance's image_blend (0xBBGGRR) and
-// image_alpha.
-inline int32_t RoomEntry_Blend(uint32_t colour)
-{
-    return int32_t(((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF));
-}
+// An instance entry's colour as an instance's image_blend and image_alpha.
+// image_blend is kept with red and blue exchanged (0xRRGGBB), which is the
+// entry's own layout.
+inline int32_t RoomEntry_Blend(uint32_t colour) { return int32_t(colour & 0xFFFFFF); }
 inline float RoomEntry_Alpha(uint32_t colour) { return float(colour >> 24) / 255.0f; }
 
 struct CGameRoom {

@@ -9,6 +9,7 @@
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
 #include "runner/input/virtual_buttons.h"
+#include "runner/graphics/camera.h"
 #include "runner/io/buffer.h"
 #include "runner/io/buffer_table.h"
 #include "runner/io/loadsave.h"
@@ -43,14 +44,8 @@ void F32(IBuffer* b, float v) { IBuffer_WriteNumber(b, kBufferF32, v); }
 void Text(IBuffer* b, const char* text) { b->WriteString(text ? text : ""); }
 void Caption(IBuffer* b, const SharedString* s) { Text(b, s ? s->text : nullptr); }
 
-// Cameras keep their place in the file as an empty table until they are
-// saved for real.
-void Cameras_Write(IBuffer* b) { S32(b, 0); }
-bool Cameras_Read(SaveReader* in)
-{
-    if (in->S32() != 0 && in->ok) in->Fail("saved cameras are not supported");
-    return in->ok;
-}
+void Cameras_Write(IBuffer* b) { Camera_WriteAll(b); }
+bool Cameras_Read(SaveReader* in) { return Camera_ReadAll(in); }
 
 struct SavedHeader {
     int32_t currentRoom = -1, pendingRoom = -1, transition = 0;

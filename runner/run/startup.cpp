@@ -9,6 +9,8 @@
 #include <initializer_list>
 
 #include "platform/window.h"
+#include "runner/background/background.h"
+#include "runner/graphics/camera.h"
 #include "runner/core/console.h"
 #include "runner/input/gesture.h"
 #include "runner/input/virtual_buttons.h"
@@ -73,6 +75,7 @@ bool Run_InitSubsystems()
     HighScore_Clear();
     InstancePtrArray_Clear(&PendingObjectChanges);
     InstancePtrArray_Clear(&PendingDepthSorts);
+    Camera_RegisterBuiltins();
     // Built once for the process; later games find it emptied.
     InstanceMap_Init(&g_InstanceMap);
     BuiltinImages_Register();
@@ -101,6 +104,7 @@ bool Run_InitGraphics()
         return false;
     if (flags & kInfoStartFullscreen) Window_SetFullscreen(true);
     g_StartupConsole->Output("Background_InitTextures()\n");
+    Background_InitTextures();
     g_StartupConsole->Output("Sprite_InitTextures()\n");
     Sprite_InitTextures();
     g_StartupConsole->Output("Font_InitTextures()\n");
@@ -220,6 +224,8 @@ void Run_Shutdown()
     Object_FreeAll();
     Sprite_FreeAll();
     Sound_Shutdown();
+    Background_Shutdown();
+    Camera_Clear();
     Object_FreeLists();
     VM_FreeContextStack();
     // Emptied, not freed: the next game of a restart finds them as they grew.

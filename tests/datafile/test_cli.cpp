@@ -186,7 +186,7 @@ TEST_F(Cli, DumpShowsEveryRecord)
         "LANG at ",
         "  0 languages, 0 keys",
         "EXTN at ",
-        "  count 0",
+        "  0 extension packages",
         "PATH at ",
         "  3 paths",
         "  path 0 \"pth_square\": straight, closed, precision 4, 4 points",

@@ -485,7 +485,7 @@ TEST(Manifest, KindsAreCheckedByNameAndSpritesResolve)
     EXPECT_EQ(game.data.objects[0]->mask, 2);
     const RoomBackground& b = game.data.rooms[0]->backgrounds[0];
     EXPECT_EQ(b.visible, 1);
-    EXPECT_EQ(b.background, -1);
+    EXPECT_EQ(b.background, 1);
     EXPECT_EQ(b.tileX, 0);
     EXPECT_EQ(b.tileY, 1);
     EXPECT_EQ(b.y, -43);

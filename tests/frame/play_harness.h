@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 struct Play {
     int exitCode = -1;
     std::vector<std::string> lines;
+    // The files the caller asked to keep, by name in the save folder ("" when missing).
+    std::map<std::string, std::string> files;
 
     // Index of the first line equal to text at or after from; -1 when none.
     int Find(const std::string& text, int from = 0) const
@@ -53,7 +57,7 @@ struct Play {
     }
 };
 
-inline Play RunPlay(const std::vector<std::string>& extra)
+inline Play RunPlay(const std::vector<std::string>& extra, const std::vector<std::string>& keep = {})
 {
     // The harness is built beside the test programs.
     const std::string self = Platform_ExePath();
@@ -81,6 +85,10 @@ inline Play RunPlay(const std::vector<std::string>& extra)
     play.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(std::string(folder) + "/trace.txt");
     for (std::string line; std::getline(in, line);) play.lines.push_back(line);
+    for (const std::string& name : keep) {
+        std::ifstream file(std::string(folder) + "/" + name, std::ios::binary);
+        play.files[name] = std::string(std::istreambuf_iterator<char>(file), {});
+    }
     // The run may have left files in its save area too.
     std::system((std::string("rm -rf '") + folder + "'").c_str());
     return play;

@@ -22,7 +22,9 @@
 #include "runner/run/object_table.h"
 #include "runner/run/room_change.h"
 #include "runner/run/rooms.h"
+#include "runner/graphics/camera.h"
 #include "runner/run/timelines.h"
+#include "runner/sprite/sprite.h"
 
 namespace {
 
@@ -520,6 +522,22 @@ TEST_F(OutsideViewPass, RaisedEveryFrameOutsideViewZeroAndNotBefore)
     EXPECT_EQ(g_OutsideViewEvents, 2);
 }
 
+TEST_F(OutsideViewPass, LayerFormatViewsTestWhatTheirCameraSees)
+{
+    Run_LayeredRooms = true;
+    CCamera* c = Camera_Create();
+    c->viewX = 200, c->viewWidth = 100, c->viewHeight = 50;
+    Run_CurrentRoom->views[0].camera = c->id;
+    CInstance* i = Instance_Create(0, 250, 25);
+    Event_OutsidePass();
+    EXPECT_EQ(g_OutsideViewEvents, 0) << "inside the camera's area, outside the view record's";
+    CInstance_SetPosition(i, 50, 25);
+    Event_OutsidePass();
+    EXPECT_EQ(g_OutsideViewEvents, 1);
+    Run_LayeredRooms = false;
+    Camera_Clear();
+}
+
 TEST_F(OutsideViewPass, RotatedViewTestsItsEdgesNotOnlyItsBox)
 {
     Run_CurrentRoom->views[0].angle = 30;
@@ -537,3 +555,120 @@ TEST_F(OutsideViewPass, RotatedViewTestsItsEdgesNotOnlyItsBox)
 }
 
 }  // namespace
+
+namespace {
+
+int g_BoxOutside = 0;
+int g_BoxBoundary = 0;
+void CountBoxOutside(CInstance*, CInstance*) { ++g_BoxOutside; }
+void CountBoxBoundary(CInstance*, CInstance*) { ++g_BoxBoundary; }
+const CodeEntry kBoxEntries[] = {{"outside_view", CountBoxOutside}, {"boundary_view", CountBoxBoundary}};
+ScriptFrame* g_BoxFrames = nullptr;
+
+// Instances with a 10 x 10 sprite (origin at its centre) against view 0 of
+// 100 x 50 at the room's origin.
+class ViewBoxPass : public InstancesInRoom {
+protected:
+    void SetUp() override
+    {
+        InstancesInRoom::SetUp();
+        table_.codeEntryCount = 2;
+        table_.codeEntries = kBoxEntries;
+        table_.scriptFrameHead = &g_BoxFrames;
+        g_CodeTable = &table_;
+        savedCompiled_ = Code_IsCompiled;
+        Code_IsCompiled = true;
+        Give(kOtherOutsideView0, 0);
+        Give(kOtherBoundaryView0, 1);
+        Object_RebuildLists();
+        auto* s = new CSprite();
+        s->width = s->height = 10;
+        s->xorigin = s->yorigin = 5;
+        s->frameCount = 1;
+        s->bboxLeft = s->bboxTop = 0;
+        s->bboxRight = s->bboxBottom = 9;
+        s->precise = false;
+        sprite_ = Sprite_Append(s, "box");
+        CGameRoom* room = Run_CurrentRoom;
+        room->width = room->height = 400;
+        room->viewsEnabled = 1;
+        room->views[0].visible = 1;
+        room->views[0].width = 100;
+        room->views[0].height = 50;
+        g_BoxOutside = g_BoxBoundary = 0;
+    }
+    void TearDown() override
+    {
+        InstancesInRoom::TearDown();
+        Sprite_FreeAll();
+        g_CodeTable = nullptr;
+        Code_IsCompiled = savedCompiled_;
+    }
+    static void Give(int32_t sub, int32_t code)
+    {
+        EventArray& a = Object_Find(0)->events[kEventOther];
+        if (sub >= a.count) {
+            a.items = static_cast<CEvent**>(MEM_REALLOC(a.items, sizeof(CEvent*) * size_t(sub + 1)));
+            for (int32_t k = a.count; k <= sub; ++k) a.items[k] = nullptr;
+            a.count = sub + 1;
+        }
+        a.items[sub] = CEvent_Construct();
+        CEvent_Load(a.items[sub], code);
+    }
+    CInstance* Box(float x, float y)
+    {
+        CInstance* i = Instance_Create(0, x, y);
+        i->sprite_index = sprite_;
+        i->bbox_dirty = 1;
+        return i;
+    }
+    // Moves the instance and runs one outside pass; the two counts it raised.
+    std::pair<int, int> At(CInstance* i, float x, float y)
+    {
+        CInstance_SetPosition(i, x, y);
+        const int outside = g_BoxOutside, boundary = g_BoxBoundary;
+        Event_OutsidePass();
+        return {g_BoxOutside - outside, g_BoxBoundary - boundary};
+    }
+    CodeTable table_{};
+    bool savedCompiled_ = false;
+    int32_t sprite_ = -1;
+};
+
+TEST_F(ViewBoxPass, OutsideOnceWhollyOutsideAndBoundaryWhileCrossingAnEdge)
+{
+    CInstance* i = Box(50, 25);
+    const struct {
+        float x, y;
+        int outside, boundary;
+    } steps[] = {
+        {50, 25, 0, 0},   // well inside
+        {94, 25, 0, 0},   // box 89..98: still inside the right edge at 100
+        {97, 25, 0, 1},   // box 92..101 crosses it
+        {104, 25, 0, 1},  // box 99..108 still touches the view
+        {106, 25, 1, 0},  // box 101..110: wholly outside
+        {106, 25, 1, 0},  // and again every frame it stays there
+        {50, -4, 0, 1},   // across the top edge
+    };
+    for (const auto& s : steps)
+        EXPECT_EQ(At(i, s.x, s.y), std::make_pair(s.outside, s.boundary)) << s.x << ", " << s.y;
+}
+
+TEST_F(ViewBoxPass, ARotatedViewTestsTheBoxAgainstItsTurnedEdges)
+{
+    Run_CurrentRoom->views[0].angle = 30;
+    CInstance* i = Box(50, 25);
+    EXPECT_EQ(At(i, 50, 25), std::make_pair(0, 0)) << "the centre";
+    // Inside the plain rectangle, but wholly beyond the turned top-left edge.
+    EXPECT_EQ(At(i, 8, 8), std::make_pair(1, 0));
+    // Across that edge.
+    EXPECT_EQ(At(i, 20, 15), std::make_pair(0, 1));
+    EXPECT_EQ(At(i, -2, -14), std::make_pair(1, 0));
+    Run_CurrentRoom->views[0].angle = 0;
+    EXPECT_EQ(At(i, -2, -14), std::make_pair(1, 0)) << "outside the plain view too";
+    EXPECT_EQ(At(i, 20, 15), std::make_pair(0, 0)) << "wholly inside the plain view";
+    EXPECT_EQ(At(i, 8, 8), std::make_pair(0, 0)) << "wholly inside the plain view";
+}
+
+}  // namespace
+

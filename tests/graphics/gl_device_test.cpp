@@ -168,6 +168,35 @@ TEST_F(GlDeviceTest, UploadsAndReadsBackSubRectanglesWithAPitch)
     dev_->ReleaseTexture(t);
 }
 
+TEST_F(GlDeviceTest, CopiesRectanglesBetweenTexturesAndFromTheBackBuffer)
+{
+    GpuTexture* a = dev_->CreateTexture(4, 3, true);
+    GpuTexture* b = dev_->CreateTexture(5, 5, true);
+    const uint32_t rows[3][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+    ASSERT_TRUE(dev_->UpdateTexture(a, 0, 0, 4, 3, rows, 16));
+    ASSERT_TRUE(dev_->CopyRect(a, 1, 1, 2, 2, b, 3, 0));
+    uint32_t got[25];
+    ASSERT_TRUE(dev_->ReadPixels(b, 0, 0, 5, 5, got, 20));
+    EXPECT_EQ(got[3], 6u);
+    EXPECT_EQ(got[4], 7u);
+    EXPECT_EQ(got[5 + 3], 10u);
+    EXPECT_EQ(got[5 + 4], 11u);
+    EXPECT_EQ(got[2], 0u);
+    EXPECT_EQ(got[2 * 5 + 3], 0u);
+    EXPECT_FALSE(dev_->CopyRect(a, 3, 0, 2, 1, b, 0, 0)) << "leaves the source";
+    EXPECT_FALSE(dev_->CopyRect(a, 0, 0, 2, 2, b, 4, 0)) << "leaves the target";
+    EXPECT_FALSE(dev_->CopyRect(a, 0, 0, 1, 1, a, 1, 1)) << "onto itself";
+
+    // From the back buffer, whose rows are on top the same way.
+    dev_->Clear(kGpuClearTarget, kGreen, 1.0f, 0);
+    ASSERT_TRUE(dev_->CopyRect(nullptr, 0, 0, 2, 1, b, 0, 4));
+    ASSERT_TRUE(dev_->ReadPixels(b, 0, 4, 2, 1, got, 8));
+    EXPECT_EQ(got[0], kGreen);
+    EXPECT_EQ(got[1], kGreen);
+    dev_->ReleaseTexture(a);
+    dev_->ReleaseTexture(b);
+}
+
 TEST_F(GlDeviceTest, RenderTargetHasRowZeroOnTopAndSamplesTheSameWay)
 {
     GpuTexture* rt = dev_->CreateTexture(8, 8, true);
@@ -423,6 +452,55 @@ TEST_F(GlDeviceTest, MultisampledBackBufferResolvesForReadingAndPresenting)
     Rect16(2, 3, 7, 5, kRed);
     EXPECT_EQ(Mask(Read(), kW, kH, kRed), RectMask(kW, kH, 2, 3, 7, 5));
     EXPECT_TRUE(dev_->Present());
+}
+
+TEST_F(GlDeviceTest, RenderTargetsOfAMultisampledDeviceResolveBeforeTheyAreSampledOrRead)
+{
+    if (!gpu_->CheckMultisample(4)) GTEST_SKIP() << "no 4-sample buffers here";
+    GpuPresentParams p{};
+    p.width = kW;
+    p.height = kH;
+    p.multisample = 4;
+    ASSERT_TRUE(dev_->Reset(p));
+    dev_->SetRenderState(GpuRenderState::ZEnable, 0);
+    dev_->SetRenderState(GpuRenderState::CullMode, 1);
+    GpuTexture* rt = dev_->CreateTexture(8, 8, true);
+    ASSERT_NE(rt, nullptr);
+    GpuDepthBuffer* depth = dev_->CreateDepthBuffer(8, 8);
+    ASSERT_NE(depth, nullptr);
+    ASSERT_TRUE(dev_->SetRenderTarget(0, rt));
+    dev_->SetDepthBuffer(depth);
+    Use2D(8, 8);
+    dev_->Clear(kGpuClearTarget, kBlue, 1.0f, 0);
+    Rect16(0, 0, 8, 3, kRed);
+    const auto target = Read(rt);
+    EXPECT_EQ(Mask(target, 8, 8, kRed), RectMask(8, 8, 0, 0, 8, 3));
+    EXPECT_EQ(Mask(target, 8, 8, kBlue), RectMask(8, 8, 0, 3, 8, 8));
+
+    // Sampled onto the back buffer it shows what was drawn into it.
+    ASSERT_TRUE(dev_->SetRenderTarget(0, dev_->BackBuffer()));
+    dev_->SetDepthBuffer(dev_->BackBufferDepth());
+    Use2D(kW, kH);
+    dev_->SetTexture(0, rt);
+    const V24 v[4] = {{10, 4, 0, kWhite, 0, 0}, {18, 4, 0, kWhite, 1, 0}, {10, 12, 0, kWhite, 0, 1}, {18, 12, 0, kWhite, 1, 1}};
+    dev_->SetVertexFormat(0x142);
+    ASSERT_TRUE(dev_->DrawPrimitiveUP(GpuPrimitive::TriangleStrip, 2, v, sizeof(V24)));
+    dev_->SetTexture(0, nullptr);
+    const auto px = Read();
+    EXPECT_EQ(Mask(px, kW, kH, kRed), RectMask(kW, kH, 10, 4, 18, 7));
+    EXPECT_EQ(Mask(px, kW, kH, kBlue), RectMask(kW, kH, 10, 7, 18, 12));
+
+    // Written pixels reach the samples, and copies between targets work.
+    const uint32_t green[4] = {kGreen, kGreen, kGreen, kGreen};
+    ASSERT_TRUE(dev_->UpdateTexture(rt, 6, 6, 2, 2, green, 8));
+    GpuTexture* other = dev_->CreateTexture(8, 8, true);
+    ASSERT_TRUE(dev_->CopyRect(rt, 4, 4, 4, 4, other, 0, 0));
+    const auto copied = Read(other);
+    EXPECT_EQ(Mask(copied, 8, 8, kGreen), RectMask(8, 8, 2, 2, 4, 4));
+    EXPECT_EQ(Mask(copied, 8, 8, kBlue).substr(0, 9), "####....\n") << "the copy's top row";
+    dev_->ReleaseTexture(other);
+    dev_->ReleaseTexture(rt);
+    dev_->ReleaseDepthBuffer(depth);
 }
 
 TEST_F(GlDeviceTest, ResetResizesTheBackBufferAndRestoresDefaultStates)

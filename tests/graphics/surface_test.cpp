@@ -8,7 +8,12 @@
 #include "runner/code/error_hooks.h"
 #include "runner/code/errors.h"
 #include "runner/code/value.h"
+#include "runner/core/memory.h"
+#include "runner/graphics/bitmap.h"
 #include "runner/graphics/surface.h"
+#include "runner/graphics/surface_copy.h"
+#include "runner/graphics/texture.h"
+#include "runner/io/buffer.h"
 #include "tests/support/builtin_index.h"
 
 namespace {
@@ -285,6 +290,98 @@ TEST_F(SurfaceBuiltins, CreateOfZeroSizeRaisesAndFails)
     VM_ClearLastError();
     EXPECT_EQ(Call("surface_create", {-2, 4}).real, -1);
     EXPECT_STREQ(VM_LastErrorText(), "");
+}
+
+// Pixels numbered from 1 in row order, written into a surface.
+void Number(int id, int w, int h)
+{
+    std::vector<uint32_t> p(size_t(w) * size_t(h));
+    for (size_t i = 0; i < p.size(); ++i) p[i] = 0xFF000000u | uint32_t(i + 1);
+    Graphics_WriteSurfacePixels(Surface_GetPlatformTexture(id), p.data(), 0, 0, w, h);
+}
+
+TEST_F(SurfaceBuiltins, CopyPartClipsAndShiftsTheDestination)
+{
+    const int src = int(Call("surface_create", {8, 8}).real), dst = int(Call("surface_create", {6, 4}).real);
+    Number(src, 8, 8);
+    EXPECT_EQ(Pixel(DeviceTexture(src), 2, 1), 0xFF000000u | 11u);
+    // Two columns lie left of the source: the destination moves right by two.
+    Call("surface_copy_part", {double(dst), 1, 1, double(src), -2, 0, 4, 2});
+    GpuTexture* d = DeviceTexture(dst);
+    EXPECT_EQ(Pixel(d, 3, 1), 0xFF000000u | 1u);
+    EXPECT_EQ(Pixel(d, 4, 2), 0xFF000000u | 10u);
+    EXPECT_EQ(Pixel(d, 1, 1) & 0xFFFFFFu, 0u) << "nothing lands where the missing columns would";
+    EXPECT_EQ(Pixel(d, 5, 1) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(Surface_StackWords(), 0) << "the destination is the target only meanwhile";
+    EXPECT_TRUE(Surface_GetPlatformTexture(dst)->flags & kTexResolvePending);
+
+    // The whole source, cut at the destination's edges.
+    Call("surface_copy", {double(dst), 2, -1, double(src)});
+    EXPECT_EQ(Pixel(d, 2, 0), 0xFF000000u | 9u) << "row 1 of the source at the top";
+    EXPECT_EQ(Pixel(d, 5, 3), 0xFF000000u | (3 * 8 + 3 + 1 + 8u));
+    EXPECT_STREQ(VM_LastErrorText(), "");
+
+    Call("surface_copy", {double(dst), 0, 0, 99});
+    EXPECT_STREQ(VM_LastErrorText(), "Trying to use non-existing surface.");
+}
+
+TEST_F(SurfaceBuiltins, WrittenPixelsAreCutToTheSurface)
+{
+    const int s = int(Call("surface_create", {4, 4}).real);
+    const uint32_t p[6] = {1, 2, 3, 4, 5, 6};  // 3 x 2
+    Graphics_WriteSurfacePixels(Surface_GetPlatformTexture(s), p, 2, 3, 3, 2);
+    EXPECT_EQ(Pixel(DeviceTexture(s), 2, 3), 1u);
+    EXPECT_EQ(Pixel(DeviceTexture(s), 3, 3), 2u);
+    EXPECT_EQ(Pixel(DeviceTexture(s), 2, 2), 0u);
+}
+
+TEST_F(SurfaceBuiltins, GrabsOutsideTheSurfaceAreZeroWhereNothingLies)
+{
+    const int s = int(Call("surface_create", {4, 4}).real);
+    Number(s, 4, 4);
+    Console_BeginCapture();
+    TBitmap* b = Surface_GrabToBitmap(s, -1, 2, 3, 3);
+    const std::string log = Console_TakeCapture();
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(log.find("Trying to grab data from outside surface bounds: x = -1, y = 2, w = 3, h = 3"),
+              std::string::npos);
+    ASSERT_EQ(b->GetWidth(), 3);
+    ASSERT_EQ(b->GetHeight(), 3);
+    uint8_t* row = nullptr;
+    int stride = 0;
+    uint8_t* base = b->Lock(0, &row, &stride);
+    auto at = [&](int x, int y) {
+        uint32_t v;
+        std::memcpy(&v, base + size_t(y) * size_t(stride) + size_t(x) * 4, 4);
+        return v;
+    };
+    EXPECT_EQ(at(0, 0), 0u) << "left of the surface";
+    EXPECT_EQ(at(1, 0), 0xFF000000u | 9u) << "surface (0, 2)";
+    EXPECT_EQ(at(2, 1), 0xFF000000u | 14u) << "surface (1, 3)";
+    EXPECT_EQ(at(1, 2), 0u) << "below the surface";
+    b->Unlock();
+    delete b;
+    EXPECT_EQ(Surface_GrabToBitmap(99, 0, 0, 1, 1), nullptr);
+    EXPECT_EQ(Surface_GrabToBitmap(s, 0, 0, 1 << 30, 1 << 30), nullptr) << "refused before allocating";
+}
+
+TEST_F(SurfaceBuiltins, BuffersReachSurfacesOnceTheDisplayHasStarted)
+{
+    const int s = int(Call("surface_create", {3, 2}).real);
+    Number(s, 3, 2);
+    ASSERT_TRUE(g_BufferSurfaces.exists(s));
+    EXPECT_FALSE(g_BufferSurfaces.exists(s + 1));
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(g_BufferSurfaces.size(s, &w, &h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    uint32_t* p = g_BufferSurfaces.readPixels(s, 0, 0, 3, 2);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[4], 0xFF000000u | 5u);
+    p[4] = 0x12345678u;
+    g_BufferSurfaces.writePixels(p, s, 0, 0, 3, 2);
+    MEM_FREE(p);
+    EXPECT_EQ(Pixel(DeviceTexture(s), 1, 1), 0x12345678u);
 }
 
 }  // namespace

@@ -492,6 +492,10 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
         "draw_sprite", "draw_sprite_ext", "draw_sprite_pos", "draw_sprite_part", "draw_sprite_part_ext",
         "draw_sprite_general", "draw_sprite_stretched", "draw_sprite_stretched_ext", "draw_sprite_tiled",
         "draw_sprite_tiled_ext", "draw_self",
+        // the background-drawing family
+        "draw_background", "draw_background_ext", "draw_background_part", "draw_background_part_ext",
+        "draw_background_general", "draw_background_stretched", "draw_background_stretched_ext",
+        "draw_background_tiled", "draw_background_tiled_ext",
         // the corner-id switch
         "shader_enable_corner_id",
         // the surface family
@@ -500,7 +504,7 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
         "surface_set_target_ext", "surface_reset_target", "surface_depth_disable", "surface_get_depth_disable",
         "draw_surface", "draw_surface_ext", "draw_surface_stretched", "draw_surface_stretched_ext",
         "draw_surface_part", "draw_surface_part_ext", "draw_surface_general", "draw_surface_tiled",
-        "draw_surface_tiled_ext",
+        "draw_surface_tiled_ext", "surface_copy", "surface_copy_part",
         // vector-sprite antialiasing
         "draw_enable_swf_aa", "draw_set_swf_aa_level", "draw_get_swf_aa_level",
     };
@@ -511,11 +515,12 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
                           1, 2,
                           1, 1, 1, 1, 1, 3, 3, 3, 5, 6, 8, 8, 8, 10, 10, 11, 11, 13, 13,
                           4, 9, 11, 8, 12, 16, 6, 8, 4, 8, 0,
+                          3, 8, 7, 11, 15, 5, 7, 3, 7,
                           1,
-                          2, 3, 3, 3, 1, 1, 1, 1, 1, 1, 2, 0, 1, 0, 3, 8, 5, 7, 7, 11, 15, 3, 7,
+                          2, 3, 3, 3, 1, 1, 1, 1, 1, 1, 2, 0, 1, 0, 3, 8, 5, 7, 7, 11, 15, 3, 7, 4, 8,
                           1, 1, 0};
     constexpr int kNames = int(sizeof names / sizeof names[0]);
-    static_assert(kNames == 134 && sizeof counts / sizeof counts[0] == 134);
+    static_assert(kNames == 145 && sizeof counts / sizeof counts[0] == 145);
     // The 77 colours and primitives (checked with their own) stand between
     // the display family and the sprite-coordinate family; the texture
     // family follows.

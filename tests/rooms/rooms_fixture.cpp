@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "runner/background/background.h"
 #include "runner/code/builtins.h"
 #include "runner/code/code_unit.h"
 #include "runner/code/error_hooks.h"
@@ -145,6 +146,7 @@ void LoadedGame::Unload()
     TimeLine_Free();
     Room_FreeAll();
     Path_FreeAll();
+    Background_FreeAll();
     Code_FreeTable();
     Runner_FreeGameData();
 }

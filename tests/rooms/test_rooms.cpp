@@ -4,7 +4,9 @@
 #include <cfloat>
 #include <cstring>
 
+#include "runner/background/background.h"
 #include "runner/code/code_unit.h"
+#include "runner/object/builtin_variables.h"
 #include "runner/object/instance.h"
 #include "runner/object/world.h"
 #include "runner/run/game_data.h"
@@ -136,11 +138,12 @@ TEST_F(RoomTest, InstanceEntriesNameCodeUnitsAfterLoading)
     EXPECT_EQ(rock.object, 2);
     EXPECT_EQ(rock.creationCode, -1);
 
-    // What an instance made from the entry takes as blend and alpha: red and
-    // blue change places.
-    EXPECT_EQ(RoomEntry_Blend(ship.colour), 0x332211);
+    // What an instance made from the entry takes as blend and alpha: the
+    // entry's 0xRRGGBB is already the blend's stored form (red and blue
+    // exchanged against a script colour).
+    EXPECT_EQ(RoomEntry_Blend(ship.colour), 0x112233);
     EXPECT_EQ(RoomEntry_Alpha(ship.colour), 128.0f / 255.0f);
-    EXPECT_EQ(RoomEntry_Blend(0xFF0000FFu), 0xFF0000);
+    EXPECT_EQ(RoomEntry_Blend(0xFF0000FFu), 0x0000FF);
     EXPECT_EQ(RoomEntry_Alpha(0xFF0000FFu), 1.0f);
 
     // The header's last id seeds the counter: new ids follow it.
@@ -167,6 +170,38 @@ TEST_F(RoomTest, PreCreationCodeIsReadLikeCreationCode)
     EXPECT_EQ(Code_GetByIndex(rock.preCreationCode)->index, 8);
     EXPECT_EQ(Code_GetByIndex(rock.creationCode)->index, 7);
     EXPECT_NE(rock.creationCode, rock.preCreationCode);
+}
+
+// A stretched background scales to the room; one without an image, or not
+// stretched, keeps scale 1.
+TEST_F(RoomTest, StretchedBackgroundsScaleToTheRoom)
+{
+    Load(RewriteFixture([](datafile::DataFileContent& c) {
+        datafile::PageEntry e;
+        e.width = e.targetWidth = e.fullWidth = 40;
+        e.height = e.targetHeight = e.fullHeight = 60;
+        c.pages.entries.push_back(e);
+        c.backgrounds.resize(2);
+        c.backgrounds[0].emplace().name = "bg_image";
+        c.backgrounds[0]->entry = int32_t(c.pages.entries.size() - 1);
+        c.backgrounds[1].emplace().name = "bg_blank";
+        auto& bgs = c.rooms[0]->backgrounds;
+        bgs[0].background = 0;
+        bgs[0].stretch = 1;
+        bgs[1].background = 0;
+        bgs[2].background = 1;
+        bgs[2].stretch = 1;
+        bgs[3].background = 7;
+        bgs[3].stretch = 1;
+    }));
+    const CGameRoom* stage = Room_Get(0);
+    ASSERT_TRUE(Background_Exists(0));
+    EXPECT_EQ(Background_Data(0)->width, 40);
+    EXPECT_FLOAT_EQ(stage->backgrounds[0].scaleX, float(stage->width) / 40.0f);
+    EXPECT_FLOAT_EQ(stage->backgrounds[0].scaleY, float(stage->height) / 60.0f);
+    EXPECT_EQ(stage->backgrounds[1].scaleX, 1.0f) << "not stretched";
+    EXPECT_EQ(stage->backgrounds[2].scaleX, 1.0f) << "no size to divide by";
+    EXPECT_EQ(stage->backgrounds[3].scaleY, 1.0f) << "no such background";
 }
 
 TEST_F(RoomTest, BackgroundsAndTilesOfTheRecord)
@@ -280,7 +315,9 @@ TEST_F(RoomTest, TheRunningCopyMakesTheInstancesOfTheRecord)
         EXPECT_EQ(ship->image_xscale, 2.0f);
         EXPECT_EQ(ship->image_yscale, -0.5f);
         EXPECT_EQ(ship->image_angle, 90.0f);
-        EXPECT_EQ(ship->image_blend, 0x332211u);
+        EXPECT_EQ(ship->image_blend, 0x112233u);
+        // Scripts read the entry's colour back as the colour it names.
+        EXPECT_EQ(InstanceVar_GetImageBlend(ship), double(0x332211));
         EXPECT_EQ(ship->image_alpha, 128.0f / 255.0f);
         ASSERT_NE(ship->creation_code, nullptr);
         EXPECT_STREQ(ship->creation_code->name, "tsl_Room_rm_stage_Instance_100010_Create");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runner/background/background.h"
 #include "runner/graphics/shader.h"
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
@@ -25,14 +26,15 @@ inline void Test_LoadEmbeddedGame()
     ASSERT_TRUE(Runner_ProcessChunks(Game_Data, Game_DataSize));
 }
 
-// Frees the copy and the code table, and the sound, sprite, font and shader tables
-// that point into the copy; what the other chunks made is the caller's.
+// Frees the copy and the code table, and the sound, sprite, font, shader and
+// background tables that point into the copy; what the other chunks made is the caller's.
 inline void Test_FreeEmbeddedGame()
 {
     Audio_Shutdown();
     Sprite_FreeAll();
     Font_Free();
     Shader_FreeAll();
+    Background_FreeAll();
     std::free(Game_Data);
     Game_Data = nullptr;
     Game_DataSize = 0;

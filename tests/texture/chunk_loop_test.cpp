@@ -5,8 +5,10 @@
 
 #include "page_fixture.h"
 #include "recording_fixture.h"
+#include "runner/background/background.h"
 #include "runner/run/game_data.h"
 #include "runner/sound/audio.h"
+#include "runner/sprite/sprite.h"
 
 TEST_F(RecordingTest, TheChunkLoopTurnsPagesIntoTexturesForTheirEntries)
 {
@@ -30,6 +32,9 @@ TEST_F(RecordingTest, TheChunkLoopTurnsPagesIntoTexturesForTheirEntries)
     EXPECT_EQ(entry->fullWidth, 32);
     EXPECT_LT(entry->width, 32) << "the star's clear border was trimmed";
     Audio_Shutdown();
+    // The sprites and backgrounds point into the data.
+    Sprite_FreeAll();
+    Background_FreeAll();
     Runner_FreeGameData();
     Texture_FreeAll();
 }

@@ -78,6 +78,7 @@ private:
         case kTagPATH: Paths(); break;
         case kTagSPRT: Sprites(); break;
         case kTagFONT: Fonts(); break;
+        case kTagBGND: Backgrounds(); break;
         case kTagSCPT:
             Line("  %zu scripts", d_.scripts.size());
             for (size_t i = 0; i < d_.scripts.size(); ++i)
@@ -228,6 +229,17 @@ private:
                  "antialias word %u, entry %u, scale %g x %g, %zu glyphs",
                  i, Q(f.name).c_str(), Q(f.face).c_str(), f.size, f.bold, f.italic, f.range & 0xFFFF, f.last,
                  f.range >> 16 & 0xFF, f.range >> 24, f.entry, double(f.xScale), double(f.yScale), f.glyphs.size());
+        }
+    }
+
+    void Backgrounds()
+    {
+        Line("  %zu backgrounds", d_.backgrounds.size());
+        for (size_t i = 0; i < d_.backgrounds.size(); ++i) {
+            if (!d_.backgrounds[i]) continue;
+            const Background& b = *d_.backgrounds[i];
+            Line("  background %zu %s: transparent %d, smooth %d, preload %d, page entry %d", i, Q(b.name).c_str(),
+                 b.transparent, b.smooth, b.preload, b.entry);
         }
     }
 

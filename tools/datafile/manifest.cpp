@@ -35,6 +35,7 @@ constexpr int kCollisionEvent = 4;
 // ids); no resource list needs more slots.
 constexpr int64_t kIndexLimit = 100000;
 constexpr int64_t kFirstInstanceId = 100000;
+constexpr int64_t kFirstTileId = 10000000;
 
 struct ManifestError {
     std::string message;
@@ -319,9 +320,7 @@ public:
         ForEach(top, "sprites", [&](Entry& e, int32_t index) { ReadSprite(e, index); });
         ForEach(top, "fonts", [&](Entry& e, int32_t index) { ReadFont(e, index); });
         ForEach(top, "shaders", [&](Entry& e, int32_t index) { ReadShader(e, index); });
-        for (auto [list, names] : {std::pair{"backgrounds", &k.backgrounds}})
-            ForEach(top, list,
-                    [&, names = names](Entry& e, int32_t index) { *(*names)[size_t(index)] = e.Name("name"); });
+        ForEach(top, "backgrounds", [&](Entry& e, int32_t index) { ReadBackground(e, index); });
         CheckHeaderNames();
         AssignCode();
         if (const json* b = top.Get("bytecode")) ReadBytecode(*b);
@@ -743,6 +742,25 @@ private:
         e.Finish();
     }
 
+    // The image is one of the texture pages'; its entry has the image's index.
+    void ReadBackground(Entry& e, int32_t index)
+    {
+        const std::string name = e.Name("name");
+        *g_.kinds.backgrounds[size_t(index)] = name;
+        if (g_.data.backgrounds.size() <= size_t(index)) g_.data.backgrounds.resize(size_t(index) + 1);
+        Background& b = g_.data.backgrounds[size_t(index)].emplace();
+        b.name = name;
+        b.transparent = e.Bool("transparent", false);
+        b.smooth = e.Bool("smooth", false);
+        b.preload = e.Bool("preload", true);
+        const std::string image = e.String("image", std::string());
+        if (image.empty()) return;
+        const auto& images = g_.pageSpec.images;
+        for (size_t i = 0; i < images.size(); ++i)
+            if (images[i].name == image) b.entry = int32_t(i);
+        if (b.entry < 0) e.FieldFail("image", "must name an image of texture_pages");
+    }
+
     void ReadScript(Entry& e, int32_t index)
     {
         Script& s = *g_.data.scripts[size_t(index)];
@@ -893,9 +911,7 @@ private:
             RoomBackground& g = r.backgrounds[i];
             g.visible = b.Bool("visible", false) ? 1 : 0;
             g.foreground = b.Bool("foreground", false) ? 1 : 0;
-            // Checked by name; written as none until the data file carries backgrounds.
-            backgrounds_.Resolve(b, "background");
-            g.background = -1;
+            g.background = backgrounds_.Resolve(b, "background");
             g.x = b.I32("x", 0);
             g.y = b.I32("y", 0);
             g.tileX = b.Bool("tile_x", true) ? 1 : 0;
@@ -904,6 +920,31 @@ private:
             g.speedY = b.I32("speed_y", 0);
             g.stretch = b.Bool("stretch", false) ? 1 : 0;
             b.Finish();
+        }
+        const json& tiles = e.Array("tiles");
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            Entry t(tiles[i], e.Where() + ": tiles[" + std::to_string(i) + "]");
+            RoomTile tile;
+            tile.background = backgrounds_.Resolve(t, "background");
+            if (tile.background < 0) t.FieldFail("background", "is required");
+            tile.x = t.I32("x", 0);
+            tile.y = t.I32("y", 0);
+            tile.left = t.I32("left", 0);
+            tile.top = t.I32("top", 0);
+            tile.width = t.I32("width", 0);
+            tile.height = t.I32("height", 0);
+            if (tile.width < 0 || tile.height < 0) t.FieldFail("width", "a tile's size may not be negative");
+            tile.depth = t.I32("depth", 0);
+            if (t.Has("id")) {
+                tile.id = int32_t(t.Integer("id", kFirstTileId + 1, INT32_MAX, std::nullopt));
+                if (!tileIds_.insert(tile.id).second)
+                    t.FieldFail("id", std::to_string(tile.id) + " is already the id of another tile");
+            }
+            tile.scaleX = t.F32("scale_x", 1);
+            tile.scaleY = t.F32("scale_y", 1);
+            tile.colour = t.U32("colour", 0xFFFFFFFF);
+            r.tiles.push_back(tile);
+            t.Finish();
         }
         const json& views = e.Array("views");
         if (views.size() > r.views.size()) e.FieldFail("views", "a room has at most 8 views");
@@ -1060,6 +1101,19 @@ private:
             }
         }
         d.header.lastInstanceId = lastId;
+        // Tile ids likewise continue above every given one and the header's.
+        int64_t nextTile = std::max<int64_t>({kFirstTileId, int64_t(d.header.lastTileId),
+                                               tileIds_.empty() ? 0 : int64_t(*tileIds_.rbegin())});
+        for (auto& r : d.rooms) {
+            if (!r) continue;
+            for (RoomTile& t : r->tiles) {
+                if (t.id != 0) continue;
+                if (nextTile >= INT32_MAX) Fail("rooms", "tile ids run past " + std::to_string(INT32_MAX));
+                t.id = int32_t(++nextTile);
+            }
+        }
+        if (!tileIds_.empty() || nextTile > kFirstTileId)
+            d.header.lastTileId = std::max<uint32_t>(d.header.lastTileId, uint32_t(nextTile));
     }
 
     Game& g_;
@@ -1078,6 +1132,7 @@ private:
     std::map<int32_t, bool> roomCreation_;
     std::set<std::pair<int32_t, int32_t>> instanceCreation_;  // room index, instance position
     std::set<int32_t> instanceIds_;
+    std::set<int32_t> tileIds_;
     std::set<std::string> codeNames_;
     std::map<std::string, std::vector<int32_t>> listIndices_;  // per resource list, by position
 };

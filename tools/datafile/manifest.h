@@ -69,7 +69,9 @@
 //               per font on the texture pages; characters the face lacks are
 //               left out, characters above U+FFFF refused. A font without a
 //               file is a name only and leaves its slot empty
-//   backgrounds, sounds, audio_groups
+//   backgrounds [{index, name, image [none], transparent, smooth, preload
+//               [true]}]: the image is one of texture_pages'
+//   sounds, audio_groups
 //               [{index, name}]: names only; references to them are
 //               checked and written as none
 //   shaders     [{index, name, vertex, fragment}]: GLSL files relative to the
@@ -82,7 +84,9 @@
 //               packages; a null package or file is an empty slot
 //   rooms also take backgrounds: [up to 8 {visible, foreground, background,
 //               x, y, tile_x [true], tile_y [true], speed_x, speed_y,
-//               stretch}]
+//               stretch}] and tiles: [{background, x, y, left, top, width,
+//               height, depth, id [next free from 10000001], scale_x,
+//               scale_y, colour [0xFFFFFFFF]}]
 //   bytecode    {format_version: 14 (old layout) or 16 [16], code: {code
 //               entry name: assembly text, or {text or file, source or
 //               source_file}}}: every code entry as bytecode (bytecode.h);

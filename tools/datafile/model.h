@@ -284,6 +284,15 @@ struct Shader {
     bool operator==(const Shader&) const = default;
 };
 
+// A background: its flags and the texture-page entry (by index) of its
+// image, -1 for none.
+struct Background {
+    std::string name;
+    bool transparent = false, smooth = false, preload = false;
+    int32_t entry = -1;
+    bool operator==(const Background&) const = default;
+};
+
 struct DataFileContent {
     Header header;
     Options options;
@@ -297,6 +306,7 @@ struct DataFileContent {
     std::vector<std::optional<Room>> rooms;
     std::vector<std::optional<Sprite>> sprites;
     std::vector<std::optional<Font>> fonts;
+    std::vector<std::optional<Background>> backgrounds;  // BGND
     TexturePages pages;
     std::vector<std::optional<Sound>> sounds;              // SOND
     std::vector<std::optional<std::string>> audioGroups;   // AGRP

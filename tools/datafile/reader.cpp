@@ -56,6 +56,7 @@ public:
         case kTagROOM: ReadList(&d.rooms, [this](size_t at, Room* r) { ReadRoom(at, r); }); break;
         case kTagSPRT: ReadList(&d.sprites, [this](size_t at, Sprite* s) { ReadSprite(at, s); }); break;
         case kTagFONT: ReadList(&d.fonts, [this](size_t at, Font* f) { ReadFont(at, f); }); break;
+        case kTagBGND: ReadList(&d.backgrounds, [this](size_t at, Background* b) { ReadBackground(at, b); }); break;
         case kTagSTRG: ReadStrings(); break;
         case kTagTPAG: ReadPageEntries(&d.pages); break;
         case kTagTXTR: ReadPages(&d.pages); break;
@@ -332,6 +333,19 @@ private:
         }
     }
 
+    // The page entry holds its file offset until Finish.
+    void ReadBackground(size_t at, Background* b)
+    {
+        InChunk(at, bgnd::kEntrySize);
+        b->name = Text(U32(at + bgnd::kName));
+        b->transparent = U32(at + bgnd::kTransparent) != 0;
+        b->smooth = U32(at + bgnd::kSmooth) != 0;
+        b->preload = U32(at + bgnd::kPreload) != 0;
+        const uint32_t page = U32(at + bgnd::kPageEntry);
+        if (page > uint32_t(INT32_MAX)) Fail("background " + b->name + " names a page entry beyond reach");
+        b->entry = page == 0 ? -1 : int32_t(page);
+    }
+
     void ReadScript(size_t at, Script* s)
     {
         s->name = Text(U32(at + scpt::kName));
@@ -535,6 +549,16 @@ public:
                 continue;
             }
             f->entry = uint32_t(it - entryAt_.begin());
+        }
+        for (auto& b : out_->content.backgrounds) {
+            if (!b || b->entry < 0) continue;
+            auto it = std::find(entryAt_.begin(), entryAt_.end(), uint32_t(b->entry));
+            if (it == entryAt_.end()) {
+                out_->errors.push_back("BGND: background " + b->name + " names no texture-page entry");
+                b->entry = -1;
+                continue;
+            }
+            b->entry = int32_t(it - entryAt_.begin());
         }
     }
 

@@ -41,7 +41,7 @@ public:
         for (const auto& [at, index] : fixups_) w_.Patch32(at, stringOffsets_[index] + strg::kLengthSize);
         for (const auto& [at, entry] : frameFixups_) {
             if (entry >= entryOffsets_.size())
-                throw std::logic_error("sprite frame or font without a texture-page entry");
+                throw std::logic_error("sprite frame, font or background without a texture-page entry");
             w_.Patch32(at, entryOffsets_[entry]);
         }
         return w_.Take();
@@ -68,6 +68,7 @@ private:
         case kTagROOM: WriteList(c.rooms, [this](const Room& r) { WriteRoom(r); }); break;
         case kTagSPRT: WriteList(c.sprites, [this](const Sprite& s) { WriteSprite(s); }); break;
         case kTagFONT: WriteFonts(c.fonts); break;
+        case kTagBGND: WriteList(c.backgrounds, [this](const Background& b) { WriteBackground(b); }); break;
         case kTagSTRG: WriteStrings(); break;
         case kTagTPAG: WritePageEntries(c.pages); break;
         case kTagTXTR: WritePages(c.pages); break;
@@ -331,6 +332,19 @@ private:
                     w_.U16(v);
             }
         }
+    }
+
+    // Six words: name, transparent, smooth, preload, page entry (patched at
+    // the end like sprite frames), version.
+    void WriteBackground(const Background& b)
+    {
+        const size_t base = w_.Size();
+        StringRef(b.name);
+        for (bool flag : {b.transparent, b.smooth, b.preload}) w_.I32(flag ? 1 : 0);
+        if (b.entry >= 0) frameFixups_.push_back({w_.Reserve32(), uint32_t(b.entry)});
+        else w_.U32(0);
+        w_.I32(bgnd::kWrittenVersion);
+        At(base, bgnd::kEntrySize);
     }
 
     void WriteScript(const Script& s)

@@ -47,6 +47,30 @@ Picture DemoStar()
     return p;
 }
 
+// The demo's block: a solid teal square with a darker rim, 16 x 16.
+Picture DemoBlock()
+{
+    Picture p(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool rim = x == 0 || y == 0 || x == 15 || y == 15;
+            p.Set(x, y, rim ? 20 : 40, rim ? 120 : 200, rim ? 140 : 220, 255);
+        }
+    return p;
+}
+
+// The demo's ground: an opaque 16 x 16 checker of two slate blues.
+Picture DemoGround()
+{
+    Picture p(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool light = ((x / 8) + (y / 8)) % 2 == 0;
+            p.Set(x, y, light ? 80 : 60, light ? 80 : 60, light ? 120 : 90, 255);
+        }
+    return p;
+}
+
 struct Drawn {
     const char* name;
     std::function<Picture()> draw;
@@ -54,6 +78,8 @@ struct Drawn {
 
 const Drawn kImages[] = {
     {"demo_star", DemoStar},
+    {"demo_block", DemoBlock},
+    {"demo_ground", DemoGround},
 };
 
 bool WritePng(const std::string& path, const Picture& picture)
