@@ -1,5 +1,7 @@
 #include "runner/run/game_data.h"
 
+#include "runner/particle/particle.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -512,6 +514,7 @@ bool Runner_ProcessChunks(const uint8_t* data, size_t size)
         Trace_End();
     }
     Binding_Pass2();
+    Particle_FindShapeImages();
     return result;
 }
 

@@ -25,6 +25,7 @@
 #include "runner/run/object_table.h"
 #include "runner/run/game_variables.h"
 #include "runner/run/room.h"
+#include "runner/particle/particle.h"
 #include "runner/run/rooms.h"
 #include "runner/run/run.h"
 #include "runner/run/saved_game.h"
@@ -137,6 +138,7 @@ void Room_End(bool gameEnding)
             g_RoomCopies[size_t(index)] = nullptr;
         delete room;
     }
+    ParticleSystem_DetachAll();
     Run_CurrentRoom = nullptr;
     Run_CurrentRoomIndex = -1;
     InstancePtrArray_Clear(&PendingActivations);
@@ -170,6 +172,8 @@ void Room_Start(int32_t index, bool starting)
         SpatialIndex_Rebuild();
     }
     if (SpatialIndex_On() && !SpatialIndex) SpatialIndex_Rebuild();
+    Effect_Clear();
+    ParticleSystem_AttachAll();
 
     for (CInstance* carried : g_Carried) {
         CInstance* found = nullptr;

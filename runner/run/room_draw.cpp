@@ -112,11 +112,21 @@ void DrawTheRoom()
         Graphics_ClearBuffers(0xFF000000u | (room->colour & 0xFFFFFFu), 1.0f, 0, 1 | 2 | 4);
     }
     DrawRoom_EventPass(kSubDrawType, kSubDrawBegin);
-    WalkByDepth([](CInstance* i) {
+    // Particle systems go before every instance of a lower depth, after those of an equal one.
+    float particles = ParticleSystem_MaxDepth();
+    auto drawParticlesAbove = [&particles](float depth, bool any) {
+        for (; particles > -1e8f && (any || particles > depth); particles = ParticleSystem_NextDepthBelow(particles)) {
+            g_DrawState.depth = std::min(particles, 11000.0f);
+            ParticleSystem_DrawAtDepth(particles);
+        }
+    };
+    WalkByDepth([&](CInstance* i) {
+        drawParticlesAbove(i->depth, false);
         g_DrawState.depth = std::min(i->depth, 11000.0f);
         if (Object_HasEvent(i->object, kSubDrawType, kSubDraw)) PerformInstanceEvent(i, i, kSubDrawType, kSubDraw);
         else if (Sprite_Exists(i->sprite_index)) Graphics_DrawSelf(i);
     });
+    drawParticlesAbove(0, true);
     Batch_Flush();
     DrawRoom_EventPass(kSubDrawType, kSubDrawEnd);
 }
