@@ -3,6 +3,7 @@
 
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/render_state.h"
+#include "runner/run/room_draw.h"
 #include "tests/particle/particle_fixture.h"
 #include "tests/support/draw_recorder.h"
 #include "tests/support/reference_well.h"
@@ -530,6 +531,35 @@ TEST_F(ParticleDrawing, AShapeOutsideTheTableEndsTheDrawing)
     ParticleSystem_CreateParticles(ps, 0, 0, good, 1);
     ParticleSystem_Draw(ps);
     EXPECT_EQ(FirstXs().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParticleDrawing, TheRoomDrawsSystemsFromTheHighestDepthDown)
+{
+    const int32_t t = StillType(10);
+    const float depths[] = {-5, 20, 3};
+    for (int k = 0; k < 3; ++k) {
+        const int32_t ps = ParticleSystem_Create(-1, 1);
+        ParticleSystem_SetDepth(ps, depths[k]);
+        ParticleSystem_CreateParticles(ps, 100.0f * float(k + 1), 0, t, 1);
+    }
+    const int32_t off = ParticleSystem_Create(-1, 1);
+    ParticleSystem_SetAutoDraw(off, false);
+    ParticleSystem_CreateParticles(off, 900, 0, t, 1);
+    room_.showColour = 0;
+    DrawTheRoom();
+    std::vector<float> xs, zs;
+    for (const RecordedDraw& d : recorder_->Take())
+        for (size_t v = 0; v < DrawRecorder::Count(d); v += 6) {
+            xs.push_back(DrawRecorder::Float(d, int(v), 0) + 32);
+            zs.push_back(DrawRecorder::Float(d, int(v), 2));
+        }
+    EXPECT_EQ(xs, (std::vector<float>{200, 300, 100}));
+    EXPECT_EQ(zs, (std::vector<float>{20, 3, -5}));
+    g_DrawState.depth = 0;
 }
 
 }  // namespace
