@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "runner/code/errors.h"
 #include "runner/core/console.h"
@@ -36,14 +37,22 @@ int32_t TakeSlot(std::vector<T*>& table, T* record)
     return int32_t(table.size() - 1);
 }
 
-// Particles in a system stay below what an int32 count holds; a wish past it
-// is the same as memory running out.
-void EnsureRoom(ParticleSystem* s, int64_t wanted)
+}  // namespace
+
+// Particles in a system stay below what an int32 count holds; a wish past it,
+// or one the memory cannot meet, is the memory manager's out-of-memory.
+void ParticleSystem_Reserve(ParticleSystem* s, int64_t slots)
 {
-    constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
-    if (wanted > kMost) Memory_OutOfMemory(size_t(wanted) * sizeof(Particle));
-    s->particles.resize(size_t(wanted));
+    if (slots <= int64_t(s->particles.size())) return;
+    if (slots > int64_t(std::numeric_limits<int32_t>::max())) Memory_OutOfMemory(size_t(slots) * sizeof(Particle));
+    try {
+        s->particles.resize(size_t(slots));
+    } catch (const std::bad_alloc&) {
+        Memory_OutOfMemory(size_t(slots) * sizeof(Particle));
+    }
 }
+
+namespace {
 
 uint32_t RandomChannel(uint32_t low, uint32_t high)
 {
@@ -118,8 +127,10 @@ bool Append(int32_t ps, float x, float y, int32_t type, int32_t number, int32_t*
         return false;
     }
     *first = s->count;
+    if (number > 0 && int64_t(s->count) + number > std::numeric_limits<int32_t>::max())
+        Memory_OutOfMemory(size_t(int64_t(s->count) + number) * sizeof(Particle));
     for (int32_t k = 0; k < number; ++k) {
-        if (int64_t(s->particles.size()) <= s->count) EnsureRoom(s, int64_t(s->count) + 100);
+        if (int64_t(s->particles.size()) <= s->count) ParticleSystem_Reserve(s, int64_t(s->count) + 100);
         InitParticle(s->particles[size_t(s->count)], x, y, type, *t);
         ++s->count;
     }

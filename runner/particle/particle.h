@@ -132,6 +132,9 @@ void ParticleSystem_CreateParticles(int32_t ps, float x, float y, int32_t type, 
 void ParticleSystem_CreateParticlesColour(int32_t ps, float x, float y, int32_t type, uint32_t colour,
                                           int32_t number);
 void ParticleSystem_ClearParticles(int32_t ps);
+// Grows the particle array to at least that many slots; a size that cannot
+// be met ends the process as out of memory.
+void ParticleSystem_Reserve(ParticleSystem* s, int64_t slots);
 int32_t ParticleSystem_CountParticles(int32_t ps);
 void ParticleSystem_Update(int32_t ps);
 void ParticleSystem_UpdateAll();

@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "runner/core/console.h"
-#include "runner/core/memory.h"
 #include "runner/core/random.h"
 #include "runner/particle/particle.h"
 
@@ -100,10 +99,7 @@ void ParticleEmitter_Burst(int32_t ps, int32_t em, int32_t type, int32_t number)
     if (number == 0) return;
     ParticleSystem* s = ParticleSystem_Get(ps);
     const int64_t wanted = int64_t(s->count) + int64_t(number);
-    if (int64_t(s->particles.size()) <= wanted) {
-        if (wanted > INT32_MAX) Memory_OutOfMemory(size_t(wanted) * sizeof(Particle));
-        s->particles.resize(size_t(wanted));
-    }
+    if (int64_t(s->particles.size()) <= wanted) ParticleSystem_Reserve(s, wanted);
     const bool line = e.shape == 3;
     for (int32_t k = 0; k < number;) {
         float fx = Particle_RandomRange(0, 1, e.distribution);

@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "runner/core/thread.h"
@@ -329,6 +332,31 @@ TEST_F(Effects, ASeededSceneOfEffectsReplaysExactly)
     }
     EXPECT_GT(runs[0].size(), 100u);
     EXPECT_EQ(runs[0], runs[1]);
+}
+
+}  // namespace
+
+namespace {
+
+using ParticleCountsDeathTest = ParticleTest;
+
+void ToErrorStream()
+{
+    std::fflush(stdout);
+    dup2(2, 1);
+}
+
+TEST_F(ParticleCountsDeathTest, CountsPastTheLimitEndAsOutOfMemory)
+{
+    const int32_t ps = ParticleSystem_Create(-1, 1);
+    const int32_t t = StillType(10);
+    ParticleSystem_CreateParticles(ps, 0, 0, t, 1);
+    const int32_t em = ParticleEmitter_Create(ps);
+    // The report goes to the standard output; the death check reads the error stream.
+    EXPECT_DEATH((ToErrorStream(), ParticleEmitter_Burst(ps, em, t, 2147483647)), "Out of Memory allocating");
+    EXPECT_DEATH((ToErrorStream(), ParticleSystem_CreateParticles(ps, 0, 0, t, 2147483647)),
+                 "Out of Memory allocating");
+    EXPECT_EQ(ParticleSystem_CountParticles(ps), 1);
 }
 
 }  // namespace
