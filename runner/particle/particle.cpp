@@ -530,7 +530,8 @@ void ParticleSystem_Clear(int32_t ps)
     const int32_t element = s->elementId, layer = s->layerId;
     const uint8_t destroy = s->destroyAtRoomEnd;
     *s = ParticleSystem{};
-    s->elementId = element, s->layerId = layer, s->destroyAtRoomEnd = destroy;
+    // With layers a cleared system leaves its layer and outlives the room.
+    if (!Run_LayeredRooms) s->elementId = element, s->layerId = layer, s->destroyAtRoomEnd = destroy;
 }
 
 void ParticleSystem_Reset(int32_t ps) { ParticleSystem_Clear(ps); }
@@ -555,7 +556,7 @@ void ParticleSystem_SetDepth(int32_t ps, float depth)
 {
     if (ParticleSystem* s = ParticleSystem_Get(ps)) s->depth = depth;
 }
-// Systems sit on layers only in layered rooms, which this runner does not load yet.
+// Only systems of layered rooms sit on layers, and those rooms bring the layer lookups.
 void ParticleSystem_SetLayer(int32_t, int32_t) {}
 int32_t ParticleSystem_GetLayer(int32_t ps)
 {
@@ -563,7 +564,15 @@ int32_t ParticleSystem_GetLayer(int32_t ps)
     return s ? s->layerId : -1;
 }
 void ParticleSystem_AttachAll() {}
-void ParticleSystem_DetachAll() {}
+
+void ParticleSystem_DetachAll()
+{
+    if (!Run_LayeredRooms) return;
+    for (ParticleSystem* s : g_Systems)
+        if (s) s->elementId = -1;
+    for (size_t i = 0; i < g_Systems.size(); ++i)
+        if (g_Systems[i] && g_Systems[i]->destroyAtRoomEnd) ParticleSystem_Destroy(int32_t(i));
+}
 
 void ParticleSystem_CreateParticles(int32_t ps, float x, float y, int32_t type, int32_t number)
 {

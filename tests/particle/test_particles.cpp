@@ -563,3 +563,24 @@ TEST_F(ParticleDrawing, TheRoomDrawsSystemsFromTheHighestDepthDown)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Particles, RoomEndDestroysNonPersistentSystemsOnlyWithLayers)
+{
+    for (bool layered : {false, true}) {
+        Particle_FreeAll();
+        Run_LayeredRooms = layered;
+        const int32_t kept = ParticleSystem_Create(-1, 1), dropped = ParticleSystem_Create(-1, 0);
+        const int32_t cleared = ParticleSystem_Create(-1, 0);
+        ParticleSystem_Clear(cleared);
+        ParticleSystem_DetachAll();
+        EXPECT_TRUE(ParticleSystem_Exists(kept)) << layered;
+        EXPECT_EQ(ParticleSystem_Exists(dropped), !layered);
+        EXPECT_TRUE(ParticleSystem_Exists(cleared)) << "clearing makes it outlive the room";
+        if (layered) EXPECT_EQ(ParticleSystem_Get(kept)->elementId, -1);
+        else EXPECT_EQ(ParticleSystem_GetLayer(kept), 0) << "the layer is never read without layers";
+    }
+}
+
+}  // namespace
