@@ -115,9 +115,13 @@ void DrawTheRoom()
     // Particle systems go before every instance of a lower depth, after those of an equal one.
     float particles = ParticleSystem_MaxDepth();
     auto drawParticlesAbove = [&particles](float depth, bool any) {
-        for (; particles > -1e8f && (any || particles > depth); particles = ParticleSystem_NextDepthBelow(particles)) {
-            g_DrawState.depth = std::min(particles, 11000.0f);
-            ParticleSystem_DrawAtDepth(particles);
+        while (particles > -1e8f && (any || particles > depth)) {
+            const float drawn = particles;
+            g_DrawState.depth = std::min(drawn, 11000.0f);
+            ParticleSystem_DrawAtDepth(drawn);
+            // Depths that close were drawn with it; drawing them again would double them.
+            do particles = ParticleSystem_NextDepthBelow(particles);
+            while (particles > -1e8f && std::fabs(particles - drawn) < 0.01f);
         }
     };
     WalkByDepth([&](CInstance* i) {

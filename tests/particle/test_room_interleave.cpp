@@ -97,3 +97,18 @@ TEST_F(ParticleRoom, SystemsGoBetweenInstancesByDepthAfterEqualOnes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParticleRoom, SystemsOfNearlyOneDepthAreDrawnOnce)
+{
+    System(1, 10.005f);
+    System(2, 10);
+    System(3, 9.998f);
+    System(4, 9);
+    recorder_->Take();
+    DrawTheRoom();
+    EXPECT_EQ(Order(), (std::vector<float>{1, 2, 3, 4}));
+}
+
+}  // namespace
