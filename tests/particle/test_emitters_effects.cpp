@@ -212,6 +212,18 @@ TEST_F(Effects, ASmallExplosionAtDoubleSpeedHalvesSpeedsAndDoublesLives)
     EXPECT_EQ(ParticleSystem_CountParticles(Effect_System(false)), 0);
 }
 
+TEST_F(Effects, LayeredDataPutsTheSystemsAtTheirOwnDepths)
+{
+    Run_LayeredRooms = true;
+    Effect_Create(true, 1, 0, 0, 0, 0);
+    EXPECT_EQ(System(Effect_System(true)).depth, 50);
+    EXPECT_EQ(System(Effect_System(false)).depth, -15000);
+    // Persistent: they outlive the room.
+    ParticleSystem_DetachAll();
+    EXPECT_TRUE(ParticleSystem_Exists(Effect_System(true)));
+    EXPECT_TRUE(ParticleSystem_Exists(Effect_System(false)));
+}
+
 TEST_F(Effects, UnknownKindsMakeTheSystemsAndTypesButNoParticles)
 {
     for (int32_t kind : {12, -1}) {
