@@ -3,6 +3,7 @@
 #include "runner/particle/particle.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <new>
 

@@ -1,7 +1,5 @@
 #include "runner/run/game_data.h"
 
-#include "runner/particle/particle.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +15,7 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/io/ini.h"
 #include "runner/io/loadsave.h"
+#include "runner/particle/particle.h"
 #include "runner/run/chunk_readers.h"
 #include "runner/run/codetable.h"
 #include "runner/run/datafile_format.h"

@@ -124,6 +124,8 @@ void Room_End(bool gameEnding)
     }
     Room_RemoveMarkedInstances();
 
+    // Systems leave the room's layers while it is still there.
+    ParticleSystem_DetachAll();
     const int32_t index = Run_CurrentRoomIndex;
     if (room->persistent) {
         // The rest sleeps in the room copy until the next visit.
@@ -138,7 +140,6 @@ void Room_End(bool gameEnding)
             g_RoomCopies[size_t(index)] = nullptr;
         delete room;
     }
-    ParticleSystem_DetachAll();
     Run_CurrentRoom = nullptr;
     Run_CurrentRoomIndex = -1;
     InstancePtrArray_Clear(&PendingActivations);
