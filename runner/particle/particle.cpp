@@ -152,8 +152,9 @@ void Spawn(int32_t ps, ParticleSystem* s, float x, float y, int32_t type, int32_
     if (n <= 0) return;
     if (s->spawned + n > kParticleSpawnBound) {
         if (s->spawned <= kParticleSpawnBound)
-            g_DebugConsole->Output("particle system %d: more than %lld particles spawned in one update, the rest dropped\n",
-                                   int(ps), static_cast<long long>(kParticleSpawnBound));
+            g_DebugConsole->Output(
+                "particle system %d: more than %lld particles spawned in one update, the rest dropped\n", int(ps),
+                static_cast<long long>(kParticleSpawnBound));
         s->spawned = kParticleSpawnBound + 1;
         return;
     }
@@ -233,7 +234,8 @@ void LookPass(ParticleSystem* s)
         if (p.size < 0) p.size = 0;
         UpdateColour(p, *t);
         const float k = p.life < 1 ? 1.0f : 2.0f * float(p.age) / float(p.life);
-        p.alpha = k < 1 ? (1 - k) * t->alphaStart + k * t->alphaMiddle : (2 - k) * t->alphaMiddle + (k - 1) * t->alphaEnd;
+        p.alpha = k < 1 ? (1 - k) * t->alphaStart + k * t->alphaMiddle
+                        : (2 - k) * t->alphaMiddle + (k - 1) * t->alphaEnd;
     }
 }
 

@@ -338,7 +338,8 @@ TEST_F(Effects, ASeededSceneOfEffectsReplaysExactly)
     for (auto& run : runs) {
         Particle_FreeAll();
         Random_Seed(777);
-        for (int32_t kind = 0; kind < 12; ++kind) Effect_Create(kind % 2 == 0, kind, 30.0f * kind, 40, kind % 3, 0x3366CC);
+        for (int32_t kind = 0; kind < 12; ++kind)
+            Effect_Create(kind % 2 == 0, kind, 30.0f * float(kind), 40, kind % 3, 0x3366CC);
         for (int step = 0; step < 10; ++step) ParticleSystem_UpdateAll();
         run = Snapshot();
     }

@@ -227,7 +227,8 @@ TEST_F(Particles, VelocityBecomesDirectionAndSpeedWithYDown)
 
 TEST_F(Particles, WaveIsATriangleOfPeriodFourQ)
 {
-    const float expected[] = {-1, -0.75f, -0.5f, -0.25f, 0, 0.25f, 0.5f, 0.75f, 1, 0.75f, 0.5f, 0.25f, 0, -0.25f, -0.5f, -0.75f};
+    const float expected[] = {-1, -0.75f, -0.5f, -0.25f, 0,      0.25f, 0.5f,  0.75f,
+                              1,  0.75f,  0.5f,  0.25f,  0, -0.25f, -0.5f, -0.75f};
     for (int k = 0; k < 16; ++k) EXPECT_FLOAT_EQ(Particle_Wave(k, 4), expected[k]) << k;
 }
 
