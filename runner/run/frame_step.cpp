@@ -14,6 +14,7 @@
 #include "runner/object/pending.h"
 #include "runner/object/spatial_index.h"
 #include "runner/object/world.h"
+#include "runner/particle/particle.h"
 #include "runner/run/event_dispatch.h"
 #include "runner/input/input_passes.h"
 #include "runner/input/io.h"
@@ -33,9 +34,6 @@ int64_t Run_DeltaTime = 0;
 namespace {
 
 int64_t g_LastStepTime = 0;
-
-// Subsystems that do not exist yet keep their place in the frame.
-void ParticleSystem_UpdateAll() {}
 
 bool HasShape(const CInstance* i)
 {

@@ -17,6 +17,7 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/io/ini.h"
 #include "runner/io/loadsave.h"
+#include "runner/particle/particle.h"
 #include "runner/run/chunk_readers.h"
 #include "runner/run/codetable.h"
 #include "runner/run/datafile_format.h"
@@ -517,6 +518,7 @@ bool Runner_ProcessChunks(const uint8_t* data, size_t size)
     }
     Background_CheckPageEntries();
     Binding_Pass2();
+    Particle_FindShapeImages();
     return result;
 }
 

@@ -29,6 +29,7 @@
 #include "runner/run/game_variables.h"
 #include "runner/run/room.h"
 #include "runner/run/room_draw.h"
+#include "runner/particle/particle.h"
 #include "runner/run/rooms.h"
 #include "runner/run/run.h"
 #include "runner/run/saved_game.h"
@@ -128,6 +129,8 @@ void Room_End(bool gameEnding)
     }
     Room_RemoveMarkedInstances();
 
+    // Systems leave the room's layers while it is still there.
+    ParticleSystem_DetachAll();
     const int32_t index = Run_CurrentRoomIndex;
     if (room->persistent) {
         // The rest sleeps in the room copy until the next visit.
@@ -178,6 +181,8 @@ void Room_Start(int32_t index, bool starting)
     if (SpatialIndex_On() && !SpatialIndex) SpatialIndex_Rebuild();
     Room_ResizeWindowToViews();
     Camera_RoomStart();
+    Effect_Clear();
+    ParticleSystem_AttachAll();
 
     for (CInstance* carried : g_Carried) {
         CInstance* found = nullptr;

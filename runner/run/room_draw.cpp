@@ -156,9 +156,12 @@ void Room_DrawByDepth()
         if (!inst && !haveTile && !haveParticles) break;
         if (haveParticles && (!inst || particles > inst->depth) &&
             (!haveTile || particles >= room->tiles[tile].depth)) {
-            Graphics_SetDepth(std::min(particles, 11000.0f));
-            ParticleSystem_DrawAtDepth(particles);
-            particles = ParticleSystem_NextDepthBelow(particles);
+            const float drawn = particles;
+            Graphics_SetDepth(std::min(drawn, 11000.0f));
+            ParticleSystem_DrawAtDepth(drawn);
+            // Depths that close were drawn with it; drawing them again would double them.
+            do particles = ParticleSystem_NextDepthBelow(particles);
+            while (particles > -1e8f && std::fabs(particles - drawn) < 0.01f);
         } else if (haveTile && (!inst || room->tiles[tile].depth > inst->depth)) {
             const RoomTile& t = room->tiles[tile];
             CBackground* b = Background_Data(t.background);

@@ -59,6 +59,7 @@
 #include "runner/run/splash.h"
 #include "runner/graphics/draw_shapes.h"
 #include "runner/sprite/sprite.h"
+#include "runner/particle/particle.h"
 
 bool Run_InitSubsystems()
 {
@@ -78,6 +79,7 @@ bool Run_InitSubsystems()
     Camera_RegisterBuiltins();
     // Built once for the process; later games find it emptied.
     InstanceMap_Init(&g_InstanceMap);
+    Particle_FreeAll();
     BuiltinImages_Register();
     Graphics_InitCirclePrecision();
     Win32_PumpMessages();
@@ -185,6 +187,7 @@ bool Run_StartUp()
     g_StartupConsole->Output("Start Frame\n");
     Graphics_StartFrame();
     g_StartupConsole->Output("Part Create Textures\n");
+    Particle_InitShapes();
     g_StartupConsole->Output("Debug Init Remote Interface\n");
     g_StartupConsole->Output("VM Init\n");
     g_StartupConsole->Output("Create Score Form\n");
@@ -222,6 +225,7 @@ void Run_Shutdown()
     MotionGrid_FreeAll();
     SpatialIndex_Delete();
     Object_FreeAll();
+    Particle_Shutdown();
     Sprite_FreeAll();
     Sound_Shutdown();
     Background_Shutdown();

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "runner/particle/particle.h"
 #include "runner/text/font.h"
 #include "runner/text/text.h"
 #include "runner/core/random.h"
@@ -241,8 +242,17 @@ TEST_F(Actions, DrawingActionsAddTheCallersPositionUnderTheFlag)
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(R::Count(draws[0]), 9u * 6u) << "one quad per character";
     EXPECT_EQ(R::Float(draws[0], 0, 0), 99.5f);
+    // An ellipse effect below: one particle at the caller's offset position, in red.
+    Particle_FreeAll();
     Call("action_effect", i, {Num(2), Num(1), Num(1), Num(1), Num(255), Num(1)});
-    EXPECT_TRUE(Called("Effect_Create 1 2 101 51 1 255"));
+    const ParticleSystem* below = ParticleSystem_Get(Effect_System(true));
+    ASSERT_NE(below, nullptr);
+    ASSERT_EQ(below->count, 1);
+    EXPECT_EQ(below->particles[0].x, 101);
+    EXPECT_EQ(below->particles[0].y, 51);
+    EXPECT_EQ(below->particles[0].colour, 255);
+    EXPECT_EQ(ParticleSystem_CountParticles(Effect_System(false)), 0);
+    Particle_FreeAll();
 }
 
 TEST_F(Actions, HighScoreBoxIsCentredOnTheRoom)
@@ -303,16 +313,25 @@ TEST_F(Actions, HealthBarColoursAndIndexesOffTheTable)
 
 TEST_F(Actions, ParticleSlotsOutsideTheTableDoNothing)
 {
+    Particle_FreeAll();
     Call("action_parttype_life", nullptr, {Num(16), Num(1), Num(2)});
     Call("action_parttype_life", nullptr, {Num(-1), Num(1), Num(2)});
     Call("action_partemit_burst", nullptr, {Num(20), Num(0), Num(5)});
-    EXPECT_TRUE(ServiceStandIn_Calls().empty());
+    EXPECT_EQ(ParticleSystem_Count(), 0);
+    EXPECT_EQ(ParticleType_Count(), 0);
     Call("action_parttype_life", nullptr, {Num(15), Num(1), Num(2)});
-    EXPECT_EQ(ServiceStandIn_Calls().size(), 3u) << "system, type, then the life";
+    ASSERT_TRUE(ParticleSystem_Exists(Action_ParticleSystem)) << "the system is made on first use";
+    const ParticleType* t = ParticleType_Get(Action_ParticleTypes[15]);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->lifeMin, 1);
+    EXPECT_EQ(t->lifeMax, 2);
     Call("action_partemit_burst", nullptr, {Num(3), Num(15), Num(5)});
     EXPECT_NE(stdoutText().find("The particle emitter must first be created."), std::string::npos);
+    const int32_t system = Action_ParticleSystem;
     Call("action_partsyst_destroy", nullptr, {});
     EXPECT_EQ(Action_ParticleSystem, -1);
+    EXPECT_FALSE(ParticleSystem_Exists(system));
+    Particle_FreeAll();
 }
 
 TEST_F(Actions, WebpagesOpenOnlyWebAndMailAddresses)

@@ -26,6 +26,7 @@
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
 #include "runner/object/world_standin.h"
+#include "runner/particle/particle.h"
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
 #include "runner/run/object_table.h"
@@ -255,6 +256,21 @@ TEST_F(AsyncEvents, TheFrameRaisesNetworkingEventsAtOnceWithTheirOwnMap)
     EXPECT_EQ(g_NetworkBytes, "net!net!");
     EXPECT_EQ(g_AsyncLoadMap, -1);
     EXPECT_EQ(Buffer_TableCount() > 0 ? Buffer_GetByIndex(0) : nullptr, nullptr) << "the event's buffer is gone";
+}
+
+TEST_F(AsyncEvents, TheFrameAdvancesAutomaticParticleSystemsOnce)
+{
+    Particle_FreeAll();
+    const int32_t ps = ParticleSystem_Create(-1, 1), manual = ParticleSystem_Create(-1, 1);
+    const int32_t t = ParticleType_Create();
+    ParticleSystem_CreateParticles(ps, 0, 0, t, 1);
+    ParticleSystem_CreateParticles(manual, 0, 0, t, 1);
+    ParticleSystem_SetAutoUpdate(manual, false);
+    Run_FrameStep();
+    Run_FrameStep();
+    EXPECT_EQ(ParticleSystem_Get(ps)->particles[0].age, 2);
+    EXPECT_EQ(ParticleSystem_Get(manual)->particles[0].age, 0);
+    Particle_FreeAll();
 }
 
 }  // namespace

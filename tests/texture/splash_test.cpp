@@ -27,7 +27,7 @@ protected:
 
 }  // namespace
 
-TEST(BuiltinImages, TheSplashIsImageSeventeenAndTheRestAreEmpty)
+TEST(BuiltinImages, TheSplashIsImageSeventeenAndTheParticleShapesOneToFourteen)
 {
     BuiltinImages_Register();
     const uint8_t* data = nullptr;
@@ -40,8 +40,23 @@ TEST(BuiltinImages, TheSplashIsImageSeventeenAndTheRestAreEmpty)
     EXPECT_EQ(h, 270);
     Image_Free(px);
     EXPECT_TRUE(EmbeddedImages_Contains(data));
-    EXPECT_TRUE(EmbeddedImages_Get(3, &data, &size));
-    EXPECT_EQ(size, 0u);
+    for (int n = 1; n <= 14; ++n) {
+        ASSERT_TRUE(EmbeddedImages_Get(n, &data, &size)) << n;
+        px = PNG_Decode(data, size, &w, &h, false);
+        ASSERT_NE(px, nullptr) << n;
+        EXPECT_EQ(w, 64) << n;
+        EXPECT_EQ(h, 64) << n;
+        int opaque = 0;
+        for (int k = 0; k < w * h; ++k) opaque += (px[k] >> 24) != 0;
+        // The pixel shape is one dot; the others cover much more.
+        if (n == 1) EXPECT_EQ(opaque, 1);
+        else EXPECT_GT(opaque, 64) << n;
+        Image_Free(px);
+    }
+    for (int n : {0, 16}) {
+        EXPECT_TRUE(EmbeddedImages_Get(n, &data, &size));
+        EXPECT_EQ(size, 0u) << n;
+    }
     EXPECT_FALSE(EmbeddedImages_Get(18, &data, &size));
     EXPECT_EQ(data, nullptr);
 }

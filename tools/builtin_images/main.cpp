@@ -1,7 +1,8 @@
 // builtin_images OUT GLYPHS FACE: draws the runner's built-in images and
 // writes their table: a u32 count, then per image a u32 size and a u32 offset
 // from the table's start, then the PNG files. Slots whose images are not drawn
-// yet are empty (size 0). Image 17 is the splash: a night sky over a ringed
+// yet are empty (size 0). Images 1 to 14 are the particle shapes, 64 x 64,
+// white with the picture in the alpha. Image 17 is the splash: a night sky over a ringed
 // planet, lit from the left. Image 15 is the default font, characters 32 to
 // 136 of the font file FACE (a box where it has no glyph); GLYPHS gets its
 // table of 105 rows {x, y, width, height}, one byte each.
@@ -73,6 +74,116 @@ Picture Splash()
             const bool behind = d2 <= 1.0f && y < cy;
             if (e > 0.72f && e < 1.0f && !behind)
                 p.Blend(x, y, 250, 210, 150, 0.8f * (1.0f - std::fabs(e - 0.86f) / 0.14f));
+        }
+    return p;
+}
+
+// ---- particle shapes: white, the picture in the alpha ----
+
+constexpr int kShapeSize = 64;
+constexpr int kFirstShape = 1, kShapeCount = 14;
+
+float Clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+
+// A small fixed noise in [0, 1) for the ragged shapes.
+float Noise(int x, int y, uint32_t salt)
+{
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + salt * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return float((h ^ (h >> 16)) & 0xFFFF) / 65536.0f;
+}
+
+// Smooth noise: the fixed noise on a coarse grid, blended between cells.
+float Smooth(float x, float y, int cell, uint32_t salt)
+{
+    const float gx = x / float(cell), gy = y / float(cell);
+    const int ix = int(std::floor(gx)), iy = int(std::floor(gy));
+    const float fx = gx - float(ix), fy = gy - float(iy);
+    const float a = Noise(ix, iy, salt), b = Noise(ix + 1, iy, salt), c = Noise(ix, iy + 1, salt),
+                d = Noise(ix + 1, iy + 1, salt);
+    const float top = a + (b - a) * fx, bottom = c + (d - c) * fx;
+    return top + (bottom - top) * fy;
+}
+
+// Distance from (px, py) to the segment (ax, ay)-(bx, by).
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by)
+{
+    const float vx = bx - ax, vy = by - ay;
+    const float t = Clamp01(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy));
+    const float dx = px - (ax + t * vx), dy = py - (ay + t * vy);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Inside a five-pointed star of outer radius r centred at the origin, point
+// up: the ten corners alternate between r and 0.4 r (even-odd rule).
+bool InStar(float x, float y, float r)
+{
+    const float kPi = 3.14159265f;
+    float px[10], py[10];
+    for (int k = 0; k < 10; ++k) {
+        const float radius = k % 2 ? r * 0.4f : r, angle = float(k) * kPi / 5;
+        px[k] = radius * std::sin(angle);
+        py[k] = -radius * std::cos(angle);
+    }
+    bool inside = false;
+    for (int i = 0, j = 9; i < 10; j = i++)
+        if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i]) inside = !inside;
+    return inside;
+}
+
+Picture Shape(int shape)
+{
+    Picture p{kShapeSize, kShapeSize, std::vector<uint8_t>(size_t(kShapeSize) * kShapeSize * 4, 255)};
+    const float c = (kShapeSize - 1) / 2.0f;
+    for (int y = 0; y < kShapeSize; ++y)
+        for (int x = 0; x < kShapeSize; ++x) {
+            const float dx = float(x) - c, dy = float(y) - c, d = std::sqrt(dx * dx + dy * dy);
+            float a = 0;
+            switch (shape) {
+            case 0: a = (x == kShapeSize / 2 && y == kShapeSize / 2) ? 1 : 0; break;
+            case 1: a = Clamp01(30.5f - d); break;
+            case 2: a = (x >= 2 && x < kShapeSize - 2 && y >= 2 && y < kShapeSize - 2) ? 1 : 0; break;
+            case 3: a = (x >= 1 && x < kShapeSize - 1 && std::fabs(dy) < 2) ? 1 : 0; break;
+            case 4: a = InStar(dx, dy, 30) ? 1 : 0; break;
+            case 5: a = Clamp01(1.5f - std::fabs(d - 29)); break;
+            case 6: a = d > 30.5f ? 0 : Clamp01((d - 18) / 12); break;
+            case 7: a = Clamp01(1 - d / 31) * Clamp01(1 - d / 31); break;
+            case 8: a = Clamp01(1 - d / 5) + 0.25f * Clamp01(1 - d / 30); break;
+            case 9: {
+                const float angle = std::atan2(dy, dx);
+                const float reach = 10 + 14 * Smooth(angle * 6 + 20, 0, 1, 9);
+                a = Clamp01(1 - d / reach) * 1.3f;
+                if (Noise(x, y, 3) > 0.985f && d < 30) a = 1;
+                break;
+            }
+            case 10: {
+                const float ragged = 20 + 10 * Smooth(float(x), float(y), 8, 10);
+                a = Clamp01((ragged - d) / 6) * (0.6f + 0.4f * Smooth(float(x), float(y), 5, 11));
+                break;
+            }
+            case 11: a = Clamp01(1 - d / 31) * 0.6f * Smooth(float(x), float(y), 9, 12); break;
+            case 12: a = Clamp01(1 - d / 30) * (0.5f + 0.3f * Smooth(float(x), float(y), 12, 13)); break;
+            case 13: {
+                // Six arms with short side twigs.
+                const float kPi = 3.14159265f;
+                float best = 99;
+                for (int arm = 0; arm < 6; ++arm) {
+                    const float t = float(arm) * kPi / 3;
+                    const float ex = 28 * std::cos(t), ey = 28 * std::sin(t);
+                    best = std::fmin(best, SegmentDistance(dx, dy, 0, 0, ex, ey));
+                    for (float along : {0.45f, 0.7f})
+                        for (float side : {-1.0f, 1.0f}) {
+                            const float bx = along * ex, by = along * ey, s = t + side * kPi / 4;
+                            best = std::fmin(best, SegmentDistance(dx, dy, bx, by, bx + 8 * std::cos(s),
+                                                                   by + 8 * std::sin(s)));
+                        }
+                }
+                a = Clamp01(2.0f - best);
+                break;
+            }
+            default: break;
+            }
+            p.rgba[(size_t(y) * kShapeSize + size_t(x)) * 4 + 3] = uint8_t(std::lround(Clamp01(a) * 255));
         }
     return p;
 }
@@ -179,6 +290,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "builtin_images: cannot draw the default font from %s\n", argv[3]);
         return 1;
     }
+    for (int k = 0; k < kShapeCount; ++k)
+        if (!Encode(Shape(k), &images[size_t(kFirstShape + k)])) {
+            std::fprintf(stderr, "builtin_images: cannot encode particle shape %d\n", k);
+            return 1;
+        }
     if (!Encode(Splash(), &images[kSplash])) {
         std::fprintf(stderr, "builtin_images: cannot encode the splash\n");
         return 1;
