@@ -12,3 +12,7 @@ struct ShaderLightState {
 };
 
 void Lights_GetShaderState(ShaderLightState* out);
+// Back to the start state: white ambient, no lights, lighting off.
+void Lights_Reset();
+// Lights stay in world space, so a new view changes nothing.
+void Lights_OnViewChanged();
