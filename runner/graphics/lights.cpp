@@ -8,6 +8,8 @@
 #include "runner/code/convert.h"
 #include "runner/code/errors.h"
 #include "runner/code/value.h"
+#include "runner/graphics/batch.h"
+#include "runner/graphics/display.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/function_d3d.h"
 #include "runner/graphics/light_state.h"
@@ -41,12 +43,77 @@ void SetColour(int i, uint32_t colour)
     c[3] = 1.0f;
 }
 
+// The device is told at once; what is already batched keeps the lights it
+// was drawn under.
+GpuDevice* Device()
+{
+    if (!g_Display.device) return nullptr;
+    Batch_Flush();
+    return g_Display.device;
+}
+
+void DiffuseOf(uint32_t colour, float out[4])
+{
+    out[0] = float(colour & 0xFF) / 255.0f;
+    out[1] = float((colour >> 8) & 0xFF) / 255.0f;
+    out[2] = float((colour >> 16) & 0xFF) / 255.0f;
+    out[3] = 0.0f;
+}
+
+}  // namespace
+
+void Light_SetAmbient(uint32_t colour)
+{
+    GpuDevice* d = Device();
+    if (!d) return;
+    d->SetMaterial(GpuMaterial{});
+    d->SetRenderState(GpuRenderState::Ambient,
+                      (colour & 0xFF00FF00u) | ((colour & 0xFF) << 16) | ((colour >> 16) & 0xFF));
+}
+
+void Light_SetDirectional(int index, float x, float y, float z, uint32_t colour)
+{
+    GpuDevice* d = Device();
+    if (!d) return;
+    GpuLight l;
+    l.type = 3;
+    DiffuseOf(colour, l.diffuse);
+    l.direction[0] = x;
+    l.direction[1] = y;
+    l.direction[2] = z;
+    d->SetLight(index & 7, l);
+}
+
+void Light_SetPoint(int index, float x, float y, float z, float range, uint32_t colour)
+{
+    GpuDevice* d = Device();
+    if (!d) return;
+    GpuLight l;
+    l.type = 1;
+    DiffuseOf(colour, l.diffuse);
+    l.position[0] = x;
+    l.position[1] = y;
+    l.position[2] = z;
+    l.range = range;
+    l.attenuation0 = 1;
+    l.attenuation1 = range > 0 ? 1.0f / range : 0.0f;
+    d->SetLight(index & 7, l);
+}
+
+void Light_Enable(int index, bool enable)
+{
+    if (GpuDevice* d = Device()) d->LightEnable(index & 7, enable);
+}
+
+namespace {
+
 void ReportIndex() { Error_Report("Light index out of range - must be between 0 and 7 (inclusive)", false); }
 
 BUILTIN(F_LightDefineAmbient)
 {
     (void)result, (void)argc;
     g_Lights.ambientColour = uint32_t(Arg_GetInt64(args, 0));
+    Light_SetAmbient(g_Lights.ambientColour);
 }
 
 BUILTIN(F_LightDefineDirection)
@@ -60,20 +127,19 @@ BUILTIN(F_LightDefineDirection)
     const int i = int(index);
     const float dx = Arg_GetFloat(args, 1), dy = Arg_GetFloat(args, 2), dz = Arg_GetFloat(args, 3);
     const float length = std::sqrt(float(dx * dx + dy * dy + dz * dz));
+    // No direction lights nothing, rather than filling the state with NaN.
+    const float inverse = length > 0 ? 1.0f / length : 0.0f;
+    const float nx = dx * inverse, ny = dy * inverse, nz = dz * inverse;
     float* d = &g_Lights.direction[i * 4];
-    if (length > 0) {
-        const float inverse = 1.0f / length;
-        d[0] = -dx * inverse;
-        d[1] = -dy * inverse;
-        d[2] = -dz * inverse;
-    } else {
-        // No direction lights nothing, rather than filling the state with NaN.
-        d[0] = d[1] = d[2] = 0.0f;
-    }
+    d[0] = -nx;
+    d[1] = -ny;
+    d[2] = -nz;
     d[3] = 1.0f;
     std::memset(&g_Lights.posRange[i * 4], 0, sizeof(float) * 4);
     g_Lights.kind[i] = 0;
-    SetColour(i, uint32_t(Arg_GetInt64(args, 4)));
+    const uint32_t colour = uint32_t(Arg_GetInt64(args, 4));
+    SetColour(i, colour);
+    Light_SetDirectional(i, nx, ny, nz, colour | 0xFF000000u);
 }
 
 BUILTIN(F_LightDefinePoint)
@@ -89,7 +155,9 @@ BUILTIN(F_LightDefinePoint)
     for (int k = 0; k < 4; ++k) p[k] = Arg_GetFloat(args, 1 + k);
     std::memset(&g_Lights.direction[i * 4], 0, sizeof(float) * 4);
     g_Lights.kind[i] = 1;
-    SetColour(i, uint32_t(Arg_GetInt64(args, 5)));
+    const uint32_t colour = uint32_t(Arg_GetInt64(args, 5));
+    SetColour(i, colour);
+    Light_SetPoint(i, p[0], p[1], p[2], p[3], colour | 0xFF000000u);
 }
 
 BUILTIN(F_LightEnable)
@@ -100,7 +168,9 @@ BUILTIN(F_LightEnable)
         ReportIndex();
         return;
     }
-    g_Lights.enable[index] = Arg_GetBool(args, 1) ? 1.0f : 0.0f;
+    const bool on = Arg_GetBool(args, 1);
+    g_Lights.enable[index] = on ? 1.0f : 0.0f;
+    Light_Enable(int(index), on);
 }
 
 BUILTIN(F_SetLighting)
