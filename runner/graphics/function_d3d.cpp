@@ -14,6 +14,7 @@
 #include "runner/code/value.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/matrices.h"
+#include "runner/graphics/model3d.h"
 #include "runner/graphics/result_array.h"
 #include "runner/library/builtin_result.h"
 #include "runner/run/register_builtins.h"
@@ -536,6 +537,7 @@ void D3D_RegisterFunctions()
     Builtin_Register("d3d_transform_stack_pop", F_TransformStackPop, 0, 1);
     Builtin_Register("d3d_transform_stack_top", F_TransformStackTop, 0, 1);
     Builtin_Register("d3d_transform_stack_discard", F_TransformStackDiscard, 0, 1);
+    Model3D_RegisterFunctions();
     Lights_RegisterFunctions();
     MatrixStack_Reset();
 }
