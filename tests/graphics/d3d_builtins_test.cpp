@@ -3,6 +3,7 @@
 // messages, and the single-precision results.
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "runner/code/array.h"
@@ -82,6 +83,29 @@ protected:
         return s;
     }
 };
+
+TEST_F(D3DBuiltinTest, TheFamilyRegistersEveryNameOnceWithItsFlag)
+{
+    Builtin_FreeAll();
+    D3D_RegisterFunctions();
+    EXPECT_EQ(Builtin_Count(), 193);
+    std::set<std::string> names;
+    const std::set<std::string> unflagged = {"draw_enable_alphablend", "Vorn_EnableAlphaBlend", "draw_texture_flush",
+                                             "draw_flush"};
+    for (int32_t i = 0; i < Builtin_Count(); ++i) {
+        BuiltinFunction* e = nullptr;
+        BuiltinFn fn = nullptr;
+        int32_t count = 0, flag = -1;
+        Builtin_GetEntry(i, &e, &fn, &count, &flag);
+        EXPECT_TRUE(names.insert(e->name).second) << e->name << " twice";
+        EXPECT_EQ(flag, unflagged.count(e->name) ? 0 : 1) << e->name;
+        EXPECT_NE(fn, nullptr);
+    }
+    for (const char* name : {"gpu_set_state", "matrix_stack_is_empty", "d3d_transform_stack_discard",
+                             "d3d_model_vertex_normal_texture_color", "draw_get_lighting", "d3d_set_projection_ext"})
+        EXPECT_EQ(names.count(name), 1u) << name;
+    EXPECT_EQ(Array("matrix_stack_top"), (std::vector<double>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+}
 
 uint32_t Rs(int slot) { return g_RenderStateCache.GetRenderState(slot); }
 
