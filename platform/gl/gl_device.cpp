@@ -120,7 +120,7 @@ constexpr uint32_t kDefaultRenderStates[kRsCount] = {
     0,           // FogStart 0.0f
     0x3f800000,  // FogEnd 1.0f
     0,           // RangeFogEnable
-    1,           // Lighting
+    0,           // Lighting: the runner switches it on only for lit 3-D drawing
     0,           // FogVertexMode
     15,          // ColorWriteEnable
     0,           // StencilEnable

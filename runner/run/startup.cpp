@@ -29,6 +29,7 @@
 #include "runner/graphics/batch.h"
 #include "runner/graphics/display.h"
 #include "runner/graphics/graphics.h"
+#include "runner/graphics/model3d.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/window.h"
 #include "runner/object/garbage_collector.h"
@@ -230,6 +231,7 @@ void Run_Shutdown()
     Code_Shutdown();
     Font_Free();
     Text_Shutdown();
+    Model_FreeAll();
     Texture_FreeAll();
     Variable_FreeBuiltins();
     Code_Constant_Clear();
