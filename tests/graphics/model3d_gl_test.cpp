@@ -8,6 +8,7 @@
 #include "runner/graphics/light_state.h"
 #include "runner/graphics/matrices.h"
 #include "runner/graphics/model3d.h"
+#include "runner/graphics/texture_page.h"
 #include "runner/io/buffer.h"
 #include "runner/io/buffer_table.h"
 #include "runner/io/loadsave.h"
@@ -275,6 +276,50 @@ TEST_F(ModelTest, AModelDrawsInAtMostThreeCallsAndTranslatesByItsPosition)
     float world[16];
     Graphics_GetMatrix(kMatrixWorld, world);
     EXPECT_EQ(world[12], 0.0f) << "the world matrix is put back";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelTest, PageEntriesMapTextureCoordinatesAndInvalidValuesAreNoTexture)
+{
+    const int texture = Texture(8, 4, std::vector<uint32_t>(32, 0xFFFFFFFF));
+    TPageEntry entry{};
+    entry.x = 2;
+    entry.y = 1;
+    entry.width = entry.targetWidth = 4;
+    entry.height = entry.targetHeight = 2;
+    entry.texture = int16_t(texture);
+    TPage_AddKnownEntry(&entry);
+    const intptr_t handle = reinterpret_cast<intptr_t>(&entry);
+    const intptr_t invalid = 0x7FFF0000;
+    Add(model_, kModelBegin, {kPrPointList});
+    Add(model_, kModelVertexTexture, {1, 1, 0, 0, 0});
+    Add(model_, kModelVertexTexture, {1, 1, 0, 1, 1});
+    Add(model_, kModelEnd, {});
+    Model_Draw(model_, 0, 0, 0, handle);
+    Model_Draw(model_, 0, 0, 0, texture);
+    Model_Draw(model_, 0, 0, 0, invalid);
+    struct Case {
+        intptr_t value;
+        float u0, v0, u1, v1;
+    };
+    const Case cases[] = {{handle, 2 / 8.0f, 1 / 4.0f, 6 / 8.0f, 3 / 4.0f}, {texture, 0, 0, 1, 1}, {invalid, 0, 0, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        int n = 0;
+        const Vertex3D* v = Model_RecordedVertices(model_, c.value, 2, &n);
+        ASSERT_EQ(n, 2);
+        EXPECT_EQ(v[0].u, c.u0);
+        EXPECT_EQ(v[0].v, c.v0);
+        EXPECT_EQ(v[1].u, c.u1);
+        EXPECT_EQ(v[1].v, c.v1);
+    }
+    EXPECT_EQ(Model_RecordingCount(model_), 3);
+    TPage_RemoveKnownEntry(&entry);
+    Model_FreeAll();
+    Texture_Free(texture);
 }
 
 }  // namespace
