@@ -4,6 +4,7 @@
 
 #include "runner/graphics/function_d3d.h"
 #include "runner/graphics/light_state.h"
+#include "runner/graphics/matrices.h"
 #include "runner/graphics/render_state.h"
 #include "runner/run/register_builtins.h"
 #include "shader_fixture.h"
@@ -91,6 +92,34 @@ TEST_F(LightingGlTest, APointLightFallsOffWithDistanceAndEndsAtItsRange)
     Call("d3d_light_enable", {Num(2), Num(0)});
     Square(4, 2, 12, 10, 0, facing, 0xFFFFFFFF);
     ExpectGrey(Pixel(8, 6), 0);  // a disabled light lights nothing
+}
+
+TEST_F(LightingGlTest, ABlockTurnedToTheLightShowsTwoFacesAtTheirAngles)
+{
+    // Looking along +z at a cube turned 30 degrees about y: its front face
+    // meets the light at 30 degrees, the side face beside it at 60.
+    float view[16], projection[16];
+    Matrix_BuildIdentity(view);
+    Matrix_BuildOrtho(projection, float(kW), float(kH), 1, 100);
+    Graphics_SetMatrix(kMatrixView, view);
+    Graphics_SetMatrix(kMatrixProjection, projection);
+    Graphics_Set3DMode(true);
+    Call("d3d_transform_set_rotation_y", {Num(30)});
+    Call("d3d_transform_add_translation", {Num(0), Num(0), Num(50)});
+    Call("d3d_light_define_ambient", {Num(0x202020)});
+    Call("d3d_light_define_direction", {Num(0), Num(0), Num(0), Num(1), Num(0xFFFFFF)});
+    Call("d3d_light_enable", {Num(0), Num(1)});
+    Call("d3d_set_lighting", {Num(1)});
+    Graphics_SetColour(0xFFFFFF);
+    Call("d3d_draw_block", {Num(-4), Num(-4), Num(-4), Num(4), Num(4), Num(4), Num(-1), Num(1), Num(1)});
+    const std::vector<uint32_t> px = Pixels();
+    int left = Channel(px[size_t(6) * kW + 5], 8), right = Channel(px[size_t(6) * kW + 12], 8);
+    if (left < right) std::swap(left, right);
+    EXPECT_NEAR(left, 255 * std::cos(M_PI / 6) + 32, 1.0);
+    EXPECT_NEAR(right, 255 * 0.5 + 32, 1.0);
+    EXPECT_EQ(Channel(px[size_t(6) * kW + 0], 8), 0) << "outside the block";
+    Call("d3d_transform_set_identity");
+    Graphics_Set3DMode(false);
 }
 
 TEST_F(LightingGlTest, WithLightingOffVertexColoursAreKept)
