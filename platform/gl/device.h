@@ -72,6 +72,7 @@ enum class GpuRenderState : uint8_t {
     StencilRef,
     StencilMask,
     StencilWriteMask,
+    Ambient,  // 0xAARRGGBB, lit geometry's ambient light
     Count
 };
 
@@ -84,6 +85,28 @@ constexpr int kGpuMaxRenderTargets = 4;
 enum class GpuTextureOp : uint8_t { Modulate, SelectTexture };
 
 enum class GpuTransform : uint8_t { World, View, Projection };
+
+// A light of the fixed pipeline: type 1 point, 3 directional; colour r, g, b,
+// a in 0..1; position and direction (the way the light travels) in world
+// space. A point light reaches range with attenuation 1 / (a0 + a1 d).
+constexpr int kGpuMaxLights = 8;
+struct GpuLight {
+    int type = 0;
+    float diffuse[4] = {};
+    float position[3] = {};
+    float direction[3] = {};
+    float range = 0;
+    float attenuation0 = 0;
+    float attenuation1 = 0;
+};
+// What lit geometry reflects; only diffuse and ambient are used.
+struct GpuMaterial {
+    float diffuse[4] = {1, 1, 1, 1};
+    float ambient[4] = {1, 1, 1, 1};
+    float specular[4] = {1, 1, 1, 1};
+    float emissive[4] = {};
+    float power = 1;
+};
 
 // Vertex layouts are given as format codes: 0x2 position (3 floats), 0x4
 // transformed position (x, y in target pixels, z, 1/w), 0x10 normal (3
@@ -200,6 +223,10 @@ public:
     virtual void SetTextureStageOp(int stage, GpuTextureOp colourOp, GpuTextureOp alphaOp) = 0;
     virtual void SetTexture(int stage, GpuTexture* texture) = 0;
     virtual void SetTransform(GpuTransform which, const float m[16]) = 0;
+    // Lighting, used while the Lighting state is on and no program is set.
+    virtual void SetLight(int index, const GpuLight& light) = 0;
+    virtual void LightEnable(int index, bool enable) = 0;
+    virtual void SetMaterial(const GpuMaterial& material) = 0;
     virtual void SetVertexFormat(uint32_t fvf) = 0;
 
     virtual GpuVertexBuffer* CreateVertexBuffer(uint32_t bytes, uint32_t usage) = 0;

@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -120,7 +121,7 @@ constexpr uint32_t kDefaultRenderStates[kRsCount] = {
     0,           // FogStart 0.0f
     0x3f800000,  // FogEnd 1.0f
     0,           // RangeFogEnable
-    1,           // Lighting
+    0,           // Lighting: the runner switches it on only for lit 3-D drawing
     0,           // FogVertexMode
     15,          // ColorWriteEnable
     0,           // StencilEnable
@@ -129,6 +130,7 @@ constexpr uint32_t kDefaultRenderStates[kRsCount] = {
     0,           // StencilRef
     0xffffffff,  // StencilMask
     0xffffffff,  // StencilWriteMask
+    0,           // Ambient
 };
 constexpr uint32_t kDefaultSamplerStates[kSsCount] = {1, 1, 1, 1};
 
@@ -243,6 +245,7 @@ struct Program {
     GLint worldViewProj, worldView, viewport;
     GLint texture0, alphaFunc, alphaRef;
     GLint fogColour, fogStart, fogEnd;
+    GLint world, lightColour, lightDirection, lightPosRange, lightAttenuation, ambientLight;
 
     bool Build(uint32_t key)
     {
@@ -278,6 +281,12 @@ struct Program {
         fogColour = glGetUniformLocation(id, "uFogColour");
         fogStart = glGetUniformLocation(id, "uFogStart");
         fogEnd = glGetUniformLocation(id, "uFogEnd");
+        world = glGetUniformLocation(id, "uWorld");
+        lightColour = glGetUniformLocation(id, "uLightColour");
+        lightDirection = glGetUniformLocation(id, "uLightDirection");
+        lightPosRange = glGetUniformLocation(id, "uLightPosRange");
+        lightAttenuation = glGetUniformLocation(id, "uLightAttenuation");
+        ambientLight = glGetUniformLocation(id, "uAmbientLight");
         glUseProgram(id);
         glUniform1i(texture0, 0);
         return true;
@@ -314,6 +323,23 @@ public:
     void SetTextureStageOp(int stage, GpuTextureOp colourOp, GpuTextureOp alphaOp) override;
     void SetTexture(int stage, GpuTexture* texture) override;
     void SetTransform(GpuTransform which, const float m[16]) override;
+    void SetLight(int index, const GpuLight& light) override
+    {
+        if (index < 0 || index >= kGpuMaxLights) return;
+        lights_[index] = light;
+        dirty_ |= kDirtyUniforms;
+    }
+    void LightEnable(int index, bool enable) override
+    {
+        if (index < 0 || index >= kGpuMaxLights) return;
+        lightOn_[index] = enable;
+        dirty_ |= kDirtyUniforms;
+    }
+    void SetMaterial(const GpuMaterial& material) override
+    {
+        material_ = material;
+        dirty_ |= kDirtyUniforms;
+    }
     void SetVertexFormat(uint32_t fvf) override
     {
         if ((fvf & kGpuFvfXyz) != (fvf_ & kGpuFvfXyz) || declaration_) dirty_ |= kDirtyUniforms;
@@ -393,6 +419,7 @@ private:
     bool MakeBackBuffer(const GpuPresentParams& params);
     void FreeBackBuffer();
     void ResetStates();
+    void UploadLights(const Program& p);
     // The variant of the fixed-function program the current states need.
     uint32_t VariantKey() const;
     // Makes the variant current, building it on first use.
@@ -442,6 +469,9 @@ private:
     GpuTexture* textures_[kGpuSamplerStages] = {};
     uint32_t textureDirty_ = 0xff;
     float world_[16], view_[16], projection_[16];
+    GpuLight lights_[kGpuMaxLights];
+    bool lightOn_[kGpuMaxLights] = {};
+    GpuMaterial material_;
     GpuViewport viewport_{};
     uint32_t fvf_ = 0;
     GpuVertexBuffer* stream_ = nullptr;
@@ -767,6 +797,7 @@ void GlDevice::MarkRenderState(GpuRenderState s)
     case GpuRenderState::StencilMask:
     case GpuRenderState::StencilWriteMask: dirty_ |= kDirtyStencil; break;
     case GpuRenderState::Lighting:
+    case GpuRenderState::Ambient: dirty_ |= kDirtyUniforms; break;
     case GpuRenderState::Count: break;
     }
 }
@@ -920,6 +951,7 @@ uint32_t GlDevice::VariantKey() const
     if (colourOp_ == GpuTextureOp::SelectTexture) flags |= kGlVariantColourSelect;
     if (alphaOp_ == GpuTextureOp::SelectTexture) flags |= kGlVariantAlphaSelect;
     if (rs(GpuRenderState::AlphaTestEnable)) flags |= kGlVariantAlphaTest;
+    if (rs(GpuRenderState::Lighting) && !(flags & kGlVariantPretransformed)) flags |= kGlVariantLighting;
     int mode = 0, source = 0;
     if (rs(GpuRenderState::FogEnable)) {
         const uint32_t table = rs(GpuRenderState::FogTableMode);
@@ -957,6 +989,8 @@ bool GlDevice::ApplyStates()
         Program none;
         none.worldViewProj = none.worldView = none.viewport = none.texture0 = -1;
         none.alphaFunc = none.alphaRef = none.fogColour = none.fogStart = none.fogEnd = -1;
+        none.world = none.lightColour = none.lightDirection = none.lightPosRange = none.lightAttenuation = -1;
+        none.ambientLight = -1;
         return none;
     }();
     if (gameProgram_) {
@@ -1036,7 +1070,9 @@ bool GlDevice::ApplyStates()
         // matrices times column vectors.
         glUniformMatrix4fv(p.worldViewProj, 1, GL_FALSE, wvp);
         glUniformMatrix4fv(p.worldView, 1, GL_FALSE, wv);
+        glUniformMatrix4fv(p.world, 1, GL_FALSE, world_);
     }
+    if ((dirty_ & kDirtyUniforms) && p.lightColour >= 0) UploadLights(p);
     if (dirty_ & kDirtyUniforms) {
         glUniform4f(p.viewport, float(viewport_.x), float(viewport_.y), float(std::max(viewport_.width, 1)),
                     float(std::max(viewport_.height, 1)));
@@ -1067,6 +1103,36 @@ bool GlDevice::ApplyStates()
     glActiveTexture(GL_TEXTURE0);
     samplerDirty_ = textureDirty_ = 0;
     return true;
+}
+
+void GlDevice::UploadLights(const Program& p)
+{
+    float colour[kGpuMaxLights * 4] = {}, direction[kGpuMaxLights * 4] = {}, posRange[kGpuMaxLights * 4] = {};
+    float attenuation[kGpuMaxLights * 2] = {};
+    for (int i = 0; i < kGpuMaxLights; ++i) {
+        const GpuLight& l = lights_[i];
+        if (!lightOn_[i] || (l.type != 1 && l.type != 3)) continue;
+        std::memcpy(&colour[i * 4], l.diffuse, sizeof l.diffuse);
+        if (l.type == 3) {
+            const float len = std::sqrt(l.direction[0] * l.direction[0] + l.direction[1] * l.direction[1] +
+                                        l.direction[2] * l.direction[2]);
+            for (int k = 0; k < 3; ++k) direction[i * 4 + k] = len > 0 ? -l.direction[k] / len : 0.0f;
+            direction[i * 4 + 3] = 1;
+        } else {
+            std::memcpy(&posRange[i * 4], l.position, sizeof l.position);
+            posRange[i * 4 + 3] = l.range;
+            attenuation[i * 2] = l.attenuation0;
+            attenuation[i * 2 + 1] = l.attenuation1;
+            direction[i * 4 + 3] = 2;
+        }
+    }
+    const uint32_t a = rs_[int(GpuRenderState::Ambient)];
+    glUniform4fv(p.lightColour, kGpuMaxLights, colour);
+    glUniform4fv(p.lightDirection, kGpuMaxLights, direction);
+    glUniform4fv(p.lightPosRange, kGpuMaxLights, posRange);
+    glUniform2fv(p.lightAttenuation, kGpuMaxLights, attenuation);
+    glUniform3f(p.ambientLight, float((a >> 16) & 0xff) / 255.0f * material_.ambient[0],
+                float((a >> 8) & 0xff) / 255.0f * material_.ambient[1], float(a & 0xff) / 255.0f * material_.ambient[2]);
 }
 
 void GlDevice::Resolve(GpuTexture* t)
@@ -1131,7 +1197,11 @@ void GlDevice::BindVertexLayout(GLuint buffer, uintptr_t offset, uint32_t stride
         at += 4;
     } else {
         glDisableVertexAttribArray(1);
-        glVertexAttrib4f(1, 1, 1, 1, 1);
+        // Lit geometry without colours takes the material's.
+        if (rs_[int(GpuRenderState::Lighting)])
+            glVertexAttrib4fv(1, material_.diffuse);
+        else
+            glVertexAttrib4f(1, 1, 1, 1, 1);
     }
     if (fvf_ & kGpuFvfTex1) {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<void*>(at));

@@ -47,6 +47,37 @@ layout(location = 1) in vec4 aColour;
 layout(location = 2) in vec2 aTexCoord;
 #endif
 
+#ifdef LIGHTING
+// Per-vertex diffuse lighting in world space, no specular. A light's
+// direction w is 0 off, 1 directional (xyz towards the light), 2 point.
+layout(location = 3) in vec3 aNormal;
+uniform mat4 uWorld;
+uniform vec4 uLightColour[8];
+uniform vec4 uLightDirection[8];
+uniform vec4 uLightPosRange[8];
+uniform vec2 uLightAttenuation[8];
+uniform vec3 uAmbientLight;
+
+vec4 zkdev_Light(vec4 diffuse, vec3 position, vec3 normal)
+{
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 8; ++i) {
+        float kind = uLightDirection[i].w;
+        if (kind == 1.0) {
+            sum += uLightColour[i].rgb * max(dot(normal, uLightDirection[i].xyz), 0.0);
+        } else if (kind == 2.0) {
+            vec3 toLight = uLightPosRange[i].xyz - position;
+            float d = length(toLight);
+            if (d > 0.0 && d <= uLightPosRange[i].w) {
+                float attenuation = 1.0 / (uLightAttenuation[i].x + uLightAttenuation[i].y * d);
+                sum += uLightColour[i].rgb * max(dot(normal, toLight / d), 0.0) * attenuation;
+            }
+        }
+    }
+    return vec4(clamp(diffuse.rgb * sum + uAmbientLight, 0.0, 1.0), diffuse.a);
+}
+#endif
+
 #ifndef PRETRANSFORMED
 uniform mat4 uWorldViewProj;
 #if FOG_MODE != 0 && FOG_SOURCE >= 2
@@ -102,7 +133,13 @@ void main()
     clip = zkdev_DeviceClip(clip, uViewport);
 #endif
     gl_Position = clip;
+#if defined(LIGHTING) && !defined(PRETRANSFORMED)
+    vec3 n = (uWorld * vec4(aNormal, 0.0)).xyz;
+    float nl = length(n);
+    vColour = zkdev_Light(aColour, (uWorld * p).xyz, nl > 0.0 ? n / nl : vec3(0.0));
+#else
     vColour = aColour;
+#endif
 #ifdef HAS_TEXTURE
     vTexCoord = aTexCoord;
 #endif
@@ -183,6 +220,7 @@ std::string GlShaderDefines(uint32_t key)
     if (key & kGlVariantColourSelect) s += "#define COLOUR_SELECT_TEXTURE\n";
     if (key & kGlVariantAlphaSelect) s += "#define ALPHA_SELECT_TEXTURE\n";
     if (key & kGlVariantAlphaTest) s += "#define ALPHA_TEST\n";
+    if (key & kGlVariantLighting) s += "#define LIGHTING\n";
     s += "#define FOG_MODE " + std::to_string(GlVariant_FogMode(key)) + "\n";
     s += "#define FOG_SOURCE " + std::to_string(GlVariant_FogSource(key)) + "\n";
     return s;

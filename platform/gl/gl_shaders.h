@@ -22,10 +22,11 @@ enum : uint32_t {
     kGlVariantColourSelect = 8,
     kGlVariantAlphaSelect = 16,
     kGlVariantAlphaTest = 32,
+    kGlVariantLighting = 1024,
 };
 constexpr int kGlVariantFogModeShift = 6;
 constexpr int kGlVariantFogSourceShift = 8;
-constexpr uint32_t kGlVariantCount = 1u << 10;
+constexpr uint32_t kGlVariantCount = 1u << 11;
 
 constexpr uint32_t GlVariant_Key(uint32_t flags, int fogMode, int fogSource)
 {

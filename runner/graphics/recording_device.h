@@ -81,6 +81,13 @@ public:
     int beginScenes = 0, endScenes = 0, presents = 0;
     int vertexBuffersCreated = 0, vertexBuffersReleased = 0;
     int copies = 0;
+    // Lighting as last set, and every call in order.
+    GpuLight lights[kGpuMaxLights];
+    bool lightEnabled[kGpuMaxLights] = {};
+    GpuMaterial material;
+    std::vector<int> lightCalls;        // SetLight indices
+    std::vector<std::pair<int, bool>> lightEnableCalls;
+    int materialCalls = 0;
 
     // What the test makes the device do.
     GpuDeviceStatus status = GpuDeviceStatus::Ok;
@@ -110,6 +117,23 @@ public:
     void SetTextureStageOp(int stage, GpuTextureOp colourOp, GpuTextureOp alphaOp) override;
     void SetTexture(int stage, GpuTexture* texture) override;
     void SetTransform(GpuTransform which, const float m[16]) override;
+    void SetLight(int index, const GpuLight& light) override
+    {
+        if (index < 0 || index >= kGpuMaxLights) return;
+        lights[index] = light;
+        lightCalls.push_back(index);
+    }
+    void LightEnable(int index, bool enable) override
+    {
+        if (index < 0 || index >= kGpuMaxLights) return;
+        lightEnabled[index] = enable;
+        lightEnableCalls.push_back({index, enable});
+    }
+    void SetMaterial(const GpuMaterial& m) override
+    {
+        material = m;
+        ++materialCalls;
+    }
     void SetVertexFormat(uint32_t fvf) override
     {
         fvf_ = fvf;

@@ -31,6 +31,7 @@
 #include "runner/graphics/batch.h"
 #include "runner/graphics/display.h"
 #include "runner/graphics/graphics.h"
+#include "runner/graphics/model3d.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/window.h"
 #include "runner/object/garbage_collector.h"
@@ -240,6 +241,7 @@ void Run_Shutdown()
     Code_Shutdown();
     Font_Free();
     Text_Shutdown();
+    Model_FreeAll();
     Texture_FreeAll();
     Variable_FreeBuiltins();
     Code_Constant_Clear();
