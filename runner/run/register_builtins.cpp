@@ -58,7 +58,6 @@ void Run_RegisterBuiltins()
 // goes when its family's own registration takes its place.
 void D3D_RegisterFunctions() {}
 void Particle_RegisterBuiltins() {}
-void Function_Physics_Register() {}
 void Steam_RegisterBuiltins() {}
 void Push_Functions_Register() {}
 void Vorn_Functions_Register() {}
