@@ -108,9 +108,9 @@ TEST_F(PhysicsWorldTest, PausedWorldMovesPathsOnly)
 // A box of 2 x 2 m resting on a static floor, collision events both ways.
 class PhysicsContactTest : public PhysicsWorldTest {
 protected:
-    void Scene(float boxY)
+    void Scene(float boxY, bool events = true)
     {
-        Collide(kWall, kBall);
+        if (events) Collide(kWall, kBall);
         floor = Make(kWall, 100, 200);
         box = Make(kBall, 100, boxY);
         ASSERT_GE(Bind(Box(10, 1, 0), floor), 0);
@@ -149,11 +149,12 @@ TEST_F(PhysicsContactTest, NineSubStepsOverflowTheManifoldsOfOnePair)
         bool warned;
         int32_t points;
     };
+    Collide(kWall, kBall);
     for (const Case& c : {Case{480, false, 16}, Case{540, true, 16}}) {
         SCOPED_TRACE(c.updateSpeed);
         g_PhysicsHits.clear();
         stdoutText().clear();
-        Scene(180);
+        Scene(180, false);
         world->updateSpeed = c.updateSpeed;
         PhysicsWorld_Step(world, 60, false);
         EXPECT_EQ(stdoutText().find("WARNING: Too many manifolds in collision") != std::string::npos, c.warned);
@@ -187,14 +188,13 @@ TEST_F(PhysicsContactTest, ObjectsWithoutEventsPassThroughEachOther)
     box = Make(kBall, 100, 180);
     Bind(Box(10, 1, 0), floor);
     Bind(Box(1, 1, 1), box);
-    for (int frame = 0; frame < 30; ++frame) PhysicsWorld_Step(world, 60, false);
-    EXPECT_GT(box->y, 200);
+    for (int frame = 0; frame < 60; ++frame) PhysicsWorld_Step(world, 60, false);
+    EXPECT_GT(box->y, 220);
     EXPECT_TRUE(g_PhysicsHits.empty());
 }
 
 TEST_F(PhysicsContactTest, LastRecordPushedRaisesItsEventsFirst)
 {
-    Collide(kWall, kBall);
     world->world->SetGravity(b2Vec2(0, 0));
     CInstance* a = Make(kWall, 0, 0);
     CInstance* b = Make(kBall, 100, 0);
@@ -233,6 +233,7 @@ TEST_F(PhysicsContactTest, LastRecordPushedRaisesItsEventsFirst)
                                              probe(s);
                                          }}};
     table_.codeEntries = entries;
+    Collide(kWall, kBall);  // events load their code from the table now
     PhysicsWorld_Step(world, 60, false);
     ASSERT_EQ(g_PhysicsHits.size(), 4u);
     EXPECT_EQ(g_PhysicsHits[0].self, a->id);
