@@ -1,5 +1,7 @@
 // The physics builtins of worlds, fixture descriptions and instance bodies.
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "runner/code/builtins.h"
 #include "runner/code/convert.h"
@@ -8,6 +10,7 @@
 #include "runner/object/instance.h"
 #include "runner/object/instance_iterator.h"
 #include "runner/physics/physics_fixture.h"
+#include "runner/physics/physics_joint.h"
 #include "runner/physics/physics_object.h"
 #include "runner/physics/physics_world.h"
 #include "runner/run/game_data.h"
@@ -282,6 +285,259 @@ void F_TestOverlap(Value* result, CInstance* self, CInstance* other, int32_t, Va
     if (hit) Result_SetReal(result, 1);
 }
 
+// ---- joints ----
+
+CInstance* FindInstance(int32_t target, CInstance* self, CInstance* other)
+{
+    InstanceIterator it;
+    InstanceIterator_Init(&it, target, self, other, false);
+    return InstanceIterator_Current(&it);
+}
+
+// Steps shared by the creators: both instances, their bodies and the world;
+// the bodies are woken. False after reporting why not.
+struct JointParts {
+    b2Body* a;
+    b2Body* b;
+    PhysicsWorld* world;
+    float k;
+};
+bool JointInstances(const char* builtin, CInstance* self, CInstance* other, const Value* args, JointParts* out,
+                    const Value* gearJoints = nullptr)
+{
+    CInstance* found[2];
+    for (int n = 0; n < 2; ++n) {
+        const int32_t target = Arg_GetInt32(args, n);
+        found[n] = FindInstance(target, self, other);
+        if (!found[n]) {
+            char text[64];
+            std::snprintf(text, sizeof text, "Unable to find instance: %d", target);
+            Report(text);
+            return false;
+        }
+    }
+    auto* oa = static_cast<PhysicsObject*>(found[0]->physics_body);
+    auto* ob = static_cast<PhysicsObject*>(found[1]->physics_body);
+    PhysicsWorld* w = Physics_CurrentWorld();
+    if (!oa || !ob) {
+        Report(w ? (std::string(builtin) + ": An instance does not have an associated physics representation").c_str()
+                 : kNoWorld);
+        return false;
+    }
+    if (gearJoints && (!PhysicsJoint_Find(Arg_GetInt32(gearJoints, 0)) ||
+                       !PhysicsJoint_Find(Arg_GetInt32(gearJoints, 1)))) {
+        Report("A joint does not exist");
+        return false;
+    }
+    if (!w) {
+        Report(kNoWorld);
+        return false;
+    }
+    oa->body->SetAwake(true);
+    ob->body->SetAwake(true);
+    *out = {oa->body, ob->body, w, w->scale};
+    return true;
+}
+
+b2Vec2 Point(const Value* args, int n, float k) { return b2Vec2(Arg_GetFloat(args, n) * k, Arg_GetFloat(args, n + 1) * k); }
+
+void Made(Value* result, PhysicsJoint* j) { Result_SetReal(result, j ? j->id : -1); }
+
+bool Distinct(const JointParts& p) { return Physics_Check(p.a != p.b, "def->bodyA != def->bodyB"); }
+
+void F_JointDistance(Value* result, CInstance* self, CInstance* other, int32_t, Value* args)
+{
+    Result_SetReal(result, -1);
+    JointParts p;
+    if (!JointInstances("physics_joint_distance_create", self, other, args, &p) || !Distinct(p)) return;
+    b2DistanceJointDef def;
+    def.Initialize(p.a, p.b, Point(args, 2, p.k), Point(args, 4, p.k));
+    def.collideConnected = Arg_GetBool(args, 6);
+    Made(result, PhysicsJoint_Register(p.world, def, kJointDistance));
+}
+
+void F_JointRope(Value* result, CInstance* self, CInstance* other, int32_t, Value* args)
+{
+    Result_SetReal(result, -1);
+    JointParts p;
+    if (!JointInstances("physics_joint_rope_create", self, other, args, &p) || !Distinct(p)) return;
+    const float length = Arg_GetFloat(args, 6) * p.k;
+    if (!Physics_Check(length >= 0 && std::isfinite(length), "maxLength >= 0.0f")) return;
+    b2DistanceJointDef def;
+    def.bodyA = p.a;
+    def.bodyB = p.b;
+    def.localAnchorA = p.a->GetLocalPoint(Point(args, 2, p.k));
+    def.localAnchorB = p.b->GetLocalPoint(Point(args, 4, p.k));
+    // Slack from linear slop up to the length.
+    def.length = length;
+    def.minLength = b2_linearSlop;
+    def.maxLength = b2Max(length, b2_linearSlop);
+    def.collideConnected = Arg_GetBool(args, 7);
+    Made(result, PhysicsJoint_Register(p.world, def, kJointRope));
+}
+
+void F_JointRevolute(Value* result, CInstance* self, CInstance* other, int32_t, Value* args)
+{
+    Result_SetReal(result, -1);
+    JointParts p;
+    if (!JointInstances("physics_joint_revolute_create", self, other, args, &p) || !Distinct(p)) return;
+    b2RevoluteJointDef def;
+    def.Initialize(p.a, p.b, Point(args, 2, p.k));
+    def.lowerAngle = Arg_GetFloat(args, 4) * kPhysicsPi / 180.0f;
+    def.upperAngle = Arg_GetFloat(args, 5) * kPhysicsPi / 180.0f;
+    if (!Physics_Check(def.lowerAngle <= def.upperAngle, "def->lowerAngle <= def->upperAngle")) return;
+    def.enableLimit = Arg_GetBool(args, 6);
+    def.maxMotorTorque = Arg_GetFloat(args, 7);
+    def.motorSpeed = Arg_GetFloat(args, 8);
+    def.enableMotor = Arg_GetBool(args, 9);
+    def.collideConnected = Arg_GetBool(args, 10);
+    Made(result, PhysicsJoint_Register(p.world, def, kJointRevolute));
+}
+
+bool Axis(const Value* args, int n, b2Vec2* axis)
+{
+    *axis = b2Vec2(Arg_GetFloat(args, n), Arg_GetFloat(args, n + 1));
+    return Physics_Check(axis->Length() > b2_epsilon, "axis.Length() > b2_epsilon");
+}
+
+void F_JointPrismatic(Value* result, CInstance* self, CInstance* other, int32_t, Value* args)
+{
+    Result_SetReal(result, -1);
+    JointParts p;
+    b2Vec2 axis;
+    if (!JointInstances("physics_joint_prismatic_create", self, other, args, &p) || !Distinct(p) ||
+        !Axis(args, 4, &axis))
+        return;
+    b2PrismaticJointDef def;
+    def.Initialize(p.a, p.b, Point(args, 2, p.k), axis);
+    def.lowerTranslation = Arg_GetFloat(args, 6) * p.k;
+    def.upperTranslation = Arg_GetFloat(args, 7) * p.k;
+    if (!Physics_Check(def.lowerTranslation <= def.upperTranslation, "def->lowerTranslation <= def->upperTranslation"))
+        return;
+    def.enableLimit = Arg_GetBool(args, 8);
+    def.maxMotorForce = Arg_GetFloat(args, 9);
+    def.motorSpeed = Arg_GetFloat(args, 10);
+    def.enableMotor = Arg_GetBool(args, 11);
+    def.collideConnected = Arg_GetBool(args, 12);
+    Made(result, PhysicsJoint_Register(p.world, def, kJointPrismatic));
+}
+
+void F_JointPulley(Value* result, CInstance* self, CInstance* other, int32_t, Value* args)
+{
+    Result_SetReal(result, -1);
+    JointParts p;
+    if (!JointInstances("physics_joint_pulley_create", self, other, args, &p) || !Distinct(p)) return;
+    const float ratio = Arg_GetFloat(args, 10);
+    if (!Physics_Check(ratio > b2_epsilon, "ratio > b2_epsilon")) return;
+    b2PulleyJointDef def;
+    const b2Vec2 anchorA = b2Mul(p.a->GetTransform(), Point(args, 6, 1));
+    const b2Vec2 anchorB = b2Mul(p.b->GetTransform(), Point(args, 8, 1));
+    def.Initialize(p.a, p.b, Point(args, 2, p.k), Point(args, 4, p.k), anchorA, anchorB, ratio);
+    def.collideConnected = Arg_GetBool(args, 11);
+    Made(result, PhysicsJoint_Register(p.world, def, kJointPulley));
+}
+
+void F_JointWheel(Value* result, CInstance* self, CInstance* other, int32_t, Value* args)
+{
+    Result_SetReal(result, -1);
+    JointParts p;
+    b2Vec2 axis;
+    if (!JointInstances("physics_joint_wheel_create", self, other, args, &p) || !Distinct(p) ||
+        !Axis(args, 4, &axis))
+        return;
+    const float frequency = Arg_GetFloat(args, 9), ratio = Arg_GetFloat(args, 10);
+    if (!Physics_Check(frequency >= 0 && ratio >= 0, "frequency >= 0.0f && dampingRatio >= 0.0f")) return;
+    b2WheelJointDef def;
+    def.Initialize(p.a, p.b, Point(args, 2, p.k), axis);
+    def.enableMotor = Arg_GetBool(args, 6);
+    def.maxMotorTorque = Arg_GetFloat(args, 7);
+    def.motorSpeed = Arg_GetFloat(args, 8);
+    def.collideConnected = Arg_GetBool(args, 11);
+    Made(result, PhysicsJoint_Register(p.world, def, kJointWheel, frequency, ratio));
+}
+
+void F_JointGear(Value* result, CInstance* self, CInstance* other, int32_t, Value* args)
+{
+    Result_SetReal(result, -1);
+    JointParts p;
+    if (!JointInstances("physics_joint_gear_create", self, other, args, &p, args + 2) || !Distinct(p)) return;
+    PhysicsJoint* j1 = PhysicsJoint_Find(Arg_GetInt32(args, 2));
+    PhysicsJoint* j2 = PhysicsJoint_Find(Arg_GetInt32(args, 3));
+    auto turnsOrSlides = [](const PhysicsJoint* j) { return j->kind == kJointRevolute || j->kind == kJointPrismatic; };
+    if (!turnsOrSlides(j1) && !turnsOrSlides(j2)) return;
+    if (!Physics_Check(turnsOrSlides(j1) && turnsOrSlides(j2),
+                       "type1 == e_revoluteJoint || type1 == e_prismaticJoint (both joints)"))
+        return;
+    b2GearJointDef def;
+    def.bodyA = p.a;
+    def.bodyB = p.b;
+    def.joint1 = j1->joint;
+    def.joint2 = j2->joint;
+    def.ratio = Arg_GetFloat(args, 4);
+    def.collideConnected = false;
+    Made(result, PhysicsJoint_Register(p.world, def, kJointGear));
+}
+
+void F_JointWeld(Value* result, CInstance* self, CInstance* other, int32_t, Value* args)
+{
+    Result_SetReal(result, -1);
+    JointParts p;
+    if (!JointInstances("physics_joint_weld_create", self, other, args, &p) || !Distinct(p)) return;
+    const float frequency = Arg_GetFloat(args, 5), ratio = Arg_GetFloat(args, 6);
+    if (!Physics_Check(frequency >= 0 && ratio >= 0, "frequency >= 0.0f && dampingRatio >= 0.0f")) return;
+    b2WeldJointDef def;
+    def.Initialize(p.a, p.b, Point(args, 2, p.k));
+    def.referenceAngle = -Arg_GetFloat(args, 4) * kPhysicsPi / 180.0f;
+    def.collideConnected = Arg_GetBool(args, 7);
+    Made(result, PhysicsJoint_Register(p.world, def, kJointWeld, frequency, ratio));
+}
+
+void F_JointFriction(Value* result, CInstance* self, CInstance* other, int32_t, Value* args)
+{
+    Result_SetReal(result, -1);
+    JointParts p;
+    if (!JointInstances("physics_joint_friction_create", self, other, args, &p) || !Distinct(p)) return;
+    b2FrictionJointDef def;
+    def.Initialize(p.a, p.b, Point(args, 2, p.k));
+    def.maxForce = Arg_GetFloat(args, 4);
+    def.maxTorque = Arg_GetFloat(args, 5);
+    if (!Physics_Check(def.maxForce >= 0 && def.maxTorque >= 0, "maxForce >= 0.0f && maxTorque >= 0.0f")) return;
+    def.collideConnected = Arg_GetBool(args, 6);
+    Made(result, PhysicsJoint_Register(p.world, def, kJointFriction));
+}
+
+PhysicsJoint* JointArg(const Value* args)
+{
+    PhysicsJoint* j = PhysicsJoint_Find(Arg_GetInt32(args, 0));
+    if (!j) Report("A joint does not exist");
+    return j;
+}
+
+void F_JointEnableMotor(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (PhysicsJoint* j = JointArg(args)) PhysicsJoint_EnableMotor(j, Arg_GetBool(args, 1));
+}
+
+void F_JointGetValue(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (PhysicsJoint* j = JointArg(args)) Result_SetReal(result, PhysicsJoint_GetValue(j, Arg_GetInt32(args, 1)));
+}
+
+void F_JointSetValue(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (PhysicsJoint* j = JointArg(args)) PhysicsJoint_SetValue(j, Arg_GetInt32(args, 1), Arg_GetFloat(args, 2));
+}
+
+void F_JointDelete(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    PhysicsWorld* w = Physics_CurrentWorld();
+    if (!w) {
+        Report(kNoWorld);
+        return;
+    }
+    PhysicsJoint_Delete(w, Arg_GetInt32(args, 0));
+}
+
 }  // namespace
 
 void Function_Physics_Register()
@@ -325,4 +581,17 @@ void Function_Physics_Register()
     Builtin_Register("physics_set_friction", F_Set<PhysicsObject_SetFriction>, 2, 1);
     Builtin_Register("physics_set_density", F_Set<PhysicsObject_SetDensity>, 2, 1);
     Builtin_Register("physics_set_restitution", F_Set<PhysicsObject_SetRestitution>, 2, 1);
+    Builtin_Register("physics_joint_distance_create", F_JointDistance, 7, 1);
+    Builtin_Register("physics_joint_rope_create", F_JointRope, 8, 1);
+    Builtin_Register("physics_joint_revolute_create", F_JointRevolute, 11, 1);
+    Builtin_Register("physics_joint_prismatic_create", F_JointPrismatic, 13, 1);
+    Builtin_Register("physics_joint_pulley_create", F_JointPulley, 12, 1);
+    Builtin_Register("physics_joint_wheel_create", F_JointWheel, 12, 1);
+    Builtin_Register("physics_joint_gear_create", F_JointGear, 5, 1);
+    Builtin_Register("physics_joint_weld_create", F_JointWeld, 8, 1);
+    Builtin_Register("physics_joint_friction_create", F_JointFriction, 7, 0);
+    Builtin_Register("physics_joint_enable_motor", F_JointEnableMotor, 2, 1);
+    Builtin_Register("physics_joint_get_value", F_JointGetValue, 2, 1);
+    Builtin_Register("physics_joint_set_value", F_JointSetValue, 3, 1);
+    Builtin_Register("physics_joint_delete", F_JointDelete, 1, 1);
 }

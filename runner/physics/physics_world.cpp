@@ -11,6 +11,7 @@
 #include "runner/object/instance.h"
 #include "runner/object/path.h"
 #include "runner/object/world.h"
+#include "runner/physics/physics_joint.h"
 #include "runner/run/game_data.h"
 #include "runner/run/object_table.h"
 #include "runner/run/rooms.h"
@@ -217,6 +218,7 @@ void PhysicsWorld_Destroy(PhysicsWorld* w)
     w->world->SetContactListener(nullptr);
     delete w->listener;
     w->listener = nullptr;
+    PhysicsWorld_DeleteAllJoints(w);
     CGameRoom* room = Run_CurrentRoom;
     if (room && room->world == w) {
         for (RoomList* list : {&room->activeInstances, &room->deactivatedInstances})
@@ -431,6 +433,7 @@ void PhysicsWorld_DestroyFixture(b2Body* body, b2Fixture* fixture)
 
 void PhysicsWorld_DestroyBody(PhysicsWorld* w, b2Body* body)
 {
+    PhysicsWorld_DeleteBodyJoints(w, body);
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
         PhysicsContactStack_ForgetFixture(w, f);
         delete Physics_FilterOf(f);
