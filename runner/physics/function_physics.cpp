@@ -9,6 +9,7 @@
 #include "runner/library/builtin_result.h"
 #include "runner/object/instance.h"
 #include "runner/object/instance_iterator.h"
+#include "runner/physics/physics_debug.h"
 #include "runner/physics/physics_fixture.h"
 #include "runner/physics/physics_joint.h"
 #include "runner/physics/physics_object.h"
@@ -106,6 +107,17 @@ void F_PauseEnable(Value*, CInstance*, CInstance*, int32_t, Value* args)
         return;
     }
     w->paused = Arg_GetBool(args, 0);
+}
+
+void F_WorldDrawDebug(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (PhysicsWorld* w = WorldOrReport(false)) PhysicsWorld_DrawDebug(w, Arg_GetUInt32(args, 0));
+}
+
+void F_DrawDebug(Value*, CInstance* self, CInstance*, int32_t, Value*)
+{
+    PhysicsWorld* w = WorldOrReport(false);
+    if (w && self) PhysicsObject_DrawDebug(static_cast<PhysicsObject*>(self->physics_body), 1.0f / w->scale);
 }
 
 // ---- fixture descriptions ----
@@ -546,6 +558,7 @@ void Function_Physics_Register()
     Builtin_Register("physics_world_gravity", F_WorldGravity, 2, 1);
     Builtin_Register("physics_world_update_speed", F_WorldUpdateSpeed, 1, 1);
     Builtin_Register("physics_world_update_iterations", F_WorldUpdateIterations, 1, 1);
+    Builtin_Register("physics_world_draw_debug", F_WorldDrawDebug, 1, 1);
     Builtin_Register("physics_pause_enable", F_PauseEnable, 1, 1);
     Builtin_Register("physics_fixture_create", F_FixtureCreate, 0, 1);
     Builtin_Register("physics_fixture_set_kinematic", F_FixtureKinematic, 1, 1);
@@ -573,6 +586,7 @@ void Function_Physics_Register()
     Builtin_Register("physics_apply_local_impulse", F_PointVector<PhysicsObject_ApplyLocalImpulse>, 4, 1);
     Builtin_Register("physics_apply_torque", F_ApplyTorque, 1, 1);
     Builtin_Register("physics_mass_properties", F_MassProperties, 4, 1);
+    Builtin_Register("physics_draw_debug", F_DrawDebug, 0, 1);
     Builtin_Register("physics_test_overlap", F_TestOverlap, 4, 1);
     Builtin_Register("physics_remove_fixture", F_RemoveFixture, 2, 1);
     Builtin_Register("physics_get_friction", F_Get<PhysicsObject_GetFriction>, 1, 1);

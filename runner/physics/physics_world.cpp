@@ -11,6 +11,7 @@
 #include "runner/object/instance.h"
 #include "runner/object/path.h"
 #include "runner/object/world.h"
+#include "runner/physics/physics_debug.h"
 #include "runner/physics/physics_joint.h"
 #include "runner/run/game_data.h"
 #include "runner/run/object_table.h"
@@ -35,6 +36,8 @@ void Init(PhysicsWorld* w)
     w->world->SetContactListener(w->listener);
     w->world->SetContactFilter(w->filter);
     for (PhysicsCategorySlot& s : w->slots) s = PhysicsCategorySlot();
+    w->debug = new CPhysicsDebugRender(w);
+    w->world->SetDebugDraw(w->debug);
 }
 
 PhysicsWorld* Make(float scale, int32_t updateSpeed, int32_t iterations, b2Vec2 gravity)
@@ -241,6 +244,7 @@ void PhysicsWorld_Destroy(PhysicsWorld* w)
     }
     delete w->world;
     delete w->filter;
+    delete w->debug;
     delete[] w->contacts.records;
     delete w;
 }

@@ -51,6 +51,7 @@ struct PhysicsCategorySlot {
 };
 
 struct PhysicsWorld;
+class CPhysicsDebugRender;
 
 class CRunnerContactListener : public b2ContactListener {
 public:
@@ -75,6 +76,7 @@ struct PhysicsWorld {
     b2World* world = nullptr;
     CRunnerContactListener* listener = nullptr;
     CRunnerContactFilter* filter = nullptr;
+    CPhysicsDebugRender* debug = nullptr;
     int32_t updateSpeed = 60;
     int32_t iterations = 10;
     float scale = 0.1f;
