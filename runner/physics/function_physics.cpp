@@ -552,6 +552,8 @@ void F_JointDelete(Value*, CInstance*, CInstance*, int32_t, Value* args)
 
 }  // namespace
 
+void PhysicsParticles_Register();
+
 void Function_Physics_Register()
 {
     Builtin_Register("physics_world_create", F_WorldCreate, 1, 1);
@@ -608,4 +610,5 @@ void Function_Physics_Register()
     Builtin_Register("physics_joint_get_value", F_JointGetValue, 2, 1);
     Builtin_Register("physics_joint_set_value", F_JointSetValue, 3, 1);
     Builtin_Register("physics_joint_delete", F_JointDelete, 1, 1);
+    PhysicsParticles_Register();
 }

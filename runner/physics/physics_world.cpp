@@ -36,6 +36,7 @@ void Init(PhysicsWorld* w)
     w->world->SetContactListener(w->listener);
     w->world->SetContactFilter(w->filter);
     for (PhysicsCategorySlot& s : w->slots) s = PhysicsCategorySlot();
+    w->particles = new ParticleSystem();
     w->debug = new CPhysicsDebugRender(w);
     w->world->SetDebugDraw(w->debug);
 }
@@ -245,6 +246,7 @@ void PhysicsWorld_Destroy(PhysicsWorld* w)
     delete w->world;
     delete w->filter;
     delete w->debug;
+    delete w->particles;
     delete[] w->contacts.records;
     delete w;
 }
@@ -259,7 +261,9 @@ void PhysicsWorld_Step(PhysicsWorld* w, int32_t stepsPerSecond, bool movePaths)
         float n = float(w->updateSpeed) / float(stepsPerSecond);
         const float dt = 1.0f / float(w->updateSpeed);
         while (n > 0) {
-            w->world->Step(n > 1 ? dt : n * dt, w->iterations, w->iterations);
+            const float step = n > 1 ? dt : n * dt;
+            w->world->Step(step, w->iterations, w->iterations);
+            w->particles->Step(step, w->world);
             n -= 1;
         }
     }

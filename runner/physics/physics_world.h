@@ -8,6 +8,7 @@
 
 #include <box2d/box2d.h>
 
+#include "runner/physics/particle_system.h"
 #include "runner/physics/physics.h"
 
 struct CInstance;
@@ -82,6 +83,13 @@ struct PhysicsWorld {
     float scale = 0.1f;
     uint8_t paused = 0;
     PhysicsCategorySlot slots[kPhysicsCategorySlots];
+    ParticleSystem* particles = nullptr;
+    // The group the particle group builtins are describing, and its shape.
+    ParticleGroupDef pendingGroup;
+    enum : uint8_t { kPendingNone, kPendingCircle, kPendingBox, kPendingPolygon } pendingShape = kPendingNone;
+    float pendingRadius = 0;
+    b2Vec2 pendingHalf{0, 0};
+    std::vector<b2Vec2> pendingPoints;
 };
 
 // The body record an instance holds in its physics_body.
