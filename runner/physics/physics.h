@@ -18,3 +18,6 @@ void PhysicsWorld_SetGravity(PhysicsWorld* world, float x, float y);
 int32_t Physics_StepsPerSecond();
 // Binds the object's own physics settings to a new instance.
 void Physics_BindObjectFixture(CInstance* instance);
+// At exit, after the rooms (and so every world and joint) are gone: the
+// fixture descriptions scripts left.
+void Physics_Shutdown();

@@ -157,6 +157,8 @@ void PhysicsFixture_DeleteAll()
     Table().clear();
 }
 
+void Physics_Shutdown() { PhysicsFixture_DeleteAll(); }
+
 void PhysicsFixture_SetCircleShape(PhysicsFixture* f, float radius)
 {
     ClearShape(f);

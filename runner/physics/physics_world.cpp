@@ -228,7 +228,7 @@ void PhysicsWorld_Destroy(PhysicsWorld* w)
         for (RoomList* list : {&room->activeInstances, &room->deactivatedInstances})
             for (CInstance* i = list->head; i; i = i->next) {
                 PhysicsObject* o = ObjectOf(i);
-                if (!o) continue;
+                if (!o || o->world != w) continue;
                 PhysicsWorld_DestroyBody(w, o->body);
                 delete o;
                 i->physics_body = nullptr;
