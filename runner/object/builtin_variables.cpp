@@ -13,6 +13,7 @@
 #include "runner/object/path.h"
 #include "runner/object/pending.h"
 #include "runner/object/world.h"
+#include "runner/physics/physics_variables.h"
 #include "runner/run/frame_step.h"
 #include "runner/run/game_variables.h"
 #include "runner/run/rooms.h"
@@ -259,31 +260,6 @@ bool Set_layer(CInstance* i, int32_t, Value* v)
     return true;
 }
 
-// ---- physics: no instance has a body until physics exists ----
-
-bool Get_physics(CInstance*, int32_t, Value* out) { return Undefined(out); }
-
-bool RefuseNoBody(CInstance* i)
-{
-    VM_Error("Can not set the physics property for object \"%s\", as physics have not been enabled for this object.",
-             i && i->object ? Object_GetName(i->object_index) : "<undefined>");
-    return false;
-}
-
-bool RoomHasWorld() { return Run_CurrentRoom && Run_CurrentRoom->physicsWorld; }
-
-// Body properties: refused without a body.
-bool Set_physicsBody(CInstance* i, int32_t, Value*) { return RefuseNoBody(i); }
-// World properties: the room's world is checked first.
-bool Set_physicsWorld(CInstance* i, int32_t, Value*)
-{
-    if (!RoomHasWorld()) {
-        VM_Error("Can not set any physics properties as physics has not been in this room.");
-        return false;
-    }
-    return RefuseNoBody(i);
-}
-
 #undef FIELD_GET
 #undef FLOAT_SET
 
@@ -304,24 +280,7 @@ void Variable_RegisterInstanceBuiltins()
     RW(path_scale); RW(path_orientation); RW(path_endaction);
     RW(timeline_index); RW(timeline_position); RW(timeline_speed); RW(timeline_running); RW(timeline_loop);
     RO(async_load); RO(event_data);
-    Variable_AddBuiltin("phy_rotation", Get_physics, Set_physicsBody);
-    Variable_AddBuiltin("phy_position_x", Get_physics, Set_physicsWorld);
-    Variable_AddBuiltin("phy_position_y", Get_physics, Set_physicsWorld);
-    Variable_AddBuiltin("phy_angular_velocity", Get_physics, Set_physicsBody);
-    Variable_AddBuiltin("phy_linear_velocity_x", Get_physics, Set_physicsWorld);
-    Variable_AddBuiltin("phy_linear_velocity_y", Get_physics, Set_physicsWorld);
-    Variable_AddBuiltin("phy_speed_x", Get_physics, Set_physicsWorld);
-    Variable_AddBuiltin("phy_speed_y", Get_physics, Set_physicsWorld);
-    Variable_AddBuiltin("phy_angular_damping", Get_physics, Set_physicsBody);
-    Variable_AddBuiltin("phy_linear_damping", Get_physics, Set_physicsBody);
-    Variable_AddBuiltin("phy_bullet", Get_physics, Set_physicsBody);
-    Variable_AddBuiltin("phy_fixed_rotation", Get_physics, Set_physicsBody);
-    Variable_AddBuiltin("phy_active", Get_physics, Set_physicsBody);
-    for (const char* name : {"phy_mass", "phy_inertia", "phy_com_x", "phy_com_y", "phy_speed", "phy_dynamic",
-                             "phy_kinematic", "phy_sleeping", "phy_position_xprevious", "phy_position_yprevious",
-                             "phy_collision_points", "phy_collision_x", "phy_collision_y", "phy_col_normal_x",
-                             "phy_col_normal_y"})
-        Variable_AddBuiltin(name, Get_physics, nullptr);
+    Physics_RegisterInstanceVariables();
     RO(display_aa); RO(delta_time); RO(webgl_enabled);
     RW(layer);
 #undef RW

@@ -13,6 +13,7 @@
 #include "runner/object/pending.h"
 #include "runner/object/spatial_index.h"
 #include "runner/object/world.h"
+#include "runner/physics/physics_object.h"
 #include "runner/run/game_options.h"
 #include "runner/run/object_table.h"
 #include "runner/run/run.h"
@@ -152,6 +153,7 @@ CInstance::CInstance(float x_, float y_, int32_t id_, int32_t objectIndex, bool 
 
 CInstance::~CInstance()
 {
+    Physics_ForgetInstance(this);
     Run_ForgetInstance(this);
     if (object) Object_RemoveInstance(object, this);
     // A change of object still pending leaves the instance on the old lists.

@@ -24,6 +24,7 @@
 #include "runner/run/room.h"
 #include "runner/run/room_change.h"
 #include "runner/run/rooms.h"
+#include "runner/physics/physics.h"
 #include "runner/run/run.h"
 #include "runner/run/saved_game.h"
 #include "runner/run/timelines.h"
@@ -331,13 +332,17 @@ void Event_OutsidePass()
     }
 }
 
-bool Motion_UpdateAll(bool)
+bool Motion_UpdateAll(bool anyPath)
 {
     // Instances made during this pass still move; only the end-of-path event
     // leaves them out.
     const uint64_t stamp = EventStamp++;
     CGameRoom* room = Run_CurrentRoom;
     if (!room) return false;
+    if (room->world) {
+        PhysicsWorld_Step(room->world, Physics_StepsPerSecond(), anyPath);
+        return true;
+    }
     for (CInstance* i = room->activeInstances.head; i;) {
         CInstance* next = i->next;
         Instance_Prefetch(next);

@@ -15,6 +15,7 @@
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
 #include "runner/object/spatial_index.h"
+#include "runner/physics/physics.h"
 #include "runner/run/codetable.h"
 #include "runner/run/datafile_format.h"
 #include "runner/run/game_data.h"
@@ -199,6 +200,8 @@ void Room_Clear(CGameRoom* room)
     room->creationCodeText = nullptr;
     room->creationCode = nullptr;
     room->physicsWorld = 0;
+    PhysicsWorld_Destroy(room->world);
+    room->world = nullptr;
     for (RoomBackground& b : room->backgrounds) b = RoomBackground();
     for (RoomView& v : room->views) v = RoomView();
     for (RoomList* list : {&room->activeInstances, &room->deactivatedInstances})
@@ -271,6 +274,11 @@ bool Room_LoadFromRecord(CGameRoom* room, const uint8_t* data, size_t dataSize, 
         room->gravityX = TruncateToInt(gx);
         room->gravityY = TruncateToInt(gy);
         room->pixelsToMetres = ptm;
+        if (room->physicsWorld) {
+            const int32_t speed = room->layerFormat ? int32_t(Game_Header.gameSpeed) : room->speed;
+            room->world = PhysicsWorld_Create(ptm, speed);
+            PhysicsWorld_SetGravity(room->world, float(room->gravityX), float(room->gravityY));
+        }
     }
 
     bool ok = true;
@@ -379,6 +387,8 @@ void Room_CopyFrom(CGameRoom* room, const CGameRoom* src, bool clearFirst, bool 
     room->gravityX = src->gravityX;
     room->gravityY = src->gravityY;
     room->pixelsToMetres = src->pixelsToMetres;
+    PhysicsWorld_Destroy(room->world);
+    room->world = src->world ? PhysicsWorld_Copy(src->world) : nullptr;
     for (int i = 0; i < kRoomBackgroundCount; ++i) room->backgrounds[i] = src->backgrounds[i];
     room->viewsEnabled = src->viewsEnabled;
     room->clearViewBackground = src->clearViewBackground;
@@ -442,6 +452,7 @@ void Room_CopyFrom(CGameRoom* room, const CGameRoom* src, bool clearFirst, bool 
 CInstance* Room_CreateInstance(CGameRoom* room, float x, float y, int32_t object)
 {
     auto* i = new CInstance(x, y, ++NextInstanceId, object, true);
+    Physics_BindObjectFixture(i);
     RoomList_InsertByDepth(&room->activeInstances, i);
     InstanceMap_Insert(&g_InstanceMap, i->id, i);
     SpatialIndex_AddInstance(i);
@@ -452,6 +463,7 @@ CInstance* Room_CreateInstanceAtDepth(CGameRoom* room, float x, float y, int32_t
 {
     auto* i = new CInstance(x, y, ++NextInstanceId, object, true);
     i->depth = depth;
+    Physics_BindObjectFixture(i);
     RoomList_InsertByDepth(&room->activeInstances, i);
     InstanceMap_Insert(&g_InstanceMap, i->id, i);
     SpatialIndex_AddInstance(i);

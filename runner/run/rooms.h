@@ -105,6 +105,8 @@ struct CGameRoom {
     char* creationCodeText = nullptr;
     CCode* creationCode = nullptr;  // shared with the room's copies
     uint8_t physicsWorld = 0;
+    // Made from the fields here when the room starts, or by scripts.
+    struct PhysicsWorld* world = nullptr;
     int32_t gravityX = 0, gravityY = 0;
     float pixelsToMetres = 0;
     // Every instance of the room is in one of these; clearing or destroying

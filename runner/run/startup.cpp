@@ -41,6 +41,7 @@
 #include "runner/object/path.h"
 #include "runner/object/pending.h"
 #include "runner/object/spatial_index.h"
+#include "runner/physics/physics.h"
 #include "runner/run/options.h"
 #include "runner/input/gamepad.h"
 #include "runner/input/io.h"
@@ -219,6 +220,7 @@ void Run_Shutdown()
     Builtin_FreeAll();
     // Rooms delete their instances, which still need their object records.
     Room_FreeAll();
+    Physics_Shutdown();
     Instance_DeleteAll();
     Script_Free();
     TimeLine_Free();

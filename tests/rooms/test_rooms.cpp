@@ -9,6 +9,7 @@
 #include "runner/object/builtin_variables.h"
 #include "runner/object/instance.h"
 #include "runner/object/world.h"
+#include "runner/physics/physics_world.h"
 #include "runner/run/game_data.h"
 #include "runner/run/room.h"
 #include "runner/run/rooms.h"
@@ -272,6 +273,23 @@ TEST_F(RoomTest, BackgroundsAndTilesOfTheRecord)
     EXPECT_EQ(t.visible, 1);
     EXPECT_EQ(running.backgrounds[2].speedX, 2.0f);
     EXPECT_EQ(running.instanceEntries.size(), 2u);
+}
+
+TEST_F(RoomTest, APhysicsRoomGetsItsWorldFromTheRecord)
+{
+    ASSERT_NE(stage_->world, nullptr);
+    EXPECT_EQ(stage_->world->scale, 0.125f);
+    EXPECT_EQ(stage_->world->updateSpeed, stage_->layerFormat ? int32_t(Game_Header.gameSpeed) : 60);
+    EXPECT_EQ(stage_->world->world->GetGravity().x, 2) << "the room's whole-number gravity";
+    EXPECT_EQ(stage_->world->world->GetGravity().y, -9);
+    EXPECT_EQ(Room_Get(1)->world, nullptr);
+    // A copy has a world of its own with the same settings.
+    CGameRoom copy;
+    Room_CopyFrom(&copy, stage_, true, true);
+    ASSERT_NE(copy.world, nullptr);
+    EXPECT_NE(copy.world, stage_->world);
+    EXPECT_EQ(copy.world->scale, 0.125f);
+    EXPECT_EQ(copy.world->world->GetGravity().y, -9);
 }
 
 TEST_F(RoomTest, ACopyTakesTheRoomsDataAndSharesItsCreationCode)
