@@ -379,6 +379,72 @@ int32_t Sprite_Append(CSprite* sprite, const char* name)
     return index;
 }
 
+int32_t Sprite_GrowTable()
+{
+    g_Sprites.sprites.push_back(nullptr);
+    g_Sprites.names.push_back(nullptr);
+    return Sprite_Count() - 1;
+}
+
+void Sprite_ShrinkTable()
+{
+    if (g_Sprites.sprites.empty()) return;
+    const int32_t last = Sprite_Count() - 1;
+    Sprite_SetSlot(last, nullptr);
+    Sprite_ClearSlotName(last);
+    g_Sprites.sprites.pop_back();
+    g_Sprites.names.pop_back();
+}
+
+void Sprite_SetSlot(int32_t index, CSprite* sprite)
+{
+    if (index < 0 || index >= Sprite_Count()) return;
+    CSprite*& slot = g_Sprites.sprites[size_t(index)];
+    if (slot != sprite) delete slot;
+    slot = sprite;
+    if (sprite) Sprite_StoreIndexAndName(index);
+}
+
+void Sprite_StoreIndexAndName(int32_t index)
+{
+    CSprite* s = Sprite_Data(index);
+    if (!s) return;
+    s->index = index;
+    s->name = g_Sprites.names[size_t(index)];
+}
+
+void Sprite_SetSlotName(int32_t index, const char* name, bool addToMap)
+{
+    if (index < 0 || index >= Sprite_Count() || !name) return;
+    char*& slot = g_Sprites.names[size_t(index)];
+    if (slot != name) {
+        char* copy = CopyText(name);
+        Sprite_ClearSlotName(index);
+        slot = copy;
+    }
+    if (addToMap) g_Sprites.lookup[slot] = index;
+    Sprite_StoreIndexAndName(index);
+}
+
+void Sprite_ClearSlotName(int32_t index)
+{
+    if (index < 0 || index >= Sprite_Count()) return;
+    char*& slot = g_Sprites.names[size_t(index)];
+    if (!slot) return;
+    // Another slot may have taken the same name since; its entry stays.
+    const auto it = g_Sprites.lookup.find(slot);
+    if (it != g_Sprites.lookup.end() && it->second == index) g_Sprites.lookup.erase(it);
+    if (CSprite* s = g_Sprites.sprites[size_t(index)]; s && s->name == slot) s->name = nullptr;
+    delete[] slot;
+    slot = nullptr;
+}
+
+const char* Sprite_SlotName(int32_t index)
+{
+    if (index < 0 || index >= Sprite_Count()) return nullptr;
+    return g_Sprites.names[size_t(index)];
+}
+
 // What the instance code reads of a sprite.
 bool Sprite_GetShape(int32_t index, SpriteShape* out)
 {
