@@ -49,7 +49,6 @@ void Effect_Create(bool below, int32_t kind, float x, float y, int32_t size, uin
     Note("Effect_Create", {double(below), double(kind), x, y, double(size), double(colour)});
 }
 
-bool Sprite_Replace(int32_t, const char*, int32_t) { return false; }
 bool Background_Replace(int32_t, const char*) { return false; }
 
 int32_t ParticleSystem_Create(int32_t layer, int32_t flag)

@@ -20,6 +20,7 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/io/http.h"
 #include "runner/io/loadsave.h"
+#include "runner/object/action_services.h"
 #include "runner/object/instance.h"
 #include "runner/object/world.h"
 #include "runner/sprite/sprite.h"
@@ -456,6 +457,14 @@ bool Sprite_Replace(int32_t index, const char* name, int32_t frames, bool precis
     if (const char* slotName = Sprite_SlotName(index)) Sprite_SetSlotName(index, slotName, true);
     Sprite_RefreshInstanceBBoxes(index);
     return ok;
+}
+
+bool Sprite_Replace(int32_t index, const char* name, int32_t frames)
+{
+    const CSprite* s = Sprite_Data(index);
+    if (!s) return false;
+    return Sprite_Replace(index, name, frames, s->precise, s->transparent, s->smooth, s->preload, s->xorigin,
+                          s->yorigin);
 }
 
 bool Sprite_ReplaceAlpha(int32_t index, const char* name, int32_t frames, bool precise, bool preload,

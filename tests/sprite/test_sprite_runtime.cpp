@@ -23,6 +23,7 @@
 #include "runner/ds/ds_pool.h"
 #include "runner/graphics/texture.h"
 #include "runner/io/async_requests.h"
+#include "runner/object/action_services.h"
 #include "runner/run/game_data.h"
 #include "runner/run/run.h"
 #include "runner/sprite/sprite_runtime.h"
@@ -322,6 +323,23 @@ TEST_F(RuntimeSprites, AFailedReplaceKeepsTheOldSprite)
     EXPECT_EQ(s->frameCount, 2);
     EXPECT_EQ(s->width, 4);
     EXPECT_EQ(Sprite_Count(), 1);
+}
+
+TEST_F(RuntimeSprites, TheActionReplaceKeepsFlagsAndOrigin)
+{
+    Write(game_ + "/ship.png", StripPng(8, 8));
+    Write(game_ + "/wide.png", StripPng(12, 3, [](int x, int) { return x < 2; }));
+    const int32_t index = Sprite_AddFromFile("ship.png", 1, true, false, false, true, 3, 4);
+    ASSERT_TRUE(Sprite_Replace(index, "wide.png", 2));
+    const CSprite* s = Sprite_Data(index);
+    EXPECT_EQ(s->frameCount, 2);
+    EXPECT_EQ(s->width, 6);
+    EXPECT_EQ(s->xorigin, 3);
+    EXPECT_EQ(s->yorigin, 4);
+    EXPECT_TRUE(s->precise);
+    EXPECT_FALSE(s->transparent);
+    EXPECT_EQ(s->bitmaps[0]->pixels[0] >> 24, 0u);  // not transparent: the file's alpha is kept
+    EXPECT_FALSE(Sprite_Replace(index + 1, "wide.png", 2));
 }
 
 TEST_F(RuntimeSprites, DeletedIndicesAreNotReusedButCanBeFilledAgain)
