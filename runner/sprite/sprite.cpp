@@ -13,6 +13,7 @@
 #include "runner/run/chunk_readers.h"
 #include "runner/run/datafile_format.h"
 #include "runner/run/game_data.h"
+#include "runner/sprite/vector_sprite.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ void CSprite_Clear(CSprite* s)
     s->textures.clear();
     s->pages.clear();
     CSprite_FreeMasks(s);
+    CSprite_FreeVector(s);
     s->packedMasks = nullptr;
     s->packedMaskCount = 0;
     s->frameCount = 0;

@@ -11,6 +11,7 @@
 #include "runner/object/world.h"
 
 class CBitmap32;
+struct VectorData;
 
 enum SpriteKind : int32_t { kSpriteBitmap = 0, kSpriteVector = 1, kSpriteSkeleton = 2 };
 
@@ -50,6 +51,7 @@ struct CSprite {
     int32_t speedType = 0;
     int32_t kind = kSpriteBitmap;
     bool vectorFromData = false;
+    VectorData* vector = nullptr;  // kind 1 only
 };
 
 void CSprite_Clear(CSprite* s);

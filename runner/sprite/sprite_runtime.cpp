@@ -24,6 +24,7 @@
 #include "runner/object/instance.h"
 #include "runner/object/world.h"
 #include "runner/sprite/sprite.h"
+#include "runner/sprite/vector_sprite.h"
 
 namespace {
 
@@ -392,10 +393,11 @@ int32_t Sprite_AddFromFile(const char* name, int32_t frames, bool precise, bool 
         Sprite_SetSlotName(index, Sprite_SlotName(index), true);
         return index;
     }
-    // Vector sprite files have no reader here yet: they fail like a damaged file.
-    const bool ok = LocalFileExists(name) && !ExtensionIs(name, ".qxs") &&
-                    CSprite_LoadFromFile(s, name, frames, precise, transparent, smooth, preload, xorigin, yorigin,
-                                         !transparent);
+    bool ok = false;
+    if (LocalFileExists(name))
+        ok = ExtensionIs(name, ".qxs") ? CSprite_LoadVectorFile(s, name, xorigin, yorigin)
+                                       : CSprite_LoadFromFile(s, name, frames, precise, transparent, smooth, preload,
+                                                              xorigin, yorigin, !transparent);
     if (!ok) {
         Sprite_ShrinkTable();
         return -1;
