@@ -327,4 +327,5 @@ void Sprite_RegisterDrawFunctions()
         {"draw_self", F_DrawSelf, 0},
     };
     for (const auto& e : kEntries) Builtin_Register(e.name, e.function, e.count, 0);
+    VectorSprite_RegisterFunctions();
 }

@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/code/builtins.h"
+#include "runner/code/convert.h"
+#include "runner/code/value.h"
+#include "runner/code/errors.h"
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
 #include "runner/graphics/batch.h"
@@ -894,4 +898,163 @@ bool CSprite_CollisionShape(const CSprite* s, uint32_t id, float x, float y, flo
             }
         }
     return false;
+}
+
+// ---- draw_shape replays ----
+
+namespace {
+
+struct ShapeClip {
+    int32_t sprite;
+    uint32_t id;
+    int32_t clipDepth;
+    Affine transform;
+    ColourTransform colours;
+};
+
+struct ShapeReplay {
+    bool saved = false;
+    uint32_t states[6] = {};
+    std::vector<ShapeClip> clips;
+};
+ShapeReplay g_Replay;
+
+const int kReplaySlots[6] = {kRsColourWriteEnable, kRsStencilEnable, kRsStencilFunc,
+                             kRsStencilPass,       kRsStencilRef,    kRsZWriteEnable};
+
+uint32_t SavedColourWrite() { return g_Replay.saved ? g_Replay.states[0] : 15u; }
+uint32_t SavedZWrite() { return g_Replay.saved ? g_Replay.states[5] : g_RenderStateCache.GetRenderState(kRsZWriteEnable); }
+
+void DrawClip(const ShapeClip& c)
+{
+    const CSprite* s = Sprite_Data(c.sprite);
+    const VectorCharacter* ch = CSprite_FindVectorShape(s, c.id);
+    if (ch) DrawShape(s, *ch, c.transform, c.colours, false, 0);
+}
+
+void EndShapeClip(size_t which)
+{
+    SetRS(kRsStencilFunc, kCmpAlways);
+    SetRS(kRsStencilPass, kOpDecr);
+    SetRS(kRsColourWriteEnable, 0);
+    SetRS(kRsZWriteEnable, 0);
+    DrawClip(g_Replay.clips[which]);
+    g_Replay.clips.erase(g_Replay.clips.begin() + std::ptrdiff_t(which));
+    SetRS(kRsStencilRef, uint32_t(g_Replay.clips.size()));
+    SetRS(kRsStencilFunc, kCmpEqual);
+    SetRS(kRsStencilPass, kOpKeep);
+    SetRS(kRsColourWriteEnable, SavedColourWrite());
+    SetRS(kRsZWriteEnable, SavedZWrite());
+}
+
+}  // namespace
+
+void CSprite_DrawShape(CSprite* s, int32_t shapeId, int32_t depth, int32_t clipDepth, float x, float y, float xscale,
+                       float yscale, float angle, uint32_t colour, uint32_t secondColour, float alpha)
+{
+    if (shapeId == -1) {
+        for (int k = 0; k < 6; ++k) g_Replay.states[k] = g_RenderStateCache.GetRenderState(kReplaySlots[k]);
+        g_Replay.saved = true;
+        g_Replay.clips.clear();
+        return;
+    }
+    if (shapeId == -2) {
+        SetRS(kRsColourWriteEnable, 0);
+        SetRS(kRsZWriteEnable, 0);
+        SetRS(kRsStencilFunc, kCmpAlways);
+        SetRS(kRsStencilPass, kOpDecr);
+        for (const ShapeClip& c : g_Replay.clips) DrawClip(c);
+        g_Replay.clips.clear();
+        if (g_Replay.saved)
+            for (int k = 0; k < 6; ++k) SetRS(kReplaySlots[k], g_Replay.states[k]);
+        g_Replay.saved = false;
+        return;
+    }
+    for (size_t k = g_Replay.clips.size(); k-- > 0;)
+        if (g_Replay.clips[k].clipDepth < depth) EndShapeClip(k);
+    const VectorCharacter* ch = CSprite_FindVectorShape(s, uint32_t(shapeId));
+    if (!ch) return;
+    ColourTransform ct;
+    ct.draw = Colour_MakeARGB(colour, alpha);
+    ct.outerDraw = ct.draw & 0x00FFFFFFu;
+    const uint32_t add = Colour_MakeARGB(secondColour, alpha);
+    for (int k = 0; k < 4; ++k) {
+        ct.multiply[k] = 255;
+        ct.add[k] = uint8_t(Channel(add, k));
+        ct.outerAdd[k] = k == 3 ? 0 : ct.add[k];
+    }
+    const Affine t = WorldTransform(0, 0, x, y, xscale, yscale, angle);
+    if (clipDepth > 0) {
+        g_Replay.clips.push_back({s->index, uint32_t(shapeId), clipDepth, t, ct});
+        SetRS(kRsStencilEnable, 1);
+        SetRS(kRsStencilFunc, kCmpAlways);
+        SetRS(kRsStencilPass, kOpIncr);
+        SetRS(kRsColourWriteEnable, 0);
+        SetRS(kRsZWriteEnable, 0);
+        DrawShape(s, *ch, t, ct, false, 0);
+        SetRS(kRsStencilRef, uint32_t(g_Replay.clips.size()));
+        SetRS(kRsStencilFunc, kCmpEqual);
+        SetRS(kRsStencilPass, kOpKeep);
+        SetRS(kRsColourWriteEnable, SavedColourWrite());
+        SetRS(kRsZWriteEnable, SavedZWrite());
+        return;
+    }
+    if (g_Replay.clips.empty()) SetRS(kRsStencilEnable, 0);
+    const float scale = std::max(std::hypot(t.m[0], t.m[3]), std::hypot(t.m[1], t.m[4]));
+    DrawShape(s, *ch, t, ct, VectorSprite_AAEnabled, scale > 0 ? VectorSprite_AALevel / scale : 0);
+}
+
+// ---- builtins ----
+
+namespace {
+
+void SetBoolResult(Value* result, bool b)
+{
+    result->kind = KIND_BOOL;
+    result->real = b ? 1.0 : 0.0;
+}
+
+CSprite* VectorArg(Value* args)
+{
+    CSprite* s = Sprite_Data(Arg_GetInt32(args, 0));
+    if (!s) Error_Report("Trying to draw non-existing sprite.", false);
+    return s;
+}
+
+void F_CollisionShape(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    SetBoolResult(result, false);
+    const CSprite* s = VectorArg(args);
+    if (!s) return;
+    auto f = [&](int n) { return float(Arg_GetReal(args, n)); };
+    SetBoolResult(result, CSprite_CollisionShape(s, Arg_GetUInt32(args, 1), f(2), f(3), f(4), f(5), f(6), f(7), f(8)));
+}
+
+// Registered with eleven arguments: the eleventh is the alpha and the second
+// colour 0; a twelfth, when given, makes them second colour and alpha.
+void F_DrawShape(Value*, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    CSprite* s = VectorArg(args);
+    if (!s) return;
+    auto f = [&](int n) { return float(Arg_GetReal(args, n)); };
+    const bool both = argc >= 12;
+    CSprite_DrawShape(s, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), f(4), f(5), f(6), f(7),
+                      f(8), Arg_GetUInt32(args, 9), both ? Arg_GetUInt32(args, 10) : 0, f(both ? 11 : 10));
+}
+
+void F_DrawShapeString(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (!VectorArg(args)) return;
+    // The glyph lookup finds nothing to draw.
+    static const char kGlyphs[] = " %,./0123456789=?ACDEGILMNOPQRSTUVY";
+    for (const char* c = Arg_GetString(args, 1); c && *c; ++c) (void)std::strchr(kGlyphs, *c);
+}
+
+}  // namespace
+
+void VectorSprite_RegisterFunctions()
+{
+    Builtin_Register("collision_shape", F_CollisionShape, 9, 0);
+    Builtin_Register("draw_shape", F_DrawShape, 11, 0);
+    Builtin_Register("draw_shape_string", F_DrawShapeString, 10, 0);
 }

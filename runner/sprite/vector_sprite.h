@@ -106,3 +106,9 @@ void CSprite_DrawVectorTiled(CSprite* s, int32_t frame, float x, float y, float 
                              uint32_t colour, float alpha);
 bool CSprite_CollisionShape(const CSprite* s, uint32_t id, float x, float y, float angle, float xscale, float yscale,
                             float px, float py);
+// One display-list object per call: shape id -1 begins a replay, -2 ends
+// it; clip layers (clip depth above 0) last across calls until then.
+void CSprite_DrawShape(CSprite* s, int32_t shapeId, int32_t depth, int32_t clipDepth, float x, float y, float xscale,
+                       float yscale, float angle, uint32_t colour, uint32_t secondColour, float alpha);
+// collision_shape, draw_shape and draw_shape_string.
+void VectorSprite_RegisterFunctions();

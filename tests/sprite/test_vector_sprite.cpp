@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "graphics/recording_fixture.h"
+#include "runner/core/memory.h"
 #include "runner/graphics/function_display.h"
+#include "runner/io/loadsave.h"
 #include "runner/sprite/sprite.h"
 #include "runner/sprite/vector_sprite.h"
 #include "sprite/vector_block.h"
@@ -21,6 +23,7 @@ protected:
         VectorSprite_AAEnabled = false;
         VectorSprite_AALevel = 1;
         sprite_.reset();
+        Sprite_FreeAll();
         RecordingTest::TearDown();
     }
     CSprite* Load(const Block& b, int32_t xo = 0, int32_t yo = 0)
@@ -251,6 +254,63 @@ TEST_F(VectorSprites, CollisionShapeTestsTheFillTriangles)
     for (const auto& c : cases)
         EXPECT_EQ(CSprite_CollisionShape(s, c.id, 100, 50, 0, c.xscale, 1, c.px, c.py), c.hit)
             << c.id << " " << c.xscale << " " << c.px;
+}
+
+TEST_F(VectorSprites, DrawShapeColoursABitmapFillFromColourSecondColourAndAlpha)
+{
+    Block b;
+    b.bitmaps.push_back({9, 2, 2, std::vector<uint8_t>(16, 0xFF)});
+    Shape sq;
+    sq.id = 4;
+    sq.fill.type = 3;
+    sq.fill.bitmapId = 9;
+    b.shapes.push_back(sq);
+    b.frames = {{{1, 1}}};
+    CSprite* s = Load(b);
+    CSprite_DrawShape(s, 4, 1, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 0.5f);
+    const auto drawn = Drawn();
+    ASSERT_EQ(Vertices(drawn), 6u);
+    // Alpha byte 127: 127 * 255 >> 8 = 126, plus the add's 127.
+    EXPECT_EQ(ColourAt(drawn[0], 0), 0xFDFEFEFEu);
+}
+
+TEST_F(VectorSprites, DrawShapeKeepsClipLayersAcrossCallsUntilTheEnd)
+{
+    Block b;
+    b.shapes.push_back({});
+    b.frames = {{{}}};
+    CSprite* s = Load(b);
+    // The end call finds its clip layers' sprites in the table.
+    Sprite_Append(sprite_.release(), "shapes");
+    CSprite_DrawShape(s, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    CSprite_DrawShape(s, 1, 1, 5, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);   // clip layer
+    CSprite_DrawShape(s, 1, 4, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);   // masked
+    CSprite_DrawShape(s, 99, 4, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0, 1);  // unknown: nothing
+    CSprite_DrawShape(s, -2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const auto drawn = Drawn();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].State(GpuRenderState::StencilPass), 7u);
+    EXPECT_EQ(drawn[0].State(GpuRenderState::ColorWriteEnable), 0u);
+    EXPECT_NE(drawn[1].State(GpuRenderState::ColorWriteEnable), 0u);
+    EXPECT_EQ(drawn[1].State(GpuRenderState::StencilEnable), 1u);
+    EXPECT_EQ(drawn[1].State(GpuRenderState::StencilFunc), 3u);
+    EXPECT_EQ(drawn[2].State(GpuRenderState::StencilPass), 8u);
+    // The end call puts the saved states back.
+    EXPECT_EQ(g_RenderStateCache.GetRenderState(kRsStencilEnable), 0u);
+    EXPECT_NE(g_RenderStateCache.GetRenderState(kRsColourWriteEnable), 0u);
+}
+
+TEST_F(VectorSprites, TheFuzzSeedIsAValidBlock)
+{
+    size_t size = 0;
+    unsigned char* data = File_ReadWhole(std::string(SHMUP_SOURCE_DIR) + "/fuzz/seeds/vector/square.qxs", &size);
+    ASSERT_NE(data, nullptr);
+    CSprite s;
+    EXPECT_TRUE(CSprite_LoadVector(&s, data, size, 0, 0));
+    MEM_FREE(data);
+    ASSERT_NE(s.vector, nullptr);
+    EXPECT_EQ(s.vector->characters.size(), 2u);
+    EXPECT_EQ(s.vector->frames[0].objects.size(), 2u);
 }
 
 }  // namespace
