@@ -27,7 +27,9 @@
 #include "runner/run/game_data.h"
 #include "runner/run/run.h"
 #include "runner/sprite/sprite_runtime.h"
+#include "runner/sprite/vector_sprite.h"
 #include "sprite/sprite_fixture.h"
+#include "sprite/vector_block.h"
 
 namespace fs = std::filesystem;
 
@@ -257,6 +259,34 @@ TEST_F(RuntimeSprites, MissingOrUndecodableFilesLeaveTheTableAsItWas)
     EXPECT_EQ(Sprite_AddAlpha("junk.png", 1, false, true, 0, 0), -1);
     EXPECT_EQ(Sprite_Count(), 1);
     EXPECT_EQ(Sprite_Find("__newsprite1"), -1);
+}
+
+TEST_F(RuntimeSprites, VectorFilesAddVectorSprites)
+{
+    vectorblock::Block b;
+    b.shapes.push_back({});
+    b.frames = {{{}}, {{}}};
+    b.right = 300, b.bottom = 100;
+    Write(game_ + "/emblem.QXS", vectorblock::Write(b));
+    std::vector<uint8_t> damaged = vectorblock::Write(b);
+    damaged.resize(damaged.size() - 8);
+    Write(game_ + "/broken.qxs", damaged);
+    const int32_t index = Sprite_AddFromFile("emblem.QXS", 1, false, false, false, true, 5, 6);
+    ASSERT_EQ(index, 0);
+    const CSprite* s = Sprite_Data(index);
+    EXPECT_EQ(s->kind, kSpriteVector);
+    EXPECT_EQ(s->frameCount, 2);
+    EXPECT_EQ(s->width, 15);
+    EXPECT_EQ(s->height, 5);
+    EXPECT_EQ(s->xorigin, 5);
+    EXPECT_STREQ(s->name, "__newsprite0");
+    EXPECT_EQ(Sprite_AddFromFile("broken.qxs", 1, false, false, false, true, 0, 0), -1);
+    EXPECT_EQ(Sprite_Count(), 1);
+    // A damaged file leaves a sprite as it was.
+    CSprite* kept = Sprite_Data(index);
+    EXPECT_FALSE(CSprite_LoadVectorFile(kept, "broken.qxs", 0, 0));
+    EXPECT_EQ(kept->frameCount, 2);
+    EXPECT_NE(kept->vector, nullptr);
 }
 
 TEST_F(RuntimeSprites, TheSaveAreaComesBeforeTheGameFolder)

@@ -36,6 +36,7 @@ struct Shape {
     float side = 200;  // twips
     Fill fill;
     bool fringe = true;
+    uint32_t quads = 1;
     uint32_t badTriangleIndex = 0;  // non-zero: written as a triangle index
 };
 
@@ -77,16 +78,23 @@ inline void WriteShape(Words& w, const Shape& s, uint32_t version)
     }
     if (s.fill.type == 3) w.U(0), w.U(s.fill.bitmapId), w.Matrix(0.01f, 0, 0, 0, 0.01f, 0);
     w.U(0xFF00FF00u);  // line colour
-    const uint32_t fringeEdges = s.fringe ? 4 : 0, fringeOffsets = s.fringe ? 4 : 0;
+    // A strip of quads, each side x side, vertices 2i on top and 2i + 1 below.
+    const uint32_t q = s.quads, verts = 2 * (q + 1);
+    const uint32_t fringeEdges = s.fringe ? 2 * q + 2 : 0, fringeOffsets = s.fringe ? verts : 0;
     w.U(0), w.U(0), w.U(0xFFFFFFFFu);  // flags, fill 0, no line
-    w.U(4), w.U(0), w.U(2), w.U(0), w.U(0);
+    w.U(verts), w.U(0), w.U(2 * q), w.U(0), w.U(0);
     if (version >= 5) w.U(fringeEdges), w.U(fringeOffsets);
     if (version >= 6) w.U(0), w.U(0);
-    for (float v : {0.0f, 0.0f, s.side, 0.0f, s.side, s.side, 0.0f, s.side}) w.F(v);
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, s.badTriangleIndex ? s.badTriangleIndex : 3u}) w.U(i);
+    for (uint32_t i = 0; i <= q; ++i) w.F(float(i) * s.side), w.F(0), w.F(float(i) * s.side), w.F(s.side);
+    std::vector<uint32_t> tris;
+    for (uint32_t i = 0; i < q; ++i)
+        for (uint32_t v : {2 * i, 2 * i + 2, 2 * i + 3, 2 * i, 2 * i + 3, 2 * i + 1}) tris.push_back(v);
+    if (s.badTriangleIndex) tris.back() = s.badTriangleIndex;
+    for (uint32_t i : tris) w.U(i);
     if (version >= 5 && s.fringe) {
-        for (uint32_t i : {0u, 1u, 1u, 2u, 2u, 3u, 3u, 0u}) w.U(i);
-        for (float v : {-1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f}) w.F(v);
+        w.U(0), w.U(1), w.U(2 * q), w.U(2 * q + 1);
+        for (uint32_t i = 0; i < q; ++i) w.U(2 * i), w.U(2 * i + 2), w.U(2 * i + 1), w.U(2 * i + 3);
+        for (uint32_t i = 0; i <= q; ++i) w.F(0), w.F(-1), w.F(0), w.F(1);
     }
 }
 
