@@ -36,6 +36,33 @@ using namespace datafile::sprt;
 
 bool LayerFormat() { return Game_Header.majorVersion >= 2; }
 
+// A version word, from version 8 page entries of the vector's bitmaps, then
+// the vector block, which runs to the end of the file at most.
+bool LoadVectorTail(CSprite* s, const datafile::Reader& r, const uint8_t* data, size_t size, size_t at)
+{
+    uint32_t version = 0;
+    if (!r.U32(at, &version)) return false;
+    at += 4;
+    std::vector<TPageEntry*> pages;
+    if (version >= 8) {
+        uint32_t count = 0;
+        if (!r.U32(at, &count) || !r.Contains(at + 4, size_t(count) * 4)) return false;
+        for (uint32_t k = 0; k < count; ++k) {
+            uint32_t offset = 0;
+            r.U32(at + 4 + size_t(k) * 4, &offset);
+            if (offset != 0 && !r.Contains(offset, sizeof(TPageEntry))) return false;
+            pages.push_back(offset ? reinterpret_cast<TPageEntry*>(const_cast<uint8_t*>(data) + offset) : nullptr);
+        }
+        at += 4 + size_t(count) * 4;
+    }
+    if (at >= size) return false;
+    s->vectorFromData = true;
+    s->pages = std::move(pages);
+    if (CSprite_LoadVector(s, data + at, size - at, s->xorigin, s->yorigin)) return true;
+    s->pages.clear();
+    return false;
+}
+
 }  // namespace
 
 CSprite::CSprite() { CSprite_Clear(this); }
@@ -177,8 +204,9 @@ bool CSprite_LoadFromChunk(CSprite* s, const uint8_t* data, size_t size, uint32_
         }
         s->cullRadius = Sprite_CullRadius(s->width, s->height, s->xorigin, s->yorigin);
     }
-    // Vector and skeleton tails are read by their own loaders; until then
-    // such sprites have their heads and no frames.
+    if (sound && s->kind == kSpriteVector) sound = LoadVectorTail(s, r, data, size, at);
+    // Skeleton tails are read by their own loader; until then such sprites
+    // have their heads and no frames.
     return sound;
 }
 
