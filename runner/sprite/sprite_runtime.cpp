@@ -13,7 +13,9 @@
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
 #include "runner/ds/ds_builders.h"
+#include "platform/gl/device.h"
 #include "runner/graphics/bitmap.h"
+#include "runner/graphics/display.h"
 #include "runner/graphics/image_codecs.h"
 #include "runner/graphics/screen_capture.h"
 #include "runner/graphics/texture.h"
@@ -209,6 +211,11 @@ bool CSprite_LoadFromBytes(CSprite* s, const uint8_t* data, size_t size, int32_t
 bool CSprite_LoadFromImage(CSprite* s, const uint32_t* pixels, int width, int height, int32_t frames, bool precise,
                            bool transparent, bool smooth, int32_t xorigin, int32_t yorigin, bool keepAlpha)
 {
+    if (const GpuDevice* d = g_Display.device;
+        d && (width > d->Caps().maxTextureWidth || height > d->Caps().maxTextureHeight)) {
+        g_MainConsole->Output("Sprite image of %d x %d refused: larger than the largest texture\n", width, height);
+        return false;
+    }
     BitmapLoader* loader = BitmapLoader_Create(pixels, width, height);
     bool ok = false;
     if (loader && loader->GetImageCount() > 1) {

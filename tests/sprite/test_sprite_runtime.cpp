@@ -289,6 +289,18 @@ TEST_F(RuntimeSprites, VectorFilesAddVectorSprites)
     EXPECT_NE(kept->vector, nullptr);
 }
 
+TEST_F(RuntimeSprites, ImagesWiderThanTheLargestTextureAreRefused)
+{
+    const int widest = g_Display.device->Caps().maxTextureWidth;
+    Write(game_ + "/wide.png", StripPng(widest + 1, 1, [](int, int) { return false; }));
+    Write(game_ + "/fits.png", StripPng(widest, 1, [](int, int) { return false; }));
+    EXPECT_EQ(Add("wide.png", 3), -1);
+    EXPECT_NE(Console().find("larger than the largest texture"), std::string::npos);
+    const int32_t index = Add("fits.png", 2);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(Sprite_Data(index)->width, widest / 2);
+}
+
 TEST_F(RuntimeSprites, TheSaveAreaComesBeforeTheGameFolder)
 {
     Write(game_ + "/pic.png", StripPng(8, 8));
