@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "graphics/recording_fixture.h"
+#include "runner/code/builtins.h"
+#include "runner/code/value.h"
 #include "runner/core/memory.h"
+#include "tests/support/builtin_index.h"
 #include "runner/graphics/function_display.h"
 #include "runner/io/loadsave.h"
 #include "runner/sprite/sprite.h"
@@ -298,6 +301,43 @@ TEST_F(VectorSprites, DrawShapeKeepsClipLayersAcrossCallsUntilTheEnd)
     // The end call puts the saved states back.
     EXPECT_EQ(g_RenderStateCache.GetRenderState(kRsStencilEnable), 0u);
     EXPECT_NE(g_RenderStateCache.GetRenderState(kRsColourWriteEnable), 0u);
+}
+
+// Registered with eleven arguments: the eleventh is the alpha and the second
+// colour is 0; with twelve they are the second colour and the alpha.
+TEST_F(VectorSprites, TheDrawShapeBuiltinReadsOnlyWhatItIsGiven)
+{
+    Block b;
+    b.bitmaps.push_back({9, 2, 2, std::vector<uint8_t>(16, 0xFF)});
+    Shape sq;
+    sq.id = 4;
+    sq.fill.type = 3;
+    sq.fill.bitmapId = 9;
+    b.shapes.push_back(sq);
+    b.frames = {{{1, 1}}};
+    Load(b);
+    const int32_t index = Sprite_Append(sprite_.release(), "shapes");
+    Builtin_FreeAll();
+    VectorSprite_RegisterFunctions();
+    BuiltinFn fn = nullptr;
+    Builtin_GetEntry(Test_BuiltinIndex("draw_shape"), nullptr, &fn, nullptr, nullptr);
+    auto call = [&](std::vector<double> a) {
+        std::vector<Value> args(a.size());
+        for (size_t k = 0; k < a.size(); ++k) args[k].kind = KIND_NUMBER, args[k].real = a[k];
+        Value result;
+        Value_SetUndefined(&result);
+        fn(&result, nullptr, nullptr, int32_t(args.size()), args.data());
+    };
+    call({double(index), 4, 1, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0.5});
+    auto drawn = Drawn();
+    ASSERT_EQ(Vertices(drawn), 6u);
+    EXPECT_EQ(ColourAt(drawn[0], 0), 0xFDFEFEFEu);
+    // A second colour of blue lifts the blue channel to its limit.
+    call({double(index), 4, 1, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0xFF0000, 0.5});
+    drawn = Drawn();
+    ASSERT_EQ(Vertices(drawn), 6u);
+    EXPECT_EQ(ColourAt(drawn[0], 0), 0xFDFEFEFFu);
+    Builtin_FreeAll();
 }
 
 TEST_F(VectorSprites, TheFuzzSeedIsAValidBlock)
