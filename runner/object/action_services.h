@@ -1,8 +1,5 @@
 // What the action library, the game commands and the builtin variables ask of
-// drawing, text, sound, CD audio, dialogs, video
-// and resource replacement. Subsystems that
-// are not there yet answer from action_services_standin.cpp: nothing drawn,
-// nothing played, the start value read.
+// drawing, text, sound, CD audio, dialogs, video and resource replacement.
 #pragma once
 #include <cstdint>
 

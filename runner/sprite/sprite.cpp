@@ -13,6 +13,7 @@
 #include "runner/run/chunk_readers.h"
 #include "runner/run/datafile_format.h"
 #include "runner/run/game_data.h"
+#include "runner/sprite/vector_sprite.h"
 
 namespace {
 
@@ -35,6 +36,33 @@ using namespace datafile::sprt;
 
 bool LayerFormat() { return Game_Header.majorVersion >= 2; }
 
+// A version word, from version 8 page entries of the vector's bitmaps, then
+// the vector block, which runs to the end of the file at most.
+bool LoadVectorTail(CSprite* s, const datafile::Reader& r, const uint8_t* data, size_t size, size_t at)
+{
+    uint32_t version = 0;
+    if (!r.U32(at, &version)) return false;
+    at += 4;
+    std::vector<TPageEntry*> pages;
+    if (version >= 8) {
+        uint32_t count = 0;
+        if (!r.U32(at, &count) || !r.Contains(at + 4, size_t(count) * 4)) return false;
+        for (uint32_t k = 0; k < count; ++k) {
+            uint32_t offset = 0;
+            r.U32(at + 4 + size_t(k) * 4, &offset);
+            if (offset != 0 && !r.Contains(offset, sizeof(TPageEntry))) return false;
+            pages.push_back(offset ? reinterpret_cast<TPageEntry*>(const_cast<uint8_t*>(data) + offset) : nullptr);
+        }
+        at += 4 + size_t(count) * 4;
+    }
+    if (at >= size) return false;
+    s->vectorFromData = true;
+    s->pages = std::move(pages);
+    if (CSprite_LoadVector(s, data + at, size - at, s->xorigin, s->yorigin)) return true;
+    s->pages.clear();
+    return false;
+}
+
 }  // namespace
 
 CSprite::CSprite() { CSprite_Clear(this); }
@@ -55,6 +83,7 @@ void CSprite_Clear(CSprite* s)
     s->textures.clear();
     s->pages.clear();
     CSprite_FreeMasks(s);
+    CSprite_FreeVector(s);
     s->packedMasks = nullptr;
     s->packedMaskCount = 0;
     s->frameCount = 0;
@@ -175,8 +204,9 @@ bool CSprite_LoadFromChunk(CSprite* s, const uint8_t* data, size_t size, uint32_
         }
         s->cullRadius = Sprite_CullRadius(s->width, s->height, s->xorigin, s->yorigin);
     }
-    // Vector and skeleton tails are read by their own loaders; until then
-    // such sprites have their heads and no frames.
+    if (sound && s->kind == kSpriteVector) sound = LoadVectorTail(s, r, data, size, at);
+    // Skeleton tails are read by their own loader; until then such sprites
+    // have their heads and no frames.
     return sound;
 }
 
@@ -377,6 +407,72 @@ int32_t Sprite_Append(CSprite* sprite, const char* name)
     sprite->index = index;
     sprite->name = g_Sprites.names.back();
     return index;
+}
+
+int32_t Sprite_GrowTable()
+{
+    g_Sprites.sprites.push_back(nullptr);
+    g_Sprites.names.push_back(nullptr);
+    return Sprite_Count() - 1;
+}
+
+void Sprite_ShrinkTable()
+{
+    if (g_Sprites.sprites.empty()) return;
+    const int32_t last = Sprite_Count() - 1;
+    Sprite_SetSlot(last, nullptr);
+    Sprite_ClearSlotName(last);
+    g_Sprites.sprites.pop_back();
+    g_Sprites.names.pop_back();
+}
+
+void Sprite_SetSlot(int32_t index, CSprite* sprite)
+{
+    if (index < 0 || index >= Sprite_Count()) return;
+    CSprite*& slot = g_Sprites.sprites[size_t(index)];
+    if (slot != sprite) delete slot;
+    slot = sprite;
+    if (sprite) Sprite_StoreIndexAndName(index);
+}
+
+void Sprite_StoreIndexAndName(int32_t index)
+{
+    CSprite* s = Sprite_Data(index);
+    if (!s) return;
+    s->index = index;
+    s->name = g_Sprites.names[size_t(index)];
+}
+
+void Sprite_SetSlotName(int32_t index, const char* name, bool addToMap)
+{
+    if (index < 0 || index >= Sprite_Count() || !name) return;
+    char*& slot = g_Sprites.names[size_t(index)];
+    if (slot != name) {
+        char* copy = CopyText(name);
+        Sprite_ClearSlotName(index);
+        slot = copy;
+    }
+    if (addToMap) g_Sprites.lookup[slot] = index;
+    Sprite_StoreIndexAndName(index);
+}
+
+void Sprite_ClearSlotName(int32_t index)
+{
+    if (index < 0 || index >= Sprite_Count()) return;
+    char*& slot = g_Sprites.names[size_t(index)];
+    if (!slot) return;
+    // Another slot may have taken the same name since; its entry stays.
+    const auto it = g_Sprites.lookup.find(slot);
+    if (it != g_Sprites.lookup.end() && it->second == index) g_Sprites.lookup.erase(it);
+    if (CSprite* s = g_Sprites.sprites[size_t(index)]; s && s->name == slot) s->name = nullptr;
+    delete[] slot;
+    slot = nullptr;
+}
+
+const char* Sprite_SlotName(int32_t index)
+{
+    if (index < 0 || index >= Sprite_Count()) return nullptr;
+    return g_Sprites.names[size_t(index)];
 }
 
 // What the instance code reads of a sprite.

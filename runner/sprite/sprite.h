@@ -11,6 +11,7 @@
 #include "runner/object/world.h"
 
 class CBitmap32;
+struct VectorData;
 
 enum SpriteKind : int32_t { kSpriteBitmap = 0, kSpriteVector = 1, kSpriteSkeleton = 2 };
 
@@ -50,6 +51,7 @@ struct CSprite {
     int32_t speedType = 0;
     int32_t kind = kSpriteBitmap;
     bool vectorFromData = false;
+    VectorData* vector = nullptr;  // kind 1 only
 };
 
 void CSprite_Clear(CSprite* s);
@@ -110,6 +112,19 @@ void Sprite_FreeAll();
 // Places a sprite the caller built at the end of the table under its name;
 // the table owns it (null leaves the slot empty). The index.
 int32_t Sprite_Append(CSprite* sprite, const char* name);
+// Slot primitives of the run-time table operations. A grown slot is empty
+// and unnamed; shrinking drops the last slot with its sprite and name.
+int32_t Sprite_GrowTable();
+void Sprite_ShrinkTable();
+// The table takes the sprite (the slot's old one is deleted); null empties it.
+void Sprite_SetSlot(int32_t index, CSprite* sprite);
+// Names a slot (a copy), inserting the name into the map when asked.
+void Sprite_SetSlotName(int32_t index, const char* name, bool addToMap);
+// Takes the slot's name out of the map and frees it.
+void Sprite_ClearSlotName(int32_t index);
+const char* Sprite_SlotName(int32_t index);
+// The slot's sprite learns its index and the slot's name again.
+void Sprite_StoreIndexAndName(int32_t index);
 
 // ---- drawing ----
 void CSprite_Draw(CSprite* s, int32_t frame, float x, float y, float xscale, float yscale, float angle,

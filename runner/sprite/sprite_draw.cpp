@@ -13,6 +13,7 @@
 #include "runner/object/instance.h"
 #include "runner/run/rooms.h"
 #include "runner/sprite/sprite.h"
+#include "runner/sprite/vector_sprite.h"
 
 CInstance* Draw_CurrentInstance = nullptr;
 
@@ -48,7 +49,10 @@ void CSprite_Draw(CSprite* s, int32_t frame, float x, float y, float xscale, flo
     if (!s || s->frameCount <= 0) return;
     const float r = std::max(std::fabs(float(s->cullRadius) * xscale), std::fabs(float(s->cullRadius) * yscale));
     if (!g_DrawState.mode3d && s->kind != kSpriteSkeleton && Sprite_Culled(x, y, r)) return;
-    // Vector and skeleton frames are drawn by their own subsystems.
+    if (s->kind == kSpriteVector)
+        return CSprite_DrawVector(s, frame, float(s->xorigin), float(s->yorigin), x, y, xscale, yscale, angle, colour,
+                                  alpha);
+    // Skeleton frames are drawn by their own subsystem.
     if (s->kind != kSpriteBitmap) return;
     const bool ok = DataForm(s) ? TPage_DrawExt(CSprite_GetPage(s, frame), float(s->xorigin), float(s->yorigin), x, y,
                                                 xscale, yscale, angle * kPi / 180.0f, colour, alpha)
@@ -61,6 +65,8 @@ void CSprite_DrawSimple(CSprite* s, int32_t frame, float x, float y)
 {
     if (!s || s->frameCount <= 0) return;
     if (s->kind != kSpriteSkeleton && Sprite_Culled(x, y, float(s->cullRadius))) return;
+    if (s->kind == kSpriteVector)
+        return CSprite_DrawVector(s, frame, float(s->xorigin), float(s->yorigin), x, y, 1, 1, 0, 0xFFFFFF, 1);
     if (s->kind != kSpriteBitmap) return;
     const float dx = x - float(s->xorigin), dy = y - float(s->yorigin);
     const bool ok = DataForm(s) ? TPage_Draw(CSprite_GetPage(s, frame), dx, dy) : Texture_Draw(TextureOf(s, frame), dx, dy);
@@ -99,8 +105,9 @@ void CSprite_DrawGeneral(CSprite* s, int32_t frame, float left, float top, float
 void CSprite_DrawStretched(CSprite* s, int32_t frame, float x, float y, float w, float h, uint32_t colour, float alpha)
 {
     if (!s || s->frameCount <= 0 || !(w > 0) || !(h > 0) || s->width <= 0 || s->height <= 0) return;
-    if (s->kind != kSpriteBitmap) return;
     const float xs = w / float(s->width), ys = h / float(s->height);
+    if (s->kind == kSpriteVector) return CSprite_DrawVector(s, frame, 0, 0, x, y, xs, ys, 0, colour, alpha);
+    if (s->kind != kSpriteBitmap) return;
     const bool ok = DataForm(s) ? TPage_DrawExt(CSprite_GetPage(s, frame), 0, 0, x, y, xs, ys, 0, colour, alpha)
                                 : Texture_DrawExt(TextureOf(s, frame), 0, 0, x, y, xs, ys, 0, colour, alpha);
     if (!ok) Failed(s);
@@ -110,6 +117,9 @@ void CSprite_DrawTiled(CSprite* s, int32_t frame, float x, float y, float xscale
                        bool vtiled, float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
                        float alpha)
 {
+    if (s && s->frameCount > 0 && s->kind == kSpriteVector)
+        return CSprite_DrawVectorTiled(s, frame, x, y, xscale, yscale, htiled, vtiled, areaLeft, areaTop, areaWidth,
+                                       areaHeight, colour, alpha);
     if (!s || s->frameCount <= 0 || s->kind != kSpriteBitmap) return;
     const float xo = float(s->xorigin), yo = float(s->yorigin);
     const bool ok = DataForm(s) ? TPage_DrawTiled(CSprite_GetPage(s, frame), xo, yo, x, y, xscale, yscale, htiled,
@@ -317,4 +327,5 @@ void Sprite_RegisterDrawFunctions()
         {"draw_self", F_DrawSelf, 0},
     };
     for (const auto& e : kEntries) Builtin_Register(e.name, e.function, e.count, 0);
+    VectorSprite_RegisterFunctions();
 }

@@ -11,7 +11,6 @@
 #include "runner/code/array.h"
 #include "runner/code/convert.h"
 #include "runner/code/variables.h"
-#include "runner/object/action_services_standin.h"
 #include "runner/object/actions.h"
 #include "runner/object/builtin_variables.h"
 #include "runner/object/commands.h"
@@ -57,7 +56,6 @@ protected:
         Code_IsCompiled = true;
         PerformedEvents().clear();
         OnEvent() = nullptr;
-        ServiceStandIn_Calls().clear();
         Action_SetRelative(0);
         Run_InitGlobals();
         Variable_InitBuiltinTable();
@@ -152,12 +150,6 @@ protected:
         Value_SetUndefined(&v);
         Value_SetString(&v, text);
         return v;
-    }
-    static bool Called(const std::string& line)
-    {
-        for (const std::string& c : ServiceStandIn_Calls())
-            if (c == line) return true;
-        return false;
     }
     CodeTable table_{};
     bool savedCompiled_ = false;

@@ -491,7 +491,7 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
         // the sprite-drawing family
         "draw_sprite", "draw_sprite_ext", "draw_sprite_pos", "draw_sprite_part", "draw_sprite_part_ext",
         "draw_sprite_general", "draw_sprite_stretched", "draw_sprite_stretched_ext", "draw_sprite_tiled",
-        "draw_sprite_tiled_ext", "draw_self",
+        "draw_sprite_tiled_ext", "draw_self", "collision_shape", "draw_shape", "draw_shape_string",
         // the background-drawing family
         "draw_background", "draw_background_ext", "draw_background_part", "draw_background_part_ext",
         "draw_background_general", "draw_background_stretched", "draw_background_stretched_ext",
@@ -514,13 +514,13 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
                           1, 5, 2, 2, 2, 6, 3, 3,
                           1, 2,
                           1, 1, 1, 1, 1, 3, 3, 3, 5, 6, 8, 8, 8, 10, 10, 11, 11, 13, 13,
-                          4, 9, 11, 8, 12, 16, 6, 8, 4, 8, 0,
+                          4, 9, 11, 8, 12, 16, 6, 8, 4, 8, 0, 9, 11, 10,
                           3, 8, 7, 11, 15, 5, 7, 3, 7,
                           1,
                           2, 3, 3, 3, 1, 1, 1, 1, 1, 1, 2, 0, 1, 0, 3, 8, 5, 7, 7, 11, 15, 3, 7, 4, 8,
                           1, 1, 0};
     constexpr int kNames = int(sizeof names / sizeof names[0]);
-    static_assert(kNames == 145 && sizeof counts / sizeof counts[0] == 145);
+    static_assert(kNames == 148 && sizeof counts / sizeof counts[0] == 148);
     // The 77 colours and primitives (checked with their own) stand between
     // the display family and the sprite-coordinate family; the texture
     // family follows.

@@ -3,7 +3,6 @@
 
 #include "runner/text/text.h"
 #include "runner/graphics/draw_shapes.h"
-#include "runner/object/action_services_standin.h"
 #include "runner/object/commands.h"
 #include "runner/run/game_variables.h"
 #include "runner/run/room.h"

@@ -73,9 +73,13 @@ TEST_F(SpriteBuiltins, VectorAndSkeletonSpritesAreRefusedByName)
 
 TEST_F(SpriteBuiltins, MissingSpriteIsNamedInTheError)
 {
-    for (const char* name : {"draw_sprite", "draw_sprite_stretched", "draw_sprite_tiled", "draw_sprite_pos"}) {
+    const std::pair<const char*, size_t> calls[] = {
+        {"draw_sprite", 6},     {"draw_sprite_stretched", 6}, {"draw_sprite_tiled", 6}, {"draw_sprite_pos", 11},
+        {"collision_shape", 9}, {"draw_shape", 11},           {"draw_shape_string", 10},
+    };
+    for (const auto& [name, argc] : calls) {
         Error_Occurred = false;
-        Call(name, std::vector<double>(name == std::string("draw_sprite_pos") ? 11 : 6, -1));
+        Call(name, std::vector<double>(argc, -1));
         EXPECT_TRUE(Error_Occurred) << name;
         EXPECT_NE(LastError().find("Trying to draw non-existing sprite."), std::string::npos) << LastError();
     }

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "runner/run/game_data.h"
+#include "runner/sprite/vector_sprite.h"
 #include "sprite/sprite_fixture.h"
+#include "sprite/vector_block.h"
 
 namespace {
 
@@ -190,6 +192,39 @@ TEST_F(SpriteTable, VectorAndSkeletonEntriesLoadTheirHeadsWithoutFrames)
         EXPECT_EQ(CSprite_GetPage(Sprite_Data(i), 0), nullptr) << i;
     }
     EXPECT_STREQ(Sprite_GetName(1), "spr_skeleton");
+}
+
+TEST_F(SpriteTable, VectorEntriesCarryTheirVectorData)
+{
+    vectorblock::Block block;
+    block.shapes.push_back({});
+    block.frames = {{{}}, {{}}, {{}}};
+    block.right = 240, block.bottom = 120;
+    const std::vector<uint8_t> bytes = vectorblock::Write(block);
+    Entry vector{"spr_vector"}, cut{"spr_cut"};
+    vector.frameWord = cut.frameWord = -1;
+    vector.kind = cut.kind = 1;
+    vector.xorigin = 2;
+    // The tail: the vector version word, then the block.
+    vector.frames = {6};
+    for (size_t k = 0; k < bytes.size(); k += 4) {
+        uint32_t w;
+        std::memcpy(&w, bytes.data() + k, 4);
+        vector.frames.push_back(w);
+    }
+    cut.frames.assign(vector.frames.begin(), vector.frames.begin() + 12);
+    // The cut entry goes last, so that its block meets the end of the file.
+    Load({&vector, &cut});
+    const CSprite* s = Sprite_Data(0);
+    ASSERT_NE(s->vector, nullptr);
+    EXPECT_EQ(s->frameCount, 3);
+    EXPECT_EQ(s->width, 12);
+    EXPECT_EQ(s->height, 6);
+    EXPECT_EQ(s->xorigin, 2);
+    EXPECT_TRUE(s->vectorFromData);
+    EXPECT_EQ(Sprite_Data(1)->vector, nullptr);
+    EXPECT_EQ(Sprite_Data(1)->frameCount, 0);
+    EXPECT_EQ(Sprite_Data(1)->kind, kSpriteVector);
 }
 
 TEST_F(SpriteTable, FramesPointIntoTheFile)

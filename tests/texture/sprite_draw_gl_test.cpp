@@ -17,6 +17,8 @@
 #include "runner/object/instance.h"
 #include "runner/run/options.h"
 #include "runner/sprite/sprite.h"
+#include "runner/sprite/vector_sprite.h"
+#include "sprite/vector_block.h"
 #include "tools/datafile/model.h"
 
 using namespace pagefixture;
@@ -262,6 +264,38 @@ TEST_F(SpriteDrawGlTest, StretchedToNothingDrawsNothing)
     Call("draw_sprite_stretched", &self, {kBig, 0, 10, 10, 0, 20});
     Call("draw_sprite_stretched", &self, {kBig, 0, 10, 10, 20, -1});
     EXPECT_EQ(Mask(Screen(), kW, kH, kWhite).find('#'), std::string::npos);
+}
+
+// A vector sprite's clip layer masks the objects up to its clip depth only;
+// the stencil comes from the target's depth-stencil buffer.
+TEST_F(SpriteDrawGlTest, VectorClipDepthFiveMasksDepthThreeButNotDepthSix)
+{
+    vectorblock::Block b;
+    vectorblock::Shape small, red, green;
+    small.id = 1, small.side = 200;  // 10 x 10 pixels
+    red.id = 2, red.side = 400, red.fill.colour = 0xFF0000FFu;
+    green.id = 3, green.side = 400, green.fill.colour = 0xFF00FF00u;
+    small.fringe = red.fringe = green.fringe = false;
+    b.shapes = {small, red, green};
+    // The clip layer, a red square within its depth, a green one 12 pixels
+    // lower past its depth.
+    b.frames = {{{0, 1, 5}, {1, 3}, {2, 6, 0, 0, 240}}};
+    b.right = b.bottom = 400;
+    const std::vector<uint8_t> bytes = vectorblock::Write(b);
+    CSprite s;
+    ASSERT_TRUE(CSprite_LoadVector(&s, bytes.data(), bytes.size(), 0, 0));
+    s.kind = kSpriteVector;
+    CSprite_DrawVector(&s, 0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    const std::vector<uint32_t> px = Screen();
+    auto at = [&](int x, int y) { return px[size_t(y) * kW + size_t(x)] & 0xFFFFFFu; };
+    auto isRed = [](uint32_t c) { return ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) < 50; };
+    auto isGreen = [](uint32_t c) { return ((c >> 8) & 0xFF) > 200 && ((c >> 16) & 0xFF) < 50; };
+    EXPECT_TRUE(isRed(at(5, 5))) << std::hex << at(5, 5);         // inside the clip
+    EXPECT_EQ(at(15, 5), 0u) << std::hex << at(15, 5);            // masked out
+    EXPECT_TRUE(isGreen(at(15, 15))) << std::hex << at(15, 15);   // past the clip depth
+    EXPECT_TRUE(isGreen(at(5, 15))) << std::hex << at(5, 15);
+    EXPECT_EQ(at(25, 25), 0u);
+    CSprite_Clear(&s);
 }
 
 }  // namespace

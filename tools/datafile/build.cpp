@@ -175,6 +175,27 @@ bool LoadShaderFiles(Game* game, const std::string& folder, const std::string& m
     return true;
 }
 
+bool LoadVectorSpriteFiles(Game* game, const std::string& folder, const std::string& manifest, std::string* error)
+{
+    for (size_t i = 0; i < game->data.sprites.size() && i < game->spriteSpecs.size(); ++i) {
+        auto& sprite = game->data.sprites[i];
+        const std::string& file = game->spriteSpecs[i].vectorFile;
+        if (!sprite || file.empty()) continue;
+        const std::string path = (std::filesystem::path(folder) / file).string();
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        const std::string bytes = content.str();
+        // The block is read back to the next entry, so it must end on a word.
+        if (!in || bytes.empty() || bytes.size() % 4 != 0) {
+            *error = manifest + ": sprite " + sprite->name + ": no vector data of whole words in " + path;
+            return false;
+        }
+        sprite->vectorData.assign(bytes.begin(), bytes.end());
+    }
+    return true;
+}
+
 bool Build(const BuildRequest& request, std::string* error)
 {
     if (!request.embed.empty() && request.codeTable.empty()) {
@@ -201,6 +222,7 @@ bool Build(const BuildRequest& request, std::string* error)
     const std::string soundFolder = request.soundFolder.empty() ? manifestDir : request.soundFolder;
     if (!LoadSoundFiles(&game, soundFolder, request.manifest, error)) return false;
     if (!LoadShaderFiles(&game, manifestDir, request.manifest, error)) return false;
+    if (!LoadVectorSpriteFiles(&game, manifestDir, request.manifest, error)) return false;
     if (game.bytecodeSpec.present) {
         if (!request.codeTable.empty()) {
             *error = request.manifest + ": a game given as bytecode has no code table";

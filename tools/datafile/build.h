@@ -26,6 +26,8 @@ struct BuildRequest {
 // Reads the manifest's shader files from the folder into the shaders; on
 // failure the message names the manifest, the shader and the file.
 bool LoadShaderFiles(Game* game, const std::string& folder, const std::string& manifest, std::string* error);
+// Reads the vector sprites' files from the folder into their sprites.
+bool LoadVectorSpriteFiles(Game* game, const std::string& folder, const std::string& manifest, std::string* error);
 
 // All outputs appear together or not at all: each is written beside its
 // target under a temporary name and renamed once every one is complete.

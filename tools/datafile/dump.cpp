@@ -216,6 +216,7 @@ private:
                  "%d masks",
                  i, Q(s.name).c_str(), s.width, s.height, s.xorigin, s.yorigin, s.bboxLeft, s.bboxTop, s.bboxRight,
                  s.bboxBottom, s.bboxMode, s.collisionKind, s.frames.size(), s.maskCount);
+            if (s.kind == 1) Line("    vector data, %zu bytes", s.vectorData.size());
         }
     }
 

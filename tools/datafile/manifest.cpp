@@ -635,6 +635,13 @@ private:
         else e.FieldFail("collision", "must be \"box\", \"precise\" or \"rotated\"");
         wanted.separateMasks = e.Bool("separate_masks", true);
         if (const json* m = e.Get("mask")) ReadMaskShape(Entry(*m, Join(e.Where(), "mask")), &wanted.mask);
+        // A vector sprite has a vector file in place of frames.
+        if (e.Has("vector")) {
+            wanted.vectorFile = e.String("vector", std::nullopt);
+            if (wanted.vectorFile.empty()) e.FieldFail("vector", "must name a vector sprite file");
+            s.kind = 1;
+            return;
+        }
         if (imageNames_.size() != g_.pageSpec.images.size())
             for (const ImageSpec& im : g_.pageSpec.images) imageNames_.insert(im.name);
         const json& frames = e.Array("frames");

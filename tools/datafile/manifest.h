@@ -60,7 +60,9 @@
 //               '#' and '.') | rectangle (left, top, right, bottom)}}]:
 //               frames of one size; the automatic box and precise masks
 //               come from the mask's shape when given, else from the
-//               frames' alpha
+//               frames' alpha. A vector sprite has `vector` (its file of
+//               vector data, whole words, beside the manifest) in place of
+//               frames; its size and box come from the data at run time
 //   fonts       [{index, name, file, size [12], bold, italic, first [32],
 //               last [127] or characters (a text), antialias [none] 0..3,
 //               charset [0]}]: glyphs rasterised from the face file

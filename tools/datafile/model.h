@@ -18,6 +18,9 @@ namespace datafile {
 // The format this builder writes.
 constexpr uint8_t kWrittenFormatVersion = 16;
 constexpr uint32_t kWrittenMajorVersion = 1;
+// The version word before a vector sprite's block: below 8, so no page
+// entries precede the block.
+constexpr uint32_t kWrittenVectorVersion = 7;
 
 struct Header {
     uint8_t debugOff = 1;
@@ -248,6 +251,8 @@ struct Sprite {
     std::vector<uint32_t> frames;  // page entries
     int32_t maskCount = 0;
     std::vector<uint8_t> masks;
+    int32_t kind = 0;                // 0 bitmap, 1 vector
+    std::vector<uint8_t> vectorData;  // kind 1: the vector block, whole words
     bool operator==(const Sprite&) const = default;
 };
 
@@ -369,6 +374,7 @@ struct SpriteSpec {
     std::vector<std::string> frames;
     bool separateMasks = true;
     MaskShape mask;
+    std::string vectorFile;  // a vector sprite's file, beside the manifest
 };
 
 // A manifest font before it is rasterised: the face file as written and

@@ -283,6 +283,26 @@ private:
     }
 
     // Frames hold file offsets until the page entries are known (Finish).
+    // A vector sprite's block runs to the next entry of the chunk, or its end.
+    void ReadKindTail(size_t at, Sprite* s)
+    {
+        s->kind = I32(at + sprt::kKind);
+        if (s->kind != 1) Fail("sprite " + s->name + " is of kind " + std::to_string(s->kind));
+        const uint32_t version = U32(at + sprt::kNewTail);
+        if (version >= 8) Fail("sprite " + s->name + " has vector page entries");
+        const size_t start = at + sprt::kNewTail + 4;
+        size_t end = chunk_.body + chunk_.length;
+        const uint32_t n = U32(chunk_.body + kListCount);
+        for (uint32_t i = 0; i < n; ++i) {
+            const size_t ref = U32(chunk_.body + kListEntries + 4 * size_t(i));
+            if (ref > at && ref < end) end = ref;
+        }
+        if (end < start) Fail("the vector data of sprite " + s->name + " runs outside the chunk");
+        InChunk(start, end - start);
+        Spend(end - start);
+        for (size_t k = start; k < end; ++k) s->vectorData.push_back(uint8_t(U32Bytes(k, 1)));
+    }
+
     void ReadSprite(size_t at, Sprite* s)
     {
         s->name = Text(U32(at + sprt::kName));
@@ -296,7 +316,8 @@ private:
         s->collisionKind = I32(at + sprt::kCollisionKind);
         s->xorigin = I32(at + sprt::kXOrigin);
         s->yorigin = I32(at + sprt::kYOrigin);
-        if (I32(at + sprt::kFrameCount) < 0) Fail("sprite " + s->name + " is in the newer layout");
+        if (I32(at + sprt::kFrameCount) == -1) return ReadKindTail(at, s);
+        if (I32(at + sprt::kFrameCount) < 0) Fail("sprite " + s->name + " has a negative frame count");
         const uint32_t frames = Count(at + sprt::kFrameCount, 4);
         for (uint32_t i = 0; i < frames; ++i) s->frames.push_back(U32(at + sprt::kOldTail + 4 * i));
         const size_t masksAt = at + sprt::kOldTail + 4 * size_t(frames);

@@ -289,6 +289,18 @@ private:
         w_.I32(s.collisionKind);
         w_.I32(s.xorigin);
         w_.I32(s.yorigin);
+        if (s.kind != 0) {
+            // The newer layout: version, kind, then the kind's tail; a vector
+            // version below 8 has no page entries before its block.
+            w_.I32(-1);
+            w_.I32(0);
+            w_.I32(s.kind);
+            At(base, sprt::kNewTail);
+            w_.U32(kWrittenVectorVersion);
+            w_.Bytes(s.vectorData.data(), s.vectorData.size());
+            w_.Align4();
+            return;
+        }
         w_.I32(int32_t(s.frames.size()));
         At(base, sprt::kOldTail);
         for (uint32_t entry : s.frames) frameFixups_.push_back({w_.Reserve32(), entry});
