@@ -25,6 +25,7 @@
 #include "runner/run/run.h"
 #include "runner/run/saved_game.h"
 #include "runner/run/timelines.h"
+#include "runner/steam/steam_layer.h"
 
 void (*Run_FrameStepHook)() = nullptr;
 int64_t Run_DeltaTime = 0;
@@ -375,6 +376,7 @@ void Run_FrameStep()
     Event_StepPass(1);
     if (AfterPass()) return;
     Network_Process();
+    Steam_FrameUpdate();
     if (AfterPass()) return;
     if (anyTimeline) Event_TimelinePass();
     if (AfterPass()) return;

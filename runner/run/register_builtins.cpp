@@ -59,7 +59,6 @@ void Run_RegisterBuiltins()
 void D3D_RegisterFunctions() {}
 void Particle_RegisterBuiltins() {}
 void Function_Physics_Register() {}
-void Steam_RegisterBuiltins() {}
 void Push_Functions_Register() {}
 void Vorn_Functions_Register() {}
 void Win8_Functions_Register() {}

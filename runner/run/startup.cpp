@@ -57,6 +57,7 @@
 #include "runner/run/splash.h"
 #include "runner/graphics/draw_shapes.h"
 #include "runner/sprite/sprite.h"
+#include "runner/steam/steam_layer.h"
 
 bool Run_InitSubsystems()
 {
@@ -196,6 +197,7 @@ void Run_Finish() { LegacyAudio_Quit(); }
 
 void Run_Shutdown()
 {
+    Steam_Shutdown();
     // Requests hold maps and the async saves hold buffer indices.
     File_CloseAll();
     // Waiting reliable datagrams hold buffers.
