@@ -14,6 +14,7 @@
 #include "runner/core/memory.h"
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
+#include "runner/debug/overlay_timing.h"
 #include "runner/graphics/batch.h"
 #include "runner/graphics/shader.h"
 #include "runner/graphics/vertex_buffer.h"
@@ -22,7 +23,6 @@
 #include "runner/graphics/graphics.h"
 #include "runner/graphics/matrices.h"
 #include "runner/graphics/render_state.h"
-#include "runner/graphics/renderer_services.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
 #include "runner/io/loadsave.h"
@@ -509,7 +509,7 @@ PlatformTexture* g_FontFileTexture = nullptr;
 void Graphics_InitTiming()
 {
     g_Display.frameOpen = 0;
-    DebugOverlay_Init();
+    Overlay_Init();
     if (g_FontFileTexture || !g_Display.device) return;
     size_t size = 0;
     if (unsigned char* bytes = File_ReadWhole("font.png", &size)) {
@@ -529,7 +529,7 @@ bool Display_BeginScene()
     d->BeginScene();
     RenderTarget_PopAll();
     ReadClientSize();
-    DebugOverlay_BeginFrame();
+    FrameTimer_Reset();
     g_Display.frameOpen = 1;
     return true;
 }
@@ -538,7 +538,7 @@ void Display_EndScene()
 {
     if (g_Display.frameOpen != 1 || !g_Display.device) return;
     Batch_Flush();
-    DebugOverlay_Draw();
+    Overlay_Draw(g_Display.pacingPresentTime);
     g_Display.frameOpen = 0;
     Batch_Flush();
     if (RenderTarget_Depth() == 1) RenderTarget_Pop();

@@ -1,5 +1,6 @@
 #include "runner/core/console.h"
 #include "runner/core/thread.h"
+#include "runner/debug/overlay_timing.h"
 #include "runner/graphics/graphics.h"
 #include "runner/input/gamepad.h"
 #include "runner/input/io.h"
@@ -80,6 +81,7 @@ int Run_MainLoopBody()
 
     if (FramePacing_Enabled) {
         if (Run_ManualVSync) wait = 0;
+        FrameTimerSpan span(kSpanTimingWait, "TimingWait");
         Clock_Wait(wait);
     }
     if (Run_Running == 0) return rate;

@@ -56,6 +56,7 @@
 #include "runner/run/room.h"
 #include "runner/run/splash.h"
 #include "runner/graphics/draw_shapes.h"
+#include "runner/debug/overlay_timing.h"
 #include "runner/sprite/sprite.h"
 #include "runner/steam/steam_layer.h"
 
@@ -198,6 +199,7 @@ void Run_Finish() { LegacyAudio_Quit(); }
 void Run_Shutdown()
 {
     Steam_Shutdown();
+    FPS_DumpStats();
     // Requests hold maps and the async saves hold buffer indices.
     File_CloseAll();
     // Waiting reliable datagrams hold buffers.
