@@ -19,6 +19,7 @@
 #include "runner/input/joystick.h"
 #include "runner/io/async_requests.h"
 #include "runner/debug/overlay_timing.h"
+#include "runner/debug/profiler.h"
 #include "runner/io/network.h"
 #include "runner/run/room.h"
 #include "runner/run/room_change.h"
@@ -387,6 +388,7 @@ void Run_FrameStep()
     Room_RemoveMarkedInstances();
     if (Run_DrawEventsEnabled) {
         FrameTimerSpan span(kSpanDraw, "Draw");
+        ProfileSectionScope section(kSectionDrawRoom);
         DrawRoom();
         Run_ProcessPending();
     }
@@ -404,35 +406,56 @@ namespace {
 bool UpdatePasses(bool anyTimeline, bool anyPath)
 {
     FrameTimerSpan span(kSpanUpdate, "Update");
-    Event_StepPass(1);
+    {
+        ProfileSectionScope section(kSectionHandleStep);
+        Event_StepPass(1);
+    }
     if (AfterPass()) return false;
     Network_Process();
     Steam_FrameUpdate();
     if (AfterPass()) return false;
     if (anyTimeline) Event_TimelinePass();
     if (AfterPass()) return false;
-    Event_AlarmPass();
+    {
+        ProfileSectionScope section(kSectionHandleAlarm);
+        Event_AlarmPass();
+    }
     if (AfterPass()) return false;
     Event_KeyboardPass();
     if (AfterPass()) return false;
     Event_JoystickPass();
     if (AfterPass()) return false;
-    HandleMouse();
+    {
+        ProfileSectionScope section(kSectionHandleMouse);
+        HandleMouse();
+    }
     if (AfterPass()) return false;
-    Event_StepPass(0);
+    {
+        ProfileSectionScope section(kSectionHandleStep);
+        Event_StepPass(0);
+    }
     if (AfterPass()) return false;
-    const bool physics = Motion_UpdateAll(anyPath);
+    bool physics = false;
+    {
+        ProfileSectionScope section(kSectionHandleInstanceMovement);
+        physics = Motion_UpdateAll(anyPath);
+    }
     if (AfterPass()) return false;
     Event_OutsidePass();
     if (AfterPass()) return false;
     Async_ProcessRequests();
     if (AfterPass()) return false;
     if (!physics) {
+        ProfileSectionScope section(kSectionHandleCollision);
         Collision_EventPass();
         if (AfterPass()) return false;
     }
-    Event_StepPass(2);
+    {
+        ProfileSectionScope section(kSectionHandleStep);
+        Event_StepPass(2);
+    }
     if (AfterPass()) return false;
+    ProfileSectionScope section(kSectionParticleSystemUpdateAll);
     ParticleSystem_UpdateAll();
     return true;
 }

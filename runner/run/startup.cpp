@@ -57,6 +57,7 @@
 #include "runner/run/splash.h"
 #include "runner/graphics/draw_shapes.h"
 #include "runner/debug/overlay_timing.h"
+#include "runner/debug/profiler.h"
 #include "runner/sprite/sprite.h"
 #include "runner/steam/steam_layer.h"
 
@@ -200,6 +201,8 @@ void Run_Shutdown()
 {
     Steam_Shutdown();
     FPS_DumpStats();
+    Profiler_DumpAtExit();
+    Profiler_Shutdown();
     // Requests hold maps and the async saves hold buffer indices.
     File_CloseAll();
     // Waiting reliable datagrams hold buffers.
