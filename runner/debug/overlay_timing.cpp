@@ -4,6 +4,7 @@
 
 #include "runner/core/console.h"
 #include "runner/core/thread.h"
+#include "runner/debug/debug_menu.h"
 #include "runner/graphics/texture.h"
 #include "runner/text/default_font.h"
 
@@ -88,6 +89,8 @@ void Overlay_Draw(int64_t pacingPresent)
         g_Figures.average = int32_t((int64_t(g_Figures.average) + g_Figures.fps) / 2);
     }
     ++g_Figures.frames;
+    DebugMenuInput input;
+    if (DebugMenu_ReadInput(&input)) DebugMenu_Step(input);
     g_Timers.started = false;
     ++DebugOverlay_FrameCounter;
 }
