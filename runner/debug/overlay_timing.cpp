@@ -5,6 +5,7 @@
 #include "runner/core/console.h"
 #include "runner/core/thread.h"
 #include "runner/debug/debug_menu.h"
+#include "runner/graphics/batch.h"
 #include "runner/graphics/texture.h"
 #include "runner/text/default_font.h"
 
@@ -54,6 +55,7 @@ void FrameTimer_Reset()
     g_Timers.frameStart = Clock_Microseconds();
     g_Timers.count = 0;
     Texture_StageChanges = 0;
+    g_Batch.drawCalls = 0;
     FrameTimer_Begin(kTotalColour, "Total");
 }
 
@@ -91,6 +93,7 @@ void Overlay_Draw(int64_t pacingPresent)
     ++g_Figures.frames;
     DebugMenuInput input;
     if (DebugMenu_ReadInput(&input)) DebugMenu_Step(input);
+    Overlay_DrawDisplays(g_Figures.fps);
     g_Timers.started = false;
     ++DebugOverlay_FrameCounter;
 }

@@ -49,6 +49,9 @@ void Overlay_Init();
 // spent pacing and presenting.
 void Overlay_Draw(int64_t pacingPresent);
 
+// The displays the overlay flags ask for, over the finished frame.
+void Overlay_DrawDisplays(int32_t fps);
+
 struct OverlayFigures {
     int32_t fps;
     float fpsReal;
