@@ -307,10 +307,12 @@ void Profiler_Dump()
     }
     if (!p.namesBuilt) {
         p.namesBuilt = true;
-        const int32_t n = Code_TableCount();
-        p.scriptNames.assign(size_t(n > 0 ? n : 0), std::string());
-        for (int32_t i = 0; i < n; ++i)
-            if (const CCode* unit = Code_GetByIndex(i); unit && unit->name) p.scriptNames[size_t(i)] = unit->name;
+        for (int32_t i = 0; i < Code_TableCount(); ++i) {
+            const CCode* unit = Code_GetByIndex(i);
+            if (!unit || !unit->name || unit->index < 0) continue;
+            if (size_t(unit->index) >= p.scriptNames.size()) p.scriptNames.resize(size_t(unit->index) + 1);
+            p.scriptNames[size_t(unit->index)] = unit->name;
+        }
     }
     const int32_t frames = p.frameCount;
     const float frameMs = float(double(p.totalFrameTime) / 1000);

@@ -95,6 +95,29 @@ TEST_F(OverlayDraw, NothingDrawnWithTheDisplaysOff)
     EXPECT_EQ(Overlay_Figures().fps, 15) << "the figures are made all the same";
 }
 
+TEST_F(OverlayDraw, MenuPanelUnderItsTexts)
+{
+    g_Options.debugOverlayFlags = kOverlayMenuShown | kOverlayMenuActive;
+    recorder_.Take();
+    Frame();
+    const std::vector<RecordedDraw> draws = recorder_.Take();
+    ASSERT_GE(draws.size(), 2u);
+    const RecordedDraw& panel = draws[0];
+    EXPECT_EQ(panel.type, GpuPrimitive::TriangleStrip);
+    ASSERT_EQ(DrawRecorder::Count(panel), 4u);
+    const float corners[4][2] = {{0, 100}, {0, 0}, {64, 100}, {64, 0}};
+    for (int v = 0; v < 4; ++v) {
+        EXPECT_EQ(DrawRecorder::Float(panel, v, 0), corners[v][0]) << v;
+        EXPECT_EQ(DrawRecorder::Float(panel, v, 1), corners[v][1]) << v;
+        EXPECT_EQ(DrawRecorder::Colour(panel, v), 0xC0000000u);
+    }
+    // The texts follow in the font, and no timing bars: the timing bit is clear.
+    for (size_t d = 1; d < draws.size(); ++d) {
+        EXPECT_EQ(draws[d].type, GpuPrimitive::TriangleList);
+        EXPECT_NE(draws[d].texture0, panel.texture0) << "drawn in the font's texture";
+    }
+}
+
 TEST_F(OverlayDraw, TextAdvancesByGlyphWidthsAndTabs)
 {
     const int a = DebugDraw_TextWidth("A", 1);

@@ -14,10 +14,13 @@
 #include <gtest/gtest.h>
 
 #include "runner/code/builtins.h"
+#include "runner/code/code_unit.h"
 #include "runner/core/console.h"
 #include "runner/core/thread.h"
 #include "runner/debug/profiler.h"
 #include "runner/io/loadsave.h"
+#include "runner/run/codetable.h"
+#include "runner/run/game_data.h"
 #include "runner/run/run.h"
 
 
@@ -329,6 +332,40 @@ TEST_F(ProfilerTest, NoPeriodDumpsOnlyAtExitAndAFailedOpenIsSaid)
     EXPECT_EQ(console_.text, "");
     Profiler_DumpAtExit();
     EXPECT_EQ(console_.text, "Dumping profile data to " + path + "\n...FAILED to open file\n");
+}
+
+// Code units are bracketed by their code index and dumped by their names.
+TEST_F(ProfilerTest, CodeUnitsBracketedUnderTheirNames)
+{
+    static void (*const body)(CInstance*, CInstance*) = [](CInstance*, CInstance*) { SteppingClock::now += 700; };
+    static const CodeEntry entries[] = {{"gml_Object_a_Step_0", nullptr}, {"gml_Object_b_Step_0", nullptr},
+                                        {"gml_Script_spread", body}};
+    CodeTable table{};
+    table.codeEntryCount = 3;
+    table.codeEntries = entries;
+    CodeTable* savedTable = g_CodeTable;
+    const bool savedCompiled = Code_IsCompiled;
+    g_CodeTable = &table;
+    Code_IsCompiled = true;
+    Code_Add(-1, 0);
+    Code_Add(2, 0);
+
+    const std::string path = folder_ + "/units.txt";
+    Profiler_Init(path.c_str(), 0);
+    Profiler_FrameBegin();
+    EXPECT_TRUE(Code_Execute(nullptr, nullptr, Code_GetByIndex(1), nullptr, 0));
+    Profiler_FrameEnd();
+    ASSERT_EQ(Profiler_MarkerCount(), 2);
+    EXPECT_EQ(Profiler_Marker(1)->key, (kProfileCode << 28) | 2u);
+    EXPECT_EQ(Profiler_Marker(1)->time, 700u);
+    Profiler_Dump();
+    EXPECT_NE(Read(path).find("\ngml_Script_spread                                  0.700        0.700        1.000\n"),
+              std::string::npos)
+        << Read(path);
+
+    Code_FreeTable();
+    g_CodeTable = savedTable;
+    Code_IsCompiled = savedCompiled;
 }
 
 }  // namespace
