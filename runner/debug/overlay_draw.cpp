@@ -109,7 +109,7 @@ void Overlay_DrawDisplays(int32_t fps)
     const uint32_t flags = DebugOverlay_Flags;
     if (!(flags & (kOverlayMenuShown | kOverlayTiming | kOverlayAudio)) || !g_Display.device) return;
     if (const uint8_t* at = Glyph('@')) DebugOverlay_LineHeight = float(at[3] + 2);
-    Overlay_BeginScreenDraw();
+    Overlay_BeginPixelDraw(Graphics_GetBackbufferWidth(), Graphics_GetBackbufferHeight());
     const float width = float(Graphics_GetBackbufferWidth());
     if (flags & kOverlayTiming) {
         Bars(width);

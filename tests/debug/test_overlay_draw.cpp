@@ -3,6 +3,7 @@
 #include "runner/debug/debug_menu.h"
 #include "runner/debug/overlay_timing.h"
 #include "runner/run/options.h"
+#include "runner/text/default_font.h"
 #include "runner/sound/mixer/debug_overlay.h"
 #include "tests/support/draw_recorder.h"
 #include "tests/support/fake_clock.h"
@@ -16,7 +17,12 @@ protected:
         saved_ = g_Options.debugOverlayFlags;
         Overlay_Init();
     }
-    void TearDown() override { g_Options.debugOverlayFlags = saved_; }
+    void TearDown() override
+    {
+        // The font's image belongs to the recording device.
+        DefaultFont_Destroy();
+        g_Options.debugOverlayFlags = saved_;
+    }
     // A frame of 66.666 ms whose update ran from its middle to three quarters.
     static void Frame()
     {
