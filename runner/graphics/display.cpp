@@ -15,6 +15,7 @@
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
 #include "runner/debug/overlay_timing.h"
+#include "runner/debug/profiler.h"
 #include "runner/graphics/batch.h"
 #include "runner/graphics/shader.h"
 #include "runner/graphics/vertex_buffer.h"
@@ -524,6 +525,7 @@ bool Display_BeginScene()
 {
     GpuDevice* d = g_Display.device;
     if (!d || g_Display.frameOpen) return false;
+    ProfileSectionScope section(kSectionStartFrame);
     const GpuDeviceStatus s = d->TestCooperativeLevel();
     if (s == GpuDeviceStatus::NotReset || (s == GpuDeviceStatus::Lost && g_Display.gpuEx)) Graphics_ResetDevice();
     d->BeginScene();
@@ -537,6 +539,7 @@ bool Display_BeginScene()
 void Display_EndScene()
 {
     if (g_Display.frameOpen != 1 || !g_Display.device) return;
+    ProfileSectionScope section(kSectionEndFrame);
     Batch_Flush();
     Overlay_Draw(g_Display.pacingPresentTime);
     g_Display.frameOpen = 0;
