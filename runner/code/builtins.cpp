@@ -9,6 +9,7 @@
 #include "runner/code/value.h"
 #include "runner/core/memory.h"
 #include "runner/object/world.h"
+#include "runner/debug/profiler.h"
 
 bool Code_IsCompiled = false;
 
@@ -127,7 +128,14 @@ Value* VM_CallBuiltinById(CInstance* self, CInstance* other, Value* result, int3
     {
         ArgTextScope texts;
         CurrentBuiltinScope running(entry);
-        entry->function(result, self, other, argumentCount, args);
+        if (Profiler_Active) {
+            Profiler_Begin(kProfileBuiltin, uint32_t(index));
+            entry->function(result, self, other, argumentCount, args);
+            // A builtin that paused the profiler leaves its bracket to the next frame begin.
+            if (Profiler_Active) Profiler_End();
+        } else {
+            entry->function(result, self, other, argumentCount, args);
+        }
     }
     if (Value_NeedsFree(&previous)) Value_Free(&previous);
     return result;

@@ -8,6 +8,7 @@
 #include "runner/code/vm.h"
 #include "runner/code/vm_load.h"
 #include "runner/core/memory.h"
+#include "runner/debug/profiler.h"
 #include "runner/run/codetable.h"
 #include "runner/run/datafile_format.h"
 #include "runner/run/game_data.h"
@@ -131,15 +132,20 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* unit, Value* result,
     if (!unit) return true;
     switch (unit->kind) {
     case kCodeRun:
-    case kCodeRunFlagged:
+    case kCodeRunFlagged: {
+        // A unit that fails mid-way leaves its bracket to the next frame begin.
+        const bool measured = Profiler_Active != 0 && unit->index >= 0;
+        if (measured) Profiler_Begin(kProfileCode, uint32_t(unit->index));
         if (unit->entry && unit->entry->function)
             unit->entry->function(self, other);
         else if (unit->vm && unit->vm->length >= 1)
             VM_ExecuteBytecode(unit, self, other, result, nullptr, Script_ArgumentCount, Script_Arguments, flags,
                                nullptr);
+        if (measured && Profiler_Active) Profiler_End();
         // An error inside the body is reported where it happened; the caller
         // learns of it from the result.
         return !Code_ErrorFlag;
+    }
     case kCodeConstant:
         if (result) {
             Value_Free(result);

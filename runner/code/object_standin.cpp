@@ -50,8 +50,6 @@ uint32_t* Object_VisitMark(QXObjectBase* object) { return object ? &object->visi
 
 void JS_FreeRegex(void*, void*) {}
 
-char* Debug_CurrentLocation() { return nullptr; }
-
 // Accessors hold their getter and setter as values of kind 11 in slots 0 and
 // 1; only native functions can run here.
 void JS_CallGetter(QXObjectBase* owner, const Value* accessor, Value* out)

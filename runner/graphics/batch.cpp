@@ -4,6 +4,7 @@
 
 #include "platform/gl/device.h"
 #include "runner/core/memory.h"
+#include "runner/debug/profiler.h"
 #include "runner/graphics/display.h"
 #include "runner/graphics/render_state.h"
 #include "runner/graphics/renderer_services.h"
@@ -386,6 +387,7 @@ void* Batch_Alloc(int type, PlatformTexture* texture, uint32_t sizeOrFormat, int
 
 void Batch_Flush()
 {
+    ProfileSectionScope section(kSectionGraphicsFlush);
     if (!Device()) {
         // Nothing can be drawn: the pending vertices are dropped.
         g_Batch.memoryCount = 0;

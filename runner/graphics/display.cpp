@@ -15,6 +15,8 @@
 #include "runner/core/memory.h"
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
+#include "runner/debug/overlay_timing.h"
+#include "runner/debug/profiler.h"
 #include "runner/graphics/batch.h"
 #include "runner/graphics/shader.h"
 #include "runner/graphics/vertex_buffer.h"
@@ -23,7 +25,6 @@
 #include "runner/graphics/graphics.h"
 #include "runner/graphics/matrices.h"
 #include "runner/graphics/render_state.h"
-#include "runner/graphics/renderer_services.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
 #include "runner/io/loadsave.h"
@@ -511,7 +512,7 @@ PlatformTexture* g_FontFileTexture = nullptr;
 void Graphics_InitTiming()
 {
     g_Display.frameOpen = 0;
-    DebugOverlay_Init();
+    Overlay_Init();
     if (g_FontFileTexture || !g_Display.device) return;
     size_t size = 0;
     if (unsigned char* bytes = File_ReadWhole("font.png", &size)) {
@@ -526,12 +527,13 @@ bool Display_BeginScene()
 {
     GpuDevice* d = g_Display.device;
     if (!d || g_Display.frameOpen) return false;
+    ProfileSectionScope section(kSectionStartFrame);
     const GpuDeviceStatus s = d->TestCooperativeLevel();
     if (s == GpuDeviceStatus::NotReset || (s == GpuDeviceStatus::Lost && g_Display.gpuEx)) Graphics_ResetDevice();
     d->BeginScene();
     RenderTarget_PopAll();
     ReadClientSize();
-    DebugOverlay_BeginFrame();
+    FrameTimer_Reset();
     g_Display.frameOpen = 1;
     return true;
 }
@@ -539,8 +541,9 @@ bool Display_BeginScene()
 void Display_EndScene()
 {
     if (g_Display.frameOpen != 1 || !g_Display.device) return;
+    ProfileSectionScope section(kSectionEndFrame);
     Batch_Flush();
-    DebugOverlay_Draw();
+    Overlay_Draw(g_Display.pacingPresentTime);
     g_Display.frameOpen = 0;
     Batch_Flush();
     if (RenderTarget_Depth() == 1) RenderTarget_Pop();

@@ -20,7 +20,9 @@ Saved g_Saved;
 
 }  // namespace
 
-void Overlay_BeginScreenDraw()
+void Overlay_BeginScreenDraw() { Overlay_BeginPixelDraw(Window_GetClientWidth(), Window_GetClientHeight()); }
+
+void Overlay_BeginPixelDraw(int w, int h)
 {
     Batch_Flush();
     Graphics_GetMatrix(kMatrixView, g_Saved.view);
@@ -31,7 +33,6 @@ void Overlay_BeginScreenDraw()
     g_RenderStateCache.PushState();
     g_RenderStateCache.SetRenderState(kRsZEnable, 0);
     g_RenderStateCache.SetRenderState(kRsCullMode, 0);  // no culling
-    const int w = Window_GetClientWidth(), h = Window_GetClientHeight();
     Graphics_SetViewport(0, 0, w, h);
     float identity[16];
     Matrix_BuildIdentity(identity);

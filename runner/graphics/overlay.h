@@ -4,4 +4,6 @@
 #pragma once
 
 void Overlay_BeginScreenDraw();
+// The same over an area of w x h pixels from the top-left corner.
+void Overlay_BeginPixelDraw(int w, int h);
 void Overlay_EndScreenDraw();

@@ -13,6 +13,7 @@
 #include "runner/core/hashmap.h"
 #include "runner/core/memory.h"
 #include "runner/core/thread.h"
+#include "runner/debug/callstack.h"
 #include "runner/extension/dll.h"
 #include "runner/graphics/function_display.h"
 #include "runner/library/builtin_result.h"
@@ -362,7 +363,7 @@ void Function_Misc_Register()
     Builtin_Register("window_handle", F_WindowHandle, 0, 0);
     Builtin_Register("window_device", F_WindowDevice, 0, 0);
     RegisterAll(kDebug);
-    // debug_get_callstack belongs here, ahead of the program priority.
+    Builtin_Register("debug_get_callstack", F_DebugGetCallstack, 0, 0);
     Builtin_Register("set_program_priority", F_SetProgramPriority, 1, 0);
     Builtin_Register("set_application_title", F_SetApplicationTitle, 1, 0);
     RegisterAll(kAlarms);

@@ -20,6 +20,8 @@
 #include "runner/input/io.h"
 #include "runner/input/joystick.h"
 #include "runner/io/async_requests.h"
+#include "runner/debug/overlay_timing.h"
+#include "runner/debug/profiler.h"
 #include "runner/io/network.h"
 #include "runner/run/room.h"
 #include "runner/run/room_change.h"
@@ -28,6 +30,7 @@
 #include "runner/run/run.h"
 #include "runner/run/saved_game.h"
 #include "runner/run/timelines.h"
+#include "runner/steam/steam_layer.h"
 
 void (*Run_FrameStepHook)() = nullptr;
 int64_t Run_DeltaTime = 0;
@@ -47,6 +50,8 @@ bool AfterPass()
     Run_ProcessPending();
     return Run_PendingRoom != kPendingNone;
 }
+
+bool UpdatePasses(bool anyTimeline, bool anyPath);
 
 }  // namespace
 
@@ -362,11 +367,17 @@ void Run_FrameStep()
     const int64_t now = Clock_Microseconds();
     Run_DeltaTime = now - g_LastStepTime;
     g_LastStepTime = now;
-    VM_CollectGarbage();
+    {
+        FrameTimerSpan span(kSpanGarbage, "Garbage Collector");
+        VM_CollectGarbage();
+    }
     g_RenderStateCache.DirtyAll();
     Run_ApplyPendingLoad();
     if (Run_FrameStepHook) Run_FrameStepHook();
-    IO_Update();
+    {
+        FrameTimerSpan span(kSpanInput, "IO&Vorn");
+        IO_Update();
+    }
 
     CGameRoom* room = Run_CurrentRoom;
     if (!room) return;
@@ -384,42 +395,80 @@ void Run_FrameStep()
         i = next;
     }
 
-    Event_StepPass(1);
-    if (AfterPass()) return;
-    Network_Process();
-    if (AfterPass()) return;
-    if (anyTimeline) Event_TimelinePass();
-    if (AfterPass()) return;
-    Event_AlarmPass();
-    if (AfterPass()) return;
-    Event_KeyboardPass();
-    if (AfterPass()) return;
-    Event_JoystickPass();
-    if (AfterPass()) return;
-    HandleMouse();
-    if (AfterPass()) return;
-    Event_StepPass(0);
-    if (AfterPass()) return;
-    const bool physics = Motion_UpdateAll(anyPath);
-    if (AfterPass()) return;
-    Event_OutsidePass();
-    if (AfterPass()) return;
-    Async_ProcessRequests();
-    if (AfterPass()) return;
-    if (!physics) {
-        Collision_EventPass();
-        if (AfterPass()) return;
-    }
-    Event_StepPass(2);
-    if (AfterPass()) return;
-    ParticleSystem_UpdateAll();
+    if (!UpdatePasses(anyTimeline, anyPath)) return;
 
     Room_RemoveMarkedInstances();
     if (Run_DrawEventsEnabled) {
+        FrameTimerSpan span(kSpanDraw, "Draw");
+        ProfileSectionScope section(kSectionDrawRoom);
         DrawRoom();
         Run_ProcessPending();
     }
-    if (Run_CurrentRoom) Room_ScrollBackgrounds(Run_CurrentRoom);
+    if (Run_CurrentRoom) {
+        FrameTimerSpan span(kSpanScroll, "Scroll");
+        Room_ScrollBackgrounds(Run_CurrentRoom);
+    }
     Run_ProcessPending();
     ++Run_StepCount;
 }
+
+namespace {
+// The update passes, from the begin step to the particles; false when a pass
+// ended the frame step.
+bool UpdatePasses(bool anyTimeline, bool anyPath)
+{
+    FrameTimerSpan span(kSpanUpdate, "Update");
+    {
+        ProfileSectionScope section(kSectionHandleStep);
+        Event_StepPass(1);
+    }
+    if (AfterPass()) return false;
+    Network_Process();
+    Steam_FrameUpdate();
+    if (AfterPass()) return false;
+    if (anyTimeline) Event_TimelinePass();
+    if (AfterPass()) return false;
+    {
+        ProfileSectionScope section(kSectionHandleAlarm);
+        Event_AlarmPass();
+    }
+    if (AfterPass()) return false;
+    Event_KeyboardPass();
+    if (AfterPass()) return false;
+    Event_JoystickPass();
+    if (AfterPass()) return false;
+    {
+        ProfileSectionScope section(kSectionHandleMouse);
+        HandleMouse();
+    }
+    if (AfterPass()) return false;
+    {
+        ProfileSectionScope section(kSectionHandleStep);
+        Event_StepPass(0);
+    }
+    if (AfterPass()) return false;
+    bool physics = false;
+    {
+        ProfileSectionScope section(kSectionHandleInstanceMovement);
+        physics = Motion_UpdateAll(anyPath);
+    }
+    if (AfterPass()) return false;
+    Event_OutsidePass();
+    if (AfterPass()) return false;
+    Async_ProcessRequests();
+    if (AfterPass()) return false;
+    if (!physics) {
+        ProfileSectionScope section(kSectionHandleCollision);
+        Collision_EventPass();
+        if (AfterPass()) return false;
+    }
+    {
+        ProfileSectionScope section(kSectionHandleStep);
+        Event_StepPass(2);
+    }
+    if (AfterPass()) return false;
+    ProfileSectionScope section(kSectionParticleSystemUpdateAll);
+    ParticleSystem_UpdateAll();
+    return true;
+}
+}  // namespace

@@ -14,6 +14,7 @@
 #include "runner/core/memory.h"
 #include "runner/library/string_functions.h"
 #include "runner/core/thread.h"
+#include "runner/debug/overlay_timing.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/saturate.h"
 #include "runner/graphics/window.h"
@@ -525,10 +526,7 @@ bool Set_caption_health(CInstance*, int32_t, Value* v) { StoreCaption(&Run_Capti
 // ---- clocks and the event being performed ----
 
 bool Get_fps(CInstance*, int32_t, Value* out) { return Number(out, Run_Fps); }
-bool Get_fps_real(CInstance*, int32_t, Value* out)
-{
-    return Number(out, Run_DeltaTime > 0 ? double(float(1000000.0 / double(Run_DeltaTime))) : 0.0);
-}
+bool Get_fps_real(CInstance*, int32_t, Value* out) { return Number(out, double(Overlay_Figures().fpsReal)); }
 bool Get_current_time(CInstance*, int32_t, Value* out) { return Number(out, double(Clock_Microseconds() / 1000)); }
 
 #define DATE_VAR(name, expr)                                        \

@@ -1,11 +1,15 @@
 #include "runner/core/console.h"
 #include "runner/core/thread.h"
+#include "runner/debug/overlay_timing.h"
+#include "runner/debug/profiler.h"
 #include "runner/graphics/graphics.h"
 #include "runner/input/gamepad.h"
 #include "runner/input/io.h"
 #include "runner/input/virtual_buttons.h"
 #include "runner/run/room.h"
 #include "runner/run/run.h"
+#include "runner/run/game_data.h"
+#include "runner/run/options.h"
 #include "runner/run/saved_game.h"
 #include "runner/sound/audio.h"
 
@@ -43,6 +47,10 @@ void Run_EnterMainLoop()
 
 void Run_WaitForDebugger()
 {
+    if (!Game_Header.debugOff) {
+        const std::string& dump = g_Options.profileDumpFile;
+        Profiler_Init(dump.empty() ? nullptr : dump.c_str(), g_Options.profileDumpTime);
+    }
     if (Run_Running == 0) {
         Run_Running = 1;
         Run_StartGame();
@@ -64,7 +72,20 @@ static int CurrentTargetRate()
     return speed < 1 ? 1 : speed;
 }
 
+namespace {
+int MainLoopIteration();
+}
+
 int Run_MainLoopBody()
+{
+    Profiler_FrameBegin();
+    const int rate = MainLoopIteration();
+    Profiler_FrameEnd();
+    return rate;
+}
+
+namespace {
+int MainLoopIteration()
 {
     ++Run_GlobalFrameCounter;
 
@@ -80,6 +101,8 @@ int Run_MainLoopBody()
 
     if (FramePacing_Enabled) {
         if (Run_ManualVSync) wait = 0;
+        FrameTimerSpan span(kSpanTimingWait, "TimingWait");
+        ProfileSectionScope section(kSectionRoomSpeedSync);
         Clock_Wait(wait);
     }
     if (Run_Running == 0) return rate;
@@ -93,12 +116,17 @@ int Run_MainLoopBody()
     }
     ++Run_FrameCount;
 
-    LegacyAudio_Tick();
+    {
+        ProfileSectionScope section(kSectionSoundTick);
+        LegacyAudio_Tick();
+    }
 
     if (!Run_Paused) {
         Graphics_ApplyResetRequest();
         Graphics_StartFrame();
+        Profiler_StepBegin();
         Run_FrameStep();
+        Profiler_StepEnd();
         IO_VirtualButtonsDraw();
         Graphics_EndFrame(Run_PendingRoom < 0 && Run_DrawEventsEnabled);
         if (!Run_NextGame.empty()) Run_PendingRoom = kPendingEndNoRoom;
@@ -127,3 +155,4 @@ int Run_MainLoopBody()
     }
     return rate;
 }
+}  // namespace

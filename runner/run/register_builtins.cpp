@@ -56,7 +56,6 @@ void Run_RegisterBuiltins()
 
 // Families whose subsystems are not built yet register nothing. Each line
 // goes when its family's own registration takes its place.
-void Steam_RegisterBuiltins() {}
 void Push_Functions_Register() {}
 void Vorn_Functions_Register() {}
 void Win8_Functions_Register() {}

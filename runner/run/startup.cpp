@@ -60,8 +60,11 @@
 #include "runner/run/room.h"
 #include "runner/run/splash.h"
 #include "runner/graphics/draw_shapes.h"
+#include "runner/debug/overlay_timing.h"
+#include "runner/debug/profiler.h"
 #include "runner/sprite/sprite.h"
 #include "runner/particle/particle.h"
+#include "runner/steam/steam_layer.h"
 
 bool Run_InitSubsystems()
 {
@@ -205,6 +208,10 @@ void Run_Finish() { LegacyAudio_Quit(); }
 
 void Run_Shutdown()
 {
+    Steam_Shutdown();
+    FPS_DumpStats();
+    Profiler_DumpAtExit();
+    Profiler_Shutdown();
     // Requests hold maps and the async saves hold buffer indices.
     File_CloseAll();
     // Waiting reliable datagrams hold buffers.

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "runner/core/console.h"
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
+#include "runner/debug/callstack.h"
 #include "runner/input/io.h"
 #include "runner/run/main_window.h"
 #include "runner/run/room.h"
@@ -111,6 +114,8 @@ void Win32_CrashFilter(uint32_t code, const void* address)
     std::printf("\n");
     std::printf("Exception detected during headless!\n");
     std::printf("TSL stack frame is!\n");
+    std::fflush(stdout);
+    Debug_WriteCallstack(STDOUT_FILENO);
     std::printf("Exception happened code=%08x address=%p\n", code, address);
     std::fflush(stdout);
     std::_Exit(1);

@@ -35,6 +35,9 @@ void DefaultFont_LoadImage()
     g_Image = Graphics_LoadEmbeddedTexture(kDefaultFontImage);
 }
 
+PlatformTexture* DefaultFont_Image() { return g_Image; }
+const uint8_t* DefaultFont_GlyphTable() { return Runner_DefaultFontGlyphs; }
+
 CFontZK* DefaultFont_Ensure()
 {
     if (g_Font) return g_Font;

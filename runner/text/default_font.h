@@ -12,6 +12,10 @@ constexpr int32_t kDefaultFontGlyphs = kDefaultFontLast - kDefaultFontFirst + 1;
 
 // Loads the image at display start; the font is made from it on first use.
 void DefaultFont_LoadImage();
+// The font's image, or null before it is loaded; the glyph table beside it
+// holds {u, v, width, height} bytes per character from 32 to 136.
+PlatformTexture* DefaultFont_Image();
+const uint8_t* DefaultFont_GlyphTable();
 // The default font, made once.
 CFontZK* DefaultFont_Ensure();
 // Destroys the font and forgets the image.

@@ -10,8 +10,8 @@
 
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
+#include "runner/debug/overlay_timing.h"
 #include "runner/graphics/batch.h"
-#include "runner/graphics/renderer_services.h"
 #include "runner/graphics/texture.h"
 #include "runner/io/loadsave.h"
 #include "runner/text/font.h"

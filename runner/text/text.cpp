@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runner/core/console.h"
+#include "runner/debug/overlay_timing.h"
 #include "runner/graphics/colour.h"
 #include "runner/graphics/draw_colour.h"
 #include "runner/graphics/texture.h"
@@ -271,6 +272,7 @@ int32_t Text_Height(const char* text, int32_t separation, int32_t wrapWidth)
 
 void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t wrapWidth)
 {
+    FrameTimerSpan span(kSpanText, "Text");
     const uint32_t colour = DrawScriptColour();
     const float alpha = DrawAlpha();
     const Gradient g{colour, colour, colour, colour, alpha, 1, 1, 0};
@@ -299,6 +301,7 @@ void Text_DrawColour(float x, float y, const char* text, int32_t separation, int
 void Text_DrawTransformed(float x, float y, const char* text, int32_t separation, int32_t wrapWidth, float xscale,
                           float yscale, float angle)
 {
+    FrameTimerSpan span(kSpanText, "Text");
     const uint32_t colour = DrawScriptColour();
     const Gradient g{colour, colour, colour, colour, DrawAlpha(), xscale, yscale, angle};
     DrawLinesTransformed(

@@ -11,13 +11,12 @@
 
 namespace {
 
-// The family's order fixes every builtin's registry index. The call-stack
-// builtin has its place in it but is not built yet; the external calls
+// The family's order fixes every builtin's registry index; the external calls
 // follow the event builtins outside Steam mode.
 const ExpectedBuiltin kMisc[] = {
     {"event_inherited", 0, 0}, {"event_perform", 2, 0}, {"event_user", 1, 0}, {"event_perform_object", 3, 0},
     {"window_handle", 0, 0}, {"window_device", 0, 0},
-    {"show_debug_message", 1, 0}, {"show_debug_overlay", 1, 0}, {"debug_event", 1, 0},
+    {"show_debug_message", 1, 0}, {"show_debug_overlay", 1, 0}, {"debug_event", 1, 0}, {"debug_get_callstack", 0, 0},
     {"set_program_priority", 1, 0}, {"set_application_title", 1, 0},
     {"alarm_set", 2, 0}, {"alarm_get", 1, 0},
     {"variable_global_exists", 1, 0}, {"variable_global_get", 1, 0}, {"variable_global_set", 2, 0},

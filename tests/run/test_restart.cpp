@@ -302,6 +302,18 @@ int RunProgram(const std::string& args)
 
 TEST(ProcessExit, HeadlessRunEndsWithZero) { EXPECT_EQ(RunProgram("-headless"), 0); }
 
+// The game's header turns the debugger off, so no profiler starts and no
+// dump is written, not even at exit.
+TEST(ProcessExit, GameWithTheDebuggerOffWritesNoProfile)
+{
+    char d[] = "/tmp/profiledumpXXXXXX";
+    ASSERT_NE(mkdtemp(d), nullptr);
+    const std::string file = std::string(d) + "/profile.txt";
+    EXPECT_EQ(RunProgram("-headless -profiledump " + file + " 1"), 0);
+    EXPECT_NE(access(file.c_str(), F_OK), 0);
+    std::system(("rm -rf '" + std::string(d) + "'").c_str());
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,129 @@
+// The Steam builtins. Each asks the layer first; while it is off each answers
+// its neutral default and touches nothing else. In this build the layer never
+// starts (see Steam_Init), so the defaults are every answer.
+#include "runner/code/builtins.h"
+#include "runner/code/value.h"
+#include "runner/library/builtin_result.h"
+#include "runner/run/register_builtins.h"
+#include "runner/steam/steam_layer.h"
+
+namespace {
+
+void F_DefaultMinusOne(Value* result, CInstance*, CInstance*, int32_t, Value*) { Result_SetReal(result, -1.0); }
+void F_DefaultZero(Value* result, CInstance*, CInstance*, int32_t, Value*) { Result_SetReal(result, 0.0); }
+void F_DefaultText(Value* result, CInstance*, CInstance*, int32_t, Value*) { Result_SetText(result, ""); }
+void F_DefaultHandle(Value* result, CInstance*, CInstance*, int32_t, Value*)
+{
+    if (Value_NeedsFree(result)) Value_Free(result);
+    result->i64 = -1;
+    result->flags = 0;
+    result->kind = KIND_INT64;
+}
+// Builtins without a result leave it as the caller prepared it.
+void F_NoResult(Value*, CInstance*, CInstance*, int32_t, Value*) {}
+
+void F_SteamInitialised(Value* result, CInstance*, CInstance*, int32_t, Value*)
+{
+    Result_SetReal(result, Steam_IsInitialised() ? 1.0 : 0.0);
+}
+
+struct SteamBuiltin {
+    const char* name;
+    BuiltinFn function;
+    int32_t arguments;
+};
+
+// The registration order fixes each builtin's index.
+constexpr SteamBuiltin kSteam[] = {
+    {"steam_activate_overlay", F_DefaultMinusOne, 1},
+    {"steam_is_overlay_enabled", F_DefaultMinusOne, 0},
+    {"steam_is_overlay_activated", F_DefaultMinusOne, 0},
+    {"steam_get_persona_name", F_DefaultText, 0},
+    {"steam_initialised", F_SteamInitialised, 0},
+    {"steam_is_cloud_enabled_for_app", F_DefaultMinusOne, 0},
+    {"steam_is_cloud_enabled_for_account", F_DefaultMinusOne, 0},
+    {"steam_file_persisted", F_DefaultMinusOne, 1},
+    {"steam_get_quota_total", F_DefaultMinusOne, 0},
+    {"steam_get_quota_free", F_DefaultMinusOne, 0},
+    {"steam_file_write", F_DefaultMinusOne, 3},
+    {"steam_file_write_file", F_DefaultMinusOne, 2},
+    {"steam_file_read", F_DefaultText, 1},
+    {"steam_file_delete", F_DefaultMinusOne, 1},
+    {"steam_file_exists", F_DefaultMinusOne, 1},
+    {"steam_file_size", F_DefaultMinusOne, 1},
+    {"steam_file_share", F_DefaultMinusOne, 1},
+    {"steam_publish_workshop_file", F_DefaultMinusOne, 4},
+    {"steam_is_screenshot_requested", F_DefaultMinusOne, 0},
+    {"steam_send_screenshot", F_DefaultMinusOne, 3},
+    {"steam_is_user_logged_on", F_DefaultMinusOne, 0},
+    {"steam_get_user_steam_id", F_DefaultHandle, 0},
+    {"steam_current_game_language", F_DefaultText, 1},
+    {"steam_available_languages", F_DefaultText, 1},
+    {"steam_activate_overlay_browser", F_DefaultZero, 1},
+    {"steam_activate_overlay_user", F_DefaultZero, 2},
+    {"steam_activate_overlay_store", F_DefaultZero, 1},
+    {"steam_get_user_persona_name", F_DefaultZero, 1},
+    {"steam_set_achievement", F_DefaultMinusOne, 1},
+    {"steam_get_achievement", F_DefaultMinusOne, 1},
+    {"steam_clear_achievement", F_DefaultMinusOne, 1},
+    {"steam_set_stat_int", F_DefaultMinusOne, 2},
+    {"steam_set_stat_float", F_DefaultMinusOne, 2},
+    {"steam_set_stat_avg_rate", F_DefaultMinusOne, 3},
+    {"steam_get_stat_int", F_DefaultMinusOne, 1},
+    {"steam_get_stat_float", F_DefaultMinusOne, 1},
+    {"steam_get_stat_avg_rate", F_DefaultMinusOne, 1},
+    {"steam_reset_all_stats", F_NoResult, 0},
+    {"steam_reset_all_stats_achievements", F_NoResult, 0},
+    {"steam_stats_ready", F_DefaultMinusOne, 0},
+    {"steam_create_leaderboard", F_DefaultMinusOne, 3},
+    {"steam_upload_score", F_DefaultMinusOne, 2},
+    {"steam_download_scores_around_user", F_DefaultMinusOne, 3},
+    {"steam_download_scores", F_DefaultMinusOne, 3},
+    {"steam_download_friends_scores", F_DefaultMinusOne, 1},
+    {"steam_upload_score_buffer", F_DefaultMinusOne, 3},
+    {"steam_upload_score_ext", F_DefaultMinusOne, 3},
+    {"steam_upload_score_buffer_ext", F_DefaultMinusOne, 4},
+    {"steam_get_app_id", F_DefaultMinusOne, 0},
+    {"steam_get_user_account_id", F_DefaultMinusOne, 0},
+    {"steam_ugc_download", F_DefaultMinusOne, 2},
+    {"steam_ugc_create_item", F_DefaultMinusOne, 2},
+    {"steam_ugc_start_item_update", F_NoResult, 2},
+    {"steam_ugc_set_item_title", F_DefaultMinusOne, 2},
+    {"steam_ugc_set_item_description", F_DefaultMinusOne, 2},
+    {"steam_ugc_set_item_visibility", F_DefaultMinusOne, 2},
+    {"steam_ugc_set_item_tags", F_DefaultMinusOne, 2},
+    {"steam_ugc_set_item_content", F_DefaultMinusOne, 2},
+    {"steam_ugc_set_item_preview", F_DefaultMinusOne, 2},
+    {"steam_ugc_submit_item_update", F_DefaultMinusOne, 2},
+    {"steam_ugc_get_item_update_progress", F_DefaultMinusOne, 2},
+    {"steam_ugc_subscribe_item", F_DefaultMinusOne, 1},
+    {"steam_ugc_unsubscribe_item", F_DefaultMinusOne, 1},
+    {"steam_ugc_num_subscribed_items", F_DefaultMinusOne, 0},
+    {"steam_ugc_get_subscribed_items", F_DefaultMinusOne, 1},
+    {"steam_ugc_get_item_install_info", F_DefaultMinusOne, 2},
+    {"steam_ugc_get_item_update_info", F_DefaultMinusOne, 2},
+    {"steam_ugc_request_item_details", F_DefaultMinusOne, 2},
+    {"steam_ugc_create_query_user", F_DefaultHandle, 4},
+    {"steam_ugc_create_query_user_ex", F_DefaultHandle, 7},
+    {"steam_ugc_create_query_all", F_DefaultHandle, 3},
+    {"steam_ugc_create_query_all_ex", F_DefaultHandle, 5},
+    {"steam_ugc_query_set_cloud_filename_filter", F_DefaultMinusOne, 2},
+    {"steam_ugc_query_set_match_any_tag", F_DefaultMinusOne, 2},
+    {"steam_ugc_query_set_search_text", F_DefaultMinusOne, 2},
+    {"steam_ugc_query_set_ranked_by_trend_days", F_DefaultMinusOne, 2},
+    {"steam_ugc_query_add_required_tag", F_DefaultMinusOne, 2},
+    {"steam_ugc_query_add_excluded_tag", F_DefaultMinusOne, 2},
+    {"steam_ugc_query_set_return_long_description", F_DefaultMinusOne, 2},
+    {"steam_ugc_query_set_return_total_only", F_DefaultMinusOne, 2},
+    {"steam_ugc_query_set_allow_cached_response", F_DefaultMinusOne, 2},
+    {"steam_ugc_send_query", F_DefaultMinusOne, 1},
+};
+static_assert(sizeof kSteam / sizeof kSteam[0] == 82);
+
+}  // namespace
+
+void Steam_RegisterBuiltins()
+{
+    Steam_Init();
+    for (const SteamBuiltin& b : kSteam) Builtin_Register(b.name, b.function, b.arguments, 0);
+}

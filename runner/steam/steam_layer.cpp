@@ -1,0 +1,208 @@
+#include "runner/steam/steam_layer.h"
+
+#include <dlfcn.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/fs.h"
+#include "runner/core/console.h"
+#include "runner/run/game_data.h"
+
+namespace {
+
+constexpr const char* kLibraryName = "libsteam_api.so";
+
+// The entry points in the order they are looked up.
+constexpr const char* kEntryNames[] = {
+    "SteamAPI_Init",
+    "SteamAPI_InitSafe",
+    "SteamClient",
+    "SteamAPI_RunCallbacks",
+    "SteamAPI_Shutdown",
+    "SteamAPI_GetHSteamUser",
+    "SteamAPI_GetHSteamPipe",
+    "SteamAPI_RegisterCallback",
+    "SteamAPI_UnregisterCallback",
+    "SteamAPI_RegisterCallResult",
+    "SteamAPI_UnregisterCallResult",
+};
+constexpr size_t kEntryCount = sizeof kEntryNames / sizeof kEntryNames[0];
+enum Entry { kInit, kInitSafe, kClient, kRunCallbacks, kShutdown };
+
+struct Layer {
+    bool initialised = false;
+    bool startFailed = false;
+    bool enabled = false;
+    const char* lastError = nullptr;
+    void* library = nullptr;
+    void* entries[kEntryCount] = {};
+    bool resolveFailed = false;
+};
+Layer g_Layer;
+
+std::string g_LibraryPathForTest;
+std::string g_AppIdFolderForTest;
+
+std::string ProgramFolder()
+{
+    const std::string exe = Platform_ExePath();
+    const size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+// The program's folder first, then the loader's own search; the working
+// folder is never tried.
+void* OpenLibrary(int* error)
+{
+    void* handle = nullptr;
+    if (!g_LibraryPathForTest.empty()) {
+        handle = dlopen(g_LibraryPathForTest.c_str(), RTLD_NOW | RTLD_LOCAL);
+    } else {
+        const std::string beside = ProgramFolder() + "/" + kLibraryName;
+        handle = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+    }
+    *error = handle ? 0 : errno;
+    return handle;
+}
+
+void WriteAppIdFile(int32_t appId)
+{
+    const std::string folder = g_AppIdFolderForTest.empty() ? ProgramFolder() : g_AppIdFolderForTest;
+    char path[1024];
+    std::snprintf(path, sizeof path, "%s/steam_appid.txt", folder.c_str());
+    g_DebugConsole->Output("steamfile:%s\n", path);
+    g_Layer.enabled = true;
+    if (appId > 0) {
+        FILE* f = std::fopen(path, "wb");
+        if (!f) {
+            g_DebugConsole->Output("Failed to open %s\n", path);
+            return;
+        }
+        char digits[32];
+        const int n = std::snprintf(digits, sizeof digits, "%d", appId);
+        std::fwrite(digits, 1, size_t(n), f);
+        std::fclose(f);
+    } else {
+        g_DebugConsole->Output("Steam being initialised with appId %lld\n", static_cast<long long>(-int64_t(appId)));
+    }
+}
+
+void FailStart()
+{
+    g_Layer.startFailed = true;
+    if (g_Layer.lastError)
+        g_DebugConsole->Output("SteamInit failed: %s\n", g_Layer.lastError);
+    else
+        g_DebugConsole->Output("SteamInit failed with no msg\n");
+    Steam_UnloadLib();
+}
+
+}  // namespace
+
+int32_t Steam_AppId() { return int32_t(Game_Header.steamAppId); }
+
+void Steam_Init()
+{
+    if (g_Layer.initialised || g_Layer.startFailed) {
+        g_DebugConsole->Output("Steam already initialised\n");
+        return;
+    }
+    const int32_t appId = Steam_AppId();
+    if (appId != 0) WriteAppIdFile(appId);
+    if (!g_Layer.enabled) return;
+
+    g_DebugConsole->Output("Steam_Init\n");
+    if (!LoadSteamLib()) {
+        g_DebugConsole->Output("Failed LoadSteamLib() call: %s\n", g_Layer.lastError);
+        FailStart();
+        return;
+    }
+    using InitSafeFn = bool (*)();
+    if (!reinterpret_cast<InitSafeFn>(g_Layer.entries[kInitSafe])()) {
+        g_Layer.lastError = "SteamAPI_InitSafe() failed";
+    } else {
+        // The interfaces and the sub-layers that use them are not part of
+        // this build: a started client is shut down again and the layer
+        // stays off, so every builtin keeps answering its default.
+        reinterpret_cast<void (*)()>(g_Layer.entries[kShutdown])();
+        g_Layer.lastError = "Steam services are not available in this build";
+    }
+    g_DebugConsole->Output("Steam_Init\n");
+    if (g_Layer.initialised) {
+        g_DebugConsole->Output("LoadSteamLib and _steamInit both ok\n");
+        return;
+    }
+    FailStart();
+}
+
+bool LoadSteamLib()
+{
+    int error = 0;
+    g_Layer.library = OpenLibrary(&error);
+    if (!g_Layer.library) {
+        const char* why = dlerror();
+        g_DebugConsole->Output("ERROR: Failed to load %s error %d\n", kLibraryName, error);
+        g_DebugConsole->Output("%s\n", why ? why : "");
+        g_Layer.lastError = "Error loading libsteam_api.so";
+        return false;
+    }
+    if (!Steam_ResolveEntryPoints()) {
+        g_Layer.lastError = "Failed to find steam api functions";
+        return false;
+    }
+    return true;
+}
+
+bool Steam_ResolveEntryPoints()
+{
+    for (size_t i = 0; i < kEntryCount; ++i) {
+        dlerror();
+        g_Layer.entries[i] = dlsym(g_Layer.library, kEntryNames[i]);
+        if (!g_Layer.entries[i]) {
+            g_DebugConsole->Output("ERROR: Failed to find function %s error %d\n", kEntryNames[i], errno);
+            g_Layer.resolveFailed = true;
+        }
+    }
+    return !g_Layer.resolveFailed;
+}
+
+void Steam_UnloadLib()
+{
+    // Forgotten once closed, so a later unload cannot close it twice.
+    if (g_Layer.library) dlclose(g_Layer.library);
+    g_Layer.library = nullptr;
+}
+
+void Steam_WarningHook(int32_t, const char* text) { g_DebugConsole->Output("%s", text ? text : ""); }
+
+bool Steam_IsInitialised() { return g_Layer.initialised; }
+
+void Steam_FrameUpdate()
+{
+    if (!g_Layer.initialised) return;
+    reinterpret_cast<void (*)()>(g_Layer.entries[kRunCallbacks])();
+}
+
+void Steam_Shutdown()
+{
+    if (!g_Layer.initialised) return;
+    g_DebugConsole->Output("Steam_Shutdown\n");
+    reinterpret_cast<void (*)()>(g_Layer.entries[kShutdown])();
+    g_Layer.initialised = false;
+    Steam_UnloadLib();
+}
+
+void Steam_SetFoldersForTest(const std::string& libraryPath, const std::string& appIdFolder)
+{
+    g_LibraryPathForTest = libraryPath;
+    g_AppIdFolderForTest = appIdFolder;
+}
+
+void Steam_ResetForTest()
+{
+    Steam_UnloadLib();
+    g_Layer = Layer{};
+}
