@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "runner/code/object_hooks.h"
+#include "runner/objectmodel/object_model.h"
 #include "runner/code/value.h"
 #include "runner/code/variables.h"
 #include "runner/core/memory.h"
@@ -44,6 +44,12 @@ void Visit(QXObjectBase* o, uint8_t* bits, int32_t n)
     }
     if (o->slot_index >= 0 && o->slot_index < n) bits[o->slot_index >> 3] |= uint8_t(1u << (o->slot_index & 7));
     if (o->prototype) g_Work.push_back(o->prototype);
+    if (o->outer_scope) g_Work.push_back(o->outer_scope);  // a closure's outer locals
+    for (Value& entry : o->internal) {
+        // Accessor entries point at their function objects.
+        if (Value_Kind(&entry) == KIND_ACCESSOR && entry.obj) g_Work.push_back(entry.obj);
+        else Push(&entry);
+    }
     if (o->variables) {
         int32_t position = 0;
         while (Value** cell = RobinHoodMap_Next(o->variables, &position, static_cast<int32_t*>(nullptr)))

@@ -148,7 +148,7 @@ TEST_F(Collector, DisposeRunsOnceWhenAPlainObjectIsReleased)
     g_DisposeFunction = fn;
     Refer(g_GlobalObject, 0, fn);
     QXObjectBase* proto = New();
-    proto->get_hook = AnswerDispose;
+    proto->getOwnProperty = AnswerDispose;
     Refer(g_GlobalObject, 1, proto);
     QXObjectBase* doomed = New();
     doomed->prototype = proto;
