@@ -14,6 +14,7 @@
 #include "runner/code/vm_objectmodel.h"
 #include "runner/object/objectbase.h"
 #include "runner/objectmodel/object_model.h"
+#include "runner/objectmodel/text_views.h"
 
 namespace {
 
@@ -54,34 +55,12 @@ void Release(Value* v)
     Value_SetUndefined(v);
 }
 
-// One UTF-8 code point at *p (advancing); a cut sequence reads as U+FFFD and
-// stops at the terminator.
-uint32_t NextCodePoint(const unsigned char** p)
-{
-    const unsigned char* s = *p;
-    const unsigned char c = *s;
-    int extra = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    uint32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-    ++s;
-    for (int i = 0; i < extra; ++i, ++s) {
-        if ((*s & 0xC0) != 0x80) {
-            *p = s;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (*s & 0x3F);
-    }
-    *p = s;
-    return cp;
-}
-
 const unsigned char* SkipWhiteSpace(const unsigned char* p)
 {
-    while (*p) {
-        const unsigned char* next = p;
-        if (!JS_IsWhiteSpace(NextCodePoint(&next))) break;
-        p = next;
-    }
-    return p;
+    Utf8Reader reader(reinterpret_cast<const char*>(p));
+    for (const char* at = reader.cursor; *at; at = reader.cursor)
+        if (!JS_IsWhiteSpace(Utf8Reader_Next(&reader))) return reinterpret_cast<const unsigned char*>(at);
+    return reinterpret_cast<const unsigned char*>(reader.cursor);
 }
 
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
@@ -497,11 +476,12 @@ int JS_RelationalCompare(Value* out, const Value* x, const Value* y, bool leftFi
         } else if (la < lb && std::memcmp(a, b, la) == 0) {
             less = true;
         } else {
-            auto* pa = reinterpret_cast<const unsigned char*>(a);
-            auto* pb = reinterpret_cast<const unsigned char*>(b);
+            Utf8Reader ra(a), rb(b);
             uint32_t ca = 0, cb = 0;
-            while (*pa && *pb && (ca = NextCodePoint(&pa)) == (cb = NextCodePoint(&pb))) {
-            }
+            do {
+                ca = Utf8Reader_Next(&ra);
+                cb = Utf8Reader_Next(&rb);
+            } while (ca == cb && ca != 0);
             less = ca < cb;
         }
         out->real = less ? 1.0 : 0.0;
