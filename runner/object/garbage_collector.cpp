@@ -2,13 +2,14 @@
 
 #include <vector>
 
-#include "runner/objectmodel/object_model.h"
+#include "runner/code/script_calls.h"
 #include "runner/code/value.h"
 #include "runner/code/variables.h"
 #include "runner/core/memory.h"
 #include "runner/ds/ds_pool.h"
 #include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
+#include "runner/objectmodel/object_model.h"
 #include "runner/run/room_change.h"
 #include "runner/run/rooms.h"
 
@@ -92,6 +93,8 @@ bool VM_CollectGarbage()
     auto* bits = static_cast<uint8_t*>(MemoryManager_Alloc(words * 4 + 4, "Files/Code/VM_Exec", 0, true));
 
     GC_MarkObject(g_GlobalObject, bits, n);
+    // Objects being filled by a call that may collect are held only here.
+    for (int32_t i = 0; i < VM_ContextCount(); ++i) GC_MarkObject(VM_ContextAt(i), bits, n);
     if (Run_CurrentRoom) {
         MarkList(Run_CurrentRoom->activeInstances, bits, n);
         MarkList(Run_CurrentRoom->deactivatedInstances, bits, n);
