@@ -104,6 +104,11 @@ bool JS_IsDigitInRadix(int c, int radix);
 bool JS_IsWhiteSpace(uint32_t c);
 bool JS_IsNaNOrInfinite(double d);
 
+// A new JSON object of the object's own enumerable properties; null for a
+// value that is no object or an object already being written.
+struct json_object;
+json_object* JS_ObjectToJson(const Value* object);
+
 // ---- what the runner's value code asks ----
 // The object's visit mark for the text conversion, or null when it keeps none.
 uint32_t* Object_VisitMark(QXObjectBase* object);

@@ -6,6 +6,7 @@
 
 #include "objectmodel/fixture.h"
 #include "runner/objectmodel/for_in.h"
+#include <json-c/json.h>
 
 namespace {
 
@@ -108,6 +109,36 @@ TEST_F(ForIn, TheBuiltinsStepAndFreeTheIterator)
     F_JS_ForInIteratorDelete(&none, nullptr, nullptr, 1, &iterator);
     EXPECT_EQ(Value_Kind(&iterator), KIND_UNDEFINED);
     F_JS_ForInIteratorDelete(&none, nullptr, nullptr, 1, &iterator);  // undefined: nothing
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ForIn, ObjectsWriteTheirOwnEnumerablePropertiesAsJson)
+{
+    QXObjectBase* proto = NewPlain(nullptr);
+    Define(proto, "inherited", Number(1));
+    QXObjectBase* o = NewPlain(proto);
+    Define(o, "n", Number(2));
+    Define(o, "hidden", Number(3), PROP_WRITABLE);
+    QXObjectBase* inner = NewPlain(nullptr);
+    Define(inner, "back", Object(o));  // o holds inner, inner holds o
+    Define(o, "inner", Object(inner));
+    json_object* json = JS_ObjectToJson(Ref(Object(o)));
+    ASSERT_NE(json, nullptr);
+    json_object* n = nullptr;
+    ASSERT_TRUE(json_object_object_get_ex(json, "n", &n));
+    EXPECT_EQ(json_object_get_double(n), 2);
+    EXPECT_FALSE(json_object_object_get_ex(json, "hidden", nullptr));
+    EXPECT_FALSE(json_object_object_get_ex(json, "inherited", nullptr));
+    json_object* innerJson = nullptr;
+    ASSERT_TRUE(json_object_object_get_ex(json, "inner", &innerJson));
+    json_object* back = innerJson;
+    ASSERT_TRUE(json_object_object_get_ex(innerJson, "back", &back));
+    EXPECT_EQ(back, nullptr) << "an object inside itself is written as null";
+    json_object_put(json);
+    EXPECT_EQ(JS_ObjectToJson(Ref(Number(1))), nullptr);
 }
 
 }  // namespace
