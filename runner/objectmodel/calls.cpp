@@ -2,12 +2,14 @@
 // interpreter, a bound self in place of the caller's, accessors' getters and
 // setters with the property's owner as self.
 #include <cstring>
+#include <vector>
 
 #include "runner/code/script_calls.h"
 #include "runner/code/value.h"
 #include "runner/code/vm.h"
 #include "runner/code/vm_objectmodel.h"
 #include "runner/object/objectbase.h"
+#include "runner/objectmodel/exceptions.h"
 #include "runner/objectmodel/object_model.h"
 
 // Until handlers can catch them, thrown errors end the frame as script errors.
@@ -21,6 +23,37 @@ bool JS_IsCallable(const Value* value)
     return Value_Kind(value) == KIND_OBJECT && value->obj && JS_IsFunctionObject(value->obj);
 }
 
+namespace {
+// Runs a script function's code with this as self and other; a call with
+// fewer arguments than the function declares gets undefined for the rest.
+void RunScript(CScriptRef* ref, QXObjectBase* self, Value* result, int argc, Value* args)
+{
+    Value declared;
+    JS_GetProperty(ref, &declared, "length");
+    const int wanted = Value_Kind(&declared) == KIND_NUMBER && declared.real > argc && declared.real < 65536
+                           ? int(declared.real)
+                           : argc;
+    std::vector<Value> padded;
+    if (wanted > argc) {
+        padded.resize(size_t(wanted));
+        for (int i = 0; i < wanted; ++i) {
+            if (i < argc) padded[size_t(i)] = args[i];
+            else Value_SetUndefined(&padded[size_t(i)]);
+        }
+        args = padded.data();
+        argc = wanted;
+    }
+    QXObjectBase* locals = VM_NewLocals(VM_LocalCount());
+    if (Value_Kind(&ref->scope_value) == KIND_OBJECT) locals->outer_scope = ref->scope_value.obj;
+    auto* instance = reinterpret_cast<CInstance*>(self);
+    // The run borrows the locals; they go with the call unless the code keeps them.
+    VM_PushContext(locals);
+    VM_ExecuteBytecode(ref->code, instance, instance, result, locals, argc, args, 0, nullptr);
+    VM_PopContext();
+    QXObjectBase_Release(locals);
+}
+}  // namespace
+
 int JS_CallFunctionValue(QXObjectBase* self, Value* result, Value* function, int argc, Value* args)
 {
     Value_SetUndefined(result);
@@ -28,20 +61,71 @@ int JS_CallFunctionValue(QXObjectBase* self, Value* result, Value* function, int
     auto* ref = static_cast<CScriptRef*>(function->obj);
     if (Value_Kind(&ref->self_value) == KIND_OBJECT && ref->self_value.obj) self = ref->self_value.obj;
     auto* instance = reinterpret_cast<CInstance*>(self);
-    VM_PushContext(ref);
-    if (ref->native) {
-        ref->native(result, instance, instance, argc, args);
-    } else if (ref->code) {
-        QXObjectBase* outer = Value_Kind(&ref->scope_value) == KIND_OBJECT ? ref->scope_value.obj : nullptr;
-        QXObjectBase* locals = nullptr;
-        if (outer) {
-            locals = VM_NewLocals(VM_LocalCount());
-            locals->outer_scope = outer;
-        }
-        VM_ExecuteBytecode(ref->code, instance, instance, result, locals, argc, args, 0, nullptr);
-    }
+    VM_PushContext(self);
+    if (ref->native) ref->native(result, instance, instance, argc, args);
+    else if (ref->code) RunScript(ref, self, result, argc, args);
     VM_PopContext();
-    return 0;
+    return JS_HandlerTransfer ? 2 : 0;
+}
+
+QXObjectBase* JS_NewBuiltinFunction(BuiltinFn fn, int length, bool isConstructor)
+{
+    Value v;
+    CScriptRef* ref = Value_NewMethod(&v);
+    JS_InitObject(ref, JS_FunctionPrototype, "Function");
+    ref->native = fn;
+    ref->hasInstance = JS_HasInstance;
+    if (isConstructor) ref->construct = [](Value* result, CInstance*, CInstance*, int, Value*) { JS_NewObject(result); };
+    Value n;
+    n.real = length;
+    n.flags = 0;
+    n.kind = KIND_NUMBER;
+    JS_DefineOwnProperty(ref, "length", &n, false);
+    return ref;
+}
+
+QXObjectBase* JS_NewBuiltinAccessor(BuiltinFn getter, BuiltinFn setter)
+{
+    return JS_NewAccessorPair(getter ? JS_NewBuiltinFunction(getter, 0, false) : nullptr,
+                              setter ? JS_NewBuiltinFunction(setter, 0, false) : nullptr);
+}
+
+void JS_ConstructScriptFunction(Value* result, CInstance* self, CInstance*, int argc, Value* args)
+{
+    JS_NewObject(result);
+    auto* f = reinterpret_cast<QXObjectBase*>(self);
+    if (!JS_IsFunctionObject(f)) return;
+    const Value* holder = &f->internal[0];
+    result->obj->prototype = Value_Kind(holder) == KIND_OBJECT ? holder->obj : nullptr;
+    auto* ref = static_cast<CScriptRef*>(f);
+    if (!ref->code) return;
+    Value dropped;
+    Value_SetUndefined(&dropped);
+    VM_PushContext(result->obj);
+    RunScript(ref, result->obj, &dropped, argc, args);
+    VM_PopContext();
+    if (Value_NeedsFree(&dropped)) Value_Free(&dropped);
+}
+
+void F_JS_This(Value* result, CInstance* self, CInstance*, int, Value*)
+{
+    result->obj = reinterpret_cast<QXObjectBase*>(self);
+    result->flags = 0;
+    result->kind = KIND_OBJECT;
+}
+
+void F_JS_Other(Value* result, CInstance*, CInstance* other, int, Value*)
+{
+    result->obj = reinterpret_cast<QXObjectBase*>(other);
+    result->flags = 0;
+    result->kind = KIND_OBJECT;
+}
+
+void F_JS_Null(Value* result, CInstance*, CInstance*, int, Value*)
+{
+    result->i64 = 0;
+    result->flags = 0;
+    result->kind = KIND_NULL;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "runner/code/builtin_current.h"
 #include "runner/code/value.h"
 
 struct QXObjectBase;
@@ -70,6 +71,14 @@ bool JS_IsCallable(const Value* value);
 int JS_CallFunctionValue(QXObjectBase* self, Value* result, Value* function, int argc, Value* args);
 void JS_CallGetter(QXObjectBase* owner, const Value* accessor, Value* out);
 void JS_CallSetter(QXObjectBase* owner, Value* value, const Value* accessor);
+// A builtin function object with its "length"; a constructor makes plain objects.
+QXObjectBase* JS_NewBuiltinFunction(BuiltinFn fn, int length, bool isConstructor);
+QXObjectBase* JS_NewBuiltinAccessor(BuiltinFn getter, BuiltinFn setter);
+// [[Construct]] of a script function: self is the function.
+void JS_ConstructScriptFunction(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void F_JS_This(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void F_JS_Other(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void F_JS_Null(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 // 0 not an instance, 1 an instance, 2 the function's prototype is no object.
 int JS_HasInstance(QXObjectBase* function, const Value* value);
 

@@ -11,6 +11,8 @@
 #include "runner/object/objectbase.h"
 #include "runner/objectmodel/exceptions.h"
 #include "runner/run/game_data.h"
+#include "runner/run/scripts.h"
+#include "runner/objectmodel/object_model.h"
 
 namespace {
 
@@ -256,6 +258,77 @@ TEST_F(Exceptions, ACaughtTextKeepsItsOwnReference)
     EXPECT_EQ(JS_PendingException.str, r.str);
     EXPECT_EQ(r.str->count, 2) << "the pending exception and the result";
     Value_Free(&r);
+}
+
+}  // namespace
+
+namespace {
+
+int32_t g_SeenCount;
+uint32_t g_SeenLastKind;
+QXObjectBase* g_SeenSelf;
+
+void SeeArguments(Value* result, CInstance* self, CInstance*, int, Value*)
+{
+    g_SeenCount = Script_ArgumentCount;
+    g_SeenLastKind = Script_ArgumentCount > 0 ? Value_Kind(&Script_Arguments[Script_ArgumentCount - 1]) : KIND_UNSET;
+    g_SeenSelf = reinterpret_cast<QXObjectBase*>(self);
+    Value_SetUndefined(result);
+}
+
+using FunctionCalls = Exceptions;
+
+TEST_F(FunctionCalls, AScriptFunctionGetsItsDeclaredArgumentCountAndItsSelf)
+{
+    Builtin_Register("see_arguments", SeeArguments, 0, 0);  // index 6
+    VmAsm body;
+    body.Call(6, 0);
+    body.Popz(kVMVariable);
+    body.PushD(8);
+    body.Conv(kVMDouble, kVMVariable);
+    Value fnValue;
+    CScriptRef* fn = Value_NewMethod(&fnValue);
+    fn->code = Unit(body);
+    JS_InitObject(fn, nullptr, "Function");
+    Value three;
+    three.real = 3;
+    three.flags = 0;
+    three.kind = KIND_NUMBER;
+    JS_DefineOwnProperty(fn, "length", &three, false);
+
+    QXObjectBase* self = QXObjectBase_Allocate(0, KIND_UNSET, false);
+    Value one = three;
+    one.real = 1;
+    Value result;
+    ASSERT_EQ(JS_CallFunctionValue(self, &result, &fnValue, 1, &one), 0);
+    EXPECT_EQ(result.real, 8);
+    EXPECT_EQ(g_SeenCount, 3);
+    EXPECT_EQ(g_SeenLastKind, uint32_t(KIND_UNDEFINED));
+    EXPECT_EQ(g_SeenSelf, self);
+
+    // A bound self wins over the caller's.
+    QXObjectBase* bound = QXObjectBase_Allocate(0, KIND_UNSET, false);
+    fn->self_value.obj = bound;
+    fn->self_value.kind = KIND_OBJECT;
+    JS_CallFunctionValue(self, &result, &fnValue, 0, nullptr);
+    EXPECT_EQ(g_SeenSelf, bound);
+    fn->self_value.kind = KIND_UNSET;
+
+    // Construction: the prototype holder, or none, and the body's own result is dropped.
+    Value made;
+    JS_ConstructScriptFunction(&made, reinterpret_cast<CInstance*>(fn), nullptr, 0, nullptr);
+    ASSERT_EQ(Value_Kind(&made), KIND_OBJECT);
+    EXPECT_EQ(made.obj->prototype, nullptr);
+    EXPECT_EQ(g_SeenSelf, made.obj);
+    QXObjectBase* holder = QXObjectBase_Allocate(0, KIND_UNSET, false);
+    fn->internal[0].obj = holder;
+    fn->internal[0].kind = KIND_OBJECT;
+    Value made2;
+    JS_ConstructScriptFunction(&made2, reinterpret_cast<CInstance*>(fn), nullptr, 0, nullptr);
+    EXPECT_EQ(made2.obj->prototype, holder);
+    fn->internal[0].kind = KIND_UNSET;
+    for (QXObjectBase* o : {self, bound, holder, made.obj, made2.obj}) QXObjectBase_Release(o);
+    QXObjectBase_Release(fn);
 }
 
 }  // namespace
