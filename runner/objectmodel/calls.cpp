@@ -178,3 +178,89 @@ uint32_t* Object_VisitMark(QXObjectBase* object) { return object ? &object->visi
 
 // Regular-expression objects keep no compiled data until they exist.
 void JS_FreeRegex(void*, void*) {}
+
+// ---- arguments objects ----
+
+namespace {
+// The decimal index a name spells, or -1 for any other name (and for an
+// index past the element range).
+int64_t IndexOfName(const char* name)
+{
+    if (!name || !*name) return -1;
+    int64_t index = 0;
+    for (const char* p = name; *p; ++p) {
+        if (*p < '0' || *p > '9') return -1;
+        index = index * 10 + (*p - '0');
+        if (index > INT32_MAX) return -1;
+    }
+    return index;
+}
+
+QXObjectBase* StoreOf(QXObjectBase* object)
+{
+    const Value* entry = &object->internal[1];
+    return Value_Kind(entry) == KIND_OBJECT ? entry->obj : nullptr;
+}
+}  // namespace
+
+void JS_Arguments_GetOwnProperty(QXObjectBase* object, Value* out, const char* name)
+{
+    const int64_t index = IndexOfName(name);
+    QXObjectBase* store = StoreOf(object);
+    if (index >= 0 && store && index < store->slot_count) {
+        Value_Copy(out, QXObjectBase_GetVarSlot(store, int32_t(index)));
+        return;
+    }
+    JS_DefaultGetOwnProperty(object, out, name);
+}
+
+void JS_Arguments_Put(QXObjectBase* object, const Value* property, const char* name)
+{
+    const int64_t index = IndexOfName(name);
+    QXObjectBase* store = StoreOf(object);
+    if (index >= 0 && store) {
+        Value* element = QXObjectBase_GetVarSlot(store, int32_t(index));
+        if (Value_NeedsFree(element)) Value_Free(element);
+        Value_Copy(element, property);
+        return;
+    }
+    JS_DefineOwnProperty(object, name, property, false);
+}
+
+void JS_CreateArgumentsObject(Value* out, QXObjectBase* callee, int argc, Value* args, bool strict)
+{
+    JS_NewObject(out);
+    QXObjectBase* o = out->obj;
+    VM_PushContext(o);
+    o->getOwnProperty = JS_Arguments_GetOwnProperty;
+    o->class_name = "Arguments";
+    Value length;
+    length.real = argc;
+    length.flags = PROP_CONFIGURABLE | PROP_WRITABLE;
+    length.kind = KIND_NUMBER;
+    JS_DefineOwnProperty(o, "length", &length, false);
+    int size = argc;
+    if (callee) {
+        Value declared;
+        JS_GetProperty(callee, &declared, "length");
+        if (Value_Kind(&declared) == KIND_NUMBER && declared.real > argc && declared.real < 65536)
+            size = int(declared.real);
+    }
+    QXObjectBase* store = QXObjectBase_Allocate(size, KIND_UNDEFINED, false);
+    o->internal[1].obj = store;
+    o->internal[1].flags = 0;
+    o->internal[1].kind = KIND_OBJECT;
+    for (int i = argc - 1; i >= 0; --i) {
+        Value* element = QXObjectBase_GetVarSlot(store, i);
+        Value_Copy(element, &args[i]);
+        element->flags = VALUE_FLAGS_DEFAULT;
+    }
+    if (!strict && callee) {
+        Value c;
+        c.obj = callee;
+        c.flags = PROP_CONFIGURABLE | PROP_WRITABLE;
+        c.kind = KIND_OBJECT;
+        JS_DefineOwnProperty(o, "callee", &c, false);
+    }
+    VM_PopContext();
+}

@@ -76,6 +76,12 @@ QXObjectBase* JS_NewBuiltinFunction(BuiltinFn fn, int length, bool isConstructor
 QXObjectBase* JS_NewBuiltinAccessor(BuiltinFn getter, BuiltinFn setter);
 // [[Construct]] of a script function: self is the function.
 void JS_ConstructScriptFunction(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+// The arguments object of a call: "length", the elements, and "callee" unless strict.
+void JS_CreateArgumentsObject(Value* out, QXObjectBase* callee, int argc, Value* args, bool strict);
+void JS_Arguments_GetOwnProperty(QXObjectBase* object, Value* out, const char* name);
+// An index name stores the element; any other name (or an index out of the
+// element range) is defined as a property.
+void JS_Arguments_Put(QXObjectBase* object, const Value* property, const char* name);
 void F_JS_This(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 void F_JS_Other(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 void F_JS_Null(Value* result, CInstance* self, CInstance* other, int argc, Value* args);

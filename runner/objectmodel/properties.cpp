@@ -226,6 +226,10 @@ void JS_Put(QXObjectBase* object, const Value* value, const char* name, bool thr
         return;
     }
     property.flags = own.flags & PROP_ATTRIBUTES;
+    if (object->class_name && std::strcmp(object->class_name, "Arguments") == 0) {
+        JS_Arguments_Put(object, &property, name);
+        return;
+    }
     JS_DefineOwnProperty(object, name, &property, throwFlag);
 }
 

@@ -348,3 +348,50 @@ TEST_F(ObjectProperties, NewObjectBuiltinKeepsTheLaterOfTwoEqualNames)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectProperties, ArgumentsObjectsReadAndWriteTheirElements)
+{
+    QXObjectBase* callee = NewPlain(nullptr);
+    Define(callee, "length", Number(3), 0);
+    Value args[1] = {Number(5)};
+    Value made;
+    JS_CreateArgumentsObject(&made, callee, 1, args, false);
+    QXObjectBase* a = Track(made.obj);
+    Track(a->internal[1].obj);
+    EXPECT_STREQ(a->class_name, "Arguments");
+
+    Value out;
+    JS_Get(a, &out, "length");
+    EXPECT_EQ(out.real, 1);
+    JS_Get(a, &out, "0");
+    EXPECT_EQ(out.real, 5);
+    JS_Get(a, &out, "2");
+    EXPECT_EQ(Value_Kind(&out), KIND_UNDEFINED) << "declared but not given";
+    JS_Get(a, &out, "callee");
+    EXPECT_EQ(out.obj, callee);
+
+    Value nine = Number(9);
+    JS_Put(a, &nine, "0", false);
+    JS_Get(a, &out, "0");
+    EXPECT_EQ(out.real, 9);
+    EXPECT_EQ(a->internal[1].obj->GetVarSlot(0)->real, 9) << "stored in the element, not as a property";
+
+    // A digit run past the index range is an ordinary property.
+    const char* huge = "99999999999999999999";
+    Value seven = Number(7);
+    seven.flags = VALUE_FLAGS_DEFAULT;
+    JS_Arguments_Put(a, &seven, huge);
+    JS_GetOwnProperty(a, &out, huge);
+    EXPECT_EQ(out.real, 7);
+
+    Value strict;
+    JS_CreateArgumentsObject(&strict, callee, 0, nullptr, true);
+    Track(strict.obj);
+    Track(strict.obj->internal[1].obj);
+    JS_GetOwnProperty(strict.obj, &out, "callee");
+    EXPECT_EQ(Value_Kind(&out), KIND_UNSET) << "strict calls have no callee";
+}
+
+}  // namespace
