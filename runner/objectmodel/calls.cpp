@@ -264,3 +264,64 @@ void JS_CreateArgumentsObject(Value* out, QXObjectBase* callee, int argc, Value*
     }
     VM_PopContext();
 }
+
+// ---- instanceof and new ----
+
+void F_JS_InstanceOf(Value* result, CInstance*, CInstance*, int argc, Value* args)
+{
+    VMExecContext* run = VM_CurrentRun();
+    if (argc < 2 || Value_Kind(&args[1]) == KIND_UNSET) {
+        JS_ThrowReferenceError(run, "lhs of instanceof does not exist");
+        return;
+    }
+    if (Value_Kind(&args[0]) == KIND_UNSET) {
+        JS_ThrowReferenceError(run, "rhs of instanceof does not exist");
+        return;
+    }
+    result->real = 0;
+    result->flags = 0;
+    result->kind = KIND_BOOL;
+    if (Value_Kind(&args[0]) != KIND_OBJECT) {
+        JS_ThrowTypeError(run, "Trying to look for instances of something which isn't an object");
+        return;
+    }
+    QXObjectBase* f = args[0].obj;
+    if (!f) return;
+    if (!JS_IsFunctionObject(f)) {
+        JS_ThrowTypeError(run, "Trying to find instances of something which isn't a function (2)");
+        return;
+    }
+    auto* ref = static_cast<CScriptRef*>(f);
+    if (!ref->hasInstance) {
+        JS_ThrowTypeError(run, "Trying to find instances of something which isn't a function (1)");
+        return;
+    }
+    const int r = ref->hasInstance(f, &args[1]);
+    if (r == 2) JS_ThrowTypeError(run, "Left-hand side of instanceof is not an object");
+    else result->real = r == 1 ? 1.0 : 0.0;
+}
+
+void F_JS_New(Value* result, CInstance*, CInstance* other, int argc, Value* args)
+{
+    VMExecContext* run = VM_CurrentRun();
+    if (argc >= 1 && Value_Kind(&args[0]) == KIND_OBJECT) {
+        QXObjectBase* f = args[0].obj;
+        if (!JS_IsFunctionObject(f)) {
+            JS_ThrowTypeError(run, "Trying to construct something that isn't a function");
+            return;
+        }
+        auto* ref = static_cast<CScriptRef*>(f);
+        if (!ref->construct) {
+            JS_ThrowTypeError(run, "Trying to construct something that does not have a constructor");
+            return;
+        }
+        VM_PushContext(f);
+        ref->construct(result, reinterpret_cast<CInstance*>(f), other, argc - 1, args + 1);
+        VM_PopContext();
+        return;
+    }
+    if (argc >= 1 && Value_Kind(&args[0]) != KIND_UNSET)
+        JS_ThrowTypeError(run, "Trying to construct something which isn't an object");
+    else
+        JS_ThrowReferenceError(run, "Trying to find a constructor which does not exist");
+}

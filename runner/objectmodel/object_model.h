@@ -82,6 +82,9 @@ void JS_Arguments_GetOwnProperty(QXObjectBase* object, Value* out, const char* n
 // An index name stores the element; any other name (or an index out of the
 // element range) is defined as a property.
 void JS_Arguments_Put(QXObjectBase* object, const Value* property, const char* name);
+// The instanceof and new operators: (constructor, value) and (constructor, arguments...).
+void F_JS_InstanceOf(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void F_JS_New(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 void F_JS_This(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 void F_JS_Other(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 void F_JS_Null(Value* result, CInstance* self, CInstance* other, int argc, Value* args);

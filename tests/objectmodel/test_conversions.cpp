@@ -433,3 +433,37 @@ TEST_F(Conversions, HasInstanceWalksThePrototypeChainFromTheFirstLink)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Conversions, InstanceOfAndNew)
+{
+    QXObjectBase* ctor = Function(CountProto);
+    static_cast<CScriptRef*>(ctor)->hasInstance = JS_HasInstance;
+    static_cast<CScriptRef*>(ctor)->construct = [](Value* r, CInstance*, CInstance*, int argc, Value*) {
+        JS_NewObject(r);
+        r->obj->class_name = argc == 2 ? "TwoArguments" : "Other";
+    };
+    QXObjectBase* holder = NewPlain(nullptr);
+    ctor->internal[0] = Object(holder);
+    QXObjectBase* instance = NewPlain(holder);
+
+    Value args[2] = {Object(ctor), Object(instance)};
+    Value result;
+    F_JS_InstanceOf(&result, nullptr, nullptr, 2, args);
+    EXPECT_EQ(Value_Kind(&result), KIND_BOOL);
+    EXPECT_EQ(result.real, 1);
+    args[1] = Object(holder);
+    F_JS_InstanceOf(&result, nullptr, nullptr, 2, args);
+    EXPECT_EQ(result.real, 0);
+
+    Value newArgs[3] = {Object(ctor), Number(1), Number(2)};
+    Value made;
+    F_JS_New(&made, nullptr, nullptr, 3, newArgs);
+    ASSERT_EQ(Value_Kind(&made), KIND_OBJECT);
+    Track(made.obj);
+    EXPECT_STREQ(made.obj->class_name, "TwoArguments") << "the constructor got the arguments after it";
+    ctor->internal[0].kind = KIND_UNSET;
+}
+
+}  // namespace
