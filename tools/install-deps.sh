@@ -16,6 +16,8 @@ packages=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev
   libjson-c-dev libzip-dev libpcre2-dev libbox2d-dev libvorbisidec-dev
   libogg-dev libmpg123-dev libcurl4-openssl-dev nettle-dev
+  # the object model's white-space test: Unicode general categories
+  libutf8proc-dev
   # the face the default font is drawn from at build time
   fonts-dejavu-core
   # data-file builder: the manifest parser

@@ -11,7 +11,7 @@
 #include "runner/code/array.h"
 #include "runner/code/builtin_current.h"
 #include "runner/code/error_hooks.h"
-#include "runner/code/object_hooks.h"
+#include "runner/objectmodel/object_model.h"
 #include "runner/code/value.h"
 #include "runner/code/value_text.h"
 #include "runner/core/memory.h"
@@ -175,6 +175,8 @@ void KeepText(char* text)
 }
 
 }  // namespace
+
+double Text_ParseDecimal(const char* text, const char** end) { return ParseDecimal(text, end); }
 
 double Value_ToReal(Value* v)
 {

@@ -19,6 +19,9 @@ bool Value_ToBool(Value* v);
 // Whether the whole text (blanks around it aside) is one decimal number;
 // *out gets it.
 bool Text_ReadsAsNumber(const char* text, double* out);
+// The decimal grammar (blanks, sign, digits, point, exponent) read from the
+// start of text; *end gets the first byte not read, text when nothing fits.
+double Text_ParseDecimal(const char* text, const char** end);
 
 // Argument n (0-based) of a builtin's argument array.
 double Arg_GetReal(const Value* args, int n);

@@ -173,6 +173,10 @@ void VM_PopContext()
     if (g_Contexts.count > 0) --g_Contexts.count;
 }
 
+int32_t VM_ContextCount() { return g_Contexts.count; }
+
+QXObjectBase* VM_ContextAt(int32_t index) { return g_Contexts.items[index]; }
+
 QXObjectBase* VM_CurrentContext() { return g_Contexts.count > 0 ? g_Contexts.items[g_Contexts.count - 1] : nullptr; }
 
 void VM_FreeContextStack()

@@ -57,6 +57,9 @@ int32_t With_CollectObjectInstances(WithIterator* it, CInstance** self, CInstanc
 void VM_PushContext(QXObjectBase* object);
 void VM_PopContext();
 QXObjectBase* VM_CurrentContext();
+// The stack's entries, bottom first, for the collector's roots.
+int32_t VM_ContextCount();
+QXObjectBase* VM_ContextAt(int32_t index);
 void VM_FreeContextStack();
 class ContextScope {
 public:

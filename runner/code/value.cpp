@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runner/code/array.h"
-#include "runner/code/object_hooks.h"
+#include "runner/objectmodel/object_model.h"
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
 

@@ -8,7 +8,7 @@
 
 #include "runner/code/array.h"
 #include "runner/code/error_hooks.h"
-#include "runner/code/object_hooks.h"
+#include "runner/objectmodel/object_model.h"
 #include "runner/code/value.h"
 #include "runner/core/console.h"
 #include "runner/core/memory.h"

@@ -16,6 +16,7 @@
 #include "runner/code/script_calls.h"
 #include "runner/code/variables.h"
 #include "runner/code/vm_internal.h"
+#include "runner/objectmodel/exceptions.h"
 #include "runner/code/vm_objectmodel.h"
 #include "runner/code/convert.h"
 #include "runner/core/console.h"
@@ -317,6 +318,7 @@ uint8_t* CloseFrame(VMExecContext* c)
     ++VM_ReturnCount;
     --c->depth;
     uint8_t* record = c->frame;
+    JS_FreeFrameTryHooks(record);
     uint8_t* sp = record + kFrameBytes;
     if (FrameWordAt(record, kFrameBuffer) == 0) return sp;
     c->pc = int32_t(FrameWordAt(record, kFramePc));
@@ -646,6 +648,9 @@ uint8_t* CallBuiltin(int32_t id, int32_t n, uint8_t* sp, VMExecContext* c, bool 
         CurrentBuiltin = savedBuiltin;
     }
     ReleaseArguments(args.values, n);
+    // On the way to a handler the stack is left to the transfer; the result
+    // is not the builtin's to push.
+    if (JS_HandlerTransfer) return sp;
     uint8_t* slot = sp + 16 * size_t(n) - 16;
     VM_Poke(slot, result);
     return slot;
@@ -963,6 +968,15 @@ uint8_t* RunLoop(VMExecContext* c, uint8_t* sp)
                 }
             }
             sp = handler(word, sp, operand, c);
+            if (JS_HandlerTransfer) {
+                if (JS_HandlerRecord != c) return sp;  // the handler is in an outer run
+                // Arrived: the caught value alone on the handler frame's stack.
+                sp = JS_HandlerStackTop - 16;
+                Value caught;
+                Value_Copy(&caught, &JS_PendingException);  // the stack owns its entries
+                VM_Poke(sp, caught);
+                JS_HandlerTransfer = false;
+            }
         }
         if (c->depth > 0) {
             sp = PushReal(CloseFrame(c), 0.0);
@@ -1037,6 +1051,7 @@ void VM_ExecuteBytecode(CCode* code, CInstance* self, CInstance* other, Value* r
 
     // A run that ended inside called frames (a caught error) closes them.
     while (FrameWordAt(c.frame, kFrameBuffer) != 0) sp = CloseFrame(&c);
+    JS_FreeFrameTryHooks(record);
     if (result && sp + 16 <= c.frame) {
         Value top = VM_PeekValue(sp);
         const uint32_t kind = Value_Kind(&top);

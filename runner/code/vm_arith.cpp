@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "runner/code/convert.h"
-#include "runner/code/object_hooks.h"
+#include "runner/objectmodel/object_model.h"
 #include "runner/code/value_text.h"
 #include "runner/code/vm_internal.h"
 #include "runner/code/vm_objectmodel.h"
@@ -394,7 +394,8 @@ bool Convertible(const Value* v)
     case KIND_INT32:
     case KIND_INT64:
     case KIND_UNDEFINED:
-    case KIND_NULL: return true;
+    case KIND_NULL:
+    case KIND_OBJECT: return true;
     default: return false;
     }
 }
@@ -414,7 +415,7 @@ bool ScriptNumber(const Value* v, double* out, const char* message, VMExecContex
 bool ScriptInt(const Value* v, bool unsignedForm, uint32_t* out, const char* message, VMExecContext* c)
 {
     Value n;
-    if ((unsignedForm ? JS_ToUint32(&n, v) : JS_ToInt32(&n, v)) != 0) {
+    if (!Convertible(v) || (unsignedForm ? JS_ToUint32(&n, v) : JS_ToInt32(&n, v)) != 0) {
         JS_ThrowTypeError(c, message);
         return false;
     }
@@ -435,7 +436,12 @@ bool ScriptCompute(Family f, uint32_t word, const Value* left, const Value* righ
             return false;
         }
     if (f == kAdd && mode == 1) {
-        Value primitive[2];
+        struct Primitives {
+            Value v[2];
+            Primitives() { Value_SetUndefined(&v[0]), Value_SetUndefined(&v[1]); }
+            ~Primitives() { for (Value& x : v) if (Value_NeedsFree(&x)) Value_Free(&x); }
+        } held;
+        Value* primitive = held.v;
         for (int side = 0; side < 2; ++side)
             if (F_JS_ToPrimitive(&primitive[side], operands[side], 0) != 0) {
                 JS_ThrowTypeError(c, kAddPrimitive[side]);

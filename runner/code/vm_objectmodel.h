@@ -1,8 +1,7 @@
 // What the interpreter asks of the runtime object model for the forms that
 // need it (property and scope variables, function values, the script
-// comparisons and conversions, thrown errors). This runner does not treat
-// objects as values: a thrown error is reported through the interpreter's
-// error path, and the conversions know only plain values.
+// comparisons and conversions, thrown errors). The conversions live with the
+// object model (runner/objectmodel/object_model.h).
 #pragma once
 
 struct Value;
@@ -11,7 +10,7 @@ struct VMExecContext;
 void JS_ThrowReferenceError(VMExecContext* context, const char* message);
 void JS_ThrowTypeError(VMExecContext* context, const char* message);
 
-// The script conversions; 1 when the value cannot be converted, else 0.
+// The script conversions: 0 done, 1 cannot convert, 2 an exception is pending.
 int F_JS_ToPrimitive(Value* result, const Value* value, int hint);
 int JS_ToString(Value* result, const Value* value);
 int JS_ToInt32(Value* result, const Value* value);

@@ -1,4 +1,5 @@
 #include "runner/debug/callstack.h"
+#include "runner/debug/debug_location.h"
 
 #include <unistd.h>
 
@@ -7,7 +8,6 @@
 
 #include "runner/code/array.h"
 #include "runner/code/errors.h"
-#include "runner/code/object_hooks.h"
 #include "runner/code/value.h"
 #include "runner/core/memory.h"
 

@@ -1,4 +1,5 @@
 #include "runner/io/json.h"
+#include "runner/objectmodel/object_model.h"
 
 #include <json-c/json.h>
 #include <locale.h>
@@ -132,7 +133,8 @@ json_object* Json_FromValue(const Value* value)
         return json_object_new_string(text);
     }
     case KIND_ARRAY: return Json_ArrayValueToJson(value);
-    default: return nullptr;  // undefined, objects (no JSON form yet) and the rest
+    case KIND_OBJECT: return JS_ObjectToJson(value);
+    default: return nullptr;  // undefined and the rest
     }
 }
 

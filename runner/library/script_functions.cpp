@@ -6,7 +6,7 @@
 #include "runner/code/builtins.h"
 #include "runner/code/convert.h"
 #include "runner/code/errors.h"
-#include "runner/code/object_hooks.h"
+#include "runner/objectmodel/object_model.h"
 #include "runner/code/value.h"
 #include "runner/code/variables.h"
 #include "runner/library/builtin_result.h"

@@ -2,13 +2,14 @@
 
 #include <vector>
 
-#include "runner/code/object_hooks.h"
+#include "runner/code/script_calls.h"
 #include "runner/code/value.h"
 #include "runner/code/variables.h"
 #include "runner/core/memory.h"
 #include "runner/ds/ds_pool.h"
 #include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
+#include "runner/objectmodel/object_model.h"
 #include "runner/run/room_change.h"
 #include "runner/run/rooms.h"
 
@@ -44,6 +45,12 @@ void Visit(QXObjectBase* o, uint8_t* bits, int32_t n)
     }
     if (o->slot_index >= 0 && o->slot_index < n) bits[o->slot_index >> 3] |= uint8_t(1u << (o->slot_index & 7));
     if (o->prototype) g_Work.push_back(o->prototype);
+    if (o->outer_scope) g_Work.push_back(o->outer_scope);  // a closure's outer locals
+    for (Value& entry : o->internal) {
+        // Accessor entries point at their function objects.
+        if (Value_Kind(&entry) == KIND_ACCESSOR && entry.obj) g_Work.push_back(entry.obj);
+        else Push(&entry);
+    }
     if (o->variables) {
         int32_t position = 0;
         while (Value** cell = RobinHoodMap_Next(o->variables, &position, static_cast<int32_t*>(nullptr)))
@@ -86,6 +93,8 @@ bool VM_CollectGarbage()
     auto* bits = static_cast<uint8_t*>(MemoryManager_Alloc(words * 4 + 4, "Files/Code/VM_Exec", 0, true));
 
     GC_MarkObject(g_GlobalObject, bits, n);
+    // Objects being filled by a call that may collect are held only here.
+    for (int32_t i = 0; i < VM_ContextCount(); ++i) GC_MarkObject(VM_ContextAt(i), bits, n);
     if (Run_CurrentRoom) {
         MarkList(Run_CurrentRoom->activeInstances, bits, n);
         MarkList(Run_CurrentRoom->deactivatedInstances, bits, n);

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "runner/code/array.h"
-#include "runner/code/object_hooks.h"
+#include "runner/debug/debug_location.h"
+#include "runner/objectmodel/object_model.h"
 #include "runner/code/variables.h"
 #include "runner/core/console.h"
 #include "runner/run/options.h"
@@ -64,6 +65,14 @@ void FreeFlat(QXObjectBase* o)
     o->flat_values = nullptr;
 }
 
+void ClearInternal(QXObjectBase* o)
+{
+    for (Value& entry : o->internal) {
+        ReleaseValue(&entry);
+        entry.kind = KIND_UNSET;
+    }
+}
+
 void FreeRegex(QXObjectBase* o)
 {
     if (o->regex || o->regex_study) JS_FreeRegex(o->regex, o->regex_study);
@@ -109,6 +118,11 @@ QXObjectBase::QXObjectBase(int32_t slotCount, uint32_t freshKind)
       creation_round(GC_CurrentRound),
       fresh_kind(freshKind)
 {
+    for (Value& entry : internal) {
+        entry.i64 = 0;
+        entry.flags = 0;
+        entry.kind = KIND_UNSET;
+    }
     if (g_Options.vmTrace) {
         creation_trace = Debug_CaptureStackTrace();
         creation_location = Debug_CurrentLocation();
@@ -117,6 +131,7 @@ QXObjectBase::QXObjectBase(int32_t slotCount, uint32_t freshKind)
 
 QXObjectBase::~QXObjectBase()
 {
+    ClearInternal(this);
     FreeMap(this);
     FreeFlat(this);
     prototype = nullptr;
@@ -311,6 +326,10 @@ void QXObjectBase_Release(QXObjectBase* o)
     }
     o->class_name = nullptr;
     o->prototype = nullptr;
+    o->getOwnProperty = nullptr;
+    o->deleteProperty = nullptr;
+    o->defineOwnProperty = nullptr;
+    ClearInternal(o);
     FreeMap(o);
     FreeFlat(o);
     FreeRegex(o);

@@ -14,11 +14,12 @@ struct CCode;
 
 using VariableMap = RobinHoodMap<int32_t, Value*, RobinHoodIntKey>;
 
-// Property hooks of the runtime object model: get by name into a result,
-// put by name, put by slot.
-using ObjectGetHook = void (*)(QXObjectBase* object, Value* result, const char* name);
-using ObjectPutHook = void (*)(QXObjectBase* object, const Value* value, const char* name, int32_t flags);
-using ObjectPutSlotHook = void (*)(QXObjectBase* object, const Value* value, int32_t slot, int32_t flags);
+// Property hooks of the runtime object model, inherited along the prototype
+// chain when null: the own property (left KIND_UNSET when absent), delete
+// (a bool result), define (0 rejected, 1 done, 2 rejected with a throw).
+using ObjectGetOwnHook = void (*)(QXObjectBase* object, Value* out, const char* name);
+using ObjectDeleteHook = void (*)(QXObjectBase* object, Value* out, const char* name, bool strict);
+using ObjectDefineHook = int (*)(QXObjectBase* object, const char* name, const Value* property, bool throwFlag);
 
 enum ObjectKind : int32_t {
     kObjectOrdinary = 0,
@@ -61,9 +62,12 @@ struct QXObjectBase : CInstanceBase {
     const char* class_name = nullptr;
     int32_t slot_index = -1;  // in the ObjectSlotTable
     int32_t kind = kObjectOrdinary;
-    ObjectGetHook get_hook = nullptr;
-    ObjectPutHook put_hook = nullptr;
-    ObjectPutSlotHook put_slot_hook = nullptr;
+    ObjectGetOwnHook getOwnProperty = nullptr;
+    ObjectDeleteHook deleteProperty = nullptr;
+    ObjectDefineHook defineOwnProperty = nullptr;
+    // Two internal entries apart from the named properties: a prototype
+    // holder and an element store, or an accessor pair's getter and setter.
+    Value internal[2];
     uint32_t fresh_kind;  // the kind a new variable cell starts with
     uint32_t map_word = 0;
     VariableMap* variables = nullptr;  // made on first use
@@ -130,7 +134,9 @@ struct CScriptRef : QXObjectBase {
     BuiltinFn native = nullptr;
     Value scope_value;  // an object here becomes the outer scope of the call's locals
     Value self_value;   // an object here runs the call with it as self
-    uint32_t spare[3] = {0, 0, 0};
+    // instanceof and new: null for functions that cannot answer them.
+    int (*hasInstance)(QXObjectBase* function, const Value* value) = nullptr;
+    BuiltinFn construct = nullptr;
 };
 
 // value becomes a new method: kind object, payload a new CScriptRef for the

@@ -8,6 +8,7 @@
 
 #include "platform/fs.h"
 #include "platform/window.h"
+#include "runner/code/variables.h"
 #include "runner/code/vm_load.h"
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
@@ -102,6 +103,7 @@ void ReadGen8(const uint8_t* body, uint32_t length, const uint8_t* data, size_t 
     r.I32(base + g::kGameId, &h.gameId);
     h.gameName = TextAt(file, r, base + g::kGameName);
     r.U32(base + g::kMajorVersion, &h.majorVersion);
+    ObjectsAsValues = false;
     if (version >= 8) {
         uint32_t w = 0, hh = 0;
         if (r.U32(base + g::kWindowWidth, &w)) h.windowWidth = int(w);
@@ -109,6 +111,7 @@ void ReadGen8(const uint8_t* body, uint32_t length, const uint8_t* data, size_t 
         r.U32(base + g::kInfoFlags, &h.infoFlags);
         if (g_Options.windowedOnly) h.infoFlags &= ~1u;
         if (h.infoFlags & kInfoSteam) Run_SteamMode = 1;
+        ObjectsAsValues = (h.infoFlags & kInfoObjectsAsValues) != 0;
     }
     if (version >= 10) {
         uint32_t ref = 0;

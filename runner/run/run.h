@@ -26,6 +26,7 @@ extern std::string Game_Name;
 // Set by -steam, by the header's Steam bit or by a restart into another
 // game; never cleared. Hides the external-call builtins and constants.
 extern uint8_t Run_SteamMode;
+constexpr uint32_t kInfoObjectsAsValues = 0x8000;
 constexpr uint32_t kInfoSteam = 0x1000;          // the header's game name; empty until loaded
 
 // Room and game requests carried out between passes and frames.

@@ -507,7 +507,7 @@ TEST_F(VariablesTest, ScopeChainReadsWritesAndDeletes)
     Value fn;
     CScriptRef* getter = Value_NewMethod(&fn);
     getter->native = Getter;
-    Value* slot0 = accessor->GetVarSlot(0);
+    Value* slot0 = &accessor->internal[0];
     slot0->obj = getter;
     slot0->kind = KIND_ACCESSOR;
     Value* cell = outer->GetVarSlot(3);

@@ -9,7 +9,7 @@
 
 #include "platform/crash.h"
 #include "runner/code/array.h"
-#include "runner/code/object_hooks.h"
+#include "runner/debug/debug_location.h"
 #include "runner/core/memory.h"
 #include "runner/code/script_calls.h"
 #include "runner/debug/callstack.h"

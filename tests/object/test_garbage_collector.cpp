@@ -10,6 +10,8 @@
 #include "runner/object/garbage_collector.h"
 #include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
+#include "runner/objectmodel/object_model.h"
+#include "runner/code/script_calls.h"
 
 namespace {
 
@@ -140,6 +142,54 @@ TEST_F(Collector, FunctionObjectsKeepTheirScopeAndSelf)
     EXPECT_FALSE(Live(self));
 }
 
+// A closure's outer locals are held only through its locals' enclosing-scope
+// link; an accessor's functions only through the pair's internal entries.
+TEST_F(Collector, ClosuresAccessorsAndTheContextStackKeepWhatTheyHold)
+{
+    Value method;
+    CScriptRef* closure = Value_NewMethod(&method);
+    Refer(g_GlobalObject, 0, closure);
+    QXObjectBase* locals = New();
+    QXObjectBase* outerLocals = New();
+    QXObjectBase* capturedThing = New();
+    closure->scope_value.obj = locals;
+    closure->scope_value.kind = KIND_OBJECT;
+    locals->outer_scope = outerLocals;
+    Refer(outerLocals, 0, capturedThing);
+
+    Value getterMethod;
+    CScriptRef* getter = Value_NewMethod(&getterMethod);
+    QXObjectBase* pair = JS_NewAccessorPair(getter, nullptr);
+    Refer(g_GlobalObject, 1, pair);
+    QXObjectBase* holder = New();
+    pair->internal[0].kind = KIND_ACCESSOR;
+    Refer(g_GlobalObject, 2, holder);
+    QXObjectBase* prototypeHolder = New();
+    holder->internal[0].obj = prototypeHolder;
+    holder->internal[0].kind = KIND_OBJECT;
+
+    QXObjectBase* beingFilled = New();
+    VM_PushContext(beingFilled);
+
+    // Two objects that hold each other and nothing else.
+    QXObjectBase* a = New();
+    QXObjectBase* b = New();
+    Refer(a, 0, b);
+    Refer(b, 0, a);
+
+    VM_CollectGarbage();
+    for (QXObjectBase* o : {static_cast<QXObjectBase*>(closure), locals, outerLocals, capturedThing,
+                            static_cast<QXObjectBase*>(getter), pair, prototypeHolder, beingFilled})
+        EXPECT_TRUE(Live(o));
+    EXPECT_FALSE(Live(a));
+    EXPECT_FALSE(Live(b));
+
+    VM_PopContext();
+    VM_CollectGarbage();
+    EXPECT_FALSE(Live(beingFilled));
+    EXPECT_TRUE(Live(outerLocals));
+}
+
 TEST_F(Collector, DisposeRunsOnceWhenAPlainObjectIsReleased)
 {
     Value method;
@@ -148,7 +198,7 @@ TEST_F(Collector, DisposeRunsOnceWhenAPlainObjectIsReleased)
     g_DisposeFunction = fn;
     Refer(g_GlobalObject, 0, fn);
     QXObjectBase* proto = New();
-    proto->get_hook = AnswerDispose;
+    proto->getOwnProperty = AnswerDispose;
     Refer(g_GlobalObject, 1, proto);
     QXObjectBase* doomed = New();
     doomed->prototype = proto;

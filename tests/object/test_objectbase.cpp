@@ -266,7 +266,7 @@ TEST_F(ObjectBaseTest, ReleasingCallsACallableDisposeOnceWithTheObjectAsSelf)
     EXPECT_EQ(Value_Kind(&g_Dispose->self_value), KIND_UNSET);
 
     QXObjectBase* proto = QXObjectBase_Allocate(0, KIND_UNSET, false);
-    proto->get_hook = ProtoGet;
+    proto->getOwnProperty = ProtoGet;
     QXObjectBase* o = QXObjectBase_Allocate(0, KIND_UNSET, false);
     o->prototype = proto;
     g_DisposeCalls = 0;
@@ -285,7 +285,7 @@ TEST_F(ObjectBaseTest, ReleasingCallsACallableDisposeOnceWithTheObjectAsSelf)
     QXObjectBase_DisposeOnRelease = true;
     EXPECT_EQ(g_DisposeCalls, 1);
 
-    proto->get_hook = nullptr;
+    proto->getOwnProperty = nullptr;
     QXObjectBase_Release(proto);
     const int32_t index = g_Dispose->slot_index;
     const int pooled = QXObjectBase_PoolSize();

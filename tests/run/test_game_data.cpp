@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/fs.h"
+#include "runner/code/variables.h"
 #include "runner/core/thread.h"
 #include "runner/run/chunk_readers.h"
 #include "runner/run/datafile_format.h"
@@ -201,6 +202,32 @@ TEST(GameHeader, RoomOrderPositionFollowsTheFormatVersion)
     g_GlobalTiming = TimingSource{};
 }
 
+// Only the header's objects-as-values bit, from format version 8 on, turns
+// objects into values; the next header read clears it again.
+TEST(GameHeader, ObjectsAsValuesBitSetsTheMode)
+{
+    const struct {
+        int version;
+        uint32_t flags;
+        bool expected;
+    } cases[] = {{10, 0x8000u, true}, {8, 0x9001u, true}, {10, 0x7FFFu, false}, {7, 0x8000u, false}};
+    for (const auto& c : cases) {
+        ObjectsAsValues = !c.expected;
+        MiniFile f = MakeGen8(c.version, 1, {0});
+        const size_t at = f.gen8Body + datafile::gen8::kInfoFlags;
+        for (int b = 0; b < 4; ++b) f.bytes[at + size_t(b)] = uint8_t(c.flags >> (8 * b));
+        Game_Data = f.bytes.data();
+        Game_DataSize = f.bytes.size();
+        Code_LoadGEN8(f.bytes.data() + f.gen8Body, uint32_t(f.bytes.size() - f.gen8Body), f.bytes.data());
+        EXPECT_EQ(ObjectsAsValues, c.expected) << c.version << " " << c.flags;
+    }
+    ObjectsAsValues = false;
+    Run_SteamMode = 0;
+    Game_Data = nullptr;
+    Game_DataSize = 0;
+    Game_Header = GameHeader{};
+}
+
 // The header's Steam bit puts the runner in Steam mode; its absence leaves
 // the mode as it was.
 TEST(GameHeader, SteamBitSetsSteamMode)
@@ -218,6 +245,7 @@ TEST(GameHeader, SteamBitSetsSteamMode)
     }
     Run_SteamMode = 1;
     MiniFile f = MakeGen8(10, 1, {0});
+    EXPECT_FALSE(ObjectsAsValues);
     Code_LoadGEN8(f.bytes.data() + f.gen8Body, uint32_t(f.bytes.size() - f.gen8Body), f.bytes.data());
     EXPECT_EQ(Run_SteamMode, 1) << "never cleared";
     Run_SteamMode = 0;

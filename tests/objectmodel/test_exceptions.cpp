@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "code/vm_assembler.h"
+#include "runner/code/builtins.h"
+#include "runner/code/error_hooks.h"
+#include "runner/code/errors.h"
+#include "runner/code/variables.h"
+#include "runner/object/objectbase.h"
+#include "runner/objectmodel/exceptions.h"
+#include "runner/run/game_data.h"
+#include "runner/run/scripts.h"
+#include "runner/objectmodel/object_model.h"
+
+namespace {
+
+// Builtin indexes, in registration order.
+enum : int32_t { kTryHook, kTryUnhook, kThrow, kFinishCatch, kFinishFinally, kRunInner };
+
+constexpr uint32_t kAdd = 0x0C;
+CCode* g_InnerUnit = nullptr;
+
+// Runs the inner unit as a nested run, as a builtin calling script code does.
+void RunInner(Value* result, CInstance* self, CInstance* other, int, Value*)
+{
+    VM_ExecuteBytecode(g_InnerUnit, self, other, result, nullptr, 0, nullptr, 0, nullptr);
+}
+
+class Exceptions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        catching_ = Error_Catching;
+        Error_Catching = false;
+        Error_Aborted = true;  // no report window or text
+        static std::vector<std::string>* sink;
+        sink = &errors_;
+        Error_ExitHook = [](int) { sink->push_back(VM_LastErrorText()); };
+        VM_ClearLastError();
+        g_InstanceSlotCount = 4;
+        g_GlobalSlotCount = 4;
+        Variable_InitNameTables(4, 4);
+        g_GlobalObject = QXObjectBase_Allocate(4, KIND_UNSET, false);
+        VM_SetLocalCount(4);
+        Game_Strings = {"oops", "", ""};
+        Builtin_Register("@@try_hook@@", F_JS_TryHook, 2, 1);
+        Builtin_Register("@@try_unhook@@", F_JS_TryUnhook, 0, 1);
+        Builtin_Register("@@throw@@", F_JS_ThrowBuiltin, 1, 1);
+        Builtin_Register("@@finish_catch@@", F_JS_FinishCatch, 0, 1);
+        Builtin_Register("@@finish_finally@@", F_JS_FinishFinally, 0, 1);
+        Builtin_Register("run_inner", RunInner, 0, 0);
+    }
+    void TearDown() override
+    {
+        JS_ClearPendingException();
+        Error_ExitHook = nullptr;
+        Error_Aborted = false;
+        Error_Catching = catching_;
+        for (CCode* u : units_) CCode_Destroy(u);
+        Variable_FreeNameTables();
+        Builtin_FreeAll();
+        Variable_FreeBuiltins();
+        QXObjectBase_Release(g_GlobalObject);
+        g_GlobalObject = nullptr;
+        QXObjectBase_FreePool();
+        VM_FreeStackPool();
+        Game_Strings.clear();
+        g_InnerUnit = nullptr;
+    }
+
+    CCode* Unit(VmAsm& a)
+    {
+        units_.push_back(a.Unit());
+        return units_.back();
+    }
+    Value Run(VmAsm& a)
+    {
+        Value result;
+        Value_SetUndefined(&result);
+        VM_ExecuteBytecode(Unit(a), nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+        return result;
+    }
+
+    std::vector<std::string> errors_;
+    std::vector<CCode*> units_;
+    bool catching_ = false;
+};
+
+// Offsets are known only once the blocks are placed: the two pushes are
+// patched then.
+struct HookCall {
+    int32_t finallyAt, catchAt;
+};
+
+HookCall EmitTryHook(VmAsm& a)
+{
+    HookCall h;
+    h.finallyAt = a.Here();
+    a.PushI(-1);
+    a.Conv(kVMInt32, kVMVariable);
+    h.catchAt = a.Here();
+    a.PushI(-1);
+    a.Conv(kVMInt32, kVMVariable);
+    a.Call(kTryHook, 2);
+    a.Popz(kVMVariable);
+    return h;
+}
+
+void Patch(VmAsm& a, int32_t at, int16_t value) { std::memcpy(&a.bytes[size_t(at)], &value, 2); }
+
+void EmitCall(VmAsm& a, int32_t id)
+{
+    a.Call(id, 0);
+    a.Popz(kVMVariable);
+}
+
+void EmitThrowNumber(VmAsm& a, double d)
+{
+    a.PushD(d);
+    a.Conv(kVMDouble, kVMVariable);
+    a.Call(kThrow, 1);
+    a.Popz(kVMVariable);
+}
+
+// After the handler's bookkeeping, adds bonus to the caught value on top.
+void EmitHandler(VmAsm& a, double bonus, bool finishCatch = true)
+{
+    EmitCall(a, kTryUnhook);
+    if (finishCatch) EmitCall(a, kFinishCatch);
+    a.PushD(bonus);
+    a.Binary(kAdd, kVMDouble, kVMVariable);
+}
+
+TEST_F(Exceptions, TheCatchBlockWinsOverTheFinallyBlock)
+{
+    VmAsm a;
+    const HookCall hook = EmitTryHook(a);
+    EmitThrowNumber(a, 99);
+    a.PushD(-1);  // never reached
+    const int32_t skip = a.Branch(0xB6);
+    const int32_t catchAt = a.Here();
+    EmitHandler(a, 1000);
+    const int32_t skipFinally = a.Branch(0xB6);
+    const int32_t finallyAt = a.Here();
+    EmitHandler(a, 5000);
+    a.BindHere(skip);
+    a.BindHere(skipFinally);
+    Patch(a, hook.catchAt, int16_t(catchAt));
+    Patch(a, hook.finallyAt, int16_t(finallyAt));
+
+    Value r = Run(a);
+    ASSERT_EQ(Value_Kind(&r), KIND_NUMBER);
+    EXPECT_EQ(r.real, 1099);
+    EXPECT_FALSE(JS_ExceptionPending);
+    EXPECT_FALSE(JS_HandlerTransfer);
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(Exceptions, ALoneFinallyRunsAndFinishingItRethrowsToTheNextHandler)
+{
+    VmAsm a;
+    const HookCall outer = EmitTryHook(a);
+    const HookCall inner = EmitTryHook(a);
+    EmitThrowNumber(a, 7);
+    const int32_t skip = a.Branch(0xB6);
+    const int32_t finallyAt = a.Here();
+    EmitCall(a, kTryUnhook);
+    a.Popz(kVMVariable);  // the caught value
+    a.Call(kFinishFinally, 0);
+    a.Popz(kVMVariable);  // never reached: the rethrow leaves for the outer catch
+    a.PushD(-100);
+    const int32_t skip2 = a.Branch(0xB6);
+    const int32_t catchAt = a.Here();
+    EmitHandler(a, 20);
+    a.BindHere(skip);
+    a.BindHere(skip2);
+    Patch(a, inner.finallyAt, int16_t(finallyAt));
+    Patch(a, outer.catchAt, int16_t(catchAt));
+
+    Value r = Run(a);
+    EXPECT_EQ(r.real, 27) << "the outer catch saw the rethrown value";
+    EXPECT_FALSE(JS_ExceptionPending);
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(Exceptions, FinishingAFinallyAfterACatchLeavesTheResultAlone)
+{
+    Value result = {{0}, 0, KIND_NUMBER};
+    result.real = 3;
+    F_JS_FinishFinally(&result, nullptr, nullptr, 0, nullptr);
+    EXPECT_EQ(result.real, 3);
+    EXPECT_EQ(Value_Kind(&result), KIND_NUMBER);
+}
+
+TEST_F(Exceptions, WithoutAHandlerTheThrowIsReportedAsAScriptError)
+{
+    VmAsm a;
+    a.PushS(0);  // "oops"
+    a.Conv(kVMString, kVMVariable);
+    a.Call(kThrow, 1);
+    a.Popz(kVMVariable);
+    a.PushD(5);
+    Value r = Run(a);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0], "Unable to find a handler for exception oops\nNO CALLSTACK\n");
+    Value_Free(&r);
+    EXPECT_TRUE(JS_ExceptionPending) << "nothing caught it";
+    EXPECT_FALSE(JS_HandlerTransfer);
+}
+
+TEST_F(Exceptions, AHandlerInAnOuterRunIsReachedAndItsStackHoldsOnlyTheCaughtValue)
+{
+    VmAsm inner;
+    EmitTryHook(inner);  // both offsets -1: passed over
+    inner.PushD(1);      // left on the inner stack
+    EmitThrowNumber(inner, 42);
+    inner.PushD(-1);
+    g_InnerUnit = Unit(inner);
+
+    VmAsm a;
+    const HookCall hook = EmitTryHook(a);
+    a.PushD(1);  // left on the handler frame's stack by the throw
+    a.Call(kRunInner, 0);
+    a.Popz(kVMVariable);
+    a.PushD(-1);
+    const int32_t skip = a.Branch(0xB6);
+    const int32_t catchAt = a.Here();
+    EmitCall(a, kTryUnhook);
+    EmitCall(a, kFinishCatch);
+    a.Popz(kVMVariable);  // the caught value: the stack is empty after it
+    a.BindHere(skip);
+    Patch(a, hook.catchAt, int16_t(catchAt));
+
+    Value r = Run(a);
+    EXPECT_EQ(Value_Kind(&r), KIND_UNDEFINED) << "nothing stayed below the caught value";
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_FALSE(JS_ExceptionPending);
+}
+
+TEST_F(Exceptions, ACaughtTextKeepsItsOwnReference)
+{
+    VmAsm a;
+    const HookCall hook = EmitTryHook(a);
+    a.PushS(0);
+    a.Conv(kVMString, kVMVariable);
+    a.Call(kThrow, 1);
+    a.Popz(kVMVariable);
+    const int32_t catchAt = a.Here();
+    EmitCall(a, kTryUnhook);
+    EmitCall(a, kFinishCatch);
+    Patch(a, hook.catchAt, int16_t(catchAt));
+    Value r = Run(a);
+    ASSERT_EQ(Value_Kind(&r), KIND_STRING);
+    EXPECT_STREQ(r.str->text, "oops");
+    ASSERT_EQ(Value_Kind(&JS_PendingException), KIND_STRING);
+    EXPECT_EQ(JS_PendingException.str, r.str);
+    EXPECT_EQ(r.str->count, 2) << "the pending exception and the result";
+    Value_Free(&r);
+}
+
+}  // namespace
+
+namespace {
+
+int32_t g_SeenCount;
+uint32_t g_SeenLastKind;
+QXObjectBase* g_SeenSelf;
+
+void SeeArguments(Value* result, CInstance* self, CInstance*, int, Value*)
+{
+    g_SeenCount = Script_ArgumentCount;
+    g_SeenLastKind = Script_ArgumentCount > 0 ? Value_Kind(&Script_Arguments[Script_ArgumentCount - 1]) : KIND_UNSET;
+    g_SeenSelf = reinterpret_cast<QXObjectBase*>(self);
+    Value_SetUndefined(result);
+}
+
+using FunctionCalls = Exceptions;
+
+TEST_F(FunctionCalls, AScriptFunctionGetsItsDeclaredArgumentCountAndItsSelf)
+{
+    Builtin_Register("see_arguments", SeeArguments, 0, 0);  // index 6
+    VmAsm body;
+    body.Call(6, 0);
+    body.Popz(kVMVariable);
+    body.PushD(8);
+    body.Conv(kVMDouble, kVMVariable);
+    Value fnValue;
+    CScriptRef* fn = Value_NewMethod(&fnValue);
+    fn->code = Unit(body);
+    JS_InitObject(fn, nullptr, "Function");
+    Value three;
+    three.real = 3;
+    three.flags = 0;
+    three.kind = KIND_NUMBER;
+    JS_DefineOwnProperty(fn, "length", &three, false);
+
+    QXObjectBase* self = QXObjectBase_Allocate(0, KIND_UNSET, false);
+    Value one = three;
+    one.real = 1;
+    Value result;
+    ASSERT_EQ(JS_CallFunctionValue(self, &result, &fnValue, 1, &one), 0);
+    EXPECT_EQ(result.real, 8);
+    EXPECT_EQ(g_SeenCount, 3);
+    EXPECT_EQ(g_SeenLastKind, uint32_t(KIND_UNDEFINED));
+    EXPECT_EQ(g_SeenSelf, self);
+
+    // A bound self wins over the caller's.
+    QXObjectBase* bound = QXObjectBase_Allocate(0, KIND_UNSET, false);
+    fn->self_value.obj = bound;
+    fn->self_value.kind = KIND_OBJECT;
+    JS_CallFunctionValue(self, &result, &fnValue, 0, nullptr);
+    EXPECT_EQ(g_SeenSelf, bound);
+    fn->self_value.kind = KIND_UNSET;
+
+    // Construction: the prototype holder, or none, and the body's own result is dropped.
+    Value made;
+    JS_ConstructScriptFunction(&made, reinterpret_cast<CInstance*>(fn), nullptr, 0, nullptr);
+    ASSERT_EQ(Value_Kind(&made), KIND_OBJECT);
+    EXPECT_EQ(made.obj->prototype, nullptr);
+    EXPECT_EQ(g_SeenSelf, made.obj);
+    QXObjectBase* holder = QXObjectBase_Allocate(0, KIND_UNSET, false);
+    fn->internal[0].obj = holder;
+    fn->internal[0].kind = KIND_OBJECT;
+    Value made2;
+    JS_ConstructScriptFunction(&made2, reinterpret_cast<CInstance*>(fn), nullptr, 0, nullptr);
+    EXPECT_EQ(made2.obj->prototype, holder);
+    fn->internal[0].kind = KIND_UNSET;
+    for (QXObjectBase* o : {self, bound, holder, made.obj, made2.obj}) QXObjectBase_Release(o);
+    QXObjectBase_Release(fn);
+}
+
+}  // namespace
