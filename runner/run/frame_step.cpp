@@ -20,6 +20,7 @@
 #include "runner/input/joystick.h"
 #include "runner/io/async_requests.h"
 #include "runner/io/network.h"
+#include "runner/library/vorn_functions.h"
 #include "runner/run/room.h"
 #include "runner/run/room_change.h"
 #include "runner/run/rooms.h"
@@ -364,6 +365,7 @@ void Run_FrameStep()
     Run_ApplyPendingLoad();
     if (Run_FrameStepHook) Run_FrameStepHook();
     IO_Update();
+    Vorn_Functions_Tick();
 
     CGameRoom* room = Run_CurrentRoom;
     if (!room) return;

@@ -61,6 +61,5 @@ void Particle_RegisterBuiltins() {}
 void Function_Physics_Register() {}
 void Steam_RegisterBuiltins() {}
 void Push_Functions_Register() {}
-void Vorn_Functions_Register() {}
 void Win8_Functions_Register() {}
 void Layer_RegisterBuiltins() {}

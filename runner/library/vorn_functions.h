@@ -1,0 +1,13 @@
+// The machine, window and input-device facts scripts ask for, the timer, the
+// base64 and digest helpers, and the once-a-frame pause notice.
+#pragma once
+#include <cstdint>
+
+#include "runner/run/register_builtins.h"
+
+// Once a frame, after the input update: turns a pending pause notice into
+// one frame of os_is_paused.
+void Vorn_Functions_Tick();
+// The game window lost focus to another application's window.
+void Vorn_NotePauseEvent();
+bool Vorn_IsPaused();

@@ -1,0 +1,233 @@
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runner/input/io.h"
+#include "runner/input/virtual_buttons.h"
+#include "runner/io/loadsave.h"
+#include "runner/library/vorn_functions.h"
+#include "runner/run/room_draw.h"
+#include "runner/run/run.h"
+#include "runner/graphics/window.h"
+#include "tests/library/library_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class VornFamily : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        Builtin_FreeAll();
+        Vorn_Functions_Register();
+        IO_VirtualButtonsInit();
+        savedGui_ = g_Gui;
+    }
+    void TearDown() override
+    {
+        IO_VirtualButtonClearAll();
+        g_Gui = savedGui_;
+        LibraryTest::TearDown();
+    }
+    std::string Text(const char* name, const char* arg) { return TextOfResult(Call(name, {Str(arg)})); }
+
+    GuiState savedGui_{};
+};
+
+TEST_F(VornFamily, RegistersEachNameBeforeItsAlias)
+{
+    const ExpectedBuiltin head[] = {
+        {"get_timer", 0, 0},          {"Vorn_GetTimer", 0, 0},
+        {"virtual_key_add", 5, 0},    {"Vorn_AddVirtualKey", 5, 0},
+        {"virtual_key_delete", 1, 0}, {"Vorn_DeleteVirtualKey", 1, 0},
+        {"virtual_key_show", 1, 0},   {"Vorn_ShowVirtualKey", 1, 0},
+        {"virtual_key_hide", 1, 0},   {"Vorn_HideVirtualKey", 1, 0},
+        {"device_mouse_raw_x", 1, 0}, {"Vorn_MouseXRaw", 1, 0},
+        {"device_mouse_raw_y", 1, 0}, {"Vorn_MouseYRaw", 1, 0},
+        {"device_mouse_x_to_gui", 1, 0}, {"device_mouse_y_to_gui", 1, 0},
+        {"device_mouse_check_button", 2, 0}, {"Vorn_MouseCheckButton", 2, 0},
+    };
+    for (int32_t i = 0; i < int32_t(std::size(head)); ++i) {
+        BuiltinFunction* e = nullptr;
+        int32_t count = -9, flag = -9;
+        Builtin_GetEntry(i, &e, nullptr, &count, &flag);
+        ASSERT_NE(e, nullptr);
+        EXPECT_STREQ(e->name, head[i].name) << i;
+        EXPECT_EQ(count, head[i].args) << head[i].name;
+        EXPECT_EQ(flag, head[i].flag) << head[i].name;
+    }
+    const struct {
+        const char* name;
+        int32_t args, flag;
+    } others[] = {{"application_surface_enable", 1, 1}, {"application_surface_is_enabled", 0, 1},
+                  {"display_set_gui_maximize", 2, 0},   {"os_is_paused", 0, 0},
+                  {"Vorn_OSPauseEvent", 0, 0},          {"base64_decode", 1, 0},
+                  {"sha1_file", 1, 0},                  {"extension_stubfunc_string", 0, 0}};
+    for (const auto& o : others) {
+        BuiltinFunction* e = nullptr;
+        int32_t count = -9, flag = -9;
+        Builtin_GetEntry(IndexOf(o.name), &e, nullptr, &count, &flag);
+        EXPECT_EQ(count, o.args) << o.name;
+        EXPECT_EQ(flag, o.flag) << o.name;
+    }
+}
+
+TEST_F(VornFamily, Base64EncodesAndDecodesBytes)
+{
+    const struct {
+        const char* plain;
+        const char* encoded;
+    } cases[] = {{"", ""}, {"a", "YQ=="}, {"ab", "YWI="}, {"abc", "YWJj"}, {"hello world", "aGVsbG8gd29ybGQ="},
+                 {"\xC3\xA9t\xC3\xA9", "w6l0w6k="}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Text("base64_encode", c.plain), c.encoded) << c.plain;
+        EXPECT_EQ(Text("base64_decode", c.encoded), c.plain) << c.encoded;
+    }
+    // Decoding stops at the first character outside the alphabet.
+    EXPECT_EQ(Text("base64_decode", "YW Jj"), "a");
+    EXPECT_EQ(Text("base64_decode", "YWJj*YWJj"), "abc");
+    // Decoded bytes are read as a text, ending at the first zero byte.
+    EXPECT_EQ(Text("base64_decode", "YQBi"), "a");
+    EXPECT_EQ(Text("base64_decode", "===="), "");
+}
+
+TEST_F(VornFamily, DigestsOfTextsMatchPublishedVectors)
+{
+    EXPECT_EQ(Text("md5_string_utf8", ""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(Text("md5_string_utf8", "abc"), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(Text("sha1_string_utf8", ""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    EXPECT_EQ(Text("sha1_string_utf8", "abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    // The unicode forms digest one little-endian 16-bit unit per character.
+    EXPECT_EQ(Text("md5_string_unicode", "a"), "4144e195f46de78a3623da7364d04f11");
+    EXPECT_EQ(Text("sha1_string_unicode", "\xC3\xA9"), "29cb44b6fba6968e58a7088a126fedc445f76645");
+}
+
+TEST_F(VornFamily, FileDigestsReadTheSaveAreaAndAnswerNothingForAMissingFile)
+{
+    char pattern[] = "/tmp/vorn-digest-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string data = pattern;
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    Game_Name = "digests";
+    Win32_ForgetSavePrefix();
+    fs::create_directories(Win32_GetSavePrefix());
+    const std::string name = "digest_" + std::to_string(getpid()) + ".txt";
+    const std::string path = LoadSave_ResolveWritePath(name.c_str());
+    ASSERT_FALSE(path.empty());
+    std::ofstream(path, std::ios::binary) << "file body\n";
+
+    EXPECT_EQ(Text("sha1_file", name.c_str()), "9a9cdc1cb21afd8ae39893ee53487ceef6a7607f");
+    EXPECT_EQ(Text("md5_file", name.c_str()).size(), 32u);
+    EXPECT_EQ(Text("md5_file", "no_such_file.txt"), "");
+    EXPECT_EQ(Text("sha1_file", "no_such_file.txt"), "");
+
+    fs::remove_all(data);
+    Game_Name.clear();
+    Win32_ForgetSavePrefix();
+}
+
+TEST_F(VornFamily, TimerNeverGoesBack)
+{
+    double last = RealOf(Call("get_timer"));
+    for (int i = 0; i < 1000; ++i) {
+        const double now = RealOf(Call("Vorn_GetTimer"));
+        ASSERT_GE(now, last);
+        last = now;
+    }
+}
+
+TEST_F(VornFamily, VirtualKeyHandlesAreSlotsPlusOne)
+{
+    const double h = RealOf(Call("virtual_key_add", {Num(10), Num(20), Num(30), Num(40), Num(65)}));
+    ASSERT_EQ(h, 1);
+    const VirtualButton* b = IO_VirtualButton(0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->flags, kButtonInUse);
+    EXPECT_EQ(b->x, 10);
+    EXPECT_EQ(b->y, 20);
+    EXPECT_EQ(b->right, 40);
+    EXPECT_EQ(b->bottom, 60);
+    EXPECT_EQ(b->key, 65);
+    EXPECT_EQ(RealOf(Call("virtual_key_add", {Num(0), Num(0), Num(1), Num(1), Num(66)})), 2);
+
+    Call("virtual_key_show", {Num(1)});
+    EXPECT_EQ(b->flags, kButtonInUse | kButtonVisible);
+    Call("virtual_key_hide", {Num(1)});
+    EXPECT_EQ(b->flags, kButtonInUse);
+
+    for (double bad : {0.0, -3.0, double(kVirtualButtons) + 1}) {
+        SharedString_Release(Error_Last);
+        Error_Last = nullptr;
+        Call("virtual_key_delete", {Num(bad)});
+        EXPECT_NE(Reported().find("Illegal virtual key handle"), std::string::npos) << bad;
+    }
+    EXPECT_EQ(IO_VirtualButton(0)->flags, kButtonInUse) << "a bad handle changes nothing";
+    Call("virtual_key_delete", {Num(1)});
+    EXPECT_EQ(IO_VirtualButton(0)->flags, 0);
+    EXPECT_EQ(RealOf(Call("virtual_key_add", {Num(0), Num(0), Num(1), Num(1), Num(67)})), 1) << "slot reused";
+}
+
+TEST_F(VornFamily, GuiSizeFollowsTheWindowUntilSet)
+{
+    Call("display_set_gui_size", {Num(320), Num(240)});
+    EXPECT_EQ(RealOf(Call("display_get_gui_width")), 320);
+    EXPECT_EQ(RealOf(Call("display_get_gui_height")), 240);
+    EXPECT_FALSE(g_Gui.maximise);
+
+    Call("display_set_gui_size", {Num(-1), Num(-1)});
+    EXPECT_EQ(RealOf(Call("display_get_gui_width")), Window_GetClientWidth());
+    EXPECT_EQ(RealOf(Call("display_get_gui_height")), Window_GetClientHeight());
+
+    Call("display_set_gui_maximise", {Num(2), Num(3)});
+    EXPECT_TRUE(g_Gui.maximise);
+    EXPECT_EQ(g_Gui.maximiseScaleX, 2);
+    EXPECT_EQ(g_Gui.maximiseScaleY, 3);
+    EXPECT_EQ(g_Gui.maximiseOffsetX, kGuiOffsetUnset);
+    EXPECT_EQ(g_Gui.width, -1);
+}
+
+TEST_F(VornFamily, MousePositionsOfDevicesOutsideTheRange)
+{
+    EXPECT_EQ(RealOf(Call("device_mouse_raw_x", {Num(11)})), 0);
+    EXPECT_EQ(RealOf(Call("device_mouse_raw_y", {Num(-1)})), 0);
+    EXPECT_EQ(Value_Kind(&Call("device_mouse_x_to_gui", {Num(10)})), uint32_t(KIND_UNDEFINED))
+        << "the result is left as it was";
+
+    // A GUI half the window's size halves the window position.
+    for (float& m : g_Gui.inverse) m = 0;
+    g_Gui.inverse[0] = 0.5f;
+    g_Gui.inverse[5] = 0.5f;
+    g_Gui.inverse[12] = 3;
+    g_Gui.inverse[13] = -2;
+    EXPECT_EQ(RealOf(Call("device_mouse_x_to_gui", {Num(0)})), std::floor(IO_MouseRawX(0) * 0.5 + 3));
+    EXPECT_EQ(RealOf(Call("device_mouse_y_to_gui", {Num(0)})), std::floor(IO_MouseRawY(0) * 0.5 - 2));
+}
+
+TEST_F(VornFamily, PauseEventLastsOneFrame)
+{
+    EXPECT_EQ(RealOf(Call("os_is_paused")), 0);
+    Vorn_NotePauseEvent();
+    EXPECT_EQ(RealOf(Call("os_is_paused")), 0) << "not before the frame's tick";
+    Vorn_Functions_Tick();
+    EXPECT_EQ(RealOf(Call("os_is_paused")), 1);
+    Vorn_Functions_Tick();
+    EXPECT_EQ(RealOf(Call("Vorn_OSPauseEvent")), 0);
+}
+
+TEST_F(VornFamily, FixedAnswersOfThisPlatform)
+{
+    EXPECT_EQ(RealOf(Call("code_is_compiled")), 1);
+    EXPECT_EQ(RealOf(Call("device_get_tilt_x")), 0);
+    EXPECT_EQ(RealOf(Call("Vorn_GetDevice")), -1);
+    EXPECT_EQ(TextOfResult(Call("extension_stubfunc_string")), "");
+    EXPECT_FALSE(TextOfResult(Call("os_get_language")).empty());
+}
+
+}  // namespace
