@@ -103,4 +103,5 @@ void Resource_Functions_Register()
 {
     Resource_RegisterAssetBuiltins();
     for (const Entry& e : kScripts) Builtin_Register(e.name, e.fn, e.argc, 0);
+    Resource_RegisterWorldBuiltins();
 }

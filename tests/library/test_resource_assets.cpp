@@ -1,6 +1,8 @@
 #include <string>
 
+#include "runner/library/constants.h"
 #include "runner/library/resource_functions.h"
+#include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/object/world.h"
 #include "runner/object/world_standin.h"
@@ -240,6 +242,59 @@ TEST_F(SpriteUsers, SettingASpriteRefreshesTheBoxesOfItsInstances)
     EXPECT_EQ((Call("sprite_get_bbox_bottom", {Num(glyphs_)})), 1);
     Call("sprite_set_precise", {Num(glyphs_), Num(0)});
     EXPECT_EQ((Call("sprite_get_precise", {Num(glyphs_)})), 0);
+}
+
+
+TEST_F(SpriteUsers, AncestorsAlongAParentChain)
+{
+    // c's parent is b, b's parent is a.
+    World_StandIn().objects = {{"a"}, {"b", 0}, {"c", 1}, {"lone"}};
+    Object_RebuildLists();
+    EXPECT_EQ(Call("object_is_ancestor", {Num(2), Num(0)}), 1);
+    EXPECT_EQ(Call("object_is_ancestor", {Num(2), Num(1)}), 1);
+    EXPECT_EQ(Call("object_is_ancestor", {Num(2), Num(2)}), 0) << "not its own ancestor";
+    EXPECT_EQ(Call("object_is_ancestor", {Num(0), Num(2)}), 0);
+    EXPECT_EQ(Call("object_is_ancestor", {Num(3), Num(0)}), 0);
+    EXPECT_EQ(Call("object_is_ancestor", {Num(77), Num(0)}), 0) << "a missing object";
+    EXPECT_EQ(Call("object_get_parent", {Num(2)}), 1);
+
+    Call("object_set_parent", {Num(0), Num(2)});
+    EXPECT_NE(LastKept().find("Creating a cycle in the parent relation."), std::string::npos);
+    EXPECT_EQ(Call("object_get_parent", {Num(0)}), -1) << "left unchanged";
+    Call("object_set_parent", {Num(3), Num(50)});
+    EXPECT_NE(LastKept().find("Setting a non-existing parent."), std::string::npos);
+    EXPECT_EQ(Call("object_get_parent", {Num(3)}), -1);
+
+    Call("object_set_parent", {Num(3), Num(2)});
+    EXPECT_EQ(Call("object_is_ancestor", {Num(3), Num(0)}), 1);
+    Call("object_set_parent", {Num(3), Num(-5)});
+    EXPECT_EQ(Call("object_get_parent", {Num(3)}), -1);
+
+    // A cycle made behind the builtins' back still ends the walk.
+    Object_Find(0)->parent_index = 2;
+    EXPECT_EQ(Call("object_is_ancestor", {Num(2), Num(3)}), 0);
+}
+
+TEST_F(SpriteUsers, AssetsByNameThenConstants)
+{
+    Code_Constant_Register();
+    World_StandIn().objects = {{"obj_ship"}, {"spr_users"}};
+    Object_RebuildLists();
+    EXPECT_EQ(Call("asset_get_index", {Str("c_red")}), 255);
+    EXPECT_EQ(Call("asset_get_index", {Str("C_RED")}), -1) << "constants compare case and all";
+    EXPECT_EQ(Call("asset_get_index", {Str("obj_ship")}), 0);
+    EXPECT_EQ(Call("asset_get_index", {Str("nothing_of_that_name")}), -1);
+    // A sprite comes before an object of the same name here, and after it
+    // for the kind.
+    EXPECT_EQ(Call("asset_get_index", {Str("spr_users")}), glyphs_);
+    EXPECT_EQ(Call("asset_get_type", {Str("spr_users")}), 0);
+    EXPECT_EQ(Call("asset_get_type", {Str("obj_ship")}), 0);
+    EXPECT_EQ(Call("asset_get_type", {Str("c_red")}), -1) << "no constants for the kind";
+
+    const int32_t red = Sprite_Append(MakeSprite({{"#"}}), "c_red");
+    EXPECT_EQ(Call("asset_get_index", {Str("c_red")}), red) << "a sprite of that name wins";
+    EXPECT_EQ(Call("asset_get_type", {Str("c_red")}), 1);
+    Code_Constant_Clear();
 }
 
 }  // namespace
