@@ -9,6 +9,7 @@
 #include "runner/code/convert.h"
 #include "runner/code/errors.h"
 #include "runner/code/value.h"
+#include "runner/code/variables.h"
 #include "runner/core/console.h"
 #include "runner/core/thread.h"
 #include "runner/graphics/window.h"
@@ -17,6 +18,7 @@
 #include "runner/io/digest.h"
 #include "runner/io/loadsave.h"
 #include "runner/library/builtin_result.h"
+#include "runner/library/service_functions.h"
 #include "runner/library/utf8.h"
 #include "runner/library/vorn_functions.h"
 #include "runner/run/base64.h"
@@ -413,6 +415,35 @@ void Vorn_Functions_Register()
         Builtin_Register(e.name, e.fn, e.argc, e.flag);
         if (e.alias) Builtin_Register(e.alias, e.fn, e.argc, e.flag);
     }
+    Vorn_RegisterServiceBuiltins();
+}
+
+namespace {
+
+bool Number(Value* out, double d)
+{
+    Result_SetReal(out, d);
+    out->flags = 0;
+    return true;
+}
+
+bool Get_os_type(CInstance*, int32_t, Value* out) { return Number(out, 0); }
+bool Get_os_device(CInstance*, int32_t, Value* out) { return Number(out, OS_GetDevice()); }
+bool Get_os_version(CInstance*, int32_t, Value* out) { return Number(out, OS_GetVersion()); }
+bool Get_os_browser(CInstance*, int32_t, Value* out) { return Number(out, -1); }
+bool Get_browser_width(CInstance*, int32_t, Value* out) { return Number(out, Window_GetClientWidth()); }
+bool Get_browser_height(CInstance*, int32_t, Value* out) { return Number(out, Window_GetClientHeight()); }
+
+}  // namespace
+
+void Vorn_Functions_RegisterVariables()
+{
+    Variable_AddBuiltin("os_type", Get_os_type, nullptr);
+    Variable_AddBuiltin("os_device", Get_os_device, nullptr);
+    Variable_AddBuiltin("os_version", Get_os_version, nullptr);
+    Variable_AddBuiltin("os_browser", Get_os_browser, nullptr);
+    Variable_AddBuiltin("browser_width", Get_browser_width, nullptr);
+    Variable_AddBuiltin("browser_height", Get_browser_height, nullptr);
 }
 
 void Vorn_NotePauseEvent() { s_PausePending = true; }

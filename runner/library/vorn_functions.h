@@ -5,6 +5,8 @@
 
 #include "runner/run/register_builtins.h"
 
+// The machine's read-only facts, closing the game-wide variable block.
+void Vorn_Functions_RegisterVariables();
 // Once a frame, after the input update: turns a pending pause notice into
 // one frame of os_is_paused.
 void Vorn_Functions_Tick();

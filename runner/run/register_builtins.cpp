@@ -60,6 +60,4 @@ void D3D_RegisterFunctions() {}
 void Particle_RegisterBuiltins() {}
 void Function_Physics_Register() {}
 void Steam_RegisterBuiltins() {}
-void Push_Functions_Register() {}
-void Win8_Functions_Register() {}
 void Layer_RegisterBuiltins() {}

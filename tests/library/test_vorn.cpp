@@ -7,10 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "runner/core/console.h"
 #include "runner/input/io.h"
 #include "runner/input/virtual_buttons.h"
 #include "runner/io/loadsave.h"
+#include "runner/library/service_functions.h"
 #include "runner/library/vorn_functions.h"
+#include "runner/object/builtin_variables.h"
+#include "runner/code/variables.h"
+#include "runner/code/array.h"
+#include "runner/run/os_layer.h"
 #include "runner/run/room_draw.h"
 #include "runner/run/run.h"
 #include "runner/graphics/window.h"
@@ -228,6 +234,169 @@ TEST_F(VornFamily, FixedAnswersOfThisPlatform)
     EXPECT_EQ(RealOf(Call("Vorn_GetDevice")), -1);
     EXPECT_EQ(TextOfResult(Call("extension_stubfunc_string")), "");
     EXPECT_FALSE(TextOfResult(Call("os_get_language")).empty());
+}
+
+}  // namespace
+
+namespace {
+
+class PlatformStubs : public LibraryTest {};
+
+TEST_F(PlatformStubs, TabletAndPushFamiliesInOrder)
+{
+    Builtin_FreeAll();
+    Push_Functions_Register();
+    Test_ExpectRegistry({{"push_local_notification", 4, 0},
+                         {"push_get_first_local_notification", 1, 0},
+                         {"push_get_next_local_notification", 1, 0},
+                         {"push_cancel_local_notification", 1, 0}});
+    Console_BeginCapture();
+    EXPECT_EQ(RealOf(Call("push_local_notification", {Num(0), Num(0), Str("t"), Str("m")})), 0);
+    EXPECT_EQ(RealOf(Call("push_get_first_local_notification", {Num(0)})), -1);
+    EXPECT_EQ(Console_TakeCapture(), "Push notification functionality not supported on this platform\n");
+
+    Builtin_FreeAll();
+    Win8_Functions_Register();
+    ASSERT_EQ(Builtin_Count(), 33);
+    const ExpectedBuiltin spots[] = {{"win8_livetile_tile_notification", 4, 0},
+                                     {"win8_appbar_add_element", 6, 0},
+                                     {"win8_secondarytile_pin", 8, 0},
+                                     {"win8_livetile_notification_end", 0, 0}};
+    for (const ExpectedBuiltin& e : spots) {
+        BuiltinFunction* f = nullptr;
+        int32_t count = -9, flag = -9;
+        Builtin_GetEntry(IndexOf(e.name), &f, nullptr, &count, &flag);
+        EXPECT_EQ(count, e.args) << e.name;
+        EXPECT_EQ(flag, e.flag) << e.name;
+    }
+    BuiltinFunction* last = nullptr;
+    Builtin_GetEntry(32, &last, nullptr, nullptr, nullptr);
+    EXPECT_STREQ(last->name, "win8_livetile_notification_end");
+    Console_BeginCapture();
+    EXPECT_EQ(RealOf(Call("win8_share_url", {Str("a"), Str("b"), Str("c")})), 0);
+    EXPECT_EQ(Console_TakeCapture(), "Windows8 functionality not supported\n");
+}
+
+}  // namespace
+
+namespace {
+
+class MachineVariables : public LibraryTest {};
+
+TEST_F(MachineVariables, ReadOnlyFactsOfThisPlatform)
+{
+    Variable_InitBuiltinTable();
+    const char* names[] = {"os_type", "os_device", "os_version", "os_browser", "browser_width", "browser_height"};
+    const int32_t first = Variable_FindBuiltin(names[0]);
+    ASSERT_GE(first, Variable_GameBlockStart);
+    for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(Variable_FindBuiltin(names[i]), first + i) << names[i];
+    const struct {
+        const char* name;
+        double value;
+    } fixed[] = {{"os_type", 0}, {"os_device", -1}, {"os_browser", -1},
+                 {"browser_width", double(Window_GetClientWidth())}, {"os_version", double(OS_GetVersion())}};
+    for (const auto& f : fixed) {
+        Value v;
+        Value_SetUndefined(&v);
+        Variable_Get(nullptr, Variable_FindBuiltin(f.name), ARRAY_INDEX_NONE, &v);
+        EXPECT_EQ(RealOf(v), f.value) << f.name;
+        Value one = Num(5);
+        EXPECT_FALSE(Variable_Set(nullptr, Variable_FindBuiltin(f.name), ARRAY_INDEX_NONE, &one)) << f.name;
+    }
+    EXPECT_GT(OS_GetVersion(), 0) << "major times 65536 plus minor";
+    Variable_FreeBuiltins();
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_Opened;
+
+bool RecordOpen(const char* target)
+{
+    g_Opened.push_back(target);
+    return true;
+}
+
+class UrlOpen : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        Builtin_FreeAll();
+        Vorn_Functions_Register();
+        g_Opened.clear();
+        saved_ = Vorn_SetUrlOpener(RecordOpen);
+    }
+    void TearDown() override
+    {
+        Vorn_SetUrlOpener(saved_);
+        LibraryTest::TearDown();
+    }
+    bool Raised(const char* text) { return Reported().find(text) != std::string::npos; }
+
+    UrlOpener saved_ = nullptr;
+};
+
+TEST_F(UrlOpen, AddressesAndRefusals)
+{
+    EXPECT_EQ(RealOf(Call("url_open", {Str("https://example.invalid/a?b=c")})), 1);
+    EXPECT_EQ(RealOf(Call("url_open_ext", {Str("mailto:someone@example.invalid"), Str("_blank")})), 1);
+    ASSERT_EQ(g_Opened.size(), 2u);
+    EXPECT_EQ(g_Opened[0], "https://example.invalid/a?b=c") << "handed on unchanged";
+    EXPECT_EQ(g_Opened[1], "mailto:someone@example.invalid");
+
+    for (const char* file : {"file:/etc/passwd", "FILE:///etc/passwd", "File://x"}) {
+        SharedString_Release(Error_Last);
+        Error_Last = nullptr;
+        EXPECT_EQ(RealOf(Call("url_open", {Str(file)})), 0) << file;
+        EXPECT_TRUE(Raised("file URI protocol not support.")) << file;
+    }
+    EXPECT_EQ(RealOf(Call("url_open", {Str("not_saved_anywhere.html")})), 0);
+    EXPECT_TRUE(Raised("Protocol missing from URL. Should start with http, https, mailto etc or reference a saved "
+                       "or included file."));
+    EXPECT_EQ(g_Opened.size(), 2u) << "nothing more was opened";
+
+    SharedString_Release(Error_Last);
+    Error_Last = nullptr;
+    Call("url_open", {Num(3)});
+    EXPECT_TRUE(Raised("Illegal argument type"));
+    Value none = Num(0);
+    Value* args = &none;
+    Value* result = NewResult();
+    VM_CallBuiltinById(nullptr, nullptr, result, 0, IndexOf("url_open"), &args);
+    EXPECT_TRUE(Raised("Illegal argument count"));
+    EXPECT_EQ(TextOfResult(Call("url_get_domain", {Str("x")})), "localhost");
+}
+
+TEST_F(UrlOpen, ASavedFileOpensAsAFileUrl)
+{
+    char pattern[] = "/tmp/vorn url-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string data = pattern;
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    Game_Name = "opener";
+    Win32_ForgetSavePrefix();
+    fs::create_directories(Win32_GetSavePrefix());
+    const std::string name = "page_" + std::to_string(getpid()) + ".html";
+    const std::string path = LoadSave_ResolveWritePath(name.c_str());
+    std::ofstream(path) << "<p>hi</p>";
+
+    EXPECT_EQ(RealOf(Call("url_open", {Str(name.c_str())})), 1);
+    ASSERT_EQ(g_Opened.size(), 1u);
+    EXPECT_EQ(g_Opened[0], Url_FromFilePath(path));
+    EXPECT_EQ(g_Opened[0].rfind("file:///tmp/vorn%20url-", 0), 0u) << g_Opened[0];
+
+    fs::remove_all(data);
+    Game_Name.clear();
+    Win32_ForgetSavePrefix();
+}
+
+TEST(FileUrls, EscapeEverythingButPlainPathBytes)
+{
+    EXPECT_EQ(Url_FromFilePath("/home/a b/c#d%.txt"), "file:///home/a%20b/c%23d%25.txt");
+    EXPECT_EQ(Url_FromFilePath("/x/\xC3\xA9-_~"), "file:///x/%C3%A9-_~");
 }
 
 }  // namespace
