@@ -17,6 +17,7 @@
 #include "runner/input/virtual_buttons.h"
 #include "runner/io/digest.h"
 #include "runner/io/loadsave.h"
+#include "runner/library/achievements.h"
 #include "runner/library/builtin_result.h"
 #include "runner/library/service_functions.h"
 #include "runner/library/utf8.h"
@@ -415,7 +416,9 @@ void Vorn_Functions_Register()
         Builtin_Register(e.name, e.fn, e.argc, e.flag);
         if (e.alias) Builtin_Register(e.alias, e.fn, e.argc, e.flag);
     }
+    Vorn_RegisterAchievementBuiltins();
     Vorn_RegisterServiceBuiltins();
+    Vorn_RegisterConsoleStubs();
 }
 
 namespace {
@@ -461,3 +464,5 @@ void Vorn_Functions_Tick()
         s_Paused = false;
     }
 }
+
+void Vorn_Functions_Shutdown() { Achievement_CacheSave(); }

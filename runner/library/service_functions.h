@@ -9,3 +9,7 @@ UrlOpener Vorn_SetUrlOpener(UrlOpener opener);
 // "file://" and the path, every byte but letters, digits and -_.~/ escaped.
 std::string Url_FromFilePath(const std::string& path);
 void Vorn_RegisterServiceBuiltins();
+// The console-platform service names, every one answering -1.
+void Vorn_RegisterConsoleStubs();
+// Achievements, advertising slots and analytics; loads the achievement cache.
+void Vorn_RegisterAchievementBuiltins();

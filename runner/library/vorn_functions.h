@@ -13,3 +13,5 @@ void Vorn_Functions_Tick();
 // The game window lost focus to another application's window.
 void Vorn_NotePauseEvent();
 bool Vorn_IsPaused();
+// Writes the waiting achievement posts to their cache file.
+void Vorn_Functions_Shutdown();

@@ -11,6 +11,7 @@
 #include "runner/input/io.h"
 #include "runner/input/virtual_buttons.h"
 #include "runner/io/loadsave.h"
+#include "runner/library/achievements.h"
 #include "runner/library/service_functions.h"
 #include "runner/library/vorn_functions.h"
 #include "runner/object/builtin_variables.h"
@@ -397,6 +398,127 @@ TEST(FileUrls, EscapeEverythingButPlainPathBytes)
 {
     EXPECT_EQ(Url_FromFilePath("/home/a b/c#d%.txt"), "file:///home/a%20b/c%23d%25.txt");
     EXPECT_EQ(Url_FromFilePath("/x/\xC3\xA9-_~"), "file:///x/%C3%A9-_~");
+}
+
+}  // namespace
+
+namespace {
+
+class ConsoleStubs : public LibraryTest {};
+
+TEST_F(ConsoleStubs, EveryNameAnswersMinusOneAndTheLongestIsKeptWhole)
+{
+    Builtin_FreeAll();
+    Vorn_RegisterConsoleStubs();
+    ASSERT_EQ(Builtin_Count(), 276);
+    const char* longest = "switch_irsensor_moment_config_set_preprocess_intensity_threshold";
+    ASSERT_EQ(std::string(longest).size(), 64u);
+    const int32_t index = IndexOf(longest);
+    ASSERT_GE(index, 0);
+    BuiltinFunction* e = nullptr;
+    int32_t count = -9, flag = -9;
+    Builtin_GetEntry(index, &e, nullptr, &count, &flag);
+    EXPECT_STREQ(e->name, longest);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(RealOf(Call(longest, {Num(1), Num(2)})), -1);
+    Builtin_GetEntry(0, &e, nullptr, nullptr, nullptr);
+    EXPECT_STREQ(e->name, "ps4_share_screenshot_enable");
+    Builtin_GetEntry(275, &e, nullptr, nullptr, nullptr);
+    EXPECT_STREQ(e->name, "switch_bnvib_get_sampling_rate");
+    EXPECT_EQ(RealOf(Call("xboxone_fire_event", {Str("a"), Num(1), Num(2), Num(3)})), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AchievementCache, OneRecordIsTenBytesAndReadsBack)
+{
+    const std::vector<AchievementEntry> one = {{1, "a", 5}};
+    const std::vector<uint8_t> bytes = Achievement_Encode(one);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 0, 0, 0, 'a', 0, 5, 0, 0, 0}));
+    const std::vector<AchievementEntry> back = Achievement_Decode(bytes.data(), bytes.size());
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].kind, 1);
+    EXPECT_EQ(back[0].name, "a");
+    EXPECT_EQ(back[0].value, 5u);
+}
+
+TEST(AchievementCache, TruncatedFilesKeepTheWholeRecordsBeforeTheCut)
+{
+    const std::vector<AchievementEntry> two = {{1, "first", 7}, {2, "second", 0x40490FDBu}};
+    const std::vector<uint8_t> bytes = Achievement_Encode(two);
+    ASSERT_EQ(bytes.size(), (5 + 9) + (6 + 9u));
+    for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+        const std::vector<AchievementEntry> got = Achievement_Decode(bytes.data(), cut);
+        const size_t whole = cut >= bytes.size() ? 2 : cut >= 14 ? 1 : 0;
+        ASSERT_EQ(got.size(), whole) << "cut at " << cut;
+        if (whole >= 1) EXPECT_EQ(got[0].name, "first");
+        if (whole == 2) EXPECT_EQ(got[1].value, 0x40490FDBu);
+    }
+    // A name running to the end without its zero ends the reading.
+    const uint8_t unterminated[] = {1, 0, 0, 0, 'a', 'b', 'c', 'd', 'e'};
+    EXPECT_TRUE(Achievement_Decode(unterminated, sizeof unterminated).empty());
+}
+
+class Services : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        Builtin_FreeAll();
+        Vorn_Functions_Register();
+    }
+    bool Raised(const char* text) { return Reported().find(text) != std::string::npos; }
+    void Clear()
+    {
+        SharedString_Release(Error_Last);
+        Error_Last = nullptr;
+    }
+    // A call with exactly these arguments, whatever the registered count.
+    void CallWith(const char* name, std::vector<Value> values)
+    {
+        std::vector<Value*> pointers;
+        for (Value& v : values) pointers.push_back(&v);
+        VM_CallBuiltinById(nullptr, nullptr, NewResult(), int32_t(values.size()), IndexOf(name), pointers.data());
+        for (Value& v : values) Release(&v);
+    }
+};
+
+TEST_F(Services, PostingChecksCountAndTypes)
+{
+    EXPECT_EQ(RealOf(Call("achievement_available")), 0) << "the service is never up here";
+    CallWith("achievement_post", {Str("ach")});
+    EXPECT_TRUE(Raised("Illegal argument count"));
+    Clear();
+    CallWith("achievement_post", {Num(1), Num(2)});
+    EXPECT_TRUE(Raised("Illegal argument type"));
+    Clear();
+    EXPECT_EQ(RealOf(Call("achievement_post_score", {Str("board"), Num(10)})), 0);
+    EXPECT_EQ(Reported(), "");
+    EXPECT_TRUE(Achievement_Queue().empty()) << "nothing is queued while the service is down";
+}
+
+TEST_F(Services, AdvertisingSlotsAndAnalyticsPairs)
+{
+    for (double slot : {5.0, -1.0}) {
+        Clear();
+        Call("ads_disable", {Num(slot)});
+        EXPECT_TRUE(Raised("Illegal advertising slot number")) << slot;
+    }
+    Clear();
+    Call("ads_disable", {Num(4)});
+    Call("ads_move", {Num(0), Num(0), Num(0)});
+    EXPECT_EQ(Reported(), "");
+    Call("ads_move", {Num(0), Num(0), Num(9)});
+    EXPECT_TRUE(Raised("Illegal advertising slot number"));
+
+    Clear();
+    CallWith("analytics_event_ext", {Str("ev"), Num(3), Str("x")});
+    EXPECT_TRUE(Raised("malformed analytics parameter must be string, number pair"));
+    Clear();
+    CallWith("analytics_event_ext", {Str("ev"), Str("k"), Num(1), Str("lone")});
+    EXPECT_EQ(Reported(), "") << "a lone last argument is ignored";
 }
 
 }  // namespace
