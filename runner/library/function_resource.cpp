@@ -5,6 +5,7 @@
 #include "runner/code/convert.h"
 #include "runner/code/errors.h"
 #include "runner/code/value.h"
+#include "runner/core/console.h"
 #include "runner/library/builtin_result.h"
 #include "runner/library/resource_functions.h"
 #include "runner/object/instance.h"
@@ -141,6 +142,90 @@ void F_BackgroundGet(Value* result, CInstance*, CInstance*, int32_t, Value* args
 int32_t BgTransparent(const CBackground* b) { return CBackground_GetTransparent(b); }
 int32_t BgSmooth(const CBackground* b) { return CBackground_GetSmooth(b); }
 int32_t BgPreload(const CBackground* b) { return CBackground_GetPreload(b); }
+
+void F_BackgroundSetAlphaFrom(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    const int32_t destination = Arg_GetInt32(args, 0), source = Arg_GetInt32(args, 1);
+    if (Background_Exists(destination) && Background_Exists(source))
+        CBackground_SetAlphaFrom(Background_Data(destination), Background_Data(source));
+}
+
+void F_BackgroundCreateColour(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    const int32_t index = Background_AddEmpty();
+    CBackground_CreateFromColour(Background_Data(index), Arg_GetInt32(args, 0), Arg_GetInt32(args, 1),
+                                 uint32_t(Arg_GetInt32(args, 2)), true);
+    Result_SetReal(result, index);
+}
+
+void F_BackgroundCreateGradient(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    const int32_t index = Background_AddEmpty();
+    CBackground_CreateGradient(Background_Data(index), Arg_GetInt32(args, 0), Arg_GetInt32(args, 1),
+                               uint32_t(Arg_GetInt32(args, 2)), uint32_t(Arg_GetInt32(args, 3)),
+                               Arg_GetInt32(args, 4), true);
+    Result_SetReal(result, index);
+}
+
+void F_BackgroundAdd(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    Result_SetReal(result, Background_Add(Arg_GetString(args, 0), Arg_GetBool(args, 1), Arg_GetBool(args, 2), true));
+}
+
+bool BackgroundToReplace(const Value* args, Value* result)
+{
+    if (Background_Exists(Arg_GetInt32(args, 0))) return true;
+    Error_Report("Trying to replace non-existing background.", false);
+    Result_SetReal(result, 0);
+    return false;
+}
+
+void F_BackgroundReplace(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (!BackgroundToReplace(args, result)) return;
+    Result_SetReal(result, Background_Replace(Arg_GetInt32(args, 0), Arg_GetString(args, 1), Arg_GetBool(args, 2),
+                                              Arg_GetBool(args, 3), true));
+}
+
+void F_BackgroundReplaceAlpha(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (!BackgroundToReplace(args, result)) return;
+    Result_SetReal(result, Background_ReplaceAlpha(Arg_GetInt32(args, 0), Arg_GetString(args, 1), true));
+}
+
+void F_Unsupported(Value* result, CInstance*, CInstance*, int32_t, Value*)
+{
+    g_MainConsole->Output("unsupported function");
+    Result_SetReal(result, -1);
+}
+
+void F_BackgroundDelete(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    const int32_t index = Arg_GetInt32(args, 0);
+    if (!Background_Exists(index)) {
+        Error_Report("Trying to delete non-existing background.", false);
+        Result_SetReal(result, 0);
+        return;
+    }
+    Result_SetReal(result, Background_Delete(index) ? 1 : 0);
+}
+
+void F_BackgroundDuplicate(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    const int32_t index = Arg_GetInt32(args, 0);
+    if (!Background_Exists(index)) {
+        Error_Report("Trying to duplicate non-existing background.", false);
+        Result_SetReal(result, -1);
+        return;
+    }
+    Result_SetReal(result, Background_Duplicate(index));
+}
+
+void F_BackgroundAssign(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (!Background_Assign(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)))
+        Error_Report("Error assigning a background.", false);
+}
 
 // Sounds: with the newer audio engine the legacy table is not used.
 
@@ -390,6 +475,18 @@ const Entry kBackgrounds[] = {
     {"background_get_transparent", F_BackgroundGet<BgTransparent>, 1, 0},
     {"background_get_smooth", F_BackgroundGet<BgSmooth>, 1, 0},
     {"background_get_preload", F_BackgroundGet<BgPreload>, 1, 0},
+    {"background_set_alpha_from_background", F_BackgroundSetAlphaFrom, 2, 1},
+    {"background_create_color", F_BackgroundCreateColour, 3, 1},
+    {"background_create_colour", F_BackgroundCreateColour, 3, 1},
+    {"background_create_gradient", F_BackgroundCreateGradient, 5, 1},
+    {"background_add", F_BackgroundAdd, 3, 1},
+    {"background_replace", F_BackgroundReplace, 4, 1},
+    {"background_replace_alpha", F_BackgroundReplaceAlpha, 3, 1},
+    {"background_add_background", F_Unsupported, 1, 1},
+    {"background_replace_background", F_Unsupported, 2, 1},
+    {"background_delete", F_BackgroundDelete, 1, 1},
+    {"background_duplicate", F_BackgroundDuplicate, 1, 1},
+    {"background_assign", F_BackgroundAssign, 2, 1},
 };
 
 const Entry kSounds[] = {

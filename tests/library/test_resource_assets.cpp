@@ -1,5 +1,6 @@
 #include <string>
 
+#include "runner/background/background.h"
 #include "runner/library/constants.h"
 #include "runner/library/resource_functions.h"
 #include "runner/object/game_object.h"
@@ -295,6 +296,45 @@ TEST_F(SpriteUsers, AssetsByNameThenConstants)
     EXPECT_EQ(Call("asset_get_index", {Str("c_red")}), red) << "a sprite of that name wins";
     EXPECT_EQ(Call("asset_get_type", {Str("c_red")}), 1);
     Code_Constant_Clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResourceAssets, BackgroundsMadeCopiedAndDeleted)
+{
+    Background_FreeAll();
+    const double made = RealOf(Call("background_create_colour", {Num(8), Num(4), Num(0x0000FF)}));
+    ASSERT_GE(made, 0);
+    EXPECT_EQ(RealOf(Call("background_get_width", {Num(made)})), 8);
+    EXPECT_EQ(RealOf(Call("background_get_height", {Num(made)})), 4);
+    const double copy = RealOf(Call("background_duplicate", {Num(made)}));
+    ASSERT_GE(copy, 0);
+    EXPECT_NE(copy, made);
+    EXPECT_EQ(RealOf(Call("background_get_width", {Num(copy)})), 8);
+
+    const double gradient = RealOf(Call("background_create_gradient", {Num(3), Num(5), Num(0), Num(0xFFFFFF), Num(1)}));
+    Call("background_assign", {Num(copy), Num(gradient)});
+    EXPECT_EQ(RealOf(Call("background_get_width", {Num(copy)})), 3);
+    EXPECT_EQ(RealOf(Call("background_get_height", {Num(copy)})), 5);
+
+    EXPECT_EQ(RealOf(Call("background_delete", {Num(made)})), 1);
+    EXPECT_EQ(RealOf(Call("background_exists", {Num(made)})), 0);
+    const struct {
+        const char* name;
+        const char* message;
+    } missing[] = {{"background_delete", "Trying to delete non-existing background."},
+                   {"background_duplicate", "Trying to duplicate non-existing background."}};
+    for (const auto& m : missing) {
+        ClearReport();
+        Call(m.name, {Num(made)});
+        EXPECT_TRUE(Reports(m.message)) << m.name;
+    }
+    ClearReport();
+    EXPECT_EQ(RealOf(Call("background_replace", {Num(made), Str("x.png"), Num(0), Num(0)})), 0);
+    EXPECT_TRUE(Reports("Trying to replace non-existing background."));
+    Background_FreeAll();
 }
 
 }  // namespace
