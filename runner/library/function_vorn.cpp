@@ -24,7 +24,9 @@
 #include "runner/library/vorn_functions.h"
 #include "runner/run/base64.h"
 #include "runner/run/os_layer.h"
+#include "runner/run/options.h"
 #include "runner/run/register_builtins.h"
+#include "runner/run/run.h"
 #include "runner/run/room_draw.h"
 
 namespace {
@@ -346,6 +348,30 @@ void F_Sha1File(Value* result, CInstance*, CInstance*, int32_t, Value* args)
                                : "");
 }
 
+void F_LaunchArgs(Value* result, CInstance*, CInstance*, int32_t, Value*)
+{
+    Result_SetText(result, g_Options.launchArgs.c_str());
+}
+
+void F_Restarted(Value* result, CInstance*, CInstance*, int32_t, Value*)
+{
+    Result_SetReal(result, Run_FirstRun ? 0 : 1);
+}
+
+// Asks the main loop to run another game in this process at the frame's
+// end, and to come back to this one when that game ends.
+void F_PlayerRun(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    const char* given = Arg_GetString(args, 0);
+    const std::string game = given ? given : "";
+    const bool readOnly = !LoadSave_FileExistsForWrite(game.c_str()) && LoadSave_FileExistsForRead(game.c_str());
+    Run_NextGame = readOnly ? LoadSave_ResolveReadPath(game.c_str()) : LoadSave_ResolveWritePath(game.c_str());
+    Run_NextGameExit = Run_GameFile;
+    // The save area is already a resolved folder of its own.
+    Run_NextGameSaveFolder = Win32_GetSavePrefix();
+    g_MainConsole->Output("Launching game from vwk_player_run..\n");
+}
+
 struct Entry {
     const char* name;
     const char* alias;  // null: the plain name only
@@ -403,6 +429,9 @@ const Entry kDevice[] = {
     {"sha1_string_unicode", nullptr, F_Sha1Unicode, 1, 0},
     {"md5_file", nullptr, F_Md5File, 1, 0},
     {"sha1_file", nullptr, F_Sha1File, 1, 0},
+    {"vwk_player_launch_args", nullptr, F_LaunchArgs, 0, 0},
+    {"vwk_player_restarted", nullptr, F_Restarted, 0, 0},
+    {"vwk_player_run", nullptr, F_PlayerRun, 4, 0},
     {"extension_stubfunc_real", nullptr, F_Zero, 0, 0},
     {"extension_stubfunc_string", nullptr, F_EmptyText, 0, 0},
 };

@@ -522,3 +522,69 @@ TEST_F(Services, AdvertisingSlotsAndAnalyticsPairs)
 }
 
 }  // namespace
+
+namespace {
+
+class PlayerRun : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        Builtin_FreeAll();
+        Vorn_Functions_Register();
+        char pattern[] = "/tmp/vorn-run-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        data_ = pattern;
+        setenv("XDG_DATA_HOME", data_.c_str(), 1);
+        Game_Name = "player";
+        Win32_ForgetSavePrefix();
+        fs::create_directories(Win32_GetSavePrefix());
+        savedGame_ = Run_GameFile;
+        savedLine_ = Run_CommandLine;
+        savedFirst_ = Run_FirstRun;
+    }
+    void TearDown() override
+    {
+        Run_GameFile = savedGame_;
+        Run_CommandLine = savedLine_;
+        Run_FirstRun = savedFirst_;
+        Run_NextGame.clear();
+        Run_NextGameExit.clear();
+        Run_NextGameSaveFolder.clear();
+        Run_RestartRequested = 0;
+        fs::remove_all(data_);
+        Game_Name.clear();
+        Win32_ForgetSavePrefix();
+        LibraryTest::TearDown();
+    }
+
+    std::string data_, savedGame_;
+    CommandLine savedLine_;
+    uint8_t savedFirst_ = 1;
+};
+
+TEST_F(PlayerRun, RequestsTheOtherGameAndTheWayBack)
+{
+    const std::string saved = LoadSave_ResolveWritePath("second.win");
+    std::ofstream(saved) << "data";
+    Run_GameFile = "/games/first.win";
+    Console_BeginCapture();
+    Call("vwk_player_run", {Str("second.win"), Str(""), Num(0), Num(0)});
+    EXPECT_EQ(Console_TakeCapture(), "Launching game from vwk_player_run..\n");
+    EXPECT_EQ(Run_NextGame, saved) << "the save area's copy first";
+    EXPECT_EQ(Run_NextGameExit, "/games/first.win");
+    EXPECT_EQ(Run_NextGameSaveFolder, Win32_GetSavePrefix());
+
+    // The restart turns the request into the next iteration's command line.
+    Run_CommandLine = {"runner"};
+    Run_BuildRestartArguments();
+    EXPECT_EQ(Run_CommandLine, (CommandLine{"runner", "-game", saved, "-exit", "/games/first.win"}));
+    EXPECT_EQ(Run_RestartRequested, 1);
+
+    Run_FirstRun = 1;
+    EXPECT_EQ(RealOf(Call("vwk_player_restarted")), 0);
+    Run_FirstRun = 0;
+    EXPECT_EQ(RealOf(Call("vwk_player_restarted")), 1);
+}
+
+}  // namespace
