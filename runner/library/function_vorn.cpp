@@ -372,6 +372,14 @@ void F_PlayerRun(Value*, CInstance*, CInstance*, int32_t, Value* args)
     g_MainConsole->Output("Launching game from vwk_player_run..\n");
 }
 
+uint8_t s_ReleaseChecked = 1;
+
+void F_ReleaseMode(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    s_ReleaseChecked = Arg_GetReal(args, 0) < 0.5 ? 1 : 0;
+    Run_SetBuiltinChecks(s_ReleaseChecked != 0);
+}
+
 struct Entry {
     const char* name;
     const char* alias;  // null: the plain name only
@@ -429,6 +437,7 @@ const Entry kDevice[] = {
     {"sha1_string_unicode", nullptr, F_Sha1Unicode, 1, 0},
     {"md5_file", nullptr, F_Md5File, 1, 0},
     {"sha1_file", nullptr, F_Sha1File, 1, 0},
+    {"tsl_release_mode", nullptr, F_ReleaseMode, 1, 1},
     {"vwk_player_launch_args", nullptr, F_LaunchArgs, 0, 0},
     {"vwk_player_restarted", nullptr, F_Restarted, 0, 0},
     {"vwk_player_run", nullptr, F_PlayerRun, 4, 0},
@@ -477,6 +486,8 @@ void Vorn_Functions_RegisterVariables()
     Variable_AddBuiltin("browser_width", Get_browser_width, nullptr);
     Variable_AddBuiltin("browser_height", Get_browser_height, nullptr);
 }
+
+void Run_SetBuiltinChecks(bool checks) { Function_DsGridAccessors_Register(checks); }
 
 void Vorn_NotePauseEvent() { s_PausePending = true; }
 

@@ -15,3 +15,5 @@ void Vorn_NotePauseEvent();
 bool Vorn_IsPaused();
 // Writes the waiting achievement posts to their cache file.
 void Vorn_Functions_Shutdown();
+// Binds the checked (true) or the unchecked forms of the builtins that have both.
+void Run_SetBuiltinChecks(bool checks);

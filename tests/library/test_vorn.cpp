@@ -588,3 +588,28 @@ TEST_F(PlayerRun, RequestsTheOtherGameAndTheWayBack)
 }
 
 }  // namespace
+
+namespace {
+
+class ReleaseMode : public LibraryTest {};
+
+TEST_F(ReleaseMode, SwapsTheGridAccessors)
+{
+    Builtin_FreeAll();
+    Function_Data_Structures_Register();
+    Vorn_Functions_Register();
+    auto fnOf = [](const char* name) {
+        BuiltinFn fn = nullptr;
+        Builtin_GetEntry(Test_BuiltinIndex(name), nullptr, &fn, nullptr, nullptr);
+        return fn;
+    };
+    const BuiltinFn checkedGet = fnOf("ds_grid_get"), checkedSet = fnOf("ds_grid_set");
+    Call("tsl_release_mode", {Num(1)});
+    EXPECT_NE(fnOf("ds_grid_get"), checkedGet);
+    EXPECT_NE(fnOf("ds_grid_set"), checkedSet);
+    Call("tsl_release_mode", {Num(0)});
+    EXPECT_EQ(fnOf("ds_grid_get"), checkedGet);
+    EXPECT_EQ(fnOf("ds_grid_set"), checkedSet);
+}
+
+}  // namespace
