@@ -12,6 +12,8 @@
 #include "runner/code/variables.h"
 #include "runner/core/console.h"
 #include "runner/core/thread.h"
+#include "runner/ds/ds_builders.h"
+#include "runner/graphics/result_array.h"
 #include "runner/graphics/window.h"
 #include "runner/input/io.h"
 #include "runner/input/virtual_buttons.h"
@@ -24,6 +26,8 @@
 #include "runner/library/vorn_functions.h"
 #include "runner/run/base64.h"
 #include "runner/run/os_layer.h"
+#include "runner/run/game_data.h"
+#include "runner/run/main_window.h"
 #include "runner/run/options.h"
 #include "runner/run/register_builtins.h"
 #include "runner/run/run.h"
@@ -372,6 +376,33 @@ void F_PlayerRun(Value*, CInstance*, CInstance*, int32_t, Value* args)
     g_MainConsole->Output("Launching game from vwk_player_run..\n");
 }
 
+void F_WindowHasFocus(Value* result, CInstance*, CInstance*, int32_t, Value*)
+{
+    Result_SetReal(result, Window_Active ? 1 : 0);
+}
+
+void F_OsGetConfig(Value* result, CInstance*, CInstance*, int32_t, Value*)
+{
+    Result_SetText(result, Game_Header.configName.c_str());
+}
+
+void F_AppGetPosition(Value* result, CInstance*, CInstance*, int32_t, Value*)
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    Window_GetAppSurfaceRect(&left, &top, &right, &bottom);
+    const double values[4] = {double(left), double(top), double(right - left), double(bottom - top)};
+    Graphics_NewResultArray(result, 4, values);
+}
+
+// The machine's identifier is the keyed one, never the raw id.
+void F_OsGetInfo(Value* result, CInstance*, CInstance*, int32_t, Value*)
+{
+    const int32_t map = DsMap_CreateIndex();
+    const std::string id = OS_GetMachineGuid();
+    if (id != "NOT YET SUPPORTED") DsMap_AddString(map, "udid", id.c_str());
+    Result_SetReal(result, map);
+}
+
 uint8_t s_ReleaseChecked = 1;
 
 void F_ReleaseMode(Value*, CInstance*, CInstance*, int32_t, Value* args)
@@ -417,10 +448,14 @@ const Entry kDevice[] = {
     {"application_surface_enable", nullptr, F_AppSurfaceEnable, 1, 1},
     {"application_surface_draw_enable", nullptr, F_AppSurfaceDrawEnable, 1, 1},
     {"application_surface_is_enabled", nullptr, F_AppSurfaceIsEnabled, 0, 1},
+    {"application_get_position", nullptr, F_AppGetPosition, 0, 0},
+    {"window_has_focus", nullptr, F_WindowHasFocus, 0, 0},
     {"os_is_paused", "Vorn_OSPauseEvent", F_OsIsPaused, 0, 0},
     {"os_get_language", nullptr, F_OsGetLanguage, 0, 0},
     {"os_get_region", nullptr, F_OsGetRegion, 0, 0},
     {"os_is_network_connected", nullptr, F_OsIsNetworkConnected, 0, 0},
+    {"os_get_info", nullptr, F_OsGetInfo, 0, 0},
+    {"os_get_config", "Vorn_GetConfig", F_OsGetConfig, 0, 0},
     {"Vorn_GetDevice", nullptr, F_GetDevice, 0, 0},
     {"Vorn_GetPlatform", nullptr, F_Zero, 0, 0},
     {"Vorn_GetCPUDetails", nullptr, F_Zero, 0, 0},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/core/console.h"
+#include "runner/ds/ds_builders.h"
 #include "runner/input/io.h"
 #include "runner/input/virtual_buttons.h"
 #include "runner/io/loadsave.h"
@@ -17,6 +18,8 @@
 #include "runner/object/builtin_variables.h"
 #include "runner/code/variables.h"
 #include "runner/code/array.h"
+#include "runner/run/game_data.h"
+#include "runner/run/main_window.h"
 #include "runner/run/os_layer.h"
 #include "runner/run/room_draw.h"
 #include "runner/run/run.h"
@@ -610,6 +613,46 @@ TEST_F(ReleaseMode, SwapsTheGridAccessors)
     Call("tsl_release_mode", {Num(0)});
     EXPECT_EQ(fnOf("ds_grid_get"), checkedGet);
     EXPECT_EQ(fnOf("ds_grid_set"), checkedSet);
+}
+
+}  // namespace
+
+namespace {
+
+// The map pool lives for the process: make it before the fixture counts
+// memory blocks.
+class MachineFacts : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        DsMap_DestroyByIndex(DsMap_CreateIndex());
+        LibraryTest::SetUp();
+    }
+};
+
+TEST_F(MachineFacts, InfoMapHoldsTheKeyedIdentifierAndConfigComesFromTheHeader)
+{
+    Builtin_FreeAll();
+    Function_Data_Structures_Register();
+    Vorn_Functions_Register();
+    const double map = RealOf(Call("os_get_info"));
+    ASSERT_GE(map, 0);
+    const std::string udid = TextOfResult(Call("ds_map_find_value", {Num(map), Str("udid")}));
+    EXPECT_EQ(udid, OS_GetMachineGuid());
+    std::ifstream machineId("/etc/machine-id");
+    std::string raw;
+    if (machineId >> raw) EXPECT_EQ(udid.find(raw), std::string::npos) << "never the raw machine id";
+    Call("ds_map_destroy", {Num(map)});
+
+    const std::string saved = Game_Header.configName;
+    Game_Header.configName = "Release";
+    EXPECT_EQ(TextOfResult(Call("Vorn_GetConfig")), "Release");
+    Game_Header.configName = saved;
+
+    Window_Active = false;
+    EXPECT_EQ(RealOf(Call("window_has_focus")), 0);
+    Window_Active = true;
+    EXPECT_EQ(RealOf(Call("window_has_focus")), 1);
 }
 
 }  // namespace
