@@ -23,6 +23,111 @@
 
 namespace {
 
+void F_PathExists(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    Result_SetReal(result, Path_Exists(Arg_GetInt32(args, 0)) ? 1 : 0);
+}
+
+void F_PathGetName(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    Result_SetText(result, Path_GetName(Arg_GetInt32(args, 0)));
+}
+
+void F_PathAdd(Value* result, CInstance*, CInstance*, int32_t, Value*) { Result_SetReal(result, Path_Add()); }
+
+void F_PathDuplicate(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    const int32_t index = Arg_GetInt32(args, 0);
+    if (!Path_Exists(index)) {
+        Error_Report("Trying to duplicate non-existing path.", false);
+        Result_SetReal(result, 0);
+        return;
+    }
+    Result_SetReal(result, Path_Duplicate(index));
+}
+
+void F_PathDelete(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    const int32_t index = Arg_GetInt32(args, 0);
+    if (!Path_Exists(index)) {
+        Error_Report("Trying to delete non-existing path.", false);
+        Result_SetReal(result, 0);
+        return;
+    }
+    Result_SetReal(result, Path_Delete(index) ? 1 : 0);
+}
+
+CTimeLine* TimeLineArg(const Value* args) { return TimeLine_Get(Arg_GetInt32(args, 0)); }
+
+void F_TimeLineExists(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    Result_SetReal(result, TimeLine_Exists(Arg_GetInt32(args, 0)) ? 1 : 0);
+}
+
+void F_TimeLineGetName(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    Result_SetText(result, TimeLine_GetName(Arg_GetInt32(args, 0)));
+}
+
+void F_TimeLineAdd(Value* result, CInstance*, CInstance*, int32_t, Value*)
+{
+    Result_SetReal(result, TimeLine_Add());
+}
+
+void F_TimeLineDelete(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    const int32_t index = Arg_GetInt32(args, 0);
+    if (!TimeLine_Exists(index)) {
+        Error_Report("Trying to delete non-existing timeline.", false);
+        Result_SetReal(result, 0);
+        return;
+    }
+    Result_SetReal(result, TimeLine_Delete(index) ? 1 : 0);
+}
+
+void F_TimeLineMomentClear(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (CTimeLine* t = TimeLineArg(args)) CTimeLine_DeleteMoment(t, Arg_GetInt32(args, 1));
+}
+
+void F_TimeLineClear(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (CTimeLine* t = TimeLineArg(args)) CTimeLine_Clear(t);
+}
+
+void F_TimeLineSize(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    const CTimeLine* t = TimeLineArg(args);
+    Result_SetReal(result, t ? CTimeLine_GetMomentCount(t) : -1);
+}
+
+void F_TimeLineMaxMoment(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    const CTimeLine* t = TimeLineArg(args);
+    if (!t) {
+        Result_SetReal(result, -1);
+        return;
+    }
+    const int32_t count = CTimeLine_GetMomentCount(t);
+    Result_SetReal(result, count > 0 ? CTimeLine_GetMomentTime(t, count - 1) : 0);
+}
+
+void F_TimeLineMomentAdd(Value*, CInstance*, CInstance*, int32_t, Value*)
+{
+    g_MainConsole->Output("timeline_moment_add :: deprecated function\n");
+}
+
+void F_TimeLineMomentAddScript(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    CTimeLine* t = TimeLineArg(args);
+    if (!t) return;
+    const int32_t step = Arg_GetInt32(args, 1), script = Arg_GetInt32(args, 2);
+    if (CTimeLine_FindMoment(t, step) < 0)
+        CTimeLine_InsertMoment(t, step, script);
+    else
+        CTimeLine_SetMomentScript(t, step, script);
+}
+
 CGameObject* ObjectArg(const Value* args, int n = 0) { return Object_Find(Arg_GetInt32(args, n)); }
 
 void F_ObjectExists(Value* result, CInstance*, CInstance*, int32_t, Value* args)
@@ -140,6 +245,29 @@ struct Entry {
     int32_t flag;
 };
 
+const Entry kPaths[] = {
+    {"path_exists", F_PathExists, 1, 0},
+    {"path_get_name", F_PathGetName, 1, 0},
+    {"path_name", F_PathGetName, 1, 0},
+    {"path_add", F_PathAdd, 0, 1},
+    {"path_duplicate", F_PathDuplicate, 1, 1},
+    {"path_delete", F_PathDelete, 1, 1},
+};
+
+const Entry kTimeLines[] = {
+    {"timeline_exists", F_TimeLineExists, 1, 0},
+    {"timeline_get_name", F_TimeLineGetName, 1, 0},
+    {"timeline_name", F_TimeLineGetName, 1, 0},
+    {"timeline_add", F_TimeLineAdd, 0, 1},
+    {"timeline_delete", F_TimeLineDelete, 1, 1},
+    {"timeline_moment_clear", F_TimeLineMomentClear, 2, 1},
+    {"timeline_clear", F_TimeLineClear, 1, 1},
+    {"timeline_size", F_TimeLineSize, 1, 1},
+    {"timeline_max_moment", F_TimeLineMaxMoment, 1, 1},
+    {"timeline_moment_add", F_TimeLineMomentAdd, 3, 1},
+    {"timeline_moment_add_script", F_TimeLineMomentAddScript, 3, 1},
+};
+
 const Entry kObjects[] = {
     {"object_exists", F_ObjectExists, 1, 0},
     {"object_get_name", F_ObjectGetName, 1, 0},
@@ -215,6 +343,8 @@ int32_t Asset_GetType(const char* name)
 
 void Resource_RegisterWorldBuiltins()
 {
+    for (const Entry& e : kPaths) Builtin_Register(e.name, e.fn, e.argc, e.flag);
+    for (const Entry& e : kTimeLines) Builtin_Register(e.name, e.fn, e.argc, e.flag);
     for (const Entry& e : kObjects) Builtin_Register(e.name, e.fn, e.argc, e.flag);
     for (const Entry& e : kAssets) Builtin_Register(e.name, e.fn, e.argc, e.flag);
 }

@@ -8,7 +8,9 @@
 #include "runner/object/world.h"
 #include "runner/object/world_standin.h"
 #include "runner/run/object_table.h"
+#include "runner/object/path.h"
 #include "runner/run/rooms.h"
+#include "runner/run/timelines.h"
 #include "runner/sound/audio.h"
 #include "runner/sprite/sprite.h"
 #include "runner/text/font.h"
@@ -335,6 +337,40 @@ TEST_F(ResourceAssets, BackgroundsMadeCopiedAndDeleted)
     EXPECT_EQ(RealOf(Call("background_replace", {Num(made), Str("x.png"), Num(0), Num(0)})), 0);
     EXPECT_TRUE(Reports("Trying to replace non-existing background."));
     Background_FreeAll();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpriteUsers, TimelineMomentsAndMissingPaths)
+{
+    TimeLine_Init();
+    const double t = Call("timeline_add", {});
+    ASSERT_GE(t, 0);
+    EXPECT_EQ(Call("timeline_max_moment", {Num(t)}), 0) << "an empty timeline";
+    EXPECT_EQ(Call("timeline_max_moment", {Num(t + 7)}), -1);
+    Call("timeline_moment_add_script", {Num(t), Num(30), Num(0)});
+    Call("timeline_moment_add_script", {Num(t), Num(10), Num(0)});
+    Call("timeline_moment_add_script", {Num(t), Num(30), Num(1)});
+    EXPECT_EQ(Call("timeline_size", {Num(t)}), 2) << "one moment per step";
+    EXPECT_EQ(Call("timeline_max_moment", {Num(t)}), 30);
+    EXPECT_EQ(Moment_Script(CTimeLine_GetMomentEvent(TimeLine_Get(int32_t(t)), 1)), 1);
+    Call("timeline_moment_clear", {Num(t), Num(30)});
+    EXPECT_EQ(Call("timeline_max_moment", {Num(t)}), 10);
+    EXPECT_EQ(Call("timeline_delete", {Num(t)}), 1);
+    EXPECT_EQ(Call("timeline_delete", {Num(t)}), 0);
+    EXPECT_NE(LastKept().find("Trying to delete non-existing timeline."), std::string::npos);
+    TimeLine_Free();
+
+    Path_FreeAll();
+    EXPECT_EQ(Call("path_duplicate", {Num(3)}), 0);
+    EXPECT_NE(LastKept().find("Trying to duplicate non-existing path."), std::string::npos);
+    const double p = Call("path_add", {});
+    const double copy = Call("path_duplicate", {Num(p)});
+    EXPECT_NE(copy, p);
+    EXPECT_EQ(Call("path_exists", {Num(copy)}), 1);
+    Path_FreeAll();
 }
 
 }  // namespace
