@@ -10,6 +10,7 @@
 #include "runner/code/value.h"
 #include "runner/code/variables.h"
 #include "runner/library/builtin_result.h"
+#include "runner/library/resource_functions.h"
 #include "runner/object/instance.h"
 #include "runner/run/register_builtins.h"
 #include "runner/run/scripts.h"
@@ -100,5 +101,7 @@ const Entry kScripts[] = {
 
 void Resource_Functions_Register()
 {
+    Resource_RegisterAssetBuiltins();
     for (const Entry& e : kScripts) Builtin_Register(e.name, e.fn, e.argc, 0);
+    Resource_RegisterWorldBuiltins();
 }

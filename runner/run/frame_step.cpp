@@ -23,6 +23,7 @@
 #include "runner/debug/overlay_timing.h"
 #include "runner/debug/profiler.h"
 #include "runner/io/network.h"
+#include "runner/library/vorn_functions.h"
 #include "runner/run/room.h"
 #include "runner/run/room_change.h"
 #include "runner/run/rooms.h"
@@ -377,6 +378,7 @@ void Run_FrameStep()
     {
         FrameTimerSpan span(kSpanInput, "IO&Vorn");
         IO_Update();
+        Vorn_Functions_Tick();
     }
 
     CGameRoom* room = Run_CurrentRoom;

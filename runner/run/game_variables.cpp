@@ -1,3 +1,4 @@
+#include "runner/library/vorn_functions.h"
 #include "runner/run/game_variables.h"
 
 #include <cstdio>
@@ -626,6 +627,7 @@ void Variable_RegisterGameBuiltins()
     RO(current_hour); RO(current_minute); RO(current_second);
     RO(event_type); RO(event_number); RO(event_object); RO(event_action); RO(secure_mode);
     RW(error_occurred); RW(error_last); RO(application_surface); RW(font_texture_page_size);
+    Vorn_Functions_RegisterVariables();
 #undef RW
 #undef RO
 }

@@ -9,6 +9,7 @@
 #include "runner/graphics/window.h"
 #include "runner/input/io.h"
 #include "runner/input/joystick.h"
+#include "runner/library/vorn_functions.h"
 #include "runner/run/game_options.h"
 #include "runner/run/run.h"
 
@@ -124,6 +125,7 @@ void Window_Proc(const PlatformEvent& e)
         break;
     case PlatformEventKind::FocusLost:
         IO_FocusLost();
+        Vorn_NotePauseEvent();
         IO_Clear();
         Window_Active = false;
         break;

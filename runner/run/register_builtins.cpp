@@ -56,7 +56,4 @@ void Run_RegisterBuiltins()
 
 // Families whose subsystems are not built yet register nothing. Each line
 // goes when its family's own registration takes its place.
-void Push_Functions_Register() {}
-void Vorn_Functions_Register() {}
-void Win8_Functions_Register() {}
 void Layer_RegisterBuiltins() {}

@@ -1,3 +1,4 @@
+#include "runner/library/vorn_functions.h"
 #include "runner/text/font.h"
 #include "runner/text/text.h"
 #include "runner/sound/audio.h"
@@ -222,6 +223,7 @@ void Run_Shutdown()
     Ds_DestroyAll();
     GC_ResetGenerations();
     HighScore_SaveIfChanged();
+    Vorn_Functions_Shutdown();
     IO_Shutdown();
     Gesture_Shutdown();
     Builtin_FreeAll();

@@ -28,7 +28,8 @@ TEST_F(InstanceVariables, TheBlockComesFirstInItsOrder)
     EXPECT_EQ(Variable_FindBuiltin("background_colour"), Variable_FindBuiltin("background_showcolor") + 1);
     EXPECT_EQ(Variable_FindBuiltin("background_visible"), Variable_FindBuiltin("background_showcolour") + 1);
     EXPECT_EQ(Variable_FindBuiltin("mouse_x"), Variable_FindBuiltin("view_camera") + 1);
-    EXPECT_EQ(Variable_FindBuiltin("font_texture_page_size") + 1, Variable_BuiltinCount());
+    EXPECT_EQ(Variable_FindBuiltin("os_type"), Variable_FindBuiltin("font_texture_page_size") + 1);
+    EXPECT_EQ(Variable_FindBuiltin("browser_height") + 1, Variable_BuiltinCount());
     // Read-only variables ignore writes.
     CInstance* i = Make(kBall, 3, 4);
     const double id = i->id;

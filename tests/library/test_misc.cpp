@@ -96,17 +96,18 @@ TEST_F(MiscFamily, RegistrationOrderWithAndWithoutSteamMode)
     }
 }
 
-TEST_F(MiscFamily, TheResourceFamilyStartsWithTheScriptBuiltins)
+TEST_F(MiscFamily, TheResourceFamilyHoldsTheScriptBuiltins)
 {
     Builtin_FreeAll();
     Resource_Functions_Register();
     const ExpectedBuiltin scripts[] = {{"script_exists", 1, 0}, {"script_get_name", 1, 0}, {"script_get_text", 1, 0},
                              {"script_execute", -1, 0}};
-    ASSERT_EQ(Builtin_Count(), 4);
+    const int32_t first = IndexOf("script_exists");
+    ASSERT_GE(first, 0);
     for (int32_t i = 0; i < 4; ++i) {
         BuiltinFunction* e = nullptr;
         int32_t count = -9, flag = -9;
-        Builtin_GetEntry(i, &e, nullptr, &count, &flag);
+        Builtin_GetEntry(first + i, &e, nullptr, &count, &flag);
         EXPECT_STREQ(e->name, scripts[i].name);
         EXPECT_EQ(count, scripts[i].args) << e->name;
         EXPECT_EQ(flag, scripts[i].flag) << e->name;
