@@ -63,4 +63,3 @@ void Steam_RegisterBuiltins() {}
 void Push_Functions_Register() {}
 void Vorn_Functions_Register() {}
 void Win8_Functions_Register() {}
-void Layer_RegisterBuiltins() {}
