@@ -10,6 +10,7 @@
 #include "runner/background/background.h"
 #include "runner/code/builtins.h"
 #include "runner/graphics/camera.h"
+#include "runner/layer/layers.h"
 #include "runner/code/code_unit.h"
 #include "runner/code/errors.h"
 #include "runner/core/console.h"
@@ -201,6 +202,8 @@ void Room_Clear(CGameRoom* room)
     room->physicsWorld = 0;
     for (RoomBackground& b : room->backgrounds) b = RoomBackground();
     for (RoomView& v : room->views) v = RoomView();
+    // Before the instances go, so no element is left naming one.
+    Layer_ClearRoom(room);
     for (RoomList* list : {&room->activeInstances, &room->deactivatedInstances})
         while (list->head) RoomList_Remove(list, list->head, 1);
     room->createdIds.clear();
