@@ -107,6 +107,9 @@ struct RoomLayers {
 extern int32_t Layer_LargestLoadedId;
 extern int32_t Layer_LastIssuedId;
 extern int32_t Layer_NextElementId;
+// While set, every layer draws at the forced depth instead of its own.
+extern uint8_t Layer_ForceDepth;
+extern int32_t Layer_ForcedDepth;
 
 // The room's layers, made on first use.
 RoomLayers* Room_Layers(CGameRoom* room);

@@ -292,4 +292,3 @@ void Tile_RegisterBuiltins()
     for (const auto& e : kEntries) Builtin_Register(e.name, e.function, e.count, 1);
 }
 
-void Layer_RegisterBuiltins() { Tile_RegisterBuiltins(); }

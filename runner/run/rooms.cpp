@@ -448,6 +448,7 @@ CInstance* Room_CreateInstance(CGameRoom* room, float x, float y, int32_t object
     RoomList_InsertByDepth(&room->activeInstances, i);
     InstanceMap_Insert(&g_InstanceMap, i->id, i);
     SpatialIndex_AddInstance(i);
+    Layer_PlaceInstance(room, i);
     return i;
 }
 
@@ -458,6 +459,7 @@ CInstance* Room_CreateInstanceAtDepth(CGameRoom* room, float x, float y, int32_t
     RoomList_InsertByDepth(&room->activeInstances, i);
     InstanceMap_Insert(&g_InstanceMap, i->id, i);
     SpatialIndex_AddInstance(i);
+    Layer_PlaceInstance(room, i);
     return i;
 }
 

@@ -35,6 +35,15 @@ protected:
         Console_TakeCapture();
     }
 
+    // An instance on no layer yet.
+    CInstance* NewInstance()
+    {
+        Run_LayeredRooms = false;
+        CInstance* i = Room_CreateInstance(room, 0, 0, -1);
+        Run_LayeredRooms = true;
+        return i;
+    }
+
     std::vector<int32_t> Ids() const
     {
         std::vector<int32_t> out;
@@ -161,7 +170,7 @@ TEST_F(Layers, ElementsGoToTheFrontAndAreFoundById)
 
 TEST_F(Layers, AnInstancePlacedByDepthMovesWithItsDepth)
 {
-    CInstance* i = Room_CreateInstance(room, 0, 0, -1);
+    CInstance* i = NewInstance();
     ASSERT_NE(i, nullptr);
     i->on_layer = 0;
     i->layer = -1;
@@ -185,10 +194,22 @@ TEST_F(Layers, AnInstancePlacedByDepthMovesWithItsDepth)
     ExpectListSound();
 }
 
+TEST_F(Layers, InstancesMadeInALayeredRoomGoOnTheLayerOfTheirDepth)
+{
+    CInstance* i = Room_CreateInstanceAtDepth(room, 0, 0, -1, 40.5f);
+    CLayer* l = Layer_FindByDepth(room, 40, true);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(i->layer, l->id);
+    Run_LayeredRooms = false;
+    CInstance* j = Room_CreateInstanceAtDepth(room, 0, 0, -1, 40.5f);
+    EXPECT_FALSE(j->on_layer) << "old-style rooms have no layers";
+    EXPECT_EQ(l->count, 1);
+}
+
 TEST_F(Layers, AnInstanceWithALayerIdJoinsThatLayerAndTakesItsDepth)
 {
     CLayer* named = Layer_Create(room, 300, "things");
-    CInstance* i = Room_CreateInstance(room, 0, 0, -1);
+    CInstance* i = NewInstance();
     i->on_layer = 0;
     i->layer = named->id;
     i->depth = 5;
@@ -202,7 +223,7 @@ TEST_F(Layers, AnInstanceWithALayerIdJoinsThatLayerAndTakesItsDepth)
 TEST_F(Layers, AddingAnInstanceTwiceChangesNothing)
 {
     CLayer* l = Layer_Create(room, 0, nullptr);
-    CInstance* i = Room_CreateInstance(room, 0, 0, -1);
+    CInstance* i = NewInstance();
     i->on_layer = 0;
     i->layer = -1;
     Layer_AddInstance(room, l, i);
@@ -225,7 +246,7 @@ TEST_F(Layers, DeactivatedInstancesLieAtTheEnd)
     CLayer* l = Layer_Create(room, 0, nullptr);
     std::vector<CInstance*> in;
     for (int n = 0; n < 3; ++n) {
-        CInstance* i = Room_CreateInstance(room, 0, 0, -1);
+        CInstance* i = NewInstance();
         i->on_layer = 0;
         i->layer = -1;
         Layer_AddInstance(room, l, i);
@@ -253,8 +274,8 @@ TEST_F(Layers, DeactivatedInstancesLieAtTheEnd)
 TEST_F(Layers, DestroyingALayerDestroysItsInstances)
 {
     CLayer* l = Layer_Create(room, 0, nullptr);
-    CInstance* a = Room_CreateInstance(room, 0, 0, -1);
-    CInstance* b = Room_CreateInstance(room, 0, 0, -1);
+    CInstance* a = NewInstance();
+    CInstance* b = NewInstance();
     for (CInstance* i : {a, b}) {
         i->on_layer = 0;
         i->layer = -1;
@@ -276,7 +297,7 @@ TEST_F(Layers, DestroyingALayerDestroysItsInstances)
 TEST_F(Layers, ClearingTheRoomUnbindsWithoutDestroying)
 {
     CLayer* l = Layer_Create(room, 0, "x");
-    CInstance* a = Room_CreateInstance(room, 0, 0, -1);
+    CInstance* a = NewInstance();
     a->on_layer = 0;
     a->layer = -1;
     Layer_AddInstance(room, l, a);

@@ -1,0 +1,262 @@
+// The layer and tilemap builtins, called through the registry against a
+// running room.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runner/background/background.h"
+#include "runner/code/array.h"
+#include "runner/code/builtins.h"
+#include "runner/code/errors.h"
+#include "runner/code/value.h"
+#include "runner/core/console.h"
+#include "runner/layer/layers.h"
+#include "runner/run/register_builtins.h"
+#include "runner/run/rooms.h"
+#include "support/builtin_index.h"
+
+namespace {
+
+Value Num(double v)
+{
+    Value r{};
+    r.real = v;
+    r.kind = KIND_NUMBER;
+    return r;
+}
+
+class LayerBuiltins : public ::testing::Test {
+protected:
+    CGameRoom room;
+    std::vector<Value> texts;
+
+    void SetUp() override
+    {
+        Console_BeginCapture();
+        Builtin_FreeAll();
+        Layer_RegisterBuiltins();
+        Run_CurrentRoom = &room;
+        Room_TargetRoom = -1;
+        Layer_LastIssuedId = Layer_LargestLoadedId = Layer_NextElementId = 0;
+        ForgetError();
+    }
+    void TearDown() override
+    {
+        for (Value& v : texts) Value_Free(&v);
+        Layer_ClearRoom(&room);
+        Run_CurrentRoom = nullptr;
+        Builtin_FreeAll();
+        Background_FreeAll();
+        ForgetError();
+        Console_TakeCapture();
+    }
+    static void ForgetError()
+    {
+        if (Error_Last) SharedString_Release(Error_Last);
+        Error_Last = nullptr;
+    }
+    static std::string TakeError()
+    {
+        std::string s = Error_Last && Error_Last->text ? Error_Last->text : "";
+        ForgetError();
+        return s;
+    }
+    Value Text(const char* s)
+    {
+        Value v{};
+        Value_SetUndefined(&v);
+        Value_SetString(&v, s);
+        texts.push_back(v);
+        return v;
+    }
+    static void CallInto(Value* out, const char* name, std::vector<Value> args)
+    {
+        BuiltinFn fn = nullptr;
+        Builtin_GetEntry(Test_BuiltinIndex(name), nullptr, &fn, nullptr, nullptr);
+        ASSERT_NE(fn, nullptr) << name;
+        Value_SetUndefined(out);
+        fn(out, nullptr, nullptr, int32_t(args.size()), args.data());
+    }
+    static double Call(const char* name, std::vector<Value> args)
+    {
+        Value r;
+        CallInto(&r, name, std::move(args));
+        EXPECT_EQ(Value_Kind(&r), KIND_NUMBER) << name;
+        const double v = r.real;
+        if (Value_NeedsFree(&r)) Value_Free(&r);
+        return v;
+    }
+    static std::vector<double> CallArray(const char* name, std::vector<Value> args)
+    {
+        Value r;
+        CallInto(&r, name, std::move(args));
+        std::vector<double> out;
+        EXPECT_EQ(Value_Kind(&r), KIND_ARRAY) << name;
+        if (Value_Kind(&r) != KIND_ARRAY) return out;
+        for (int32_t i = 0; Value* e = Array_ElementPtr(&r, i); ++i) out.push_back(e->real);
+        Value_Free(&r);
+        return out;
+    }
+};
+
+TEST_F(LayerBuiltins, CreateFindAndListLayers)
+{
+    const double a = Call("layer_create", {Num(100), Text("Sky")});
+    const double b = Call("layer_create", {Num(100)});
+    const double c = Call("layer_create", {Num(-5), Text("hud")});
+    EXPECT_EQ(a, 1);
+    Layer_CreateDynamic(&room, 100);  // hidden from the lists
+
+    EXPECT_EQ(Call("layer_get_id", {Text("SKY")}), a);
+    EXPECT_EQ(Call("layer_get_id", {Text("nothing")}), -1);
+    EXPECT_EQ(CallArray("layer_get_all", {}), (std::vector<double>{c, a, b}));
+    EXPECT_EQ(CallArray("layer_get_id_at_depth", {Num(100)}), (std::vector<double>{a, b}));
+    EXPECT_EQ(CallArray("layer_get_id_at_depth", {Num(7)}), std::vector<double>{-1});
+    EXPECT_EQ(Call("layer_exists", {Text("hud")}), 1);
+    EXPECT_EQ(Call("layer_exists", {Num(c)}), 1);
+    EXPECT_EQ(Call("layer_exists", {Num(99)}), 0);
+    EXPECT_EQ(Call("layer_get_depth", {Num(c)}), -5);
+
+    Value name;
+    CallInto(&name, "layer_get_name", {Num(a)});
+    ASSERT_EQ(Value_Kind(&name), KIND_STRING);
+    EXPECT_STREQ(name.str->text, "Sky");
+    Value_Free(&name);
+    CallInto(&name, "layer_get_name", {Num(b)});
+    ASSERT_EQ(Value_Kind(&name), KIND_STRING);
+    EXPECT_STREQ(name.str->text, "");
+    Value_Free(&name);
+
+    Call("layer_depth", {Num(c), Num(200)});
+    EXPECT_EQ(CallArray("layer_get_all", {}), (std::vector<double>{a, b, c}));
+    Call("layer_destroy", {Text("sky")});
+    EXPECT_EQ(CallArray("layer_get_all", {}), (std::vector<double>{b, c}));
+    EXPECT_EQ(Call("layer_create", {}), -1);
+    EXPECT_NE(TakeError().find("layer_create() - must have at least 1 argument"), std::string::npos);
+}
+
+TEST_F(LayerBuiltins, PropertiesAndTheirDefaults)
+{
+    const double l = Call("layer_create", {Num(0)});
+    const struct {
+        const char* setter;
+        const char* getter;
+        double value, missing;
+    } kCases[] = {
+        {"layer_x", "layer_get_x", 12.5, 0},
+        {"layer_y", "layer_get_y", -3, 0},
+        {"layer_hspeed", "layer_get_hspeed", 0.25, 0},
+        {"layer_vspeed", "layer_get_vspeed", -2, 0},
+        {"layer_set_visible", "layer_get_visible", 0, 0},
+        {"layer_script_begin", "layer_get_script_begin", 4, -1},
+        {"layer_script_end", "layer_get_script_end", 6, -1},
+        {"layer_shader", "layer_get_shader", 2, -1},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(Call(c.setter, {Num(l), Num(c.value)}), -1) << c.setter;
+        EXPECT_EQ(Call(c.getter, {Num(l)}), c.value) << c.getter;
+        EXPECT_EQ(Call(c.getter, {Num(l + 50)}), c.missing) << c.getter;
+        Call(c.getter, {});
+        EXPECT_NE(TakeError().find(std::string(c.getter) + "() - wrong number of arguments"), std::string::npos);
+    }
+}
+
+TEST_F(LayerBuiltins, TheTargetRoomRedirectsTheBuiltins)
+{
+    Room_Init();
+    const int32_t other = Room_Add();
+    Value r;
+    CallInto(&r, "layer_set_target_room", {Num(other)});
+    EXPECT_EQ(Value_Kind(&r), KIND_UNDEFINED) << "sets no result";
+    EXPECT_EQ(Call("layer_get_target_room", {}), other);
+    const double l = Call("layer_create", {Num(3), Text("elsewhere")});
+    EXPECT_NE(Layer_FindInRoom(Room_Get(other), int32_t(l)), nullptr);
+    EXPECT_EQ(Layer_FindInRoom(&room, int32_t(l)), nullptr);
+    CallInto(&r, "layer_reset_target_room", {});
+    EXPECT_EQ(Call("layer_exists", {Num(l)}), 0);
+    CallInto(&r, "layer_set_target_room", {Num(999)});  // no such room: the running room
+    EXPECT_EQ(Call("layer_exists", {Num(l)}), 0);
+    Room_TargetRoom = -1;
+    Room_FreeAll();
+}
+
+TEST_F(LayerBuiltins, ElementsAreListedMovedAndDestroyed)
+{
+    const double l = Call("layer_create", {Num(0)});
+    const double m = Call("layer_create", {Num(1)});
+    const double s = Call("layer_sprite_create", {Num(l), Num(4), Num(5), Num(2)});
+    const double t = Call("layer_tilemap_create", {Num(l), Num(0), Num(0), Num(-1), Num(3), Num(2)});
+    EXPECT_EQ(CallArray("layer_get_all_elements", {Num(l)}), (std::vector<double>{t, s}));
+    EXPECT_EQ(Call("layer_get_element_type", {Num(s)}), kLayerSprite);
+    EXPECT_EQ(Call("layer_get_element_type", {Num(t)}), kLayerTilemap);
+    EXPECT_EQ(Call("layer_get_element_layer", {Num(t)}), l);
+    Call("layer_element_move", {Num(t), Num(m)});
+    EXPECT_EQ(Call("layer_get_element_layer", {Num(t)}), m);
+    Call("layer_sprite_destroy", {Num(t)});  // any kind goes
+    EXPECT_EQ(Call("layer_get_element_type", {Num(t)}), -1);
+    EXPECT_EQ(CallArray("layer_get_all_elements", {Num(m)}), std::vector<double>{});
+    EXPECT_EQ(Call("layer_sprite_create", {Num(77), Num(0), Num(0), Num(0)}), -1);
+    EXPECT_EQ(Call("layer_tilemap_create", {Num(l), Num(0), Num(0), Num(-1), Num(100000), Num(100000)}), -1)
+        << "a size past the cap is refused";
+    EXPECT_EQ(CallArray("layer_get_all_elements", {Num(l)}), std::vector<double>{s});
+}
+
+TEST_F(LayerBuiltins, TilemapCells)
+{
+    const int32_t set = Background_AddEmpty();
+    CBackground* b = Background_Data(set);
+    b->tileWidth = 16;
+    b->tileHeight = 16;
+    b->tileCount = 3;
+    const double l = Call("layer_create", {Num(0)});
+    const double t = Call("layer_tilemap_create", {Num(l), Num(0), Num(0), Num(set), Num(4), Num(2)});
+    ASSERT_GE(t, 0);
+    const double mirrored2 = double(0x10000000u | 2);
+    EXPECT_EQ(Call("tilemap_set", {Num(t), Num(mirrored2), Num(3), Num(1)}), 1);
+    EXPECT_EQ(Call("tilemap_get", {Num(t), Num(3), Num(1)}), mirrored2);
+    EXPECT_EQ(Call("tilemap_set", {Num(t), Num(3), Num(0), Num(0)}), 0) << "index 3 of 3 tiles";
+    EXPECT_EQ(Call("tilemap_get", {Num(t), Num(0), Num(0)}), 0);
+    EXPECT_EQ(Call("tilemap_set", {Num(t), Num(1), Num(4), Num(0)}), 0);
+    EXPECT_EQ(Call("tilemap_get", {Num(t), Num(4), Num(0)}), -1);
+
+    EXPECT_EQ(Call("tilemap_get_at_pixel", {Num(t), Num(63.5), Num(31)}), mirrored2);
+    EXPECT_EQ(Call("tilemap_get_at_pixel", {Num(t), Num(64), Num(0)}), -1) << "the right edge";
+    EXPECT_EQ(Call("tilemap_get_cell_x_at_pixel", {Num(t), Num(40), Num(20)}), 2);
+    EXPECT_EQ(Call("tilemap_get_cell_y_at_pixel", {Num(t), Num(40), Num(20)}), 1);
+    Call("layer_x", {Num(l), Num(100)});
+    EXPECT_EQ(Call("tilemap_get_at_pixel", {Num(t), Num(163), Num(31)}), mirrored2) << "the layer offset counts";
+    EXPECT_EQ(Call("tilemap_set_at_pixel", {Num(t), Num(1), Num(100), Num(0)}), 1);
+    EXPECT_EQ(Call("tilemap_get", {Num(t), Num(0), Num(0)}), 1);
+
+    Call("tilemap_set_width", {Num(t), Num(0)});
+    EXPECT_EQ(Call("tilemap_get_width", {Num(t)}), 1);
+    EXPECT_EQ(Call("tilemap_get", {Num(t), Num(0), Num(0)}), 1);
+    Call("tilemap_clear", {Num(t), Num(2)});
+    EXPECT_EQ(Call("tilemap_get", {Num(t), Num(0), Num(1)}), 2);
+    Call("tilemap_set_mask", {Num(t), Num(0x7FFFF)});
+    EXPECT_EQ(Call("tilemap_get_mask", {Num(t)}), double(0x7FFFF));
+
+    Console_TakeCapture();
+    Console_BeginCapture();
+    EXPECT_EQ(Call("tilemap_get", {Num(t + 40), Num(0), Num(0)}), -1);
+    EXPECT_NE(Console_TakeCapture().find("tilemap_get() - couldn't find specified tilemap\n"), std::string::npos);
+    Console_BeginCapture();
+}
+
+TEST_F(LayerBuiltins, ForcedDrawDepth)
+{
+    EXPECT_EQ(Call("layer_is_draw_depth_forced", {}), 0);
+    Value r;
+    CallInto(&r, "layer_force_draw_depth", {Num(1), Num(-20)});
+    EXPECT_EQ(Value_Kind(&r), KIND_UNDEFINED) << "sets no result";
+    EXPECT_EQ(Call("layer_is_draw_depth_forced", {}), 1);
+    EXPECT_EQ(Call("layer_get_forced_depth", {}), -20);
+    CallInto(&r, "layer_force_draw_depth", {Num(0)});
+    EXPECT_NE(TakeError().find("layer_force_draw_depth() - takes two parameters"), std::string::npos);
+    EXPECT_EQ(Call("layer_is_draw_depth_forced", {}), 1);
+    CallInto(&r, "layer_force_draw_depth", {Num(0), Num(0)});
+    EXPECT_EQ(Call("layer_is_draw_depth_forced", {}), 0);
+}
+
+}  // namespace
