@@ -16,6 +16,7 @@
 #include "runner/layer/layers.h"
 #include "runner/layer/tile_functions.h"
 #include "runner/object/instance.h"
+#include "runner/object/world.h"
 #include "runner/run/register_builtins.h"
 #include "runner/run/rooms.h"
 
@@ -24,20 +25,9 @@ int32_t Layer_ForcedDepth = 0;
 
 namespace {
 
-void SetNumber(Value* result, double v)
-{
-    if (Value_NeedsFree(result)) Value_Free(result);
-    result->real = v;
-    result->flags = 0;
-    result->kind = KIND_NUMBER;
-}
+void SetNumber(Value* result, double v) { Layer_SetNumber(result, v); }
 
-bool CountIs(int32_t argc, int32_t wanted, const char* message)
-{
-    if (argc == wanted) return true;
-    Error_Show(message, false);
-    return false;
-}
+bool CountIs(int32_t argc, int32_t wanted, const char* message) { return Layer_CheckCount(argc, wanted, message); }
 
 CLayer* LayerArg(CGameRoom* room, const Value* args, int n)
 {
@@ -344,6 +334,163 @@ void F_LayerElementDestroy(Value* result, CInstance*, CInstance*, int32_t argc, 
     Layer_DestroyElement(Room_GetOrCurrent(), Arg_GetInt32(args, 0), true, false);
 }
 
+// ---- element properties ----
+
+// A property of sprite or background elements: the setter reads argument 1.
+struct ElementField {
+    const char* setter;
+    const char* getter;
+    double getterDefault;
+    void (*write)(CLayerElement*, const Value*);
+    double (*read)(const CLayerElement*);
+};
+
+const ElementField kSpriteFields[] = {
+    {"layer_sprite_change", "layer_sprite_get_sprite", -1,
+     [](CLayerElement* e, const Value* a) { e->sprite = Arg_GetInt32(a, 1); },
+     [](const CLayerElement* e) { return double(e->sprite); }},
+    {"layer_sprite_index", "layer_sprite_get_index", -1,
+     [](CLayerElement* e, const Value* a) { e->imageIndex = Arg_GetFloat(a, 1); },
+     [](const CLayerElement* e) { return double(e->imageIndex); }},
+    {"layer_sprite_speed", "layer_sprite_get_speed", 0,
+     [](CLayerElement* e, const Value* a) { e->imageSpeed = Arg_GetFloat(a, 1); },
+     [](const CLayerElement* e) { return double(e->imageSpeed); }},
+    {"layer_sprite_xscale", "layer_sprite_get_xscale", 1,
+     [](CLayerElement* e, const Value* a) { e->xscale = Arg_GetFloat(a, 1); },
+     [](const CLayerElement* e) { return double(e->xscale); }},
+    {"layer_sprite_yscale", "layer_sprite_get_yscale", 1,
+     [](CLayerElement* e, const Value* a) { e->yscale = Arg_GetFloat(a, 1); },
+     [](const CLayerElement* e) { return double(e->yscale); }},
+    {"layer_sprite_angle", "layer_sprite_get_angle", 0,
+     [](CLayerElement* e, const Value* a) { e->angle = Arg_GetFloat(a, 1); },
+     [](const CLayerElement* e) { return double(e->angle); }},
+    {"layer_sprite_blend", "layer_sprite_get_blend", 0,
+     [](CLayerElement* e, const Value* a) { e->blend = uint32_t(Arg_GetInt32(a, 1)); },
+     [](const CLayerElement* e) { return double(e->blend); }},
+    {"layer_sprite_alpha", "layer_sprite_get_alpha", 0,
+     [](CLayerElement* e, const Value* a) { e->alpha = Arg_GetFloat(a, 1); },
+     [](const CLayerElement* e) { return double(e->alpha); }},
+    {"layer_sprite_x", "layer_sprite_get_x", 0, [](CLayerElement* e, const Value* a) { e->x = Arg_GetFloat(a, 1); },
+     [](const CLayerElement* e) { return double(e->x); }},
+    {"layer_sprite_y", "layer_sprite_get_y", 0, [](CLayerElement* e, const Value* a) { e->y = Arg_GetFloat(a, 1); },
+     [](const CLayerElement* e) { return double(e->y); }},
+};
+
+template <size_t N>
+void F_SpriteSet(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    const ElementField& f = kSpriteFields[N];
+    SetNumber(result, -1);
+    if (!CountIs(argc, 2, (std::string(f.setter) + "() - wrong number of arguments").c_str())) return;
+    if (CLayerElement* e = ElementArg(Room_GetOrCurrent(), args, 0, kLayerSprite)) f.write(e, args);
+}
+
+template <size_t N>
+void F_SpriteGet(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    const ElementField& f = kSpriteFields[N];
+    SetNumber(result, f.getterDefault);
+    if (!CountIs(argc, 1, (std::string(f.getter) + "() - wrong number of arguments").c_str())) return;
+    if (CLayerElement* e = ElementArg(Room_GetOrCurrent(), args, 0, kLayerSprite)) SetNumber(result, f.read(e));
+}
+
+template <size_t... I>
+void RegisterSpriteFields(std::index_sequence<I...>)
+{
+    ((Builtin_Register(kSpriteFields[I].setter, F_SpriteSet<I>, 2, 1),
+      Builtin_Register(kSpriteFields[I].getter, F_SpriteGet<I>, 1, 1)),
+     ...);
+}
+
+// 1 when the layer holds an element of that id and kind.
+template <int32_t Kind>
+void F_ElementExists(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    SetNumber(result, 0);
+    if (argc != 2) {
+        Error_Show(Kind == kLayerSprite ? "layer_sprite_exists() - wrong number of arguments"
+                   : Kind == kLayerTilemap ? "layer_tilemap_exists() - wrong number of arguments"
+                                           : "layer_background_exists() - wrong number of arguments",
+                   false);
+        return;
+    }
+    CGameRoom* room = Room_GetOrCurrent();
+    const CLayerElement* e = LayerElement_FindById(LayerArg(room, args, 0), Arg_GetInt32(args, 1));
+    SetNumber(result, e && e->kind == Kind ? 1 : 0);
+}
+
+void F_LayerInstanceGetInstance(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    SetNumber(result, -1);
+    if (!CountIs(argc, 1, "layer_instance_get_instance() - wrong number of arguments")) return;
+    const CLayerElement* e = ElementArg(Room_GetOrCurrent(), args, 0, 0);
+    if (!e) return;
+    SetNumber(result, e->kind == kLayerInstance ? e->instanceId : -4);
+}
+
+void F_LayerHasInstance(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    SetNumber(result, -1);
+    if (!CountIs(argc, 2, "layer_has_instance() - wrong number of arguments")) return;
+    CGameRoom* room = Room_GetOrCurrent();
+    if (!room) return;
+    CLayer* l = LayerArg(room, args, 0);
+    if (!l) return g_DebugConsole->Output("layer_has_instance() - could not find specified layer in current room\n");
+    const int32_t which = Arg_GetInt32(args, 1);
+    if (which >= 100000) {
+        const CInstance* i = Instance_Find(which);
+        if (!i) return g_DebugConsole->Output("layer_has_instance() - could not find specified instance\n");
+        if (i->on_layer && i->layer == l->id) SetNumber(result, 1);
+        return;
+    }
+    for (const CLayerElement* e = l->first; e; e = e->next)
+        if (e->kind == kLayerInstance && e->instance &&
+            (e->instance->object_index == which || Object_IsDescendantOf(e->instance->object_index, which))) {
+            SetNumber(result, 1);
+            return;
+        }
+}
+
+void F_LayerAddInstance(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    SetNumber(result, -1);
+    if (!CountIs(argc, 2, "layer_add_instance() - wrong number of arguments")) return;
+    CGameRoom* room = Room_GetOrCurrent();
+    CLayer* l = LayerArg(room, args, 0);
+    if (!l) return Error_Show("layer_add_instance() - could not find specified layer in current room", false);
+    const int32_t id = Arg_GetInt32(args, 1);
+    if (room == Run_CurrentRoom) {
+        CInstance* i = Instance_Find(id);
+        if (!i) return Error_Show("layer_add_instance() - could not find specified instance", false);
+        Layer_RemoveInstance(room, i);
+        Layer_AddInstance(room, l, i);
+        return;
+    }
+    Layer_DetachInstanceId(room, Layer_FindInRoom(room, Layer_FindInstanceLayerId(room, id)), id);
+    CLayerElement* e = LayerElement_New(kLayerInstance);
+    e->instanceId = id;
+    Layer_AddNewElement(room, l, e, false);
+}
+
+void F_LayerDestroyInstances(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    SetNumber(result, -1);
+    if (!CountIs(argc, 1, "layer_destroy_instances() - takes one argument")) return;
+    CGameRoom* room = Room_GetOrCurrent();
+    CLayer* l = LayerArg(room, args, 0);
+    if (!l) return g_DebugConsole->Output("layer_destroy_instances() - can't find specified layer\n");
+    // Destroy events may change the list: start again from the first each time.
+    for (bool again = true; again;) {
+        again = false;
+        for (CLayerElement* e = l->first; e; e = e->next)
+            if (e->kind == kLayerInstance) {
+                Layer_RemoveElement(room, l, e, true);
+                again = true;
+                break;
+            }
+    }
+}
+
 // ---- tilemaps ----
 
 // The tilemap an element id names, with a console line when none.
@@ -560,6 +707,13 @@ void Layer_RegisterBuiltins()
         {"layer_sprite_destroy", F_LayerElementDestroy<1>, 1},
         {"layer_tilemap_destroy", F_LayerElementDestroy<2>, 1},
         {"layer_tile_destroy", F_LayerElementDestroy<3>, 1},
+        {"layer_sprite_exists", F_ElementExists<kLayerSprite>, 2},
+        {"layer_background_exists", F_ElementExists<kLayerBackground>, 2},
+        {"layer_tilemap_exists", F_ElementExists<kLayerTilemap>, 2},
+        {"layer_instance_get_instance", F_LayerInstanceGetInstance, 1},
+        {"layer_has_instance", F_LayerHasInstance, 2},
+        {"layer_add_instance", F_LayerAddInstance, 2},
+        {"layer_destroy_instances", F_LayerDestroyInstances, 1},
         {"tilemap_get", F_TilemapGet, 3},
         {"tilemap_set", F_TilemapSet, 4},
         {"tilemap_get_at_pixel", F_TilemapGetAtPixel, 3},
@@ -583,5 +737,6 @@ void Layer_RegisterBuiltins()
     };
     for (const auto& e : kEntries) Builtin_Register(e.name, e.function, e.count, 1);
     RegisterLayerFields(std::make_index_sequence<std::size(kLayerFields)>());
+    RegisterSpriteFields(std::make_index_sequence<std::size(kSpriteFields)>());
     Tile_RegisterBuiltins();
 }

@@ -6,6 +6,7 @@
 
 #include "runner/background/background.h"
 #include "runner/core/console.h"
+#include "runner/core/thread.h"
 #include "runner/core/memory.h"
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
@@ -13,6 +14,7 @@
 #include "runner/run/game_data.h"
 #include "runner/run/rooms.h"
 #include "runner/run/run.h"
+#include "runner/sprite/sprite.h"
 
 int32_t Layer_LargestLoadedId = 0;
 int32_t Layer_LastIssuedId = 0;
@@ -486,25 +488,43 @@ void Layer_RemoveInstance(CGameRoom* room, CInstance* instance)
     Layer_DetachInstance(room, l, instance);
 }
 
+namespace {
+
+// Takes the instance element of that id off the layer; false when the layer
+// does not hold it.
+bool DetachElement(CGameRoom* room, CLayer* layer, int32_t instanceId)
+{
+    RoomLayers* r = room->layers;
+    CLayerElement* e = Lookup(&r->instanceElements, instanceId);
+    if (!e || !e->layer) return false;
+    if (e->layer != layer) {
+        g_DebugConsole->Output("Layer system integrity compromised, instance %d not on layer %d\n", instanceId,
+                               layer->id);
+        return false;
+    }
+    Forget(&r->elements, e->id);
+    Forget(&r->instanceElements, instanceId);
+    if (r->cache == e) r->cache = nullptr;
+    UnlinkElement(layer, e);
+    g_Elements.Give(e);
+    return true;
+}
+
+}  // namespace
+
 void Layer_DetachInstance(CGameRoom* room, CLayer* layer, CInstance* instance)
 {
     if (!room || !room->layers || !layer || !instance || !instance->on_layer) return;
-    RoomLayers* r = room->layers;
-    CLayerElement* e = Lookup(&r->instanceElements, instance->id);
-    if (!e || !e->layer) return;
-    if (e->layer != layer) {
-        g_DebugConsole->Output("Layer system integrity compromised, instance %d not on layer %d\n", instance->id,
-                               layer->id);
-        return;
-    }
-    Forget(&r->elements, e->id);
-    Forget(&r->instanceElements, instance->id);
-    UnlinkElement(layer, e);
-    g_Elements.Give(e);
+    if (!DetachElement(room, layer, instance->id)) return;
     instance->on_layer = 0;
     instance->layer = -1;
-    if (r->cache == e) r->cache = nullptr;
     DropIfEmptyDynamic(room, layer);
+}
+
+void Layer_DetachInstanceId(CGameRoom* room, CLayer* layer, int32_t instanceId)
+{
+    if (!room || !room->layers || !layer || instanceId == -1) return;
+    if (DetachElement(room, layer, instanceId)) DropIfEmptyDynamic(room, layer);
 }
 
 void Layer_UpdateInstanceDepth(CGameRoom* room, CInstance* instance)
@@ -541,6 +561,48 @@ void Layer_MoveDeactivatedToEnd(CLayer* layer)
             LinkElement(layer, e, true);
         }
         e = previous;
+    }
+}
+
+// ---- every frame ----
+
+namespace {
+
+// Advances an image index and wraps it once into the sprite's frames.
+float Animate(float index, float speed, int32_t speedType, int32_t sprite, double rate)
+{
+    if (speedType == 1) index += speed;
+    else if (rate != 0) index = float(double(index) + double(speed) / rate);
+    const CSprite* s = Sprite_Data(sprite);
+    const float n = s ? float(s->frameCount) : 0.0f;
+    if (index >= n) index -= n;
+    else if (index < 0) index += n;
+    return index;
+}
+
+}  // namespace
+
+void Room_UpdateLayers(CGameRoom* room)
+{
+    if (!Run_LayeredRooms || !room || !room->layers) return;
+    const double rate = TimingSource_GetRate(&g_GlobalTiming);
+    for (CLayer* l = room->layers->first; l; l = l->next) {
+        l->x += l->hspeed;
+        l->y += l->vspeed;
+        for (CLayerElement* e = l->first; e; e = e->next) {
+            if (e->kind == kLayerInstance && e->instance && e->instance->deactivated) break;
+            if (e->kind == kLayerBackground && e->settings) {
+                LayerBackgroundData* b = e->settings;
+                b->imageIndex = Animate(b->imageIndex, b->imageSpeed, b->speedType, b->sprite, rate);
+            } else if (e->kind == kLayerSprite) {
+                e->imageIndex = Animate(e->imageIndex, e->imageSpeed, e->speedType, e->sprite, rate);
+            } else if (e->kind == kLayerTilemap) {
+                const CBackground* set = Background_Data(e->tileset);
+                if (!set || set->frameTime == 0 || rate == 0 || set->framesPerTile <= 0) continue;
+                const double advance = (1000000.0 / double(set->frameTime)) / rate;
+                e->frame = float(std::fmod(double(e->frame) + advance, double(set->framesPerTile)));
+            }
+        }
     }
 }
 

@@ -148,9 +148,16 @@ void Layer_AddInstance(CGameRoom* room, CLayer* layer, CInstance* instance);
 void Layer_PlaceInstance(CGameRoom* room, CInstance* instance);
 void Layer_RemoveInstance(CGameRoom* room, CInstance* instance);
 void Layer_DetachInstance(CGameRoom* room, CLayer* layer, CInstance* instance);
+// The same for an instance id, leaving the instance itself alone (for a
+// room that is not running).
+void Layer_DetachInstanceId(CGameRoom* room, CLayer* layer, int32_t instanceId);
 void Layer_UpdateInstanceDepth(CGameRoom* room, CInstance* instance);
 void Layer_UpdateInstanceOrder(CGameRoom* room, CInstance* instance);
 void Layer_MoveDeactivatedToEnd(CLayer* layer);
+
+// Once per frame in layer-format data: layers move by their speeds, sprite
+// and background elements animate, tilemaps step through their frames.
+void Room_UpdateLayers(CGameRoom* room);
 
 // Tilemaps. Sizes whose cell count passes this are refused.
 constexpr int64_t kTilemapMaxCells = int64_t(1) << 24;

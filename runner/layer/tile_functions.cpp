@@ -15,15 +15,24 @@
 
 uint32_t Tile_GlobalMask = 0x7FFFFFFF;
 
-namespace {
-
-void SetNumber(Value* result, double v)
+void Layer_SetNumber(Value* result, double v)
 {
     if (Value_NeedsFree(result)) Value_Free(result);
     result->real = v;
     result->flags = 0;
     result->kind = KIND_NUMBER;
 }
+
+bool Layer_CheckCount(int32_t argc, int32_t wanted, const char* message)
+{
+    if (argc == wanted) return true;
+    Error_Show(message, false);
+    return false;
+}
+
+namespace {
+
+void SetNumber(Value* result, double v) { Layer_SetNumber(result, v); }
 
 float F(const Value* args, int n) { return float(Arg_GetReal(args, n)); }
 
@@ -174,12 +183,7 @@ void F_TileLayerFind(Value* result, CInstance*, CInstance*, int32_t, Value* args
 
 // ---- cell words ----
 
-bool CountIs(int32_t argc, int32_t wanted, const char* message)
-{
-    if (argc == wanted) return true;
-    Error_Show(message, false);
-    return false;
-}
+bool CountIs(int32_t argc, int32_t wanted, const char* message) { return Layer_CheckCount(argc, wanted, message); }
 
 uint32_t Cell(const Value* args) { return Arg_GetUInt32(args, 0); }
 

@@ -12,3 +12,9 @@ constexpr uint32_t kTileRotate = 0x40000000;
 extern uint32_t Tile_GlobalMask;
 
 void Tile_RegisterBuiltins();
+
+struct Value;
+// Shared by the layer and tile builtins: the result becomes a number; a
+// wrong argument count shows the message and gives false.
+void Layer_SetNumber(Value* result, double v);
+bool Layer_CheckCount(int32_t argc, int32_t wanted, const char* message);

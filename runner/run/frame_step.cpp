@@ -22,6 +22,7 @@
 #include "runner/io/network.h"
 #include "runner/run/room.h"
 #include "runner/run/room_change.h"
+#include "runner/layer/layers.h"
 #include "runner/run/rooms.h"
 #include "runner/run/run.h"
 #include "runner/run/saved_game.h"
@@ -416,7 +417,10 @@ void Run_FrameStep()
         DrawRoom();
         Run_ProcessPending();
     }
-    if (Run_CurrentRoom) Room_ScrollBackgrounds(Run_CurrentRoom);
+    if (Run_CurrentRoom) {
+        Room_ScrollBackgrounds(Run_CurrentRoom);
+        Room_UpdateLayers(Run_CurrentRoom);
+    }
     Run_ProcessPending();
     ++Run_StepCount;
 }

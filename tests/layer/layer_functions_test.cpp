@@ -12,6 +12,8 @@
 #include "runner/code/value.h"
 #include "runner/core/console.h"
 #include "runner/layer/layers.h"
+#include "runner/object/instance.h"
+#include "runner/run/run.h"
 #include "runner/run/register_builtins.h"
 #include "runner/run/rooms.h"
 #include "support/builtin_index.h"
@@ -242,6 +244,77 @@ TEST_F(LayerBuiltins, TilemapCells)
     EXPECT_EQ(Call("tilemap_get", {Num(t + 40), Num(0), Num(0)}), -1);
     EXPECT_NE(Console_TakeCapture().find("tilemap_get() - couldn't find specified tilemap\n"), std::string::npos);
     Console_BeginCapture();
+}
+
+TEST_F(LayerBuiltins, SpriteElementProperties)
+{
+    const double l = Call("layer_create", {Num(0)});
+    const double s = Call("layer_sprite_create", {Num(l), Num(3), Num(4), Num(7)});
+    const double t = Call("layer_tilemap_create", {Num(l), Num(0), Num(0), Num(-1), Num(1), Num(1)});
+    EXPECT_EQ(Call("layer_sprite_get_x", {Num(s)}), 3);
+    EXPECT_EQ(Call("layer_sprite_get_sprite", {Num(s)}), 7);
+    const struct {
+        const char* setter;
+        const char* getter;
+        double value, missing;
+    } kCases[] = {
+        {"layer_sprite_change", "layer_sprite_get_sprite", 2, -1}, {"layer_sprite_index", "layer_sprite_get_index", 1.5, -1},
+        {"layer_sprite_speed", "layer_sprite_get_speed", 0.5, 0},  {"layer_sprite_xscale", "layer_sprite_get_xscale", -2, 1},
+        {"layer_sprite_yscale", "layer_sprite_get_yscale", 3, 1},  {"layer_sprite_angle", "layer_sprite_get_angle", 45, 0},
+        {"layer_sprite_blend", "layer_sprite_get_blend", 0xFF00FF, 0}, {"layer_sprite_alpha", "layer_sprite_get_alpha", 0.5, 0},
+        {"layer_sprite_x", "layer_sprite_get_x", -8, 0},           {"layer_sprite_y", "layer_sprite_get_y", 9, 0},
+    };
+    for (const auto& c : kCases) {
+        Call(c.setter, {Num(s), Num(c.value)});
+        EXPECT_EQ(Call(c.getter, {Num(s)}), c.value) << c.getter;
+        EXPECT_EQ(Call(c.getter, {Num(t)}), c.missing) << c.getter << " of a tilemap";
+        Call(c.setter, {Num(t), Num(c.value)});  // another kind: nothing changes
+    }
+    EXPECT_EQ(Call("tilemap_get_x", {Num(t)}), 0);
+    EXPECT_EQ(Call("layer_sprite_exists", {Num(l), Num(s)}), 1);
+    EXPECT_EQ(Call("layer_sprite_exists", {Num(l), Num(t)}), 0);
+    EXPECT_EQ(Call("layer_tilemap_exists", {Num(l), Num(t)}), 1);
+    EXPECT_EQ(Call("layer_background_exists", {Num(l), Num(s)}), 0);
+    EXPECT_EQ(Call("layer_instance_get_instance", {Num(s)}), -4);
+}
+
+TEST_F(LayerBuiltins, InstancesJoinLeaveAndDieWithLayers)
+{
+    Run_LayeredRooms = true;
+    NextInstanceId = 100000;
+    const double a = Call("layer_create", {Num(10), Text("a")});
+    const double b = Call("layer_create", {Num(20), Text("b")});
+    CInstance* i = Room_CreateInstance(&room, 0, 0, -1);
+    CInstance* j = Room_CreateInstance(&room, 0, 0, -1);
+    ASSERT_TRUE(i->on_layer) << "placed on the dynamic layer of depth 0";
+    Call("layer_add_instance", {Num(a), Num(i->id)});
+    Call("layer_add_instance", {Text("a"), Num(j->id)});
+    EXPECT_EQ(i->layer, a);
+    EXPECT_EQ(i->depth, 10.0f);
+    EXPECT_EQ(Layer_FindByDepth(&room, 0, true), nullptr) << "the emptied dynamic layer is gone";
+    EXPECT_EQ(Call("layer_has_instance", {Num(a), Num(i->id)}), 1);
+    EXPECT_EQ(Call("layer_has_instance", {Num(b), Num(i->id)}), -1);
+    EXPECT_EQ(Call("layer_has_instance", {Num(a), Num(i->object_index)}), 1) << "by object";
+    EXPECT_EQ(Call("layer_has_instance", {Num(b), Num(i->object_index)}), -1) << "by object";
+
+    const std::vector<double> elements = CallArray("layer_get_all_elements", {Num(a)});
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_EQ(Call("layer_instance_get_instance", {Num(elements[0])}), j->id);
+
+    Call("layer_add_instance", {Num(b), Num(j->id)});
+    EXPECT_EQ(j->layer, b);
+    EXPECT_EQ(j->depth, 20.0f);
+    Call("layer_add_instance", {Num(b), Num(999999)});
+    EXPECT_NE(TakeError().find("layer_add_instance() - could not find specified instance"), std::string::npos);
+
+    Call("layer_depth", {Num(b), Num(-7)});
+    EXPECT_EQ(j->depth, -7.0f) << "bound instances follow their layer's depth";
+
+    Call("layer_destroy_instances", {Num(a)});
+    EXPECT_TRUE(i->marked);
+    EXPECT_FALSE(j->marked);
+    EXPECT_EQ(CallArray("layer_get_all_elements", {Num(a)}), std::vector<double>{});
+    Run_LayeredRooms = false;
 }
 
 TEST_F(LayerBuiltins, ForcedDrawDepth)

@@ -7,6 +7,7 @@
 
 #include "runner/background/background.h"
 #include "runner/core/console.h"
+#include "runner/core/thread.h"
 #include "runner/layer/layers.h"
 #include "runner/object/instance.h"
 #include "runner/run/rooms.h"
@@ -306,6 +307,39 @@ TEST_F(Layers, ClearingTheRoomUnbindsWithoutDestroying)
     EXPECT_FALSE(a->marked);
     EXPECT_FALSE(a->on_layer);
     EXPECT_EQ(Layer_FindInRoom(room, 1), nullptr);
+}
+
+TEST_F(Layers, EveryFrameLayersMoveAndTilemapsAnimate)
+{
+    const int32_t set = Background_AddEmpty();
+    Background_Data(set)->frameTime = 1000000 / 15;  // 15 frames a second
+    Background_Data(set)->framesPerTile = 4;
+    TimingSource_SetRate(&g_GlobalTiming, 60);
+    CLayer* l = Layer_Create(room, 0, nullptr);
+    l->hspeed = 1.5f;
+    l->vspeed = -2;
+    CLayerElement* t = LayerElement_New(kLayerTilemap);
+    t->tileset = set;
+    Layer_AddNewElement(room, l, t, true);
+    // Behind the element of a deactivated instance: the walk never gets here.
+    CInstance* sleeper = NewInstance();
+    Layer_AddInstance(room, l, sleeper);
+    sleeper->deactivated = 1;
+    Layer_MoveDeactivatedToEnd(l);
+    CLayerElement* hidden = LayerElement_New(kLayerSprite);
+    hidden->id = Layer_NextElementId++;
+    hidden->speedType = 1;
+    Layer_AddElement(room, l, hidden, true);
+
+    for (int n = 0; n < 17; ++n) Room_UpdateLayers(room);
+    EXPECT_FLOAT_EQ(l->x, 25.5f);
+    EXPECT_FLOAT_EQ(l->y, -34);
+    EXPECT_NEAR(t->frame, 0.25f, 1e-4) << "17 quarter frames wrap at 4";
+    EXPECT_EQ(hidden->imageIndex, 0);
+
+    Run_LayeredRooms = false;
+    Room_UpdateLayers(room);
+    EXPECT_FLOAT_EQ(l->x, 25.5f) << "old-style data moves no layers";
 }
 
 TEST_F(Layers, TilemapResizeKeepsCellsAndRefusesHugeSizes)
