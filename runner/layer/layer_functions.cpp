@@ -376,30 +376,148 @@ const ElementField kSpriteFields[] = {
      [](const CLayerElement* e) { return double(e->y); }},
 };
 
-template <size_t N>
-void F_SpriteSet(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+// Tile elements keep their blend with red and blue exchanged.
+uint32_t SwapRedBlue(uint32_t c) { return (c & 0xFF00FF00u) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF); }
+
+#define BG(field) e->settings->field
+const ElementField kBackgroundFields[] = {
+    {"layer_background_visible", "layer_background_get_visible", 1,
+     [](CLayerElement* e, const Value* a) { BG(visible) = Arg_GetBool(a, 1); },
+     [](const CLayerElement* e) { return BG(visible) ? 1.0 : 0.0; }},
+    {"layer_background_sprite", "layer_background_get_sprite", -1,
+     [](CLayerElement* e, const Value* a) { BG(sprite) = Arg_GetInt32(a, 1); },
+     [](const CLayerElement* e) { return double(BG(sprite)); }},
+    {"layer_background_htiled", "layer_background_get_htiled", 0,
+     [](CLayerElement* e, const Value* a) { BG(htiled) = Arg_GetBool(a, 1); },
+     [](const CLayerElement* e) { return BG(htiled) ? 1.0 : 0.0; }},
+    {"layer_background_vtiled", "layer_background_get_vtiled", 0,
+     [](CLayerElement* e, const Value* a) { BG(vtiled) = Arg_GetBool(a, 1); },
+     [](const CLayerElement* e) { return BG(vtiled) ? 1.0 : 0.0; }},
+    {"layer_background_stretch", "layer_background_get_stretch", 0,
+     [](CLayerElement* e, const Value* a) { BG(stretch) = Arg_GetBool(a, 1); },
+     [](const CLayerElement* e) { return BG(stretch) ? 1.0 : 0.0; }},
+    {"layer_background_xscale", "layer_background_get_xscale", 1,
+     [](CLayerElement* e, const Value* a) { BG(xscale) = Arg_GetFloat(a, 1); },
+     [](const CLayerElement* e) { return double(BG(xscale)); }},
+    {"layer_background_yscale", "layer_background_get_yscale", 1,
+     [](CLayerElement* e, const Value* a) { BG(yscale) = Arg_GetFloat(a, 1); },
+     [](const CLayerElement* e) { return double(BG(yscale)); }},
+    {"layer_background_blend", "layer_background_get_blend", 0,
+     [](CLayerElement* e, const Value* a) { BG(blend) = uint32_t(Arg_GetInt32(a, 1)); },
+     [](const CLayerElement* e) { return double(int32_t(BG(blend))); }},
+    {"layer_background_alpha", "layer_background_get_alpha", 0,
+     [](CLayerElement* e, const Value* a) { BG(alpha) = Arg_GetFloat(a, 1); },
+     [](const CLayerElement* e) { return double(BG(alpha)); }},
+    {"layer_background_index", "layer_background_get_index", -1,
+     [](CLayerElement* e, const Value* a) { BG(imageIndex) = Arg_GetFloat(a, 1); },
+     [](const CLayerElement* e) { return double(BG(imageIndex)); }},
+    {"layer_background_speed", "layer_background_get_speed", 0,
+     [](CLayerElement* e, const Value* a) { BG(imageSpeed) = Arg_GetFloat(a, 1); },
+     [](const CLayerElement* e) { return double(BG(imageSpeed)); }},
+};
+#undef BG
+
+const ElementField kTileFields[] = {
+    {"layer_tile_change", "layer_tile_get_sprite", -1,
+     [](CLayerElement* e, const Value* a) { e->sprite = Arg_GetInt32(a, 1); },
+     [](const CLayerElement* e) { return double(e->sprite); }},
+    {"layer_tile_xscale", "layer_tile_get_xscale", 1,
+     [](CLayerElement* e, const Value* a) { e->xscale = Arg_GetFloat(a, 1); },
+     [](const CLayerElement* e) { return double(e->xscale); }},
+    {"layer_tile_yscale", "layer_tile_get_yscale", 1,
+     [](CLayerElement* e, const Value* a) { e->yscale = Arg_GetFloat(a, 1); },
+     [](const CLayerElement* e) { return double(e->yscale); }},
+    {"layer_tile_blend", "layer_tile_get_blend", 0,
+     [](CLayerElement* e, const Value* a) {
+         e->blend = (e->blend & 0xFF000000u) | (SwapRedBlue(Arg_GetUInt32(a, 1)) & 0xFFFFFF);
+     },
+     [](const CLayerElement* e) { return double(SwapRedBlue(e->blend) & 0xFFFFFF); }},
+    {"layer_tile_alpha", "layer_tile_get_alpha", 0,
+     [](CLayerElement* e, const Value* a) { e->alpha = Arg_GetFloat(a, 1); },
+     [](const CLayerElement* e) { return double(e->alpha); }},
+    {"layer_tile_x", "layer_tile_get_x", 0, [](CLayerElement* e, const Value* a) { e->x = Arg_GetFloat(a, 1); },
+     [](const CLayerElement* e) { return double(e->x); }},
+    {"layer_tile_y", "layer_tile_get_y", 0, [](CLayerElement* e, const Value* a) { e->y = Arg_GetFloat(a, 1); },
+     [](const CLayerElement* e) { return double(e->y); }},
+    {"layer_tile_visible", "layer_tile_get_visible", 0,
+     [](CLayerElement* e, const Value* a) { e->visible = Arg_GetBool(a, 1); },
+     [](const CLayerElement* e) { return e->visible ? 1.0 : 0.0; }},
+};
+
+// The element a property builtin works on: of the table's kind, and for
+// background elements only with settings.
+template <int32_t Kind>
+CLayerElement* FieldElement(const Value* args)
 {
-    const ElementField& f = kSpriteFields[N];
+    CLayerElement* e = ElementArg(Room_GetOrCurrent(), args, 0, Kind);
+    return e && (Kind != kLayerBackground || e->settings) ? e : nullptr;
+}
+
+// Tile-element builtins quote their own name in the count message.
+template <int32_t Kind>
+std::string CountMessage(const char* name)
+{
+    return Kind == kLayerTile ? "\"" + std::string(name) + "\"() - wrong number of arguments"
+                              : std::string(name) + "() - wrong number of arguments";
+}
+
+template <const ElementField* Table, int32_t Kind, size_t N>
+void F_ElementSet(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    const ElementField& f = Table[N];
     SetNumber(result, -1);
-    if (!CountIs(argc, 2, (std::string(f.setter) + "() - wrong number of arguments").c_str())) return;
-    if (CLayerElement* e = ElementArg(Room_GetOrCurrent(), args, 0, kLayerSprite)) f.write(e, args);
+    if (!CountIs(argc, 2, CountMessage<Kind>(f.setter).c_str())) return;
+    if (CLayerElement* e = FieldElement<Kind>(args)) f.write(e, args);
 }
 
-template <size_t N>
-void F_SpriteGet(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+template <const ElementField* Table, int32_t Kind, size_t N>
+void F_ElementGet(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
 {
-    const ElementField& f = kSpriteFields[N];
+    const ElementField& f = Table[N];
     SetNumber(result, f.getterDefault);
-    if (!CountIs(argc, 1, (std::string(f.getter) + "() - wrong number of arguments").c_str())) return;
-    if (CLayerElement* e = ElementArg(Room_GetOrCurrent(), args, 0, kLayerSprite)) SetNumber(result, f.read(e));
+    if (!CountIs(argc, 1, CountMessage<Kind>(f.getter).c_str())) return;
+    if (CLayerElement* e = FieldElement<Kind>(args)) SetNumber(result, f.read(e));
 }
 
-template <size_t... I>
-void RegisterSpriteFields(std::index_sequence<I...>)
+template <const ElementField* Table, int32_t Kind, size_t... I>
+void RegisterElementFields(std::index_sequence<I...>)
 {
-    ((Builtin_Register(kSpriteFields[I].setter, F_SpriteSet<I>, 2, 1),
-      Builtin_Register(kSpriteFields[I].getter, F_SpriteGet<I>, 1, 1)),
+    ((Builtin_Register(Table[I].setter, F_ElementSet<Table, Kind, I>, 2, 1),
+      Builtin_Register(Table[I].getter, F_ElementGet<Table, Kind, I>, 1, 1)),
      ...);
+}
+
+void F_LayerBackgroundCreate(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    SetNumber(result, -1);
+    if (!CountIs(argc, 2, "layer_background_create() - wrong number of arguments")) return;
+    CGameRoom* room = Room_GetOrCurrent();
+    CLayer* l = LayerArg(room, args, 0);
+    if (!l)
+        return g_DebugConsole->Output("layer_background_create() - could not find specified layer in current room");
+    CLayerElement* e = LayerElement_New(kLayerBackground);
+    e->settings = new LayerBackgroundData();
+    e->settings->sprite = Arg_GetInt32(args, 1);
+    SetNumber(result, AddToLayer(room, l, e));
+}
+
+void F_LayerTileCreate(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    SetNumber(result, -1);
+    if (!CountIs(argc, 8, "layer_tile_create() - wrong number of arguments")) return;
+    CGameRoom* room = Room_GetOrCurrent();
+    CLayer* l = LayerArg(room, args, 0);
+    if (!l) return g_DebugConsole->Output("layer_tile_create() - could not find specified layer in current room\n");
+    CLayerElement* e = LayerElement_New(kLayerTile);
+    e->visible = 1;
+    e->x = Arg_GetFloat(args, 1);
+    e->y = Arg_GetFloat(args, 2);
+    e->sprite = Arg_GetInt32(args, 3);
+    e->left = Arg_GetInt32(args, 4);
+    e->top = Arg_GetInt32(args, 5);
+    e->width = Arg_GetInt32(args, 6);
+    e->height = Arg_GetInt32(args, 7);
+    SetNumber(result, AddToLayer(room, l, e));
 }
 
 // 1 when the layer holds an element of that id and kind.
@@ -707,6 +825,8 @@ void Layer_RegisterBuiltins()
         {"layer_sprite_destroy", F_LayerElementDestroy<1>, 1},
         {"layer_tilemap_destroy", F_LayerElementDestroy<2>, 1},
         {"layer_tile_destroy", F_LayerElementDestroy<3>, 1},
+        {"layer_background_create", F_LayerBackgroundCreate, 2},
+        {"layer_tile_create", F_LayerTileCreate, 8},
         {"layer_sprite_exists", F_ElementExists<kLayerSprite>, 2},
         {"layer_background_exists", F_ElementExists<kLayerBackground>, 2},
         {"layer_tilemap_exists", F_ElementExists<kLayerTilemap>, 2},
@@ -737,6 +857,10 @@ void Layer_RegisterBuiltins()
     };
     for (const auto& e : kEntries) Builtin_Register(e.name, e.function, e.count, 1);
     RegisterLayerFields(std::make_index_sequence<std::size(kLayerFields)>());
-    RegisterSpriteFields(std::make_index_sequence<std::size(kSpriteFields)>());
+    RegisterElementFields<kSpriteFields, kLayerSprite>(std::make_index_sequence<std::size(kSpriteFields)>());
+    RegisterElementFields<kBackgroundFields, kLayerBackground>(
+        std::make_index_sequence<std::size(kBackgroundFields)>());
+    Builtin_Register("layer_background_change", F_ElementSet<kBackgroundFields, kLayerBackground, 1>, 2, 1);
+    RegisterElementFields<kTileFields, kLayerTile>(std::make_index_sequence<std::size(kTileFields)>());
     Tile_RegisterBuiltins();
 }

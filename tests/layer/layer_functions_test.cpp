@@ -278,6 +278,56 @@ TEST_F(LayerBuiltins, SpriteElementProperties)
     EXPECT_EQ(Call("layer_instance_get_instance", {Num(s)}), -4);
 }
 
+TEST_F(LayerBuiltins, BackgroundAndTileElementProperties)
+{
+    const double l = Call("layer_create", {Num(0)});
+    const double bg = Call("layer_background_create", {Num(l), Num(4)});
+    const double tile = Call("layer_tile_create", {Num(l), Num(1), Num(2), Num(5), Num(8), Num(16), Num(32), Num(48)});
+    const double sprite = Call("layer_sprite_create", {Num(l), Num(0), Num(0), Num(0)});
+    EXPECT_EQ(Call("layer_background_exists", {Num(l), Num(bg)}), 1);
+    const struct {
+        double element;
+        const char* setter;
+        const char* getter;
+        double value, fresh, missing;
+    } kCases[] = {
+        {bg, "layer_background_visible", "layer_background_get_visible", 0, 1, 1},
+        {bg, "layer_background_sprite", "layer_background_get_sprite", 6, 4, -1},
+        {bg, "layer_background_change", "layer_background_get_sprite", 9, 6, -1},
+        {bg, "layer_background_htiled", "layer_background_get_htiled", 1, 0, 0},
+        {bg, "layer_background_vtiled", "layer_background_get_vtiled", 1, 0, 0},
+        {bg, "layer_background_stretch", "layer_background_get_stretch", 1, 0, 0},
+        {bg, "layer_background_xscale", "layer_background_get_xscale", 2, 1, 1},
+        {bg, "layer_background_yscale", "layer_background_get_yscale", -1, 1, 1},
+        {bg, "layer_background_blend", "layer_background_get_blend", 0x00FF00, -1, 0},
+        {bg, "layer_background_alpha", "layer_background_get_alpha", 0.5, 1, 0},
+        {bg, "layer_background_index", "layer_background_get_index", 2, 0, -1},
+        {bg, "layer_background_speed", "layer_background_get_speed", 0.25, 1, 0},
+        {tile, "layer_tile_change", "layer_tile_get_sprite", 3, 5, -1},
+        {tile, "layer_tile_x", "layer_tile_get_x", 7, 1, 0},
+        {tile, "layer_tile_y", "layer_tile_get_y", -7, 2, 0},
+        {tile, "layer_tile_xscale", "layer_tile_get_xscale", 2, 1, 1},
+        {tile, "layer_tile_yscale", "layer_tile_get_yscale", 3, 1, 1},
+        {tile, "layer_tile_alpha", "layer_tile_get_alpha", 0.5, 1, 0},
+        {tile, "layer_tile_blend", "layer_tile_get_blend", 0x0000FF, 0xFFFFFF, 0},
+        {tile, "layer_tile_visible", "layer_tile_get_visible", 0, 1, 0},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(Call(c.getter, {Num(c.element)}), c.fresh) << c.getter;
+        Call(c.setter, {Num(c.element), Num(c.value)});
+        EXPECT_EQ(Call(c.getter, {Num(c.element)}), c.value) << c.setter;
+        EXPECT_EQ(Call(c.getter, {Num(sprite)}), c.missing) << c.getter << " of a sprite element";
+    }
+    // Kept with red and blue exchanged.
+    CLayerElement* e = Room_FindLayerElement(&room, int32_t(tile), nullptr);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->blend & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(e->left, 8);
+    EXPECT_EQ(e->height, 48);
+    Call("layer_tile_x", {Num(tile)});
+    EXPECT_NE(TakeError().find("\"layer_tile_x\"() - wrong number of arguments"), std::string::npos);
+}
+
 TEST_F(LayerBuiltins, InstancesJoinLeaveAndDieWithLayers)
 {
     Run_LayeredRooms = true;
