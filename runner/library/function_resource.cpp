@@ -8,6 +8,7 @@
 #include "runner/core/console.h"
 #include "runner/library/builtin_result.h"
 #include "runner/library/resource_functions.h"
+#include "runner/sprite/sprite_runtime.h"
 #include "runner/object/instance.h"
 #include "runner/object/world.h"
 #include "runner/sound/audio.h"
@@ -56,16 +57,6 @@ void F_SpriteGetName(Value* result, CInstance*, CInstance*, int32_t, Value* args
 {
     const int32_t index = Arg_GetInt32(args, 0);
     Result_SetText(result, Sprite_Exists(index) ? Sprite_GetName(index) : "<undefined>");
-}
-
-void MarkUsers(RoomList* list, int32_t sprite)
-{
-    if (!list) return;
-    for (CInstance* i = list->head; i; i = i->next) {
-        if (i->sprite_index != sprite) continue;
-        i->bbox_dirty = 1;
-        CInstance_MarkSpatialDirty(i);
-    }
 }
 
 void F_SpriteSetOffset(Value*, CInstance*, CInstance*, int32_t, Value* args)
@@ -532,12 +523,6 @@ void RegisterAll(const Entry (&table)[N])
 }
 
 }  // namespace
-
-void Sprite_RefreshInstanceBBoxes(int32_t sprite)
-{
-    MarkUsers(Room_ActiveInstances(), sprite);
-    MarkUsers(Room_DeactivatedInstances(), sprite);
-}
 
 void Resource_RegisterAssetBuiltins()
 {

@@ -26,6 +26,7 @@
 #include "runner/library/vorn_functions.h"
 #include "runner/run/room.h"
 #include "runner/run/room_change.h"
+#include "runner/layer/layers.h"
 #include "runner/run/rooms.h"
 #include "runner/physics/physics.h"
 #include "runner/run/run.h"
@@ -409,6 +410,7 @@ void Run_FrameStep()
     if (Run_CurrentRoom) {
         FrameTimerSpan span(kSpanScroll, "Scroll");
         Room_ScrollBackgrounds(Run_CurrentRoom);
+        Room_UpdateLayers(Run_CurrentRoom);
     }
     Run_ProcessPending();
     ++Run_StepCount;

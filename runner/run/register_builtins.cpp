@@ -53,7 +53,3 @@ void Run_RegisterBuiltins()
     Layer_RegisterBuiltins();
     g_StartupConsole->Output("Fini\n");
 }
-
-// Families whose subsystems are not built yet register nothing. Each line
-// goes when its family's own registration takes its place.
-void Layer_RegisterBuiltins() {}

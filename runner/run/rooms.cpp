@@ -10,6 +10,7 @@
 #include "runner/background/background.h"
 #include "runner/code/builtins.h"
 #include "runner/graphics/camera.h"
+#include "runner/layer/layers.h"
 #include "runner/code/code_unit.h"
 #include "runner/code/errors.h"
 #include "runner/core/console.h"
@@ -204,6 +205,8 @@ void Room_Clear(CGameRoom* room)
     room->world = nullptr;
     for (RoomBackground& b : room->backgrounds) b = RoomBackground();
     for (RoomView& v : room->views) v = RoomView();
+    // Before the instances go, so no element is left naming one.
+    Layer_ClearRoom(room);
     for (RoomList* list : {&room->activeInstances, &room->deactivatedInstances})
         while (list->head) RoomList_Remove(list, list->head, 1);
     room->createdIds.clear();
@@ -456,6 +459,7 @@ CInstance* Room_CreateInstance(CGameRoom* room, float x, float y, int32_t object
     RoomList_InsertByDepth(&room->activeInstances, i);
     InstanceMap_Insert(&g_InstanceMap, i->id, i);
     SpatialIndex_AddInstance(i);
+    Layer_PlaceInstance(room, i);
     return i;
 }
 
@@ -467,6 +471,7 @@ CInstance* Room_CreateInstanceAtDepth(CGameRoom* room, float x, float y, int32_t
     RoomList_InsertByDepth(&room->activeInstances, i);
     InstanceMap_Insert(&g_InstanceMap, i->id, i);
     SpatialIndex_AddInstance(i);
+    Layer_PlaceInstance(room, i);
     return i;
 }
 

@@ -11,6 +11,7 @@
 #include "runner/object/instance.h"
 
 struct CCode;
+struct RoomLayers;
 
 constexpr int kRoomBackgroundCount = 8;
 constexpr int kRoomViewCount = 8;
@@ -125,6 +126,8 @@ struct CGameRoom {
     std::vector<RoomTileEntry> tileEntries;
     std::vector<RoomInstanceEntry> instanceEntries;
     char* name = nullptr;
+    // Layers and their lookups, made when the first layer is.
+    RoomLayers* layers = nullptr;
 };
 
 // Counters of instance and tile ids: each new one takes the counter plus one.

@@ -535,11 +535,13 @@ bool Sprite_Delete(int32_t index)
 
 void Sprite_RefreshInstanceBBoxes(int32_t index)
 {
-    Room_VisitInstances(
-        [](CInstance* inst, void* context) {
-            const int32_t sprite = *static_cast<int32_t*>(context);
-            if (inst->sprite_index == sprite || inst->mask_index == sprite) inst->bbox_dirty = 1;
-            return true;
-        },
-        &index);
+    // Deactivated instances too: they come back with the sprite as it is now.
+    for (RoomList* list : {Room_ActiveInstances(), Room_DeactivatedInstances()}) {
+        if (!list) continue;
+        for (CInstance* i = list->head; i; i = i->next) {
+            if (i->sprite_index != index && i->mask_index != index) continue;
+            i->bbox_dirty = 1;
+            CInstance_MarkSpatialDirty(i);
+        }
+    }
 }

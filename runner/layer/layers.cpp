@@ -1,0 +1,653 @@
+#include "runner/layer/layers.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "runner/background/background.h"
+#include "runner/core/console.h"
+#include "runner/core/thread.h"
+#include "runner/core/memory.h"
+#include "runner/object/instance.h"
+#include "runner/object/instance_create.h"
+#include "runner/object/world.h"
+#include "runner/run/game_data.h"
+#include "runner/run/rooms.h"
+#include "runner/run/run.h"
+#include "runner/sprite/sprite.h"
+
+int32_t Layer_LargestLoadedId = 0;
+int32_t Layer_LastIssuedId = 0;
+int32_t Layer_NextElementId = 0;
+
+namespace {
+
+// Records come back here instead of being freed, so making and dropping
+// elements during play stops allocating once the pool is warm.
+template <typename T>
+struct Pool {
+    std::vector<T*> free;
+    T* Take()
+    {
+        if (free.empty()) return new T();
+        T* r = free.back();
+        free.pop_back();
+        return r;
+    }
+    void Give(T* r)
+    {
+        *r = T();
+        free.push_back(r);
+    }
+    ~Pool()
+    {
+        for (T* r : free) delete r;
+    }
+};
+
+Pool<CLayer> g_Layers;
+Pool<CLayerElement> g_Elements;
+
+template <typename M>
+void InitMap(M* map)
+{
+    map->capacity = 128;
+    RobinHoodMap_Init(map);
+}
+
+template <typename V>
+V Lookup(RobinHoodMap<int32_t, V, RobinHoodIntKey>* map, int32_t key)
+{
+    if (!map->slots) return nullptr;
+    V* v = RobinHoodMap_FindValue(map, key);
+    return v ? *v : nullptr;
+}
+
+template <typename V>
+void Forget(RobinHoodMap<int32_t, V, RobinHoodIntKey>* map, int32_t key)
+{
+    if (!map->slots) return;
+    const int32_t slot = RobinHoodMap_Find(map, key);
+    if (slot >= 0) RobinHoodMap_Remove(map, slot);
+}
+
+bool NameEquals(const char* a, const char* b)
+{
+    if (!a || !b) return false;
+    for (; *a && *b; ++a, ++b) {
+        char ca = *a, cb = *b;
+        if (ca >= 'A' && ca <= 'Z') ca = char(ca - 'A' + 'a');
+        if (cb >= 'A' && cb <= 'Z') cb = char(cb - 'A' + 'a');
+        if (ca != cb) return false;
+    }
+    return *a == *b;
+}
+
+// ---- intrusive list links ----
+
+void UnlinkLayer(RoomLayers* r, CLayer* l)
+{
+    (l->previous ? l->previous->next : r->first) = l->next;
+    (l->next ? l->next->previous : r->last) = l->previous;
+    l->next = l->previous = nullptr;
+    --r->count;
+}
+
+void LinkLayerBefore(RoomLayers* r, CLayer* l, CLayer* before)
+{
+    l->next = before;
+    l->previous = before ? before->previous : r->last;
+    (l->previous ? l->previous->next : r->first) = l;
+    (before ? before->previous : r->last) = l;
+    ++r->count;
+}
+
+void UnlinkElement(CLayer* layer, CLayerElement* e)
+{
+    (e->previous ? e->previous->next : layer->first) = e->next;
+    (e->next ? e->next->previous : layer->last) = e->previous;
+    e->next = e->previous = nullptr;
+    --layer->count;
+}
+
+void LinkElement(CLayer* layer, CLayerElement* e, bool atEnd)
+{
+    if (atEnd) {
+        e->previous = layer->last;
+        e->next = nullptr;
+        (layer->last ? layer->last->next : layer->first) = e;
+        layer->last = e;
+    } else {
+        e->next = layer->first;
+        e->previous = nullptr;
+        (layer->first ? layer->first->previous : layer->last) = e;
+        layer->first = e;
+    }
+    ++layer->count;
+}
+
+void FreeName(CLayer* layer)
+{
+    if (layer->name && !Memory_IsStatic(layer->name)) MEM_FREE(const_cast<char*>(layer->name));
+    layer->name = nullptr;
+}
+
+int32_t NextLayerId()
+{
+    const int32_t base = Layer_LastIssuedId > Layer_LargestLoadedId ? Layer_LastIssuedId : Layer_LargestLoadedId;
+    Layer_LastIssuedId = base + 1;
+    return Layer_LastIssuedId;
+}
+
+CLayer* NewLayer(CGameRoom* room, int32_t depth, const char* name, bool dynamic)
+{
+    if (!room) return nullptr;
+    CLayer* l = g_Layers.Take();
+    l->id = NextLayerId();
+    l->depth = depth;
+    l->dynamic = dynamic ? 1 : 0;
+    if (name) {
+        const size_t n = std::strlen(name) + 1;
+        char* copy = static_cast<char*>(MEM_ALLOC(n));
+        std::memcpy(copy, name, n);
+        l->name = copy;
+    }
+    Layer_InsertInRoom(room, l);
+    return l;
+}
+
+void DropIfEmptyDynamic(CGameRoom* room, CLayer* layer)
+{
+    if (layer && layer->dynamic && layer->count == 0) Layer_Destroy(room, layer->id);
+}
+
+}  // namespace
+
+RoomLayers* Room_Layers(CGameRoom* room)
+{
+    if (!room) return nullptr;
+    if (!room->layers) {
+        room->layers = new RoomLayers();
+        InitMap(&room->layers->byId);
+        InitMap(&room->layers->elements);
+        InitMap(&room->layers->instanceElements);
+    }
+    return room->layers;
+}
+
+void Layer_ClearRoom(CGameRoom* room)
+{
+    RoomLayers* r = room ? room->layers : nullptr;
+    if (!r) return;
+    while (CLayer* l = r->first) {
+        while (l->first) Layer_RemoveElement(room, l, l->first, false);
+        UnlinkLayer(r, l);
+        FreeName(l);
+        g_Layers.Give(l);
+    }
+    RobinHoodMap_Free(&r->byId);
+    RobinHoodMap_Free(&r->elements);
+    RobinHoodMap_Free(&r->instanceElements);
+    delete r;
+    room->layers = nullptr;
+}
+
+// ---- lookups ----
+
+CLayer* Layer_FindInRoom(CGameRoom* room, int32_t id)
+{
+    return room && room->layers ? Lookup(&room->layers->byId, id) : nullptr;
+}
+
+CLayer* Layer_FindByName(CGameRoom* room, const char* name)
+{
+    if (!room || !room->layers || !name) return nullptr;
+    for (CLayer* l = room->layers->first; l; l = l->next)
+        if (NameEquals(l->name, name)) return l;
+    return nullptr;
+}
+
+CLayer* Layer_FindByDepth(CGameRoom* room, int32_t depth, bool dynamicOnly)
+{
+    if (!room || !room->layers) return nullptr;
+    for (CLayer* l = room->layers->first; l && l->depth <= depth; l = l->next)
+        if (l->depth == depth && (!dynamicOnly || l->dynamic)) return l;
+    return nullptr;
+}
+
+CLayerElement* LayerElement_FindById(CLayer* layer, int32_t id)
+{
+    if (!layer) return nullptr;
+    for (CLayerElement* e = layer->first; e; e = e->next)
+        if (e->id == id) return e;
+    return nullptr;
+}
+
+CLayerElement* Room_FindLayerElement(CGameRoom* room, int32_t id, CLayer** layer)
+{
+    if (!room || !room->layers) return nullptr;
+    RoomLayers* r = room->layers;
+    CLayerElement* e = r->cache && r->cache->id == id ? r->cache : Lookup(&r->elements, id);
+    if (e) r->cache = e;
+    if (layer) *layer = e ? e->layer : nullptr;
+    return e;
+}
+
+int32_t Layer_FindInstanceLayerId(CGameRoom* room, int32_t instanceId)
+{
+    if (!room || !room->layers) return -1;
+    CLayerElement* e = Lookup(&room->layers->instanceElements, instanceId);
+    return e && e->layer ? e->layer->id : -1;
+}
+
+// ---- layers ----
+
+CLayer* Layer_Create(CGameRoom* room, int32_t depth, const char* name) { return NewLayer(room, depth, name, false); }
+
+CLayer* Layer_CreateDynamic(CGameRoom* room, int32_t depth) { return NewLayer(room, depth, nullptr, true); }
+
+void Layer_InsertInRoom(CGameRoom* room, CLayer* layer)
+{
+    RoomLayers* r = Room_Layers(room);
+    if (!r || !layer) return;
+    CLayer* before = r->first;
+    while (before && before->depth <= layer->depth) before = before->next;
+    LinkLayerBefore(r, layer, before);
+    RobinHoodMap_Insert(&r->byId, layer->id, layer);
+}
+
+void Layer_SetDepth(CGameRoom* room, CLayer* layer, int32_t depth)
+{
+    if (!room || !room->layers || !layer || layer->depth == depth) return;
+    RoomLayers* r = room->layers;
+    const int32_t old = layer->depth;
+    layer->depth = depth;
+    if (depth > old) {
+        CLayer* at = layer->next;
+        while (at && at->depth <= depth) at = at->next;
+        if (at && at->previous == layer) return;
+        UnlinkLayer(r, layer);
+        LinkLayerBefore(r, layer, at);
+    } else {
+        CLayer* at = layer->previous;
+        while (at && at->depth >= depth) at = at->previous;
+        if (at && at->next == layer) return;
+        if (!at && r->first == layer) return;
+        UnlinkLayer(r, layer);
+        LinkLayerBefore(r, layer, at ? at->next : r->first);
+    }
+}
+
+void Layer_Destroy(CGameRoom* room, int32_t layerId)
+{
+    CLayer* layer = Layer_FindInRoom(room, layerId);
+    if (!layer || layer->destroying) return;
+    layer->destroying = 1;
+    // Destroy events may remove elements of this layer: always take the
+    // first one that is still linked.
+    while (layer->first) Layer_RemoveElement(room, layer, layer->first, true);
+    UnlinkLayer(room->layers, layer);
+    Forget(&room->layers->byId, layer->id);
+    FreeName(layer);
+    g_Layers.Give(layer);
+}
+
+// ---- elements ----
+
+CLayerElement* LayerElement_New(int32_t kind)
+{
+    CLayerElement* e = g_Elements.Take();
+    e->kind = kind;
+    return e;
+}
+
+void LayerElement_Dispose(CLayerElement* element)
+{
+    if (!element) return;
+    delete element->settings;
+    if (element->tiles && !Memory_IsStatic(element->tiles)) MEM_FREE(element->tiles);
+    g_Elements.Give(element);
+}
+
+void Layer_AddElement(CGameRoom* room, CLayer* layer, CLayerElement* element, bool atEnd)
+{
+    RoomLayers* r = Room_Layers(room);
+    if (!r || !layer || !element) return;
+    LinkElement(layer, element, atEnd);
+    element->layer = layer;
+    RobinHoodMap_Insert(&r->elements, element->id, element);
+    if (element->kind == kLayerInstance) RobinHoodMap_Insert(&r->instanceElements, element->instanceId, element);
+}
+
+int32_t Layer_AddNewElement(CGameRoom* room, CLayer* layer, CLayerElement* element, bool prepare)
+{
+    if (!room || !layer || !element) return -1;
+    element->id = Layer_NextElementId++;
+    Layer_AddElement(room, layer, element, false);
+    if (prepare) LayerElement_InitRuntime(room, layer, element);
+    return element->id;
+}
+
+int32_t Layer_AddNewElementAtDepth(CGameRoom* room, int32_t depth, CLayerElement* element, bool prepare,
+                                   bool makeDynamic)
+{
+    if (!room || !element) return -1;
+    CLayer* layer = Layer_FindByDepth(room, depth, makeDynamic);
+    if (!layer && makeDynamic) layer = Layer_CreateDynamic(room, depth);
+    if (!layer) return -1;
+    return Layer_AddNewElement(room, layer, element, prepare);
+}
+
+void Layer_MoveElement(CGameRoom* room, CLayerElement* element, CLayer* layer)
+{
+    if (!room || !element || !layer || element->layer == layer) return;
+    if (element->layer) UnlinkElement(element->layer, element);
+    if (element->kind == kLayerInstance && element->instance) {
+        element->instance->layer = layer->id;
+        element->instance->on_layer = 1;
+    }
+    LinkElement(layer, element, false);
+    element->layer = layer;
+    if (element->kind == kLayerInstance) Layer_UpdateInstanceOrder(room, element->instance);
+}
+
+void LayerElement_InitRuntime(CGameRoom* room, CLayer* layer, CLayerElement* element)
+{
+    if (!room || !layer || !element || element->ready) return;
+    if (element->kind != kLayerInstance) {
+        element->ready = 1;
+        return;
+    }
+    CInstance* instance = element->instanceId >= 0 ? Instance_Find(element->instanceId) : nullptr;
+    if (!instance) return;
+    if (instance->layer != -1 && instance->on_layer && room->layers) {
+        for (CLayer* l = room->layers->first; l; l = l->next) {
+            if (l->id != instance->layer) continue;
+            for (CLayerElement* e = l->first; e; e = e->next)
+                if (e != element && e->kind == kLayerInstance && e->instance == instance) {
+                    UnlinkElement(l, e);
+                    Forget(&room->layers->elements, e->id);
+                    if (room->layers->cache == e) room->layers->cache = nullptr;
+                    g_Elements.Give(e);
+                    break;
+                }
+            break;
+        }
+    }
+    element->instance = instance;
+    instance->layer = layer->id;
+    instance->on_layer = 1;
+    element->ready = 1;
+}
+
+void LayerElement_ReleaseRuntime(CLayerElement* element)
+{
+    if (!element) return;
+    if (element->kind == kLayerInstance) {
+        if (CInstance* i = element->instanceId >= 0 ? Instance_Find(element->instanceId) : nullptr) {
+            i->on_layer = 0;
+            i->layer = -1;
+        }
+        element->instance = nullptr;
+    }
+    element->ready = 0;
+}
+
+void Layer_RemoveElement(CGameRoom* room, CLayer* layer, CLayerElement* element, bool destroyInstance)
+{
+    if (!room || !room->layers || !layer || !element) return;
+    RoomLayers* r = room->layers;
+    Forget(&r->elements, element->id);
+    if (r->cache == element) r->cache = nullptr;
+    LayerElement_ReleaseRuntime(element);
+    switch (element->kind) {
+    case kLayerBackground:
+        delete element->settings;
+        element->settings = nullptr;
+        break;
+    case kLayerInstance:
+        Forget(&r->instanceElements, element->instanceId);
+        if (destroyInstance)
+            if (CInstance* i = Instance_Find(element->instanceId)) {
+                // Unlinked first: the destroy event may look at this layer.
+                UnlinkElement(layer, element);
+                g_Elements.Give(element);
+                if (!i->marked) Instance_Destroy(i);
+                return;
+            }
+        break;
+    case kLayerTilemap:
+        if (element->tiles && !Memory_IsStatic(element->tiles)) MEM_FREE(element->tiles);
+        element->tiles = nullptr;
+        break;
+    default:
+        break;
+    }
+    UnlinkElement(layer, element);
+    g_Elements.Give(element);
+}
+
+void Layer_DestroyElement(CGameRoom* room, int32_t elementId, bool dropEmptyDynamic, bool destroyInstance)
+{
+    CLayer* layer = nullptr;
+    CLayerElement* e = Room_FindLayerElement(room, elementId, &layer);
+    if (!e) return;
+    Layer_RemoveElement(room, layer, e, destroyInstance);
+    if (dropEmptyDynamic) DropIfEmptyDynamic(room, layer);
+}
+
+// ---- instances ----
+
+void Layer_AddInstance(CGameRoom* room, CLayer* layer, CInstance* instance)
+{
+    if (!room || !layer || !instance || instance->on_layer) return;
+    RoomLayers* r = Room_Layers(room);
+    CLayerElement* e = Lookup(&r->instanceElements, instance->id);
+    if (e && e->instance) {
+        g_DebugConsole->Output("Attempting to add instance %d multiple times to a layer", instance->id);
+        return;
+    }
+    const bool reused = e != nullptr;
+    if (!e) {
+        e = LayerElement_New(kLayerInstance);
+        e->id = Layer_NextElementId++;
+        e->instanceId = instance->id;
+    }
+    e->instance = instance;
+    instance->layer = layer->id;
+    instance->on_layer = 1;
+    instance->depth = float(layer->depth);
+    e->ready = 1;
+    if (!reused) Layer_AddElement(room, layer, e, instance->deactivated != 0);
+    else if (instance->deactivated) Layer_UpdateInstanceOrder(room, instance);
+}
+
+void Layer_PlaceInstance(CGameRoom* room, CInstance* instance)
+{
+    if (!Run_LayeredRooms || !room || !instance || instance->on_layer) return;
+    if (instance->layer != -1)
+        if (CLayer* l = Layer_FindInRoom(room, instance->layer)) {
+            Layer_AddInstance(room, l, instance);
+            return;
+        }
+    const int32_t d = int32_t(std::trunc(instance->depth));
+    CLayer* l = Layer_FindByDepth(room, d, true);
+    if (!l) l = Layer_CreateDynamic(room, d);
+    Layer_AddInstance(room, l, instance);
+}
+
+void Layer_RemoveInstance(CGameRoom* room, CInstance* instance)
+{
+    if (!room || !instance || !instance->on_layer) return;
+    CLayer* l = Layer_FindInRoom(room, instance->layer);
+    if (!l) {
+        instance->on_layer = 0;
+        instance->layer = -1;
+        return;
+    }
+    Layer_DetachInstance(room, l, instance);
+}
+
+namespace {
+
+// Takes the instance element of that id off the layer; false when the layer
+// does not hold it.
+bool DetachElement(CGameRoom* room, CLayer* layer, int32_t instanceId)
+{
+    RoomLayers* r = room->layers;
+    CLayerElement* e = Lookup(&r->instanceElements, instanceId);
+    if (!e || !e->layer) return false;
+    if (e->layer != layer) {
+        g_DebugConsole->Output("Layer system integrity compromised, instance %d not on layer %d\n", instanceId,
+                               layer->id);
+        return false;
+    }
+    Forget(&r->elements, e->id);
+    Forget(&r->instanceElements, instanceId);
+    if (r->cache == e) r->cache = nullptr;
+    UnlinkElement(layer, e);
+    g_Elements.Give(e);
+    return true;
+}
+
+}  // namespace
+
+void Layer_DetachInstance(CGameRoom* room, CLayer* layer, CInstance* instance)
+{
+    if (!room || !room->layers || !layer || !instance || !instance->on_layer) return;
+    if (!DetachElement(room, layer, instance->id)) return;
+    instance->on_layer = 0;
+    instance->layer = -1;
+    DropIfEmptyDynamic(room, layer);
+}
+
+void Layer_DetachInstanceId(CGameRoom* room, CLayer* layer, int32_t instanceId)
+{
+    if (!room || !room->layers || !layer || instanceId == -1) return;
+    if (DetachElement(room, layer, instanceId)) DropIfEmptyDynamic(room, layer);
+}
+
+void Layer_UpdateInstanceDepth(CGameRoom* room, CInstance* instance)
+{
+    if (!room || !instance || !instance->on_layer) return;
+    CLayer* l = Layer_FindInRoom(room, instance->layer);
+    if (!l || l->depth == int32_t(std::trunc(instance->depth))) return;
+    const float depth = instance->depth;
+    Layer_RemoveInstance(room, instance);
+    instance->layer = -1;
+    instance->depth = depth;
+    Layer_PlaceInstance(room, instance);
+}
+
+void Layer_UpdateInstanceOrder(CGameRoom* room, CInstance* instance)
+{
+    if (!Run_LayeredRooms || !room || !room->layers || !instance || !instance->on_layer) return;
+    CLayer* l = Layer_FindInRoom(room, instance->layer);
+    CLayerElement* e = Lookup(&room->layers->instanceElements, instance->id);
+    if (!l || !e || !e->layer) return;
+    CLayer* holder = e->layer;
+    UnlinkElement(holder, e);
+    LinkElement(holder, e, instance->deactivated != 0);
+}
+
+void Layer_MoveDeactivatedToEnd(CLayer* layer)
+{
+    if (!layer) return;
+    // Backward over the links as they were, so each element is seen once.
+    for (CLayerElement* e = layer->last; e;) {
+        CLayerElement* previous = e->previous;
+        if (e->kind == kLayerInstance && e->instance && e->instance->deactivated) {
+            UnlinkElement(layer, e);
+            LinkElement(layer, e, true);
+        }
+        e = previous;
+    }
+}
+
+// ---- every frame ----
+
+namespace {
+
+// Advances an image index and wraps it once into the sprite's frames.
+float Animate(float index, float speed, int32_t speedType, int32_t sprite, double rate)
+{
+    if (speedType == 1) index += speed;
+    else if (rate != 0) index = float(double(index) + double(speed) / rate);
+    const CSprite* s = Sprite_Data(sprite);
+    const float n = s ? float(s->frameCount) : 0.0f;
+    if (index >= n) index -= n;
+    else if (index < 0) index += n;
+    return index;
+}
+
+}  // namespace
+
+void Room_UpdateLayers(CGameRoom* room)
+{
+    if (!Run_LayeredRooms || !room || !room->layers) return;
+    const double rate = TimingSource_GetRate(&g_GlobalTiming);
+    for (CLayer* l = room->layers->first; l; l = l->next) {
+        l->x += l->hspeed;
+        l->y += l->vspeed;
+        for (CLayerElement* e = l->first; e; e = e->next) {
+            if (e->kind == kLayerInstance && e->instance && e->instance->deactivated) break;
+            if (e->kind == kLayerBackground && e->settings) {
+                LayerBackgroundData* b = e->settings;
+                b->imageIndex = Animate(b->imageIndex, b->imageSpeed, b->speedType, b->sprite, rate);
+            } else if (e->kind == kLayerSprite) {
+                e->imageIndex = Animate(e->imageIndex, e->imageSpeed, e->speedType, e->sprite, rate);
+            } else if (e->kind == kLayerTilemap) {
+                const CBackground* set = Background_Data(e->tileset);
+                if (!set || set->frameTime == 0 || rate == 0 || set->framesPerTile <= 0) continue;
+                const double advance = (1000000.0 / double(set->frameTime)) / rate;
+                e->frame = float(std::fmod(double(e->frame) + advance, double(set->framesPerTile)));
+            }
+        }
+    }
+}
+
+// ---- tilemaps ----
+
+bool Tilemap_Resize(CLayerElement* t, int32_t width, int32_t height)
+{
+    if (!t) return false;
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    if (width == t->width && height == t->height && t->tiles) return true;
+    const int64_t cells = int64_t(width) * int64_t(height);
+    if (cells > kTilemapMaxCells) {
+        g_DebugConsole->Output("tilemap of %d by %d cells is too large\n", width, height);
+        return false;
+    }
+    uint32_t* cellsNew = static_cast<uint32_t*>(MEM_ALLOC(size_t(cells) * sizeof(uint32_t)));
+    std::memset(cellsNew, 0, size_t(cells) * sizeof(uint32_t));
+    if (t->tiles) {
+        const int32_t w = t->width < width ? t->width : width;
+        const int32_t h = t->height < height ? t->height : height;
+        for (int32_t row = 0; row < h; ++row)
+            std::memcpy(cellsNew + size_t(row) * size_t(width), t->tiles + size_t(row) * size_t(t->width),
+                        size_t(w) * sizeof(uint32_t));
+        if (!Memory_IsStatic(t->tiles)) MEM_FREE(t->tiles);
+    }
+    t->tiles = cellsNew;
+    t->width = width;
+    t->height = height;
+    return true;
+}
+
+bool Tilemap_CellAtPixel(const CLayerElement* t, const CLayer* layer, float x, float y, int32_t* column,
+                         int32_t* row)
+{
+    const CBackground* set = t ? Background_Data(t->tileset) : nullptr;
+    if (!set || set->tileWidth <= 0 || set->tileHeight <= 0) return false;
+    const float lx = x - (t->x + (layer ? layer->x : 0.0f));
+    const float ly = y - (t->y + (layer ? layer->y : 0.0f));
+    if (lx < 0 || ly < 0 || lx >= float(t->width) * float(set->tileWidth) ||
+        ly >= float(t->height) * float(set->tileHeight))
+        return false;
+    const float rw = 1.0f / float(set->tileWidth);
+    const float rh = 1.0f / float(set->tileHeight);
+    *column = int32_t(std::floor(lx * rw));
+    *row = int32_t(std::floor(ly * rh));
+    return true;
+}
