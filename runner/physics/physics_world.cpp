@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runner/code/errors.h"
+#include "runner/debug/profiler.h"
 #include "runner/core/console.h"
 #include "runner/object/events.h"
 #include "runner/object/game_object.h"
@@ -253,6 +254,7 @@ void PhysicsWorld_Destroy(PhysicsWorld* w)
 
 void PhysicsWorld_Step(PhysicsWorld* w, int32_t stepsPerSecond, bool movePaths)
 {
+    ProfileSectionScope section(kSectionPhysicsWorldUpdate);
     if (stepsPerSecond <= 0) return;
     if (movePaths) StepPaths(w);
     if (w->paused) return;

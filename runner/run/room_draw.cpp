@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runner/debug/profiler.h"
 #include "runner/background/background.h"
 #include "runner/code/errors.h"
 #include "runner/graphics/batch.h"
@@ -207,6 +208,7 @@ void DrawBackgrounds(const CGameRoom* room, bool foregrounds)
 
 void DrawTheRoom()
 {
+    ProfileSectionScope section(kSectionDrawTheRoom);
     Graphics_InvalidateCullRect();
     const CGameRoom* room = Run_CurrentRoom;
     uint32_t flags = (g_DrawState.mode3d || Run_LayeredRooms) ? 2 : 0;
