@@ -19,6 +19,7 @@
 #include "runner/input/virtual_buttons.h"
 #include "runner/io/digest.h"
 #include "runner/io/loadsave.h"
+#include "runner/graphics/vertex_buffer.h"
 #include "runner/library/achievements.h"
 #include "runner/library/builtin_result.h"
 #include "runner/library/service_functions.h"
@@ -522,7 +523,11 @@ void Vorn_Functions_RegisterVariables()
     Variable_AddBuiltin("browser_height", Get_browser_height, nullptr);
 }
 
-void Run_SetBuiltinChecks(bool checks) { Function_DsGridAccessors_Register(checks); }
+void Run_SetBuiltinChecks(bool checks)
+{
+    Function_DsGridAccessors_Register(checks);
+    VertexBuilder_SetChecked(checks);
+}
 
 void Vorn_NotePauseEvent() { s_PausePending = true; }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/graphics/vertex_buffer.h"
 #include "runner/core/console.h"
 #include "runner/ds/ds_builders.h"
 #include "runner/input/io.h"
@@ -600,6 +601,7 @@ TEST_F(ReleaseMode, SwapsTheGridAccessors)
 {
     Builtin_FreeAll();
     Function_Data_Structures_Register();
+    VertexBuffer_RegisterBuiltins();
     Vorn_Functions_Register();
     auto fnOf = [](const char* name) {
         BuiltinFn fn = nullptr;
@@ -607,12 +609,17 @@ TEST_F(ReleaseMode, SwapsTheGridAccessors)
         return fn;
     };
     const BuiltinFn checkedGet = fnOf("ds_grid_get"), checkedSet = fnOf("ds_grid_set");
+    const BuiltinFn checkedSubmit = fnOf("vertex_submit"), checkedPosition = fnOf("vertex_position");
     Call("tsl_release_mode", {Num(1)});
     EXPECT_NE(fnOf("ds_grid_get"), checkedGet);
     EXPECT_NE(fnOf("ds_grid_set"), checkedSet);
+    EXPECT_NE(fnOf("vertex_submit"), checkedSubmit);
+    EXPECT_NE(fnOf("vertex_position"), checkedPosition);
     Call("tsl_release_mode", {Num(0)});
     EXPECT_EQ(fnOf("ds_grid_get"), checkedGet);
     EXPECT_EQ(fnOf("ds_grid_set"), checkedSet);
+    EXPECT_EQ(fnOf("vertex_submit"), checkedSubmit);
+    EXPECT_EQ(fnOf("vertex_position"), checkedPosition);
 }
 
 }  // namespace
