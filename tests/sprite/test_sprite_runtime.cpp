@@ -39,13 +39,13 @@ namespace {
 // alpha 0 where clear(x, y).
 std::vector<uint8_t> StripPng(int w, int h, bool (*clear)(int, int) = nullptr)
 {
-    imagefiles::PngSpec spec{w, h, PNG_COLOR_TYPE_RGBA, 8};
+    imagefiles::PngSpec png{w, h, PNG_COLOR_TYPE_RGBA, 8};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uint8_t a = clear && clear(x, y) ? 0 : 255;
-            spec.rows.insert(spec.rows.end(), {uint8_t(x * 2), uint8_t(y), 200, a});
+            png.rows.insert(png.rows.end(), {uint8_t(x * 2), uint8_t(y), 200, a});
         }
-    return imagefiles::MakePng(spec);
+    return imagefiles::MakePng(png);
 }
 
 uint32_t StripPixel(int x, int y) { return 0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y) << 8 | 200u; }

@@ -97,38 +97,38 @@ bool BuildFonts(Game* game, const std::string& manifestDir, uint32_t firstEntry,
     Library library;
     for (size_t i = 0; i < game->data.fonts.size(); ++i) {
         auto& slot = game->data.fonts[i];
-        if (!slot || i >= game->fontSpecs.size() || !game->fontSpecs[i]) continue;
+        if (!slot || i >= game->fontWishes.size() || !game->fontWishes[i]) continue;
         if (!library.handle && FT_Init_FreeType(&library.handle) != 0) {
             library.handle = nullptr;
             *error = "fonts: FreeType cannot be initialised";
             return false;
         }
         Font& f = *slot;
-        const FontSpec& spec = *game->fontSpecs[i];
+        const FontWish& wish = *game->fontWishes[i];
         const std::string where = "font " + f.name + ": ";
         std::vector<uint8_t> bytes;
-        if (!ReadFace(spec.file, manifestDir, &bytes)) {
-            *error = where + "no readable font file " + spec.file + " beside the manifest or in " + kSystemFonts;
+        if (!ReadFace(wish.file, manifestDir, &bytes)) {
+            *error = where + "no readable font file " + wish.file + " beside the manifest or in " + kSystemFonts;
             return false;
         }
         Face face;
         if (FT_New_Memory_Face(library.handle, bytes.data(), FT_Long(bytes.size()), 0, &face.handle) != 0) {
             face.handle = nullptr;
-            *error = where + spec.file + " is not a font file FreeType can read";
+            *error = where + wish.file + " is not a font file FreeType can read";
             return false;
         }
         if (FT_Set_Char_Size(face.handle, 0, FT_F26Dot6(f.size) * 64, 96, 96) != 0) {
-            *error = where + spec.file + " cannot be set to " + std::to_string(f.size) + " points";
+            *error = where + wish.file + " cannot be set to " + std::to_string(f.size) + " points";
             return false;
         }
         if (FT_Select_Charmap(face.handle, FT_ENCODING_UNICODE) != 0) {
-            *error = where + spec.file + " has no Unicode character map";
+            *error = where + wish.file + " has no Unicode character map";
             return false;
         }
         f.face = face.handle->family_name ? face.handle->family_name : "";
         f.glyphs.clear();
         std::vector<FT_UInt> indices;
-        for (uint32_t c : spec.characters) {
+        for (uint32_t c : wish.characters) {
             const FT_UInt index = FT_Get_Char_Index(face.handle, c);
             if (index == 0 || FT_Load_Glyph(face.handle, index, 0) != 0) continue;  // the face lacks it
             const GlyphBox box = Glyph_Measure(face.handle);
@@ -146,7 +146,7 @@ bool BuildFonts(Game* game, const std::string& manifestDir, uint32_t firstEntry,
         for (size_t k = 0; k < f.glyphs.size(); ++k) {
             const FontGlyph& g = f.glyphs[k];
             if (g.width > 0 && g.height > 0)
-                Glyph_Render(face.handle, indices[k], spec.antialias, pixels.data(), size_t(width), g.x, g.y,
+                Glyph_Render(face.handle, indices[k], wish.antialias, pixels.data(), size_t(width), g.x, g.y,
                              g.width, g.height);
         }
         RgbaImage image;

@@ -660,13 +660,13 @@ private:
         const std::string name = e.Name("name");
         *g_.kinds.fonts[size_t(index)] = name;
         g_.data.fonts.resize(g_.kinds.fonts.size());
-        g_.fontSpecs.resize(g_.kinds.fonts.size());
+        g_.fontWishes.resize(g_.kinds.fonts.size());
         if (!e.Has("file")) return;
         Font& f = g_.data.fonts[size_t(index)].emplace();
-        FontSpec& spec = g_.fontSpecs[size_t(index)].emplace();
+        FontWish& wish = g_.fontWishes[size_t(index)].emplace();
         f.name = name;
-        spec.file = e.String("file", std::nullopt);
-        if (spec.file.empty()) e.FieldFail("file", "must name a font file");
+        wish.file = e.String("file", std::nullopt);
+        if (wish.file.empty()) e.FieldFail("file", "must name a font file");
         f.size = int32_t(e.Integer("size", 1, 1000, 12));
         f.bold = e.Bool("bold", false);
         f.italic = e.Bool("italic", false);
@@ -674,7 +674,7 @@ private:
         uint32_t antialias = 0;
         if (const json* v = e.Get("antialias"); v && !v->is_null()) {
             const int64_t level = e.Integer("antialias", 0, 3, std::nullopt);
-            spec.antialias = level > 0;
+            wish.antialias = level > 0;
             antialias = uint32_t(level) + 1;
         }
         uint32_t first = 0, last = 0;
@@ -690,9 +690,9 @@ private:
                 characters.insert(c);
             }
             if (characters.empty()) e.FieldFail("characters", "must hold at least one character");
-            spec.characters.assign(characters.begin(), characters.end());
-            first = spec.characters.front();
-            last = spec.characters.back();
+            wish.characters.assign(characters.begin(), characters.end());
+            first = wish.characters.front();
+            last = wish.characters.back();
         } else {
             const int64_t from = e.Integer("first", 0, INT32_MAX, 32), to = e.Integer("last", 0, INT32_MAX, 127);
             if (from > 0xFFFF) e.FieldFail("first", AboveSixteenBits(uint32_t(from)));
@@ -700,7 +700,7 @@ private:
             if (to < from) e.FieldFail("last", "must not be below first");
             first = uint32_t(from);
             last = uint32_t(to);
-            for (uint32_t c = first; c <= last; ++c) spec.characters.push_back(c);
+            for (uint32_t c = first; c <= last; ++c) wish.characters.push_back(c);
         }
         f.range = first | charset << 16 | antialias << 24;
         f.last = int32_t(last);

@@ -379,7 +379,7 @@ struct SpriteSpec {
 
 // A manifest font before it is rasterised: the face file as written and
 // the characters wanted, ascending.
-struct FontSpec {
+struct FontWish {
     std::string file;
     std::vector<uint32_t> characters;
     bool antialias = false;
@@ -401,7 +401,7 @@ struct Game {
     std::vector<ShaderFiles> shaderFiles;  // beside data.shaders
     TexturePageSpec pageSpec;
     std::vector<SpriteSpec> spriteSpecs;  // beside data.sprites
-    std::vector<std::optional<FontSpec>> fontSpecs;  // beside data.fonts
+    std::vector<std::optional<FontWish>> fontWishes;  // beside data.fonts
     CodeTableContent code;
     NamedKinds kinds;
     AudioFiles audioFiles;
