@@ -27,13 +27,6 @@ constexpr double kBarScale = 66666.664;
 constexpr int kFontWidth = 256, kFontHeight = 128;
 constexpr size_t kFormatted = 2048;
 
-struct V24 {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
-static_assert(sizeof(V24) == 24);
-
 // 0xAABBGGRR as the vertices want it, 0xAARRGGBB.
 uint32_t Vertex(uint32_t colour)
 {
@@ -65,13 +58,13 @@ void Bars(float width)
         const FrameTimerMarker* m = FrameTimer_Marker(i);
         const float x0 = float(double(width) * double(m->start - frameStart) / kBarScale);
         const float x1 = float(double(width) * double(m->end - frameStart) / kBarScale);
-        auto* v = static_cast<V24*>(Batch_Alloc(kPrTriangleList, White(), sizeof(V24), 6));
+        auto* v = static_cast<BatchVertex*>(Batch_Alloc(kPrTriangleList, White(), sizeof(BatchVertex), 6));
         if (!v) return;
         const uint32_t c = Vertex(m->colour);
         const float xs[6] = {x0, x1, x1, x1, x0, x0}, ys[6] = {10, 10, 20, 20, 20, 10};
         for (int k = 0; k < 6; ++k) v[k] = {xs[k], ys[k], 0.5f, c, 0, 0};
     }
-    auto* t = static_cast<V24*>(Batch_Alloc(kPrLineList, White(), sizeof(V24), 10));
+    auto* t = static_cast<BatchVertex*>(Batch_Alloc(kPrLineList, White(), sizeof(BatchVertex), 10));
     if (!t) return;
     const int q = int(std::lround(width)) / 4;
     for (int k = 0; k < 5; ++k) {
@@ -82,7 +75,7 @@ void Bars(float width)
 
 void Menu(float width)
 {
-    auto* v = static_cast<V24*>(Batch_Alloc(kPrTriangleStrip, White(), sizeof(V24), 4));
+    auto* v = static_cast<BatchVertex*>(Batch_Alloc(kPrTriangleStrip, White(), sizeof(BatchVertex), 4));
     if (v) {
         const uint32_t c = Vertex(0xC0000000u);
         v[0] = {0, 100, 0, c, 0, 0};
@@ -123,7 +116,7 @@ void Overlay_DrawDisplays(int32_t fps)
 
 void DebugDraw_FilledRect(float x, float y, float width, float height, uint32_t colour)
 {
-    auto* v = static_cast<V24*>(Batch_Alloc(kPrTriangleStrip, White(), sizeof(V24), 4));
+    auto* v = static_cast<BatchVertex*>(Batch_Alloc(kPrTriangleStrip, White(), sizeof(BatchVertex), 4));
     if (!v) return;
     const uint32_t c = Vertex(colour);
     v[0] = {x, y + height, 0, c, 0, 0};
@@ -140,7 +133,7 @@ float DebugDraw_TextCore(float x, float y, float xscale, float yscale, uint32_t 
     const float cy = std::nearbyint(y);
     PlatformTexture* font = DefaultFont_Image();
     const int n = int(strnlen(text, size_t(maxChars)));
-    auto* v = font && n > 0 ? static_cast<V24*>(Batch_Alloc(kPrTriangleList, font, sizeof(V24), n * 6)) : nullptr;
+    auto* v = font && n > 0 ? static_cast<BatchVertex*>(Batch_Alloc(kPrTriangleList, font, sizeof(BatchVertex), n * 6)) : nullptr;
     const uint32_t c = Vertex(colour);
     int used = 0;
     for (int i = 0; i < n; ++i) {
@@ -156,7 +149,7 @@ float DebugDraw_TextCore(float x, float y, float xscale, float yscale, uint32_t 
             const float l = cx, r = cx + w, t = cy, b = cy + float(g[3]) * yscale;
             const float u0 = float(g[0]) / kFontWidth, v0 = float(g[1]) / kFontHeight;
             const float u1 = float(g[0] + g[2]) / kFontWidth, v1 = float(g[1] + g[3]) / kFontHeight;
-            V24* q = v + used;
+            BatchVertex* q = v + used;
             q[0] = {l, t, 0.7f, c, u0, v0};
             q[1] = {r, t, 0.7f, c, u1, v0};
             q[2] = {r, b, 0.7f, c, u1, v1};

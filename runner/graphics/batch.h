@@ -9,6 +9,14 @@
 struct GpuVertexBuffer;
 struct PlatformTexture;
 
+// The textured, coloured vertex of 24 bytes most draws reserve.
+struct BatchVertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(BatchVertex) == 24);
+
 // Primitive types, as the device numbers them.
 enum BatchPrimitive : int {
     kPrPointList = 1,

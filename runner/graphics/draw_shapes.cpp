@@ -38,12 +38,7 @@ struct V16 {
     float x, y, z;
     uint32_t colour;
 };
-struct V24 {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
-static_assert(sizeof(V16) == 16 && sizeof(V24) == 24);
+static_assert(sizeof(V16) == 16);
 
 int32_t g_Precision = 24;
 float g_Cos[65], g_Sin[65];
@@ -56,16 +51,16 @@ PlatformTexture* White() { return g_Display.whitePlatformTexture; }
 float Depth() { return g_DrawState.depth; }
 
 V16* Alloc16(int type, int count) { return static_cast<V16*>(Batch_Alloc(type, White(), sizeof(V16), count)); }
-V24* Alloc24(int type, int count) { return static_cast<V24*>(Batch_Alloc(type, White(), sizeof(V24), count)); }
+BatchVertex* Alloc24(int type, int count) { return static_cast<BatchVertex*>(Batch_Alloc(type, White(), sizeof(BatchVertex), count)); }
 
-V24 Vertex24(float x, float y, uint32_t colour) { return {x, y, Depth(), colour, 0, 0}; }
+BatchVertex Vertex24(float x, float y, uint32_t colour) { return {x, y, Depth(), colour, 0, 0}; }
 
 // A whole number gets a hundredth more, so that the edge pixel is covered.
 float Nudged(float v) { return v == std::trunc(v) ? v + 0.01f : v; }
 
 struct ScriptPrimitive {
     int32_t kind = 0;
-    V24 vertices[kPrimitiveMaxVertices];
+    BatchVertex vertices[kPrimitiveMaxVertices];
     int32_t count = 0;
     int32_t texture = -1;
     TPageEntry* entry = nullptr;
@@ -200,7 +195,7 @@ void Triangle(float x1, float y1, float x2, float y2, float x3, float y3, uint32
               bool outline)
 {
     const float ox = Primitive_OffsetX, oy = Primitive_OffsetY;
-    V24* v = Alloc24(outline ? kPrLineStrip : kPrTriangleList, outline ? 4 : 3);
+    BatchVertex* v = Alloc24(outline ? kPrLineStrip : kPrTriangleList, outline ? 4 : 3);
     if (!v) return;
     v[0] = Vertex24(x1 + ox, y1 + oy, c1);
     v[1] = Vertex24(x2 + ox, y2 + oy, c2);
@@ -228,7 +223,7 @@ void Graphics_DrawRectangle(float x1, float y1, float x2, float y2, bool outline
     const float ox = Primitive_OffsetX, oy = Primitive_OffsetY;
     const uint32_t c = Draw_Colour;
     if (!outline) {
-        V24* v = Alloc24(kPrTriangleList, 6);
+        BatchVertex* v = Alloc24(kPrTriangleList, 6);
         if (!v) return;
         // The left and top edges stay put, so both corner pixels are covered.
         v[0] = Vertex24(x1, y1, c);
@@ -239,7 +234,7 @@ void Graphics_DrawRectangle(float x1, float y1, float x2, float y2, bool outline
         v[5] = v[0];
         return;
     }
-    V24* v = Alloc24(kPrLineStrip, 5);
+    BatchVertex* v = Alloc24(kPrLineStrip, 5);
     if (!v) return;
     v[0] = Vertex24(x1 + ox, y1 + oy, c);
     v[1] = Vertex24(x2 + ox, y1 + oy, c);
@@ -247,7 +242,7 @@ void Graphics_DrawRectangle(float x1, float y1, float x2, float y2, bool outline
     v[3] = Vertex24(x1 + ox, y2 + oy, c);
     v[4] = v[0];
     // Line strips may leave the last pixel out: light every corner.
-    V24* p = Alloc24(kPrPointList, 4);
+    BatchVertex* p = Alloc24(kPrPointList, 4);
     if (!p) return;
     for (int k = 0; k < 4; ++k) p[k] = Vertex24(v[k].x, v[k].y, c);
 }
@@ -259,7 +254,7 @@ void Graphics_DrawRectangleColour(float x1, float y1, float x2, float y2, uint32
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
     x2 = Nudged(x2), y2 = Nudged(y2);
-    V24* v = Alloc24(outline ? kPrLineStrip : kPrTriangleFan, 5);
+    BatchVertex* v = Alloc24(outline ? kPrLineStrip : kPrTriangleFan, 5);
     if (!v) return;
     v[0] = Vertex24(x1, y1, Merged(c1));
     v[1] = Vertex24(x2, y1, Merged(c2));
@@ -280,7 +275,7 @@ void Graphics_DrawRoundRectCore(float x1, float y1, float x2, float y2, float cw
     const float cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
     const float hx = w / 2 - cw / 2, hy = h / 2 - ch / 2;
     const int32_t n = g_Precision, q = n / 4;
-    V24* v = Alloc24(outline ? kPrLineStrip : kPrTriangleFan, n + 6);
+    BatchVertex* v = Alloc24(outline ? kPrLineStrip : kPrTriangleFan, n + 6);
     if (!v) return;
     int k = 1;
     auto rim = [&](int32_t from, int32_t to, float sx, float sy) {
@@ -370,7 +365,7 @@ void Graphics_DrawArrow(float x1, float y1, float x2, float y2, float size)
     const float bx = x2 - ux, by = y2 - uy;
     const float ox = Primitive_OffsetX, oy = Primitive_OffsetY;
     Line(x1, y1, x2, y2, Draw_Colour, Draw_Colour);
-    V24* v = Alloc24(kPrTriangleList, 3);
+    BatchVertex* v = Alloc24(kPrTriangleList, 3);
     if (!v) return;
     v[0] = Vertex24(bx - uy / 3 + ox, by + ux / 3 + oy, Draw_Colour);
     v[1] = Vertex24(x2 + ox, y2 + oy, Draw_Colour);
@@ -494,7 +489,7 @@ void Graphics_PrimitiveEnd()
     if (primitives <= 0) return;
     PlatformTexture* texture = p.texture >= 0 && Texture_Exists(p.texture) ? Texture_GetPlatformTexture(p.texture)
                                                                             : White();
-    V24* v = static_cast<V24*>(Batch_Alloc(p.kind, texture, sizeof(V24), p.count));
+    BatchVertex* v = static_cast<BatchVertex*>(Batch_Alloc(p.kind, texture, sizeof(BatchVertex), p.count));
     if (!v) return;
     std::copy(p.vertices, p.vertices + p.count, v);
 }

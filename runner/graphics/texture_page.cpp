@@ -20,13 +20,6 @@ bool Shader_CornerIdEnabled = false;
 
 namespace {
 
-struct V24 {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
-static_assert(sizeof(V24) == 24);
-
 // ---- chunks ----
 
 std::vector<TPageEntry*> g_PageEntries;  // TPAG entries in chunk order
@@ -219,18 +212,18 @@ bool Usable(TPageEntry* e, Page* p)
     return true;
 }
 
-V24* Quad(PlatformTexture* t, int count = 6)
+BatchVertex* Quad(PlatformTexture* t, int count = 6)
 {
-    return static_cast<V24*>(Batch_Alloc(kPrTriangleList, t, 24, count));
+    return static_cast<BatchVertex*>(Batch_Alloc(kPrTriangleList, t, 24, count));
 }
 
-void Put(V24* v, float x, float y, uint32_t colour, float u, float vv)
+void Put(BatchVertex* v, float x, float y, uint32_t colour, float u, float vv)
 {
     *v = {x, y, g_DrawState.depth, colour, u, vv};
 }
 
 // Corner numbers by position in a six-vertex group, in bits 0 and 16.
-void MarkCorners(V24* v)
+void MarkCorners(BatchVertex* v)
 {
     static const uint32_t kIds[6] = {0, 1, 2, 2, 3, 0};
     for (int i = 0; i < 6; ++i)
@@ -266,7 +259,7 @@ Corners Place(float x, float y, float left, float top, float right, float bottom
 bool QuadOf(PlatformTexture* t, const Corners& c, float uL, float vT, float uR, float vB, const uint32_t colours[4],
             bool marks)
 {
-    V24* v = Quad(t);
+    BatchVertex* v = Quad(t);
     if (!v) return false;
     Put(v + 0, c.x[0], c.y[0], colours[0], uL, vT);
     Put(v + 1, c.x[1], c.y[1], colours[1], uR, vT);
@@ -361,7 +354,7 @@ bool TPage_DrawPartExt(TPageEntry* e, float left, float top, float w, float h, f
     const float vT = (float(e->y) + ry * sy) * p.entry->invHeight;
     const float uR = (float(e->x) + rx * sx + rx * w) * p.entry->invWidth;
     const float vB = (float(e->y) + ry * sy + ry * h) * p.entry->invHeight;
-    V24* v = Quad(p.texture);
+    BatchVertex* v = Quad(p.texture);
     if (!v) return false;
     const uint32_t argb = Colour_MakeARGB(colour, alpha);
     Put(v + 0, c.x[0], c.y[0], argb, uL, vT);
@@ -436,7 +429,7 @@ bool TPage_DrawTiled(TPageEntry* e, float xo, float yo, float x, float y, float 
     SourceUVs(e, p, &uL, &vT, &uR, &vB);
     int64_t remaining = int64_t(rows) * columns * 6;
     int64_t left = 0;
-    V24* v = nullptr;
+    BatchVertex* v = nullptr;
     float rowTop = y + float(e->yOffset) * ys;
     for (int row = 0; row < rows; ++row, rowTop += float(e->fullHeight) * ys) {
         float tileLeft = x + float(e->xOffset) * xs;
@@ -542,7 +535,7 @@ bool Texture_DrawTiled(int id, float xo, float yo, float x, float y, float xs, f
     for (;;) {
         int64_t sy = start(y, vtiled, tileH, areaTop);
         while (double(areaTop) + areaHeight > double(sy)) {
-            auto* v = static_cast<V24*>(Batch_Alloc(kPrTriangleFan, p.texture, 24, 4));
+            auto* v = static_cast<BatchVertex*>(Batch_Alloc(kPrTriangleFan, p.texture, 24, 4));
             if (!v) return false;
             const float fx = float(sx), fy = float(sy);
             Put(v + 0, fx + left, fy + top, argb, 0, 0);

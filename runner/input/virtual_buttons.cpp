@@ -64,12 +64,6 @@ void SetFlags(uint8_t* pressed, uint8_t* held, uint8_t* released, bool down, boo
 
 int32_t Truncate(float f) { return int32_t(f); }
 
-struct V24 {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
-
 }  // namespace
 
 void IO_VirtualButtonsInit()
@@ -190,7 +184,7 @@ void IO_VirtualButtonsDraw()
         if (g_Buttons[i].flags & kButtonVisible) ++visible;
     if (visible == 0) return;
     Overlay_BeginScreenDraw();
-    auto* v = static_cast<V24*>(Batch_Alloc(kPrTriangleList, nullptr, 24, 6 * visible));
+    auto* v = static_cast<BatchVertex*>(Batch_Alloc(kPrTriangleList, nullptr, 24, 6 * visible));
     if (v) {
         int left, top, right, bottom;
         Window_GetAppSurfaceRect(&left, &top, &right, &bottom);

@@ -239,16 +239,10 @@ void LookPass(ParticleSystem* s)
     }
 }
 
-struct V24 {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
-
 void DrawShapeQuad(PlatformTexture* texture, float cx, float cy, float hw, float hh, float angleDegrees,
                    uint32_t argb)
 {
-    auto* v = static_cast<V24*>(Batch_Alloc(kPrTriangleList, texture, sizeof(V24), 6));
+    auto* v = static_cast<BatchVertex*>(Batch_Alloc(kPrTriangleList, texture, sizeof(BatchVertex), 6));
     if (!v) return;
     float dx[4] = {-hw, hw, hw, -hw}, dy[4] = {-hh, -hh, hh, hh};
     if (std::fabs(angleDegrees) >= 0.0001f) {
@@ -265,7 +259,7 @@ void DrawShapeQuad(PlatformTexture* texture, float cx, float cy, float hw, float
     const float z = g_DrawState.depth;
     for (int k = 0; k < 6; ++k) {
         const int c = kCorner[k];
-        v[k] = V24{cx + dx[c], cy + dy[c], z, argb, kU[c], kV[c]};
+        v[k] = BatchVertex{cx + dx[c], cy + dy[c], z, argb, kU[c], kV[c]};
     }
 }
 

@@ -14,13 +14,6 @@
 
 namespace {
 
-struct V24 {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
-static_assert(sizeof(V24) == 24);
-
 struct Frame {
     const CSprite* sprite;
     TPageEntry* entry;
@@ -55,7 +48,7 @@ bool Selected(const PhysicsParticleSystem& s, int32_t i, uint32_t typeMask, int3
 uint32_t Argb(uint32_t c) { return (c >> 24) << 24 | (c & 0xFF) << 16 | ((c >> 8) & 0xFF) << 8 | ((c >> 16) & 0xFF); }
 
 // Six vertices of one quad from its four corners (TL, TR, BR, BL).
-void Emit(V24* v, const b2Vec2 (&c)[4], const Frame& f, uint32_t colour)
+void Emit(BatchVertex* v, const b2Vec2 (&c)[4], const Frame& f, uint32_t colour)
 {
     const float u[4] = {f.uL, f.uR, f.uR, f.uL}, t[4] = {f.vT, f.vT, f.vB, f.vB};
     const int order[6] = {0, 1, 2, 2, 3, 0};
@@ -83,7 +76,7 @@ void Draw(Value*, CInstance*, CInstance*, int32_t, Value* args)
     const int perBatch = std::max(1, Batch_MaxVertices() / 6);
     for (size_t at = 0; at < chosen.size();) {
         const int n = int(std::min<size_t>(size_t(perBatch), chosen.size() - at));
-        auto* v = static_cast<V24*>(Batch_Alloc(kPrTriangleList, f.texture, 24, n * 6));
+        auto* v = static_cast<BatchVertex*>(Batch_Alloc(kPrTriangleList, f.texture, 24, n * 6));
         for (int k = 0; k < n; ++k, ++at) {
             const size_t i = size_t(chosen[at]);
             const float left = s.position[i].x * inverse + dx, top = s.position[i].y * inverse + dy;
@@ -125,7 +118,7 @@ void DrawExt(Value*, CInstance*, CInstance*, int32_t, Value* args)
         b2Vec2 c[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
         for (b2Vec2& q : c)
             q = turned ? p + b2Vec2(q.x * cs + q.y * sn, -q.x * sn + q.y * cs) : p + q;
-        if (auto* v = static_cast<V24*>(Batch_Alloc(kPrTriangleList, f.texture, 24, 6))) Emit(v, c, f, colour);
+        if (auto* v = static_cast<BatchVertex*>(Batch_Alloc(kPrTriangleList, f.texture, 24, 6))) Emit(v, c, f, colour);
     }
 }
 

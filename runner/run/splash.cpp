@@ -23,19 +23,13 @@ constexpr int kSplashImage = 17;
 constexpr uint32_t kInfoEmbeddedSplash = 0x10000;
 PlatformTexture* g_EmbeddedSplash = nullptr;
 
-struct V24 {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-};
-
 void DrawSplash(PlatformTexture* t)
 {
     const int ww = g_Display.windowWidth, wh = g_Display.windowHeight;
     Graphics_SetProjectionOrtho(0, 0, float(ww), float(wh), 0);
     float r[4];
     Splash_Rect(t->width, t->height, ww, wh, r);
-    auto* v = static_cast<V24*>(Batch_Alloc(kPrTriangleList, t, 24, 6));
+    auto* v = static_cast<BatchVertex*>(Batch_Alloc(kPrTriangleList, t, 24, 6));
     if (!v) return;
     const uint32_t c = 0xFFFFFFFFu;
     v[0] = {r[0], r[1], 0, c, 0, 0};
