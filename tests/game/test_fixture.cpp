@@ -79,6 +79,7 @@ TEST_F(GameTables, BackgroundsLoadAtTheirIndicesWithTheirSizes)
         {bg::back_title, "back_title", 256, 256}, {bg::back_st4_a, "back_st4_a", 480, 512},
         {bg::back_st7_b, "back_st7_b", 256, 128}, {bg::tile_st1, "tile_st1", 128, 128},
         {bg::tile_st6, "tile_st6", 480, 256},     {bg::tile_st7, "tile_st7", 256, 128},
+        {bg::bg_half_black, "bg_half_black", 16, 16},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Background_Exists(c.index)) << c.name;
@@ -90,7 +91,8 @@ TEST_F(GameTables, BackgroundsLoadAtTheirIndicesWithTheirSizes)
         EXPECT_EQ(CBackground_GetHeight(b), c.height) << c.name;
         EXPECT_NE(CBackground_EnsurePageEntry(b), nullptr) << c.name << ": drawn from a texture page";
     }
-    EXPECT_EQ(bg::tile_st7, 15) << "the last of sixteen";
+    EXPECT_EQ(bg::tile_st7, 15);
+    EXPECT_FALSE(Background_Exists(bg::bg_half_black + 1)) << "seventeen in all";
 }
 
 TEST_F(GameTables, TheFixtureBringsItsOwnRooms)

@@ -19,7 +19,8 @@ using game_test::Game;
 const char* const kBackgrounds[] = {"back_title", "back_st4_a", "back_st5_a", "back_st7_a",
                                     "back_st7_b", "bg_test",    "tile_st1",   "tile_st2",
                                     "tile_st3_a", "tile_st3_b", "tile_st3_c", "tile_st4_a",
-                                    "tile_st4_b", "tile_st5_a", "tile_st6",   "tile_st7"};
+                                    "tile_st4_b", "tile_st5_a", "tile_st6",   "tile_st7",
+                                    "bg_half_black"};
 
 const datafile::Room& RoomNamed(const std::string& name)
 {
@@ -54,13 +55,13 @@ const datafile::RgbaImage& Picture(int32_t background)
     return out;
 }
 
-// Opaque texels within a rectangle of a picture.
-int Ink(const datafile::RgbaImage& im, int left, int top, int width, int height)
+// Texels within a rectangle of a picture whose alpha is above `least`.
+int Ink(const datafile::RgbaImage& im, int left, int top, int width, int height, int least = 127)
 {
     int n = 0;
     for (int y = top; y < top + height && y < im.height; ++y)
         for (int x = left; x < left + width && x < im.width; ++x)
-            n += im.rgba[(size_t(y) * size_t(im.width) + size_t(x)) * 4 + 3] > 127;
+            n += im.rgba[(size_t(y) * size_t(im.width) + size_t(x)) * 4 + 3] > least;
     return n;
 }
 
@@ -73,12 +74,23 @@ TEST(GameScenery, BackgroundsLoadAtTheirIndicesWithPictures)
         EXPECT_EQ(backgrounds[i]->name, kBackgrounds[i]) << i;
         ASSERT_GE(backgrounds[i]->entry, 0) << kBackgrounds[i] << " has no picture";
         const datafile::RgbaImage& im = Picture(int32_t(i));
-        EXPECT_GT(Ink(im, 0, 0, im.width, im.height), im.width * im.height / 8) << kBackgrounds[i];
+        EXPECT_GT(Ink(im, 0, 0, im.width, im.height, 0), im.width * im.height / 8) << kBackgrounds[i];
     }
     const datafile::RgbaImage& title = Picture(0);
     EXPECT_EQ((std::pair{title.width, title.height}), (std::pair{256, 256}));
     // Tiled only downwards, the stage-4 backdrop spans the play field's width.
     EXPECT_GE(Picture(1).width, 480);
+}
+
+TEST(GameScenery, TheMenuVeilDimsEvenly)
+{
+    // Tiled over the menus' sparkles: black at half strength in every texel.
+    const datafile::RgbaImage& veil = Picture(16);
+    ASSERT_FALSE(veil.rgba.empty());
+    for (size_t i = 0; i < veil.rgba.size(); i += 4) {
+        EXPECT_EQ((std::vector<int>{veil.rgba[i], veil.rgba[i + 1], veil.rgba[i + 2]}), (std::vector<int>{0, 0, 0}));
+        EXPECT_NEAR(veil.rgba[i + 3], 128, 1) << "texel " << i / 4;
+    }
 }
 
 TEST(GameScenery, BackdropsBehindEverythingAreOpaqueAndTheOverlayIsNot)

@@ -234,6 +234,13 @@ TEST(Painting, TileSetCellsAreEachDrawn)
     EXPECT_EQ(card.rgba[0], 0xC0);
     EXPECT_LT(card.rgba[(2 * 16 + 0) * 4], 0x80) << "the next square down is darker";
     EXPECT_EQ(Ink(card), 16 * 16);
+    // A veil: its colour at half strength all over.
+    const datafile::RgbaImage veil = Drawn(One({{"name", "bg_veil"}, {"size", {4, 2}}, {"look", "veil"},
+                                                {"colour", "#204060"}}), 0);
+    for (size_t i = 0; i < veil.rgba.size(); i += 4) {
+        EXPECT_NEAR(veil.rgba[i + 3], 128, 1);
+        EXPECT_NEAR(veil.rgba[i + 2], 0x60, 1) << "the colour kept under the alpha";
+    }
 }
 
 TEST(Painting, FramesHaveTheirSizeAndLook)

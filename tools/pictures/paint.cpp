@@ -747,6 +747,10 @@ bool PaintFrame(const Picture& p, int frame, Faces* faces, std::vector<uint8_t>*
         case Look::kStructures: PaintStructures(cr, p); break;
         case Look::kPattern: PaintPattern(cr, p); break;
         case Look::kChecker: PaintChecker(cr, p); break;
+        case Look::kVeil:
+            Source(cr, p.colour, 0.5);
+            cairo_paint(cr);
+            break;
         }
     cairo_destroy(cr);
     cairo_surface_flush(surface);

@@ -26,7 +26,8 @@ const struct {
               {"block", Look::kBlock},   {"solid", Look::kSolid},  {"frame", Look::kFrame}, {"clip", Look::kClip}, {"strip", Look::kStrip},
               {"glyphs", Look::kGlyphs}, {"mask", Look::kMask},   {"backdrop", Look::kBackdrop},
               {"ground", Look::kGround}, {"stars", Look::kStars}, {"sky", Look::kSky},     {"clouds", Look::kClouds},
-              {"structures", Look::kStructures}, {"pattern", Look::kPattern}, {"checker", Look::kChecker}};
+              {"structures", Look::kStructures}, {"pattern", Look::kPattern}, {"checker", Look::kChecker},
+              {"veil", Look::kVeil}};
 
 bool IsScenery(Look look) { return look >= Look::kGround; }
 
@@ -102,7 +103,7 @@ Picture ReadPicture(const json& e, const std::string& where)
         if (look == l.name) p.look = l.look, found = true;
     if (!found)
         Fail(at, "look must be one of bullet, glow, figure, block, solid, frame, clip, strip, glyphs, mask, backdrop, "
-                 "ground, stars, sky, clouds, structures, pattern, checker");
+                 "ground, stars, sky, clouds, structures, pattern, checker, veil");
     if (e.contains("colour")) p.colour = Colour(e["colour"], at + ": colour");
     if (e.contains("label")) {
         if (!e["label"].is_string()) Fail(at, "label must be a text");

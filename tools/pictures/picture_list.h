@@ -36,6 +36,7 @@ enum class Look {
     kStructures,  // buildings, pillars and platforms on a transparent field
     kPattern,     // opaque lattice of diamonds and sparks
     kChecker,     // a test card of squares
+    kVeil,        // the whole picture its colour at half opacity: dims what lies under it
 };
 
 // What the builder makes of a picture.
