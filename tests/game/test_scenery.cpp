@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/game_file.h"
-#include "tools/datafile/texture_pages.h"
 
 namespace {
 
@@ -31,27 +30,17 @@ const datafile::Room& RoomNamed(const std::string& name)
     return kNone;
 }
 
-// The whole picture of a background, transparent where it was trimmed.
+// The whole picture of a background, decoded once.
 const datafile::RgbaImage& Picture(int32_t background)
 {
     static std::map<int32_t, datafile::RgbaImage> pictures;
-    static std::map<int, datafile::RgbaImage> pages;
     if (auto it = pictures.find(background); it != pictures.end()) return it->second;
-    const auto& content = Game().file.content;
     datafile::RgbaImage& out = pictures[background];
-    const auto& b = content.backgrounds.at(size_t(background));
-    if (!b || b->entry < 0) return out;
-    const datafile::PageEntry& e = content.pages.entries.at(size_t(b->entry));
-    datafile::RgbaImage& page = pages[e.page];
-    if (page.rgba.empty())
-        EXPECT_TRUE(datafile::DecodePng(content.pages.pngs.at(size_t(e.page)).data(),
-                                        content.pages.pngs[size_t(e.page)].size(), &page));
-    out = {b->name, e.fullWidth, e.fullHeight, std::vector<uint8_t>(size_t(e.fullWidth) * size_t(e.fullHeight) * 4)};
-    for (int y = 0; y < e.height; ++y)
-        for (int x = 0; x < e.width; ++x)
-            for (int c = 0; c < 4; ++c)
-                out.rgba[(size_t(y + e.yOffset) * size_t(e.fullWidth) + size_t(x + e.xOffset)) * 4 + size_t(c)] =
-                    page.rgba[(size_t(e.y + y) * size_t(page.width) + size_t(e.x + x)) * 4 + size_t(c)];
+    const auto& b = Game().file.content.backgrounds.at(size_t(background));
+    if (b && b->entry >= 0) {
+        out = game_test::EntryImage(size_t(b->entry));
+        out.name = b->name;
+    }
     return out;
 }
 
