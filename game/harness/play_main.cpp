@@ -265,6 +265,20 @@ std::string Shortest(double d)
     return ec == std::errc() ? std::string(buffer, end) : "?";
 }
 
+// A text in double quotes, with its quotes, backslashes and line breaks
+// escaped so that a call stays on one line.
+std::string Quoted(const char* text)
+{
+    std::string out = "\"";
+    for (const char* c = text; *c; ++c) {
+        if (*c == '"' || *c == '\\') out += '\\';
+        if (*c == '\n') out += "\\n";
+        else if (*c == '\r') out += "\\r";
+        else out += *c;
+    }
+    return out + "\"";
+}
+
 std::string ArgumentText(const Value* v, int depth = 0)
 {
     switch (Value_Kind(v)) {
@@ -272,7 +286,7 @@ std::string ArgumentText(const Value* v, int depth = 0)
     case KIND_BOOL: return Shortest(v->real);
     case KIND_INT32: return std::to_string(v->i32);
     case KIND_INT64: return std::to_string(v->i64);
-    case KIND_STRING: return std::string("\"") + (v->str ? v->str->text : "") + "\"";
+    case KIND_STRING: return Quoted(v->str ? v->str->text : "");
     case KIND_UNDEFINED: return "undefined";
     case KIND_PTR: return "ptr";
     case KIND_ARRAY: {

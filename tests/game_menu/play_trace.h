@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,7 +25,11 @@ struct PlayTrace {
         for (const std::string& l : lines) {
             if (l.rfind("  note case ", 0) == 0) {
                 if (in) break;
-                in = l.rfind("  note case " + name + " ", 0) == 0;
+                // "  note case NAME OBJECT ID"
+                std::string noted = l.substr(12);
+                for (int word = 0; word < 2 && noted.rfind(' ') != std::string::npos; ++word)
+                    noted.resize(noted.rfind(' '));
+                in = noted == name;
                 continue;
             }
             if (in) out.push_back(l);
@@ -85,4 +90,46 @@ inline void RemoveFolder(const PlayTrace& t)
     if (t.folder.empty()) return;
     std::string command = "rm -rf '" + t.folder + "'";
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << t.folder;
+}
+
+// The words of a call line: its name, then each argument; a quoted text is
+// one word, quotes kept.
+inline std::vector<std::string> Words(const std::string& call)
+{
+    std::vector<std::string> out;
+    std::string word;
+    bool quoted = false, escaped = false;
+    for (char c : call) {
+        if (quoted) {
+            word += c;
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') quoted = false;
+            continue;
+        }
+        if (c == ' ') {
+            if (!word.empty()) out.push_back(word);
+            word.clear();
+            continue;
+        }
+        if (c == '"') quoted = true;
+        word += c;
+    }
+    if (!word.empty()) out.push_back(word);
+    return out;
+}
+
+inline double Arg(const std::string& call, size_t i)
+{
+    const std::vector<std::string> w = Words(call);
+    return i + 1 < w.size() ? std::strtod(w[i + 1].c_str(), nullptr) : NAN;
+}
+
+// The calls whose name is `name`.
+inline std::vector<std::string> Named(const std::vector<std::string>& calls, const std::string& name)
+{
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+        if (c.rfind(name + " ", 0) == 0 || c == name) out.push_back(c);
+    return out;
 }
