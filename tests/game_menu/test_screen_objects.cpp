@@ -94,7 +94,11 @@ class StageDrawers : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        trace_ = new PlayTrace(Play(6, "rm_menu_stage", {"-calls", "draw_,surface_", "-watch", "global.laser_surface"}));
+        trace_ = new PlayTrace(Play(6, "rm_menu_stage",
+                                    {"-calls", "draw_,surface_", "-watch", "global.laser_surface", "-watch",
+                                     "menu_bullet.draw_x", "-watch", "menu_bullet.effect_xrate", "-watch",
+                                     "menu_bullet.alarm[1]", "-watch", "tama_base.draw_y", "-watch",
+                                     "global.no_such_variable", "-watch", "menu_probe.x"}));
         ASSERT_TRUE(WIFEXITED(trace_->status));
         EXPECT_EQ(WEXITSTATUS(trace_->status), 0);
     }
@@ -189,6 +193,33 @@ TEST_F(StageDrawers, FireShadowsTakeTheEffectsLook)
     // Drawn before the bullets' drawer, just behind the effects; the flag 0 and the text "1" get none.
     EXPECT_EQ(SpriteDraws(step, 0, add),
               (std::vector<std::vector<std::string>>{{"304", "2", "300", "300", "2", "0.5", "45", "0", "0.5"}}));
+}
+
+// The harness's watches: a game variable or a builtin one of the first
+// active instance (of the object or a child), undefined where there is none.
+TEST_F(StageDrawers, WatchesReadTheFirstInstance)
+{
+    std::vector<std::string> frame1;
+    bool in = false;
+    for (const std::string& l : trace_->lines) {
+        if (l.rfind("frame ", 0) == 0) in = l == "frame 1 room rm_menu_stage";
+        else if (in && l.rfind("  watch ", 0) == 0) frame1.push_back(l.substr(8));
+    }
+    EXPECT_EQ(frame1, (std::vector<std::string>{"global.laser_surface 0", "menu_bullet.draw_x 101",
+                                                "menu_bullet.effect_xrate 1.50", "menu_bullet.alarm[1] -1",
+                                                "tama_base.draw_y 102", "global.no_such_variable undefined",
+                                                "menu_probe.x undefined"}));
+}
+
+TEST(PlayHarness, RefusesMalformedWatchesAndCalls)
+{
+    for (std::vector<std::string> args : {std::vector<std::string>{"-watch", "nodot"}, {"-watch", "global.a[x]"},
+                                          {"-calls", "draw_,,shader_"}, {"-watch"}}) {
+        PlayTrace t = Play(1, "rm_menu_plain", args);
+        ASSERT_TRUE(WIFEXITED(t.status)) << args[0];
+        EXPECT_EQ(WEXITSTATUS(t.status), 2) << args.back();
+        RemoveFolder(t);
+    }
 }
 
 std::string FileBytes(const std::string& path)

@@ -34,8 +34,7 @@ void tsl_Object_bullet_ef_drawer_Draw_0(CInstance* self_, CInstance* other_)
     Script s(self_, other_, __func__);
 
     s.call(fn_draw_set_blend_mode, kBlendAdd);
-    for (CInstance* bullet : s.with(obj::tama_base)) {
-        (void)bullet;
+    for ([[maybe_unused]] CInstance* bullet : s.with(obj::tama_base)) {
         if (!Is(s.my(var::mf_mode), 0)) continue;
         const bool own = Is(s.my(var::draw_type), 3);
         s.call(fn_draw_sprite_ext, s.sprite_index(), s.image_index(), Val(s.my(var::draw_x)), Val(s.my(var::draw_y)),
@@ -44,8 +43,7 @@ void tsl_Object_bullet_ef_drawer_Draw_0(CInstance* self_, CInstance* other_)
     }
     s.call(fn_draw_set_blend_mode, kBlendNormal);
 
-    for (CInstance* bullet : s.with(obj::tama_base)) {
-        (void)bullet;
+    for ([[maybe_unused]] CInstance* bullet : s.with(obj::tama_base)) {
         const Val still = bool(Val(s.my(var::mf_mode))) ? 0 : 1;
         if (!bool(Val(s.my(var::shine_flag)) * still)) continue;
         s.call(fn_draw_sprite_ext, s.sprite_index(), s.image_index(), Val(s.my(var::draw_x)), Val(s.my(var::draw_y)),
@@ -62,8 +60,7 @@ void tsl_Object_bullet_ef_drawer_Draw_0(CInstance* self_, CInstance* other_)
         s.call(fn_draw_clear_alpha, kBlack, 0);
         s.call(fn_draw_set_colour_write_enable, true, true, true, true);
         s.call(fn_draw_set_blend_mode, kBlendAdd);
-        for (CInstance* laser : s.with(obj::laser_base)) {
-            (void)laser;
+        for ([[maybe_unused]] CInstance* laser : s.with(obj::laser_base)) {
             s.event_user(12);
         }
         s.call(fn_draw_set_blend_mode, kBlendNormal);
@@ -73,8 +70,7 @@ void tsl_Object_bullet_ef_drawer_Draw_0(CInstance* self_, CInstance* other_)
     }
 
     s.call(fn_draw_set_blend_mode, kBlendAdd);
-    for (CInstance* laser : s.with(obj::laser_base)) {
-        (void)laser;
+    for ([[maybe_unused]] CInstance* laser : s.with(obj::laser_base)) {
         s.event_user(10);
     }
     s.call(fn_draw_set_blend_mode, kBlendNormal);
@@ -89,8 +85,7 @@ void tsl_Object_fire_shadow_drawer_Create_0(CInstance* self_, CInstance* other_)
 void tsl_Object_fire_shadow_drawer_Draw_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    for (CInstance* effect : s.with(obj::ef_overfire_base)) {
-        (void)effect;
+    for ([[maybe_unused]] CInstance* effect : s.with(obj::ef_overfire_base)) {
         if (!Is(s.my(var::shadow_flag), 1)) continue;
         s.call(fn_draw_sprite_ext, s.sprite_index(), s.image_index(), s.call(fn_round, s.x()), s.call(fn_round, s.y()),
                s.image_xscale(), s.image_yscale(), s.image_angle(), kBlack, s.image_alpha());
