@@ -520,7 +520,7 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
                           2, 3, 3, 3, 1, 1, 1, 1, 1, 1, 2, 0, 1, 0, 3, 8, 5, 7, 7, 11, 15, 3, 7, 4, 8,
                           1, 1, 0};
     constexpr int kNames = int(sizeof names / sizeof names[0]);
-    static_assert(kNames == 148 && sizeof counts / sizeof counts[0] == 148);
+    static_assert(kNames == 150 && sizeof counts / sizeof counts[0] == 150);
     // The 77 colours and primitives (checked with their own) stand between
     // the display family and the sprite-coordinate family; the texture
     // family follows.
