@@ -72,6 +72,7 @@ protected:
         Run_End();
         started_ = false;
     }
+    static CInstance* Saver() { return First(obj::savedata); }
     static CInstance* First(int32_t object)
     {
         for (CInstance* i : Instances())
@@ -165,3 +166,19 @@ inline std::string Base64(const std::string& text)
     }
     return out;
 }
+
+// A game started in its first room, with the savedata instance to call
+// scripts on.
+class StartedGame : public SaveGame {
+protected:
+    void SetUp() override
+    {
+        SaveGame::SetUp();
+        if (HasFatalFailure()) return;
+        Start();
+        self_ = Saver();
+        ASSERT_NE(self_, nullptr);
+    }
+
+    CInstance* self_ = nullptr;
+};

@@ -53,16 +53,8 @@ const Set kReset = {
     {"bl_outside_height", 8},     {"bl_shine_flag", 0},      {"bl_laser_length", 10},  {"bl_laser_scale", 1},
 };
 
-class BulletParameters : public SaveGame {
+class BulletParameters : public StartedGame {
 protected:
-    void SetUp() override
-    {
-        SaveGame::SetUp();
-        if (HasFatalFailure()) return;
-        Start();
-        self_ = First(obj::savedata);
-        ASSERT_NE(self_, nullptr);
-    }
     static Set Read()
     {
         Set out;
@@ -85,8 +77,6 @@ protected:
         for (size_t i = 0; i < std::size(kParams); ++i) out[kParams[i].name] = 1000 + double(i);
         return out;
     }
-
-    CInstance* self_ = nullptr;
 };
 
 TEST_F(BulletParameters, ResetWritesEveryParameter)

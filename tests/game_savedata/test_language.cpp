@@ -5,11 +5,11 @@
 
 namespace {
 
-class Language : public SaveGame {
+class Language : public StartedGame {
 protected:
     void SetUp() override
     {
-        SaveGame::SetUp();
+        StartedGame::SetUp();
         if (HasFatalFailure()) return;
         WriteSaved("language/language_list",
                    "[lang_0]\r\nfolder=\"eng\"\r\nfont=\"face.ttf\"\r\nlanguage=\"English\"\r\n"
@@ -19,9 +19,6 @@ protected:
                    "[setting]\r\nnumber=\"4\"\r\n");
         fs::create_directories(SavePath("language/font"));
         fs::copy_file(std::string(PICTURE_FACES) + "/DejaVuSans.ttf", SavePath("language/font/face.ttf"));
-        Start();
-        self_ = First(obj::savedata);
-        ASSERT_NE(self_, nullptr);
         // As the start-up object leaves them.
         SetGlobal(gvar::lang_folder, "jpn");
         SetGlobal(gvar::font, 0);
@@ -43,7 +40,6 @@ protected:
     std::string Folder() { return Global(gvar::lang_folder).text() ? Global(gvar::lang_folder).text() : "?"; }
     int32_t FontIndex() { return Global(gvar::font).i32(); }
 
-    CInstance* self_ = nullptr;
     std::vector<int32_t> added_;
 };
 

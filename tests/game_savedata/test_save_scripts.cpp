@@ -6,22 +6,18 @@
 
 namespace {
 
-class SaveScripts : public SaveGame {
+class SaveScripts : public StartedGame {
 protected:
     void SetUp() override
     {
-        SaveGame::SetUp();
+        StartedGame::SetUp();
         if (HasFatalFailure()) return;
-        Start();
-        self_ = First(obj::savedata);
-        ASSERT_NE(self_, nullptr);
         score_ = VarOf(self_, var::map);
         ASSERT_EQ(Call("ds_map_size", score_).real(), 0) << "a first start has an empty score map";
     }
     Val Stored(const char* key) const { return Call("ds_map_find_value", score_, key); }
     bool Has(const char* key) const { return bool(Call("ds_map_exists", score_, key)); }
 
-    CInstance* self_ = nullptr;
     Val score_;
 };
 

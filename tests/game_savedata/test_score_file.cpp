@@ -6,7 +6,6 @@ namespace {
 
 class ScoreFile : public SaveGame {
 protected:
-    CInstance* Saver() { return First(obj::savedata); }
     Val ScoreMap() { return VarOf(Saver(), var::map); }
     Val Get(const char* key) { return Run(tsl_Script_get_save, Saver(), key, -100); }
 };

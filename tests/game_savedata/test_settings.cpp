@@ -34,7 +34,6 @@ protected:
         Platform_LegacyJoysticksClose();
         SaveGame::TearDown();
     }
-    CInstance* Saver() { return First(obj::savedata); }
     Values Read()
     {
         Values out;
