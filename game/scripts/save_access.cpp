@@ -123,19 +123,13 @@ void tsl_Script_add_bit_save(CInstance* self_, CInstance* other_, Value* result_
 void tsl_Script_save_config(CInstance* self_, CInstance* other_, Value* result_, int argc_, Value** args_)
 {
     Script s(self_, other_, __func__, result_, argc_, args_);
-    for (CInstance* it : s.with(obj::savedata)) {
-        (void)it;
-        s.event_user(0);
-    }
+    for ([[maybe_unused]] CInstance* it : s.with(obj::savedata)) s.event_user(0);
     s.ret(0);
 }
 
 void tsl_Script_save_score(CInstance* self_, CInstance* other_, Value* result_, int argc_, Value** args_)
 {
     Script s(self_, other_, __func__, result_, argc_, args_);
-    for (CInstance* it : s.with(obj::savedata)) {
-        (void)it;
-        s.event_user(1);
-    }
+    for ([[maybe_unused]] CInstance* it : s.with(obj::savedata)) s.event_user(1);
     s.ret(0);
 }
