@@ -47,6 +47,13 @@ protected:
         }
         return out;
     }
+    // The controller the settings hold: pad_type, then pad_id.
+    static Values Pad()
+    {
+        CInstance* s = Saver();
+        if (!s) return {};
+        return {VarOf(s, var::pad_type).real(), VarOf(s, var::pad_id).real()};
+    }
     void Write(const Values& values)
     {
         for (size_t i = 0; i < values.size(); ++i) Inst(Saver()).my(kSettings[i].variable) = values[i];
@@ -137,20 +144,15 @@ TEST_F(Settings, AStoredPadIsKeptWhateverIsConnected)
     WriteSaved("config.sav", "[pad]\r\ntype=\"1\"\r\nid=\"3\"\r\n");
     ConnectPads({0});
     Start();
-    const Values v = Read();
-    ASSERT_EQ(v.size(), 14u);
-    EXPECT_EQ(v[0], 1);
-    EXPECT_EQ(v[1], 3);
+    EXPECT_EQ(Pad(), (Values{1, 3}));
 }
 
 TEST_F(Settings, TheLowestConnectedGamepadIsChosen)
 {
     ConnectPads({2, 5});
+    AttachSticks(1);
     Start();
-    const Values v = Read();
-    ASSERT_EQ(v.size(), 14u);
-    EXPECT_EQ(v[0], 1);
-    EXPECT_EQ(v[1], 2);
+    EXPECT_EQ(Pad(), (Values{1, 2})) << "a gamepad comes before a joystick";
 }
 
 // Joysticks go by the ids the joystick builtins take; the first wins.
@@ -159,19 +161,13 @@ TEST_F(Settings, WithoutGamepadsAJoystickIsChosen)
     WriteSaved("config.sav", "[pad]\r\ntype=\"0\"\r\n");
     AttachSticks(1);
     Start();
-    Values v = Read();
-    ASSERT_EQ(v.size(), 14u);
-    EXPECT_EQ(v[0], 2);
-    EXPECT_EQ(v[1], 1);
+    EXPECT_EQ(Pad(), (Values{2, 1}));
     End();
 
     std::filesystem::remove(SavePath("config.sav"));
     AttachSticks(1);
     Start();
-    v = Read();
-    ASSERT_EQ(v.size(), 14u);
-    EXPECT_EQ(v[0], 2);
-    EXPECT_EQ(v[1], 1) << "joystick 1 wins over joystick 2";
+    EXPECT_EQ(Pad(), (Values{2, 1})) << "joystick 1 wins over joystick 2";
     EXPECT_TRUE(bool(Call("joystick_exists", 2))) << "both were there";
 }
 
@@ -179,17 +175,11 @@ TEST_F(Settings, NothingFoundKeepsTheTypeReadAndSearchesAgainNextTime)
 {
     WriteSaved("config.sav", "[pad]\r\ntype=\"0\"\r\nid=\"-1\"\r\n");
     Start();
-    Values v = Read();
-    ASSERT_EQ(v.size(), 14u);
-    EXPECT_EQ(v[0], 0);
-    EXPECT_EQ(v[1], -1);
+    EXPECT_EQ(Pad(), (Values{0, -1}));
     End();
     ConnectPads({1});
     Start();
-    v = Read();
-    ASSERT_EQ(v.size(), 14u);
-    EXPECT_EQ(v[0], 1);
-    EXPECT_EQ(v[1], 1);
+    EXPECT_EQ(Pad(), (Values{1, 1}));
 }
 
 }  // namespace
