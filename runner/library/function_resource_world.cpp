@@ -10,6 +10,7 @@
 #include "runner/library/builtin_result.h"
 #include "runner/library/constants.h"
 #include "runner/library/resource_functions.h"
+#include "runner/library/resource_table.h"
 #include "runner/object/game_object.h"
 #include "runner/object/path.h"
 #include "runner/run/object_table.h"
@@ -238,14 +239,7 @@ void F_AssetGetType(Value* result, CInstance*, CInstance*, int32_t, Value* args)
     Result_SetReal(result, Asset_GetType(name ? name : ""));
 }
 
-struct Entry {
-    const char* name;
-    BuiltinFn fn;
-    int32_t argc;
-    int32_t flag;
-};
-
-const Entry kPaths[] = {
+const ResourceEntry kPaths[] = {
     {"path_exists", F_PathExists, 1, 0},
     {"path_get_name", F_PathGetName, 1, 0},
     {"path_name", F_PathGetName, 1, 0},
@@ -254,7 +248,7 @@ const Entry kPaths[] = {
     {"path_delete", F_PathDelete, 1, 1},
 };
 
-const Entry kTimeLines[] = {
+const ResourceEntry kTimeLines[] = {
     {"timeline_exists", F_TimeLineExists, 1, 0},
     {"timeline_get_name", F_TimeLineGetName, 1, 0},
     {"timeline_name", F_TimeLineGetName, 1, 0},
@@ -268,7 +262,7 @@ const Entry kTimeLines[] = {
     {"timeline_moment_add_script", F_TimeLineMomentAddScript, 3, 1},
 };
 
-const Entry kObjects[] = {
+const ResourceEntry kObjects[] = {
     {"object_exists", F_ObjectExists, 1, 0},
     {"object_get_name", F_ObjectGetName, 1, 0},
     {"object_name", F_ObjectGetName, 1, 0},
@@ -292,7 +286,7 @@ const Entry kObjects[] = {
     {"object_set_parent", F_ObjectSetParent, 2, 1},
 };
 
-const Entry kAssets[] = {
+const ResourceEntry kAssets[] = {
     {"asset_get_index", F_AssetGetIndex, 1, 1},
     {"asset_get_type", F_AssetGetType, 1, 1},
 };
@@ -343,8 +337,8 @@ int32_t Asset_GetType(const char* name)
 
 void Resource_RegisterWorldBuiltins()
 {
-    for (const Entry& e : kPaths) Builtin_Register(e.name, e.fn, e.argc, e.flag);
-    for (const Entry& e : kTimeLines) Builtin_Register(e.name, e.fn, e.argc, e.flag);
-    for (const Entry& e : kObjects) Builtin_Register(e.name, e.fn, e.argc, e.flag);
-    for (const Entry& e : kAssets) Builtin_Register(e.name, e.fn, e.argc, e.flag);
+    Resource_RegisterTable(kPaths);
+    Resource_RegisterTable(kTimeLines);
+    Resource_RegisterTable(kObjects);
+    Resource_RegisterTable(kAssets);
 }
