@@ -12,6 +12,8 @@
 #include "runner/ds/ds_map.h"
 #include "runner/io/async_requests.h"
 #include "runner/io/loadsave.h"
+#include "runner/library/achievements.h"
+#include "runner/core/memory.h"
 #include "runner/library/service_functions.h"
 #include "runner/library/vorn_functions.h"
 #include "runner/run/game_data.h"
@@ -238,6 +240,104 @@ TEST_F(ServiceBuiltins, SocialAndStoreAnswers)
     check(text, nullptr, nullptr, 1, &arg);
     EXPECT_EQ(Value_Kind(text), uint32_t(KIND_NUMBER));
     Release(&arg);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_Sent;
+bool g_AnswerAtOnce = false;
+
+void RecordSend(const AchievementEntry& e)
+{
+    g_Sent.push_back(e.name);
+    if (g_AnswerAtOnce) Achievement_ReportSent(true);
+}
+
+class AchievementQueue : public ServiceBuiltins {
+protected:
+    void SetUp() override
+    {
+        ServiceBuiltins::SetUp();
+        SaveFile("unused.txt", "");
+        Achievement_Reset();
+        g_Sent.clear();
+        g_AnswerAtOnce = false;
+        Achievement_SetSender(RecordSend);
+        Achievement_SetEnabled(true);
+    }
+    void TearDown() override
+    {
+        Achievement_SetSender(nullptr);
+        Achievement_Reset();
+        ServiceBuiltins::TearDown();
+    }
+    static std::vector<std::string> Names()
+    {
+        std::vector<std::string> out;
+        for (const AchievementEntry& e : Achievement_Queue()) out.push_back(e.name);
+        return out;
+    }
+    static std::vector<AchievementEntry> CacheFile()
+    {
+        size_t size = 0;
+        unsigned char* bytes = LoadSave_ReadSaveFile(Achievement_CacheName().c_str(), &size);
+        std::vector<AchievementEntry> out = Achievement_Decode(bytes, size);
+        MemoryManager_Free(bytes);
+        return out;
+    }
+};
+
+TEST_F(AchievementQueue, SentPostsLeaveAndFailedOnesWaitAtTheBack)
+{
+    Achievement_QueueAdd(1, "first", 5);
+    Achievement_QueueAdd(2, "second", 0x3F800000u);
+    Achievement_QueueAdd(9, "odd", 0);
+    Achievement_QueueAdd(3, "fourth", 0);
+
+    Vorn_Functions_Tick();
+    EXPECT_EQ(g_Sent, std::vector<std::string>{"first"});
+    Vorn_Functions_Tick();
+    EXPECT_EQ(g_Sent.size(), 1u) << "nothing more until the platform answers";
+    Achievement_ReportSent(true);
+    Vorn_Functions_Tick();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"second", "odd", "fourth"}));
+    EXPECT_EQ(CacheFile().size(), 3u) << "the file follows every change";
+
+    Vorn_Functions_Tick();
+    EXPECT_EQ(g_Sent.back(), "second");
+    Achievement_ReportSent(false);
+    Vorn_Functions_Tick();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"odd", "fourth", "second"}));
+    for (int frame = 0; frame < kAchievementRetryFrames; ++frame) Vorn_Functions_Tick();
+    EXPECT_EQ(g_Sent.size(), 2u) << "the wait holds everything back";
+    Vorn_Functions_Tick();  // the wait is over
+    Vorn_Functions_Tick();  // an entry of an unknown kind is dropped unsent
+    EXPECT_EQ(Names(), (std::vector<std::string>{"fourth", "second"}));
+    EXPECT_EQ(g_Sent.size(), 2u);
+    const std::vector<AchievementEntry> cached = CacheFile();
+    ASSERT_EQ(cached.size(), 2u);
+    EXPECT_EQ(cached[1].name, "second");
+    EXPECT_EQ(cached[1].value, 0x3F800000u);
+}
+
+TEST_F(AchievementQueue, NothingMovesWhileTheServiceIsDown)
+{
+    Achievement_QueueAdd(1, "a", 1);
+    Achievement_SetEnabled(false);
+    for (int frame = 0; frame < 5; ++frame) Vorn_Functions_Tick();
+    EXPECT_TRUE(g_Sent.empty());
+    EXPECT_EQ(Names(), std::vector<std::string>{"a"});
+
+    // A platform that answers inside the send.
+    Achievement_SetEnabled(true);
+    g_AnswerAtOnce = true;
+    Vorn_Functions_Tick();
+    Vorn_Functions_Tick();
+    EXPECT_TRUE(Achievement_Queue().empty());
+    // The last write was of one entry: an empty queue leaves the file alone.
+    EXPECT_EQ(CacheFile().size(), 1u);
 }
 
 }  // namespace
