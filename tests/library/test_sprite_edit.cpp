@@ -74,6 +74,7 @@ protected:
     {
         for (Value& v : arrays_) Release(&v);
         arrays_.clear();
+        Game_HeaderVersion = 800;
         Sprite_Init();
         Background_FreeAll();
         g_MainConsole = savedMain_;
@@ -382,6 +383,19 @@ TEST_F(SpriteEdit, SpritesFromFilesTakeTheShortForm)
     VM_CallBuiltinById(nullptr, nullptr, &none, 5, IndexOf("sprite_replace"), pointers.data());
     EXPECT_EQ(RealOf(none), -1);
     for (Value& v : five) Release(&v);
+
+    // The older header's form spells out precise, transparent, smooth and
+    // preload before the origin.
+    Game_HeaderVersion = 700;
+    Builtin_FreeAll();
+    Resource_Functions_Register();
+    const double older = RealOf(Call("sprite_add", {Str("pair.png"), Num(2), Num(1), Num(0), Num(0), Num(1),
+                                                    Num(1), Num(2)}));
+    Game_HeaderVersion = 800;
+    ASSERT_GE(older, 0);
+    EXPECT_TRUE(Sprite_Data(int32_t(older))->precise);
+    EXPECT_EQ(Sprite_Data(int32_t(older))->xorigin, 1);
+    EXPECT_EQ(Sprite_Data(int32_t(older))->yorigin, 2);
 }
 
 TEST_F(SpriteEdit, GrabsGiveAnIndexEvenWithNothingToGrab)
