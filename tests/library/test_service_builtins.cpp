@@ -38,6 +38,7 @@ protected:
     {
         if (!folder_.empty()) {
             unsetenv("XDG_DATA_HOME");
+            Game_Name.clear();
             Win32_ForgetSavePrefix();
             fs::remove_all(folder_);
         }
@@ -65,6 +66,8 @@ protected:
         if (folder_.empty()) {
             folder_ = (fs::temp_directory_path() / ("services_" + std::to_string(getpid()))).string();
             setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+            // A game name puts the save area in that folder, never the working one.
+            Game_Name = "services";
             Win32_ForgetSavePrefix();
         }
         const std::string where = LoadSave_ResolveWritePath(name);

@@ -18,6 +18,7 @@
 #include "runner/graphics/texture.h"
 #include "runner/io/loadsave.h"
 #include "runner/library/resource_functions.h"
+#include "runner/run/game_data.h"
 #include "runner/run/run.h"
 #include "runner/sprite/sprite.h"
 #include "sprite/sprite_fixture.h"
@@ -80,6 +81,7 @@ protected:
         g_MainConsole = savedMain_;
         if (!folder_.empty()) {
             unsetenv("XDG_DATA_HOME");
+            Game_Name.clear();
             Win32_ForgetSavePrefix();
             fs::remove_all(folder_);
         }
@@ -106,6 +108,8 @@ protected:
             folder_ = (fs::temp_directory_path() / ("sprite_edit_" + std::to_string(getpid()))).string();
             fs::create_directories(folder_);
             setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+            // A game name puts the save area in that folder, never the working one.
+            Game_Name = "sprite_edit";
             Win32_ForgetSavePrefix();
         }
         const std::string where = LoadSave_ResolveWritePath(name);
