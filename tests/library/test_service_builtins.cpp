@@ -8,6 +8,7 @@
 
 #include "runner/code/variables.h"
 #include "runner/core/console.h"
+#include "runner/core/runstate.h"
 #include "runner/ds/ds_builders.h"
 #include "runner/ds/ds_map.h"
 #include "runner/io/async_requests.h"
@@ -341,6 +342,51 @@ TEST_F(AchievementQueue, NothingMovesWhileTheServiceIsDown)
     EXPECT_TRUE(Achievement_Queue().empty());
     // The last write was of one entry: an empty queue leaves the file alone.
     EXPECT_EQ(CacheFile().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+struct Row {
+    std::string name;
+    int32_t count, flag;
+    bool operator==(const Row&) const = default;
+};
+
+std::vector<Row> Registry()
+{
+    std::vector<Row> rows;
+    for (int32_t i = 0; i < Builtin_Count(); ++i) {
+        BuiltinFunction* e = nullptr;
+        int32_t count = 0, flag = 0;
+        Builtin_GetEntry(i, &e, nullptr, &count, &flag);
+        rows.push_back({e->name, count, flag});
+    }
+    return rows;
+}
+
+// The device, service and tablet families have no header or format forms.
+TEST_F(ServiceBuiltins, TheSameRowsForEveryHeaderAndFormat)
+{
+    auto registerAll = [] {
+        Builtin_FreeAll();
+        Vorn_Functions_Register();
+        Win8_Functions_Register();
+        Push_Functions_Register();
+    };
+    registerAll();
+    const std::vector<Row> gen8 = Registry();
+    ASSERT_GT(gen8.size(), 400u);
+    for (int header : {800, 700})
+        for (bool newFormat : {false, true}) {
+            Game_HeaderVersion = header;
+            Game_NewFormat = newFormat;
+            registerAll();
+            EXPECT_TRUE(Registry() == gen8) << header << " " << newFormat;
+        }
+    Game_HeaderVersion = 800;
+    Game_NewFormat = false;
 }
 
 }  // namespace
