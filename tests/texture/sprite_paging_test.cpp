@@ -13,6 +13,9 @@
 #include "runner/run/register_builtins.h"
 #include "runner/sprite/sprite.h"
 #include "runner/graphics/texture_page.h"
+#include "runner/graphics/surface.h"
+#include "runner/graphics/surface_copy.h"
+#include "runner/graphics/bitmap.h"
 
 namespace {
 
@@ -44,7 +47,8 @@ protected:
         const std::vector<uint8_t>& png = images_.emplace_back(imagefiles::MakePng(s));
         return Texture_CreateFromPageImage(png.data(), png.size());
     }
-    static double Call(const char* name, double index)
+    static double Call(const char* name, double index) { return Call(name, std::vector<double>{index}); }
+    static double Call(const char* name, const std::vector<double>& numbers)
     {
         BuiltinFn fn = nullptr;
         for (int32_t i = 0; i < Builtin_Count() && !fn; ++i) {
@@ -54,12 +58,16 @@ protected:
             if (std::strcmp(e->name, name) == 0) fn = f;
         }
         EXPECT_NE(fn, nullptr) << name;
-        Value arg{};
-        arg.kind = KIND_NUMBER;
-        arg.real = index;
+        std::vector<Value> args;
+        for (double d : numbers) {
+            Value v{};
+            v.kind = KIND_NUMBER;
+            v.real = d;
+            args.push_back(v);
+        }
         Value result{};
         result.kind = KIND_UNDEFINED;
-        if (fn) fn(&result, nullptr, nullptr, 1, &arg);
+        if (fn) fn(&result, nullptr, nullptr, int32_t(args.size()), args.data());
         return result.kind == KIND_NUMBER ? result.real : -999;
     }
 
@@ -108,6 +116,41 @@ TEST_F(SpritePaging, BackgroundsThroughTheirEntryOrTheirOwnTexture)
     EXPECT_NE(Texture_GetPlatformTexture(own)->texture, nullptr) << "only that background's";
     Background_Data(onPage)->entry = nullptr;
     Background_Data(alone)->texture = -1;
+}
+
+TEST_F(SpritePaging, SurfacesGrabbedIntoSpritesAndBackgrounds)
+{
+    Surface_ResetTable();
+    const int surface = Surface_Create(4, 2, -1);
+    ASSERT_GE(surface, 0);
+    // Left half red, right half half-transparent blue (0xAARRGGBB).
+    const uint32_t red = 0xFFFF0000u, blue = 0x800000FFu;
+    const uint32_t pixels[8] = {red, red, blue, blue, red, red, blue, blue};
+    Graphics_WriteSurfacePixels(Surface_GetPlatformTexture(surface), pixels, 0, 0, 4, 2);
+
+    // The GEN8 form: surface, x, y, w, h, remove background, smooth, origin.
+    const double s = Call("sprite_create_from_surface", {double(surface), 1, 0, 3, 2, 0, 0, 2, 1});
+    ASSERT_TRUE(Sprite_Exists(int32_t(s)));
+    const CSprite* made = Sprite_Data(int32_t(s));
+    ASSERT_EQ(made->frameCount, 1);
+    EXPECT_EQ(made->width, 3);
+    EXPECT_EQ(made->xorigin, 2);
+    EXPECT_EQ(made->yorigin, 1);
+    ASSERT_EQ(made->bitmaps.size(), 1u);
+    EXPECT_EQ(made->bitmaps[0]->pixels[0], red);
+    EXPECT_EQ(made->bitmaps[0]->pixels[2], blue) << "alpha kept without background removal";
+
+    // A second frame from the surface, then the whole strip of two.
+    Call("sprite_add_from_surface", {s, double(surface), 0, 0, 3, 2, 0, 0});
+    EXPECT_EQ(made->frameCount, 2);
+    EXPECT_EQ(made->bitmaps[1]->pixels[2], blue);
+
+    const double b = Call("background_create_from_surface", {double(surface), 2, 0, 2, 2, 0, 0});
+    ASSERT_TRUE(Background_Exists(int32_t(b)));
+    EXPECT_EQ(CBackground_GetWidth(int32_t(b)), 2);
+    ASSERT_NE(Background_Data(int32_t(b))->bitmap, nullptr);
+    EXPECT_EQ(Background_Data(int32_t(b))->bitmap->pixels[0], blue);
+    Surface_ResetTable();
 }
 
 }  // namespace
