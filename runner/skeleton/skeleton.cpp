@@ -15,6 +15,7 @@
 #include "runner/io/loadsave.h"
 #include "runner/object/events.h"
 #include "runner/object/instance.h"
+#include "runner/run/datafile_format.h"
 #include "runner/run/game_data.h"
 #include "runner/run/game_variables.h"
 #include "runner/run/rooms.h"
@@ -152,24 +153,6 @@ void Skeleton_UseRuntime(const SkeletonRuntime* runtime)
     }
 }
 
-void Skeleton_Scramble(uint8_t* bytes, size_t length)
-{
-    uint32_t state = kSkeletonScrambleSeed;
-    for (size_t i = 0; i < length; ++i) {
-        bytes[i] = uint8_t(bytes[i] + uint8_t(state));
-        state = state * (state + 1);
-    }
-}
-
-void Skeleton_Unscramble(uint8_t* bytes, size_t length)
-{
-    uint32_t state = kSkeletonScrambleSeed;
-    for (size_t i = 0; i < length; ++i) {
-        bytes[i] = uint8_t(bytes[i] - uint8_t(state));
-        state = state * (state + 1);
-    }
-}
-
 double Skeleton_FrameRate()
 {
     if (Game_Header.formatVersion >= 2) return double(int32_t(Game_Header.gameSpeed));
@@ -186,8 +169,8 @@ bool SkeletonSprite_LoadFromData(SkeletonSprite* s, const uint8_t* data, int32_t
     // Unscrambled copies: the data file's bytes stay as written, so a second
     // load of the same entry reads them right.
     std::vector<uint8_t> json(data, data + jsonLength), atlas(data + jsonLength, data + jsonLength + atlasLength);
-    Skeleton_Unscramble(json.data(), json.size());
-    Skeleton_Unscramble(atlas.data(), atlas.size());
+    datafile::sprt::SkeletonScramble(json.data(), json.size(), true);
+    datafile::sprt::SkeletonScramble(atlas.data(), atlas.size(), true);
     g_Pending = {data + jsonLength + atlasLength, textureLength, textureWidth, textureHeight};
     s->atlas = R()->atlasRead(reinterpret_cast<const char*>(atlas.data()), atlasLength, "");
     g_Pending = {};

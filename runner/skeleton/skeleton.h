@@ -62,10 +62,6 @@ void SkeletonSprite_Release(SkeletonSprite* s);
 bool SkeletonSprite_IsValid(const SkeletonSprite* s);
 // The sprite's skeleton record, null unless it is a valid skeleton sprite.
 SkeletonSprite* Sprite_Skeleton(const CSprite* sprite);
-// Scrambling shared with the data-file builder: in place, byte by byte.
-constexpr uint32_t kSkeletonScrambleSeed = 0x5C1E7A11u;
-void Skeleton_Unscramble(uint8_t* bytes, size_t length);
-void Skeleton_Scramble(uint8_t* bytes, size_t length);
 
 // ---- instance states ----
 SkeletonInstance* SkeletonInstance_Create(SkrData* data);

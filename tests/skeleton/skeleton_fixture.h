@@ -27,6 +27,7 @@
 #include "runner/run/game_variables.h"
 #include "runner/run/object_table.h"
 #include "runner/run/codetable.h"
+#include "runner/run/datafile_format.h"
 #include "runner/run/game_data.h"
 #include "runner/run/rooms.h"
 #include "runner/skeleton/skeleton.h"
@@ -47,8 +48,8 @@ inline std::vector<uint8_t> SkeletonBlock(const std::string& json, const std::st
     png->assign(bytes, bytes + size);
     std::free(bytes);
     std::vector<uint8_t> j(json.begin(), json.end()), a(atlas.begin(), atlas.end());
-    Skeleton_Scramble(j.data(), j.size());
-    Skeleton_Scramble(a.data(), a.size());
+    datafile::sprt::SkeletonScramble(j.data(), j.size(), false);
+    datafile::sprt::SkeletonScramble(a.data(), a.size(), false);
     std::vector<uint8_t> block = j;
     block.insert(block.end(), a.begin(), a.end());
     block.insert(block.end(), png->begin(), png->end());

@@ -21,16 +21,19 @@ TEST(SkeletonScramble, TheDataFileScrambleIsUndoneBytewise)
 {
     std::vector<uint8_t> bytes = {'a', 'b', 'c', 0, 255, 'z', 'z', 'z'};
     const std::vector<uint8_t> original = bytes;
-    Skeleton_Scramble(bytes.data(), bytes.size());
+    datafile::sprt::SkeletonScramble(bytes.data(), bytes.size(), false);
     EXPECT_NE(bytes, original);
     // Equal bytes scramble differently: the generator moves on each byte.
     EXPECT_FALSE(bytes[5] == bytes[6] && bytes[6] == bytes[7]);
-    Skeleton_Unscramble(bytes.data(), bytes.size());
+    datafile::sprt::SkeletonScramble(bytes.data(), bytes.size(), true);
     EXPECT_EQ(bytes, original);
-    // The first byte moves by the low byte of the seed.
-    uint8_t one = 0;
-    Skeleton_Scramble(&one, 1);
-    EXPECT_EQ(one, uint8_t(kSkeletonScrambleSeed & 0xFF));
+    // The first byte moves by the low byte of the seed, the second by that of
+    // seed * (seed + 1).
+    uint8_t two[2] = {0, 0};
+    datafile::sprt::SkeletonScramble(two, 2, false);
+    constexpr uint32_t seed = datafile::sprt::kSkeletonScrambleSeed;
+    EXPECT_EQ(two[0], uint8_t(seed & 0xFF));
+    EXPECT_EQ(two[1], uint8_t((seed * (seed + 1)) & 0xFF));
 }
 
 TEST_F(Skeleton, ADataFileBlockLoadsAValidSpriteAndADamagedOneDoesNot)
