@@ -7,6 +7,7 @@
 #include "runner/object/world.h"
 #include "runner/run/game_options.h"
 #include "runner/skeleton/skeleton.h"
+#include "runner/sprite/sprite.h"
 
 namespace {
 
@@ -168,6 +169,10 @@ bool CInstance_CollisionEllipse(CInstance* i, float x1, float y1, float x2, floa
                          Ellipse_ContainsPoint(r, float(i->bbox_right), float(i->bbox_top)) ||
                          Ellipse_ContainsPoint(r, float(i->bbox_right), float(i->bbox_bottom));
     if (!touches) return false;
+    if (SkeletonInstance* si = Skeleton(i)) {
+        TestedInstance tested(i);
+        return SkeletonInstance_CollisionEllipse(si, Pose(i), r);
+    }
     if (!precise || !i->precise_mask) return true;
     const Shape shape = CollisionShape(i);
     if (!shape.exists) return false;
@@ -240,8 +245,14 @@ bool CInstance_CollisionSkeleton(CInstance* i, CInstance* other, bool /*precise*
         TestedInstance tested(i);
         return SkeletonInstance_CollisionSkeleton(Skeleton(i), Pose(i), b, Pose(other));
     }
-    // Against a sprite: the boxes decide.
-    return CollisionShape(other).exists;
+    const Shape shape = CollisionShape(other);
+    if (!shape.exists) return false;
+    TestedInstance tested(i);
+    const int32_t box[4] = {other->bbox_left, other->bbox_top, other->bbox_right, other->bbox_bottom};
+    return SkeletonInstance_CollisionSprite(Skeleton(i), Pose(i), Sprite_Data(CInstance_CollisionSprite(other)),
+                                            Frame(other), box, float(MaskPosition(other->x)),
+                                            float(MaskPosition(other->y)), other->image_xscale, other->image_yscale,
+                                            other->image_angle);
 }
 
 void CInstance_GetCorners(CInstance* i, ObbCorners* out)

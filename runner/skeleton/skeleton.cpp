@@ -1,5 +1,6 @@
 #include "runner/skeleton/skeleton.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -25,6 +26,7 @@ CInstance* Skeleton_CurrentInstance = nullptr;
 
 namespace {
 
+constexpr float kPi = 3.1415927f;
 const SkeletonRuntime* g_Runtime = nullptr;
 bool g_RuntimeLooked = false;
 
@@ -832,6 +834,75 @@ bool SkeletonInstance_CollisionRectangle(SkeletonInstance* si, const SkeletonPla
     if (!Posed(si, p)) return false;
     return Segment(si, x1, y1, x2, y2) || Segment(si, x1, y1, x2, y1) || Segment(si, x2, y1, x2, y2) ||
            Segment(si, x2, y2, x1, y2) || Segment(si, x1, y2, x1, y1);
+}
+
+bool SkeletonInstance_CollisionSprite(SkeletonInstance* si, const SkeletonPlacement& p, CSprite* sprite,
+                                      int32_t frame, const int32_t box[4], float x, float y, float xscale,
+                                      float yscale, float angle)
+{
+    if (!sprite || sprite->frameCount <= 0 || !Posed(si, p)) return false;
+    CSprite_UnpackMasks(sprite);
+    const std::vector<uint8_t>* mask = nullptr;
+    if (!sprite->masks.empty()) {
+        const int32_t n = int32_t(sprite->masks.size());
+        int32_t f = frame % n;
+        if (f < 0) f += n;
+        mask = &sprite->masks[size_t(f)];
+    }
+    float b[4];
+    R()->boundsBox(si->bounds, b);
+    const int32_t left = std::max(box[0], int32_t(b[0])), top = std::max(box[1], int32_t(b[1]));
+    const int32_t right = std::min(box[2], int32_t(b[2])), bottom = std::min(box[3], int32_t(b[3]));
+    const float a = -angle * kPi / 180.0f;
+    const float sn = std::sin(a), cs = std::cos(a);
+    const int32_t w = sprite->width, h = sprite->height;
+    for (int32_t px = left; px <= right; ++px)
+        for (int32_t py = top; py <= bottom; ++py) {
+            const float dx = float(px) - x, dy = float(py) - y;
+            const int32_t u = int32_t((sn * dy + cs * dx) / xscale + float(sprite->xorigin));
+            const int32_t v = int32_t((cs * dy - sn * dx) / yscale + float(sprite->yorigin));
+            if (u < 0 || u >= w || v < 0 || v >= h) continue;
+            const size_t at = size_t(v) * size_t(w) + size_t(u);
+            if (mask && (at >= mask->size() || !(*mask)[at])) continue;
+            if (R()->boundsContainsPoint(si->bounds, float(px), float(py))) return true;
+        }
+    return false;
+}
+
+bool SkeletonInstance_CollisionEllipse(SkeletonInstance* si, const SkeletonPlacement& p, const int32_t box[4])
+{
+    if (!Posed(si, p)) return false;
+    float b[4];
+    R()->boundsBox(si->bounds, b);
+    float sx = 0, sy = 0;
+    R()->getPosition(si->skeleton, &sx, &sy);
+    const int32_t left = std::max(box[0], int32_t(b[0])), top = std::max(box[1], int32_t(b[1]));
+    const int32_t right = std::min(box[2], int32_t(b[2])), bottom = std::min(box[3], int32_t(b[3]));
+    const int32_t cx = (box[0] + box[2]) / 2, cy = (box[1] + box[3]) / 2;
+    const int32_t hw = (box[2] - box[0]) / 2, hh = (box[3] - box[1]) / 2;
+    const float boxW = b[2] - b[0], boxH = b[3] - b[1];
+    const float fromX = sx - b[0], fromY = sy - b[1];
+    const bool plain = p.xscale == 1 && p.yscale == 1 && std::fabs(p.angle) < 0.0001f;
+    const float a = -p.angle * kPi / 180.0f;
+    const float sn = std::sin(a), cs = std::cos(a);
+    // A half extent of 0 leaves only the centre line on that axis.
+    auto along = [](int32_t d, int32_t half) { return half == 0 ? (d == 0 ? 0.0 : 2.0) : double(d) / half; };
+    for (int32_t i = left; i <= right; ++i)
+        for (int32_t j = top; j <= bottom; ++j) {
+            const double ex = along(i - cx, hw), ey = along(j - cy, hh);
+            if (ex * ex + ey * ey > 1) continue;
+            if (plain) {
+                const int32_t ox = i - int32_t(p.x - fromX - 0.5f), oy = j - int32_t(p.y - fromY - 0.5f);
+                if (float(ox) < 0 || float(ox) > boxW || float(oy) < 0 || float(oy) > boxH) continue;
+            } else {
+                const float dx = float(i) - p.x, dy = float(j) - p.y;
+                const float u = std::floor((sn * dy + cs * dx) / p.xscale + fromX);
+                const float v = std::floor((cs * dy - sn * dx) / p.yscale + fromY);
+                if (u < 0 || u > boxW || v < 0 || v > boxH) continue;
+            }
+            if (R()->boundsContainsPoint(si->bounds, float(i), float(j))) return true;
+        }
+    return false;
 }
 
 bool SkeletonInstance_CollisionSkeleton(SkeletonInstance* si, const SkeletonPlacement& p, SkeletonInstance* other,

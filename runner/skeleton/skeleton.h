@@ -120,6 +120,13 @@ bool SkeletonInstance_CollisionLine(SkeletonInstance* si, const SkeletonPlacemen
                                     float y2);
 bool SkeletonInstance_CollisionRectangle(SkeletonInstance* si, const SkeletonPlacement& p, float x1, float y1,
                                          float x2, float y2);
+// Against another sprite's frame placed at (x, y) with its box, over the
+// pixels both boxes share.
+bool SkeletonInstance_CollisionSprite(SkeletonInstance* si, const SkeletonPlacement& p, CSprite* sprite,
+                                      int32_t frame, const int32_t box[4], float x, float y, float xscale,
+                                      float yscale, float angle);
+// Against the ellipse inscribed in box {left, top, right, bottom}.
+bool SkeletonInstance_CollisionEllipse(SkeletonInstance* si, const SkeletonPlacement& p, const int32_t box[4]);
 bool SkeletonInstance_CollisionSkeleton(SkeletonInstance* si, const SkeletonPlacement& p, SkeletonInstance* other,
                                         const SkeletonPlacement& op);
 

@@ -348,6 +348,25 @@ TEST_F(Skeleton, BoundsAndCollisionsComeFromTheBoundingPolygon)
     CInstance_RefreshBoundingBox(far);
     EXPECT_FALSE(CInstance_CollisionInstance(i, far, true));
 
+    // Against a sprite: its solid pixels must fall in the polygon.
+    CInstance* block = Make(1, 111, 100);
+    CInstance_RefreshBoundingBox(block);
+    EXPECT_TRUE(CInstance_CollisionInstance(i, block, true));
+    EXPECT_TRUE(CInstance_CollisionInstance(block, i, true));
+    CInstance_SetPosition(block, 112, 100);
+    CInstance_RefreshBoundingBox(block);
+    EXPECT_LE(block->bbox_left, i->bbox_right) << "the boxes still meet";
+    EXPECT_FALSE(CInstance_CollisionInstance(i, block, true));
+
+    EXPECT_TRUE(CInstance_CollisionEllipse(i, 105, 105, 125, 125, true));
+    EXPECT_FALSE(CInstance_CollisionEllipse(i, 108, 108, 128, 128, true));
+    i->image_xscale = 2;
+    CInstance_ComputeBoundingBox(i, false);
+    EXPECT_EQ(i->bbox_left, 80);
+    EXPECT_TRUE(CInstance_CollisionEllipse(i, 70, 95, 84, 105, true)) << "scaled, the polygon reaches x 80";
+    i->image_xscale = 1;
+    CInstance_ComputeBoundingBox(i, false);
+
     EXPECT_EQ(Real(Call("skeleton_get_num_bounds", i, {})), 1);
     EXPECT_EQ(Row(Call("skeleton_get_minmax", i, {})), (std::vector<std::string>{"90", "90", "110", "110"}));
     const std::vector<std::string> bounds = Row(Call("skeleton_get_bounds", i, {Num(0)}));
