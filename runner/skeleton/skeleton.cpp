@@ -145,6 +145,12 @@ const SkeletonRuntime* Skeleton_Runtime()
     return g_Runtime;
 }
 
+void Skeleton_ForgetRuntime()
+{
+    g_Runtime = nullptr;
+    g_RuntimeLooked = false;
+}
+
 void Skeleton_UseRuntime(const SkeletonRuntime* runtime)
 {
     g_RuntimeLooked = true;

@@ -20,6 +20,8 @@ const SkeletonRuntime* Skeleton_Runtime();
 // Replaces the runtime (tests); null makes every skeleton path take its
 // absent form.
 void Skeleton_UseRuntime(const SkeletonRuntime* runtime);
+// The next Skeleton_Runtime searches again.
+void Skeleton_ForgetRuntime();
 
 struct SkeletonSprite {
     SkrJson* json = nullptr;

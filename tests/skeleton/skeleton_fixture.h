@@ -62,8 +62,8 @@ protected:
     {
         ErrorFixture::SetUp();
         recorder_ = new DrawRecorder;
-        runtime_ = SkeletonRuntime_Open(FAKE_SKELETON_RUNTIME);
-        ASSERT_NE(runtime_, nullptr);
+        runtime_ = WithRuntime() ? SkeletonRuntime_Open(FAKE_SKELETON_RUNTIME) : nullptr;
+        if (WithRuntime()) ASSERT_NE(runtime_, nullptr);
         Skeleton_UseRuntime(runtime_);
         World_StandInClear();
         World_StandIn().objects = {{"hero"}, {"plain"}};
@@ -95,6 +95,8 @@ protected:
         delete recorder_;
         ErrorFixture::TearDown();
     }
+
+    virtual bool WithRuntime() const { return true; }
 
     static CSprite* MakePlainSprite()
     {
@@ -130,6 +132,7 @@ protected:
     }
     static SkeletonInstance* State(CInstance* i) { return Skeleton_ForInstance(i); }
 
+public:
     // Calls a registered builtin as compiled code does.
     static Value Call(const char* name, CInstance* self, std::vector<Value> args)
     {
@@ -190,7 +193,6 @@ protected:
         Value_Free(&v);
         return out;
     }
-public:
     static bool MapHas(int32_t map, const char* key)
     {
         Value k;

@@ -399,33 +399,90 @@ TEST_F(Skeleton, TrackBuiltinsReadAndSetTheirTracks)
     EXPECT_TRUE(State(i)->drawCollision);
 }
 
+// Every instance builtin's answer without a skeleton state.
+void ExpectNoStateResults(CInstance* i, int32_t plain)
+{
+    using F = SkeletonFixture;
+    i->image_index = 3;
+    EXPECT_EQ(F::Real(F::Call("skeleton_animation_set", i, {F::Str("walk")})), 0);
+    EXPECT_EQ(i->image_index, 3);
+    EXPECT_EQ(F::Real(F::Call("skeleton_animation_set_ext", i, {F::Str("walk"), F::Num(0)})), -1);
+    EXPECT_EQ(i->image_index, 3);
+    EXPECT_EQ(F::Text(F::Call("skeleton_animation_get", i, {})), "");
+    EXPECT_EQ(F::Real(F::Call("skeleton_animation_mix", i, {F::Str("walk"), F::Str("jump"), F::Num(1)})), -1);
+    EXPECT_EQ(F::Real(F::Call("skeleton_animation_clear", i, {F::Num(0)})), 0);
+    EXPECT_EQ(F::Real(F::Call("skeleton_animation_get_duration", i, {F::Str("walk")})), 0);
+    EXPECT_EQ(F::Real(F::Call("skeleton_animation_get_frames", i, {F::Str("walk")})), 0);
+    EXPECT_EQ(F::Real(F::Call("skeleton_animation_get_frame", i, {F::Num(0)})), -1);
+    EXPECT_EQ(F::Real(F::Call("skeleton_animation_set_frame", i, {F::Num(0), F::Num(4)})), 0);
+    EXPECT_EQ(F::Real(F::Call("skeleton_skin_set", i, {F::Str("red"), F::Num(0)})), -1);
+    EXPECT_EQ(F::Text(F::Call("skeleton_skin_get", i, {F::Num(0), F::Num(0)})), "");
+    EXPECT_EQ(F::Text(F::Call("skeleton_attachment_get", i, {F::Str("body"), F::Num(0)})), "");
+    EXPECT_EQ(F::Real(F::Call("skeleton_attachment_set", i, {F::Str("body"), F::Str("body")})), -1);
+    EXPECT_EQ(F::Real(F::Call("skeleton_attachment_set", i, {F::Str("body"), F::Num(plain)})), -1);
+    EXPECT_EQ(F::Real(F::Call("skeleton_attachment_create", i,
+                              {F::Str("a"), F::Num(plain), F::Num(0), F::Num(0), F::Num(0), F::Num(1), F::Num(1),
+                               F::Num(0)})),
+              -1);
+    EXPECT_EQ(F::Real(F::Call("skeleton_collision_draw_set", i, {F::Num(1)})), -1);
+    for (const char* bone : {"skeleton_bone_data_get", "skeleton_bone_data_set", "skeleton_bone_state_get",
+                             "skeleton_bone_state_set"})
+        EXPECT_EQ(F::Real(F::Call(bone, i, {F::Str("root"), F::Num(0)})), -1) << bone;
+    EXPECT_EQ(F::Real(F::Call("skeleton_get_num_bounds", i, {})), 0);
+    EXPECT_EQ(F::Row(F::Call("skeleton_get_minmax", i, {})), (std::vector<std::string>{"0", "0", "0", "0"}));
+    EXPECT_EQ(F::Row(F::Call("skeleton_get_bounds", i, {F::Num(0)})), (std::vector<std::string>{"0", ""}));
+    EXPECT_EQ(i->skeleton, nullptr);
+}
+
 TEST_F(Skeleton, AnInstanceWithoutASkeletonGetsTheNoStateResults)
 {
     CInstance* i = Make(1);
-    i->image_index = 3;
-    EXPECT_EQ(Real(Call("skeleton_animation_set", i, {Str("walk")})), 0);
-    EXPECT_EQ(i->image_index, 3);
-    EXPECT_EQ(Real(Call("skeleton_animation_set_ext", i, {Str("walk"), Num(0)})), -1);
-    EXPECT_EQ(Text(Call("skeleton_animation_get", i, {})), "");
-    EXPECT_EQ(Real(Call("skeleton_animation_mix", i, {Str("walk"), Str("jump"), Num(1)})), -1);
-    EXPECT_EQ(Real(Call("skeleton_animation_get_duration", i, {Str("walk")})), 0);
-    EXPECT_EQ(Real(Call("skeleton_animation_get_frames", i, {Str("walk")})), 0);
-    EXPECT_EQ(Real(Call("skeleton_animation_get_frame", i, {Num(0)})), -1);
-    EXPECT_EQ(Real(Call("skeleton_skin_set", i, {Str("red"), Num(0)})), -1);
-    EXPECT_EQ(Text(Call("skeleton_skin_get", i, {Num(0), Num(0)})), "");
-    EXPECT_EQ(Text(Call("skeleton_attachment_get", i, {Str("body"), Num(0)})), "");
-    EXPECT_EQ(Real(Call("skeleton_attachment_set", i, {Str("body"), Str("body")})), -1);
-    EXPECT_EQ(Real(Call("skeleton_attachment_create",
-                        i, {Str("a"), Num(plain_), Num(0), Num(0), Num(0), Num(1), Num(1), Num(0)})),
-              -1);
-    EXPECT_EQ(Real(Call("skeleton_collision_draw_set", i, {Num(1)})), -1);
-    for (const char* bone : {"skeleton_bone_data_get", "skeleton_bone_data_set", "skeleton_bone_state_get",
-                             "skeleton_bone_state_set"})
-        EXPECT_EQ(Real(Call(bone, i, {Str("root"), Num(0)})), -1) << bone;
-    EXPECT_EQ(Real(Call("skeleton_get_num_bounds", i, {})), 0);
-    EXPECT_EQ(Row(Call("skeleton_get_minmax", i, {})), (std::vector<std::string>{"0", "0", "0", "0"}));
-    EXPECT_EQ(Row(Call("skeleton_get_bounds", i, {Num(0)})), (std::vector<std::string>{"0", ""}));
+    ExpectNoStateResults(i, plain_);
     EXPECT_EQ(CInstance_GetImageNumber(i), 1);
+}
+
+class SkeletonWithoutRuntime : public SkeletonFixture {
+protected:
+    bool WithRuntime() const override { return false; }
+};
+
+TEST_F(SkeletonWithoutRuntime, SpritesLoadInvalidDrawNothingAndBuiltinsHaveNoState)
+{
+    const CSprite* s = Sprite_Data(skeleton_);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->kind, kSpriteSkeleton);
+    EXPECT_EQ(Sprite_Skeleton(s), nullptr);
+    CInstance* i = Make(0);
+    ExpectNoStateResults(i, plain_);
+    recorder_->Take();
+    Graphics_DrawSelf(i);
+    EXPECT_EQ(Real(Call("draw_skeleton", i, {Num(skeleton_), Str(""), Str(""), Num(0), Num(0), Num(0), Num(1),
+                                             Num(1), Num(0), Num(0xFFFFFF), Num(1)})),
+              -1);
+    EXPECT_EQ(Real(Call("draw_skeleton_time", i, {Num(skeleton_), Str(""), Str(""), Num(0), Num(0), Num(0),
+                                                  Num(1), Num(1), Num(0), Num(0xFFFFFF), Num(1)})),
+              -1);
+    EXPECT_EQ(Real(Call("draw_skeleton_collision",
+                        i, {Num(skeleton_), Str(""), Num(0), Num(0), Num(0), Num(1), Num(1), Num(0), Num(0)})),
+              -1);
+    EXPECT_TRUE(recorder_->Take().empty());
+    // The box is the sprite's own: no polygon answers.
+    CInstance_RefreshBoundingBox(i);
+    EXPECT_EQ(i->skeleton, nullptr);
+}
+
+TEST(SkeletonSearch, AnAbsentRuntimeIsReportedOnce)
+{
+    Console_BeginCapture();
+    Skeleton_ForgetRuntime();
+    EXPECT_EQ(Skeleton_Runtime(), nullptr);
+    EXPECT_EQ(Skeleton_Runtime(), nullptr);
+    const std::string said = Console_TakeCapture();
+    const std::string line = "Skeletal animation runtime libskeletonruntime.so not found";
+    const size_t first = said.find(line);
+    ASSERT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(line, first + 1), std::string::npos);
+    Skeleton_UseRuntime(nullptr);
 }
 
 TEST_F(Skeleton, ListsAppendNamesAndSlotMapsAndRefuseOtherSprites)

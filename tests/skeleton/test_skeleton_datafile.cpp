@@ -168,6 +168,14 @@ TEST_F(SkeletonBuild, AJsonFileAddedAtRunTimeLoadsWithItsAtlasAndImage)
     EXPECT_THAT(stdoutText(), HasSubstr("Error: No skeleton in the data\n"));
     EXPECT_EQ(bad->kind, kSpriteBitmap);
     delete bad;
+
+    // Without the runtime a good skeleton adds no sprite either.
+    File("hero.json", kSkeletonJson);
+    Skeleton_UseRuntime(nullptr);
+    const int32_t before = Sprite_Count();
+    EXPECT_EQ(Sprite_AddFromFile("hero.json", 1, false, true, false, true, 0, 0), -1);
+    EXPECT_EQ(Sprite_Count(), before);
+    Skeleton_UseRuntime(runtime_);
 }
 
 }  // namespace
