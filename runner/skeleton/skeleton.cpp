@@ -163,7 +163,7 @@ void Skeleton_UseRuntime(const SkeletonRuntime* runtime)
 
 double Skeleton_FrameRate()
 {
-    if (Game_Header.formatVersion >= 2) return double(int32_t(Game_Header.gameSpeed));
+    if (Game_Header.majorVersion >= 2) return double(int32_t(Game_Header.gameSpeed));
     return Run_CurrentRoom ? double(Run_CurrentRoom->speed) : 30.0;
 }
 

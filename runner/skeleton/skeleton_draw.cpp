@@ -111,7 +111,10 @@ void SkeletonSprite_DrawForInstance(CSprite* sprite, int32_t frame, float x, flo
     const SkeletonRuntime* r = Skeleton_Runtime();
     if (!r || !Sprite_Skeleton(sprite)) return;
     BeginDraw(r);
+    // The instance's own state serves only for its own sprite's skeleton: a
+    // draw of another skeleton sprite from its draw event is a plain draw.
     SkeletonInstance* si = Skeleton_ForInstance(Skeleton_CurrentInstance);
+    if (si && si->data != Sprite_Skeleton(sprite)->data) si = nullptr;
     if (!si) {
         SkeletonSprite_Draw(sprite, nullptr, nullptr, frame, x, y, xscale, yscale, angle, colour, alpha, nullptr);
         return;

@@ -67,6 +67,27 @@ TEST_F(Skeleton, AnInstanceStartsOnTheFirstAnimationWithTheDefaultSkin)
     EXPECT_NE(stdoutText().find("WARNING: Could not find animation \"fly\"\n"), std::string::npos);
 }
 
+TEST_F(Skeleton, FramesCountAtTheRoomSpeedOrTheGameSpeedInLayeredData)
+{
+    SkeletonInstance* si = State(Make());
+    Run_CurrentRoom->speed = 60;
+    EXPECT_EQ(SkeletonInstance_GetTrackFrames(si, 0), 60);
+    const uint32_t major = Game_Header.majorVersion;
+    const float speed = Game_Header.gameSpeed;
+    Game_Header.majorVersion = 2;
+    Game_Header.gameSpeed = 24.9f;
+    EXPECT_EQ(SkeletonInstance_GetTrackFrames(si, 0), 24);
+    Game_Header.majorVersion = major;
+    Game_Header.gameSpeed = speed;
+    CGameRoom* room = Run_CurrentRoom;
+    Run_CurrentRoom = nullptr;
+    EXPECT_EQ(SkeletonInstance_GetTrackFrames(si, 0), 30);
+    // Half-frame durations round: 0.5 s at 25 frames is 12.5, so 13.
+    Run_CurrentRoom = room;
+    Run_CurrentRoom->speed = 25;
+    EXPECT_EQ(SkeletonInstance_GetAnimationFrames(si, "jump"), 13);
+}
+
 TEST_F(Skeleton, PosingAdvancesOncePerFrameChangeAndWrapsForward)
 {
     SkeletonInstance* si = State(Make());
@@ -324,6 +345,22 @@ TEST_F(Skeleton, DrawingSendsRegionsAndMeshesWithSlotColours)
     for (const RecordedDraw& d : draws) vertices += DrawRecorder::Count(d);
     EXPECT_EQ(vertices, 6u + 3u) << "the body region and the glove mesh";
     EXPECT_EQ(DrawRecorder::Colour(draws.back(), int(DrawRecorder::Count(draws.back())) - 1) >> 24, 127u);
+}
+
+TEST_F(Skeleton, AnotherSkeletonDrawnFromADrawEventLeavesTheInstanceStateAlone)
+{
+    const int32_t other = AddSkeletonSprite("spr_other");
+    CInstance* i = Make();
+    SkeletonInstance* own = State(i);
+    SkeletonInstance_Pose(own, 4, 100, 100, 1, 1, 0, nullptr);
+    recorder_->Take();
+    Skeleton_CurrentInstance = i;
+    SkeletonSprite_DrawForInstance(Sprite_Data(other), 9, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+    Skeleton_CurrentInstance = nullptr;
+    EXPECT_EQ(own->frame, 4);
+    size_t vertices = 0;
+    for (const RecordedDraw& d : recorder_->Take()) vertices += DrawRecorder::Count(d);
+    EXPECT_EQ(vertices, 6u);
 }
 
 TEST_F(Skeleton, BoundsAndCollisionsComeFromTheBoundingPolygon)
