@@ -8,6 +8,7 @@
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
 #include "runner/run/register_builtins.h"
+#include "runner/skeleton/skeleton.h"
 #include "runner/sprite/sprite.h"
 #include "runner/text/font.h"
 #include "runner/text/text.h"
@@ -26,7 +27,7 @@ void Graphics_RegisterFunctions()
     Shader_RegisterCornerIdFunction();
     // The tile family comes here.
     Surface_RegisterFunctions();
-    // The skeleton family comes here.
+    Skeleton_RegisterFunctions();
     Graphics_RegisterVectorAAFunctions();
     Texture_RegisterFunctions();
 }

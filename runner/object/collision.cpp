@@ -6,6 +6,8 @@
 #include "runner/object/instance.h"
 #include "runner/object/world.h"
 #include "runner/run/game_options.h"
+#include "runner/skeleton/skeleton.h"
+#include "runner/sprite/sprite.h"
 
 namespace {
 
@@ -14,8 +16,6 @@ constexpr double kPi = double(3.1415927f);
 // The box is up to date before any test reads it.
 void Prelude(CInstance* i)
 {
-    // Skeleton sprites need the skeletal-animation runtime, which is absent:
-    // CInstance_GetSkeleton is always null, so the posed box never applies.
     if (i->bbox_dirty) CInstance_ComputeBoundingBox(i, true);
 }
 
@@ -33,6 +33,25 @@ Shape CollisionShape(const CInstance* i)
 
 int32_t Round(double v) { return int32_t(std::nearbyint(v)); }
 int32_t Frame(const CInstance* i) { return int32_t(std::trunc(double(i->image_index))); }
+
+// The skeleton state that answers for the instance's shape (its own sprite's,
+// not a mask's), and the pose of its image fields.
+SkeletonInstance* Skeleton(CInstance* i)
+{
+    return i->mask_index < 0 ? static_cast<SkeletonInstance*>(CInstance_GetSkeleton(i)) : nullptr;
+}
+
+SkeletonPlacement Pose(const CInstance* i)
+{
+    return {Frame(i), i->x, i->y, i->image_xscale, i->image_yscale, i->image_angle};
+}
+
+// Events the pose raises go to the instance tested.
+struct TestedInstance {
+    explicit TestedInstance(CInstance* i) : before(Skeleton_CurrentInstance) { Skeleton_CurrentInstance = i; }
+    ~TestedInstance() { Skeleton_CurrentInstance = before; }
+    CInstance* before;
+};
 IntRect Box(const CInstance* i) { return {i->bbox_left, i->bbox_top, i->bbox_right, i->bbox_bottom}; }
 
 // Outside the box horizontally or vertically, or marked.
@@ -96,6 +115,10 @@ bool CInstance_CollisionPoint(CInstance* i, float px, float py, bool precise)
 {
     Prelude(i);
     if (RejectRect(i, px, py, px, py)) return false;
+    if (SkeletonInstance* si = Skeleton(i)) {
+        TestedInstance tested(i);
+        return SkeletonInstance_CollisionPoint(si, Pose(i), px, py);
+    }
     const Shape shape = CollisionShape(i);
     if (!shape.exists) return false;
     if (!precise || shape.s.collision_kind != 1) return true;
@@ -109,6 +132,10 @@ bool CInstance_CollisionRectangle(CInstance* i, float x1, float y1, float x2, fl
     const float minx = std::min(x1, x2), maxx = std::max(x1, x2);
     const float miny = std::min(y1, y2), maxy = std::max(y1, y2);
     if (RejectRect(i, minx, miny, maxx, maxy)) return false;
+    if (SkeletonInstance* si = Skeleton(i)) {
+        TestedInstance tested(i);
+        return SkeletonInstance_CollisionRectangle(si, Pose(i), x1, y1, x2, y2);
+    }
     if (!precise || !i->precise_mask) return true;
     const Shape shape = CollisionShape(i);
     if (!shape.exists) return false;
@@ -142,6 +169,10 @@ bool CInstance_CollisionEllipse(CInstance* i, float x1, float y1, float x2, floa
                          Ellipse_ContainsPoint(r, float(i->bbox_right), float(i->bbox_top)) ||
                          Ellipse_ContainsPoint(r, float(i->bbox_right), float(i->bbox_bottom));
     if (!touches) return false;
+    if (SkeletonInstance* si = Skeleton(i)) {
+        TestedInstance tested(i);
+        return SkeletonInstance_CollisionEllipse(si, Pose(i), r);
+    }
     if (!precise || !i->precise_mask) return true;
     const Shape shape = CollisionShape(i);
     if (!shape.exists) return false;
@@ -171,6 +202,10 @@ bool CInstance_CollisionLine(CInstance* i, float x1, float y1, float x2, float y
     if (i->bbox_top > y1 && i->bbox_top > y2) return false;
     const double bottom1 = double(i->bbox_bottom) + 1;
     if (y1 >= bottom1 && y2 >= bottom1) return false;
+    if (SkeletonInstance* si = Skeleton(i)) {
+        TestedInstance tested(i);
+        return SkeletonInstance_CollisionLine(si, Pose(i), x1, y1, x2, y2);
+    }
     const Shape shape = CollisionShape(i);
     if (!shape.exists) return false;
     if (Rotated(shape.s) && !CInstance_ObbOverlapSegment(i, x1, y1, x2, y2)) return false;
@@ -184,8 +219,8 @@ bool CInstance_CollisionInstance(CInstance* i, CInstance* other, bool precise)
 {
     // The profiler is not built; its section around this test is left out.
     if (i == other || i->marked || other->marked) return false;
-    if (CInstance_GetSkeleton(i)) return CInstance_CollisionSkeleton(i, other, precise);
-    if (CInstance_GetSkeleton(other)) return CInstance_CollisionSkeleton(other, i, precise);
+    if (Skeleton(i)) return CInstance_CollisionSkeleton(i, other, precise);
+    if (Skeleton(other)) return CInstance_CollisionSkeleton(other, i, precise);
     Prelude(other);
     Prelude(i);
     if (!(other->bbox_left < int64_t(i->bbox_right) + 1 && int64_t(other->bbox_right) + 1 > i->bbox_left &&
@@ -201,14 +236,23 @@ bool CInstance_CollisionInstance(CInstance* i, CInstance* other, bool precise)
 
 bool CInstance_CollisionSkeleton(CInstance* i, CInstance* other, bool /*precise*/)
 {
-    // Reached only with a skeleton instance, which needs the absent runtime;
-    // the box and sprite rules still answer.
     Prelude(i);
     Prelude(other);
     if (!(other->bbox_left < int64_t(i->bbox_right) + 1 && int64_t(other->bbox_right) + 1 > i->bbox_left &&
           other->bbox_top < int64_t(i->bbox_bottom) + 1 && int64_t(other->bbox_bottom) + 1 > i->bbox_top))
         return false;
-    return CollisionShape(other).exists;
+    if (SkeletonInstance* b = Skeleton(other)) {
+        TestedInstance tested(i);
+        return SkeletonInstance_CollisionSkeleton(Skeleton(i), Pose(i), b, Pose(other));
+    }
+    const Shape shape = CollisionShape(other);
+    if (!shape.exists) return false;
+    TestedInstance tested(i);
+    const int32_t box[4] = {other->bbox_left, other->bbox_top, other->bbox_right, other->bbox_bottom};
+    return SkeletonInstance_CollisionSprite(Skeleton(i), Pose(i), Sprite_Data(CInstance_CollisionSprite(other)),
+                                            Frame(other), box, float(MaskPosition(other->x)),
+                                            float(MaskPosition(other->y)), other->image_xscale, other->image_yscale,
+                                            other->image_angle);
 }
 
 void CInstance_GetCorners(CInstance* i, ObbCorners* out)

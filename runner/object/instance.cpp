@@ -17,6 +17,7 @@
 #include "runner/run/game_options.h"
 #include "runner/run/object_table.h"
 #include "runner/run/run.h"
+#include "runner/skeleton/skeleton.h"
 
 uint64_t EventStamp = 0;
 InstanceLinkList SpatialDirtyList = {};
@@ -166,6 +167,8 @@ CInstance::~CInstance()
     slot_index = -1;
     SpatialIndex_RemoveInstance(this);
     InstanceLink_Unlink(&collect_link);
+    SkeletonInstance_Free(static_cast<SkeletonInstance*>(skeleton));
+    skeleton = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -353,6 +356,19 @@ namespace {
 void ComputeBox(CInstance* i)
 {
     const int32_t sprite = i->mask_index >= 0 ? i->mask_index : i->sprite_index;
+    // A skeleton's box is that of its posed bounding polygons.
+    int32_t posed[4];
+    SkeletonInstance* si = i->mask_index < 0 ? Skeleton_ForInstance(i) : nullptr;
+    if (si && Skeleton_GetBoundingBox(si, posed, int32_t(std::trunc(double(i->image_index))), i->x, i->y,
+                                      i->image_xscale, i->image_yscale, i->image_angle)) {
+        i->bbox_left = posed[0];
+        i->bbox_top = posed[1];
+        i->bbox_right = posed[2];
+        i->bbox_bottom = posed[3];
+        i->precise_mask = 1;
+        i->bbox_dirty = 0;
+        return;
+    }
     SpriteShape s;
     if (!Sprite_GetShape(sprite, &s)) {
         i->bbox_left = i->bbox_right = ToInt32(std::trunc(double(i->x)));
@@ -400,10 +416,12 @@ void CInstance_RefreshBoundingBox(CInstance* i)
     if (i->bbox_dirty) CInstance_ComputeBoundingBox(i, true);
 }
 
-void* CInstance_GetSkeleton(CInstance* i) { return i->skeleton; }
+void* CInstance_GetSkeleton(CInstance* i) { return Skeleton_ForInstance(i); }
 
 int32_t CInstance_GetImageNumber(const CInstance* i)
 {
+    if (SkeletonInstance* si = Skeleton_ForInstance(const_cast<CInstance*>(i)))
+        return SkeletonInstance_GetTrackFrames(si, 0);
     SpriteShape s;
     return Sprite_GetShape(i->sprite_index, &s) ? s.frame_count : 0;
 }
@@ -517,6 +535,8 @@ void CInstance_Assign(CInstance* i, const CInstance* src, bool addToObjectLists)
     i->precreation_code = src->precreation_code;
     i->outside_room = src->outside_room;
     i->layer = src->layer;
+    SkeletonInstance_Free(static_cast<SkeletonInstance*>(i->skeleton));
+    i->skeleton = src->skeleton ? SkeletonInstance_Copy(static_cast<const SkeletonInstance*>(src->skeleton)) : nullptr;
 }
 
 // ---------------------------------------------------------------------------

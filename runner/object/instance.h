@@ -155,9 +155,11 @@ void CInstance_MarkSpatialDirty(CInstance* instance);
 extern InstanceLinkList SpatialDirtyList;
 extern InstanceLinkList CollisionDirtyList;
 
-// Null: skeleton sprites need the skeletal-animation runtime, which is absent.
+// The instance's skeleton state (a SkeletonInstance), made on first use when
+// its sprite is a skeleton sprite; null otherwise.
 void* CInstance_GetSkeleton(CInstance* instance);
-// The frame count of the instance's sprite; 0 without one.
+// The frame count of the instance's sprite (of the animation on track 0 for a
+// skeleton sprite); 0 without one.
 int32_t CInstance_GetImageNumber(const CInstance* instance);
 
 // ---- change of object, in two halves: now, and when the pass ends ----

@@ -224,7 +224,6 @@ void SpatialIndex_Update()
 {
     InstanceLinkList_Ready(&SpatialDirtyList);
     while (CInstance* i = InstanceLinkList_First(&SpatialDirtyList)) {
-        // Skeleton boxes need the absent runtime: every box is the sprite's.
         if (Instance_IsActive(i)) CInstance_ComputeBoundingBox(i, true);
         InstanceLink_Unlink(&i->spatial_link);
     }

@@ -157,6 +157,22 @@ constexpr size_t kFrameCount = 56;  // -1: the newer layout
 constexpr size_t kOldTail = 60;
 constexpr size_t kKind = 64;        // newer layout
 constexpr size_t kNewTail = 68;
+
+// A skeleton sprite's tail: a skipped word, the JSON length, the atlas length,
+// the texture length, the texture's width and height, then the JSON and atlas
+// texts, scrambled each on its own, and the texture's PNG bytes.
+constexpr size_t kSkeletonWords = 24;
+constexpr uint32_t kSkeletonScrambleSeed = 0x5C1E7A11u;
+// Each byte moves by the low byte of a state that starts at the seed and
+// then becomes state * (state + 1).
+inline void SkeletonScramble(uint8_t* bytes, size_t length, bool undo)
+{
+    uint32_t state = kSkeletonScrambleSeed;
+    for (size_t i = 0; i < length; ++i) {
+        bytes[i] = uint8_t(undo ? bytes[i] - uint8_t(state) : bytes[i] + uint8_t(state));
+        state = state * (state + 1);
+    }
+}
 }  // namespace sprt
 
 // Font entry: name, face name, size, bold, italic, range word, last

@@ -13,6 +13,7 @@
 #include "runner/run/chunk_readers.h"
 #include "runner/run/datafile_format.h"
 #include "runner/run/game_data.h"
+#include "runner/skeleton/skeleton.h"
 #include "runner/sprite/vector_sprite.h"
 
 namespace {
@@ -63,6 +64,23 @@ bool LoadVectorTail(CSprite* s, const datafile::Reader& r, const uint8_t* data, 
     return false;
 }
 
+// A skipped word, the five lengths and sizes, then the JSON text, the atlas
+// text and the page image. An invalid skeleton still loads the sprite: it
+// draws nothing, as without the runtime.
+bool LoadSkeletonTail(CSprite* s, const datafile::Reader& r, const uint8_t* data, size_t at)
+{
+    int32_t w[5] = {};
+    for (int k = 0; k < 5; ++k)
+        if (!r.I32(at + 4 + size_t(k) * 4, &w[k])) return false;
+    if (w[0] < 0 || w[1] < 0 || w[2] < 0) return false;
+    const size_t block = at + 24;
+    if (!r.Contains(block, size_t(w[0]) + size_t(w[1]) + size_t(w[2]))) return false;
+    s->skeleton = new SkeletonSprite;
+    SkeletonSprite_LoadFromData(s->skeleton, data + block, w[0], w[1], w[2], w[3], w[4]);
+    s->frameCount = 2147483647;
+    return true;
+}
+
 }  // namespace
 
 CSprite::CSprite() { CSprite_Clear(this); }
@@ -84,6 +102,11 @@ void CSprite_Clear(CSprite* s)
     s->pages.clear();
     CSprite_FreeMasks(s);
     CSprite_FreeVector(s);
+    if (s->skeleton) {
+        SkeletonSprite_Release(s->skeleton);
+        delete s->skeleton;
+        s->skeleton = nullptr;
+    }
     s->packedMasks = nullptr;
     s->packedMaskCount = 0;
     s->frameCount = 0;
@@ -205,8 +228,7 @@ bool CSprite_LoadFromChunk(CSprite* s, const uint8_t* data, size_t size, uint32_
         s->cullRadius = Sprite_CullRadius(s->width, s->height, s->xorigin, s->yorigin);
     }
     if (sound && s->kind == kSpriteVector) sound = LoadVectorTail(s, r, data, size, at);
-    // Skeleton tails are read by their own loader; until then such sprites
-    // have their heads and no frames.
+    if (sound && s->kind == kSpriteSkeleton) sound = LoadSkeletonTail(s, r, data, at);
     return sound;
 }
 

@@ -12,6 +12,7 @@
 
 class CBitmap32;
 struct VectorData;
+struct SkeletonSprite;
 
 enum SpriteKind : int32_t { kSpriteBitmap = 0, kSpriteVector = 1, kSpriteSkeleton = 2 };
 
@@ -52,6 +53,7 @@ struct CSprite {
     int32_t kind = kSpriteBitmap;
     bool vectorFromData = false;
     VectorData* vector = nullptr;  // kind 1 only
+    SkeletonSprite* skeleton = nullptr;  // kind 2 only
 };
 
 void CSprite_Clear(CSprite* s);

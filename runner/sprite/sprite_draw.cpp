@@ -12,6 +12,7 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/object/instance.h"
 #include "runner/run/rooms.h"
+#include "runner/skeleton/skeleton.h"
 #include "runner/sprite/sprite.h"
 #include "runner/sprite/vector_sprite.h"
 
@@ -43,6 +44,21 @@ bool Sprite_Culled(float cx, float cy, float r)
     return r < float(c[1]) - cy || r < cy - float(c[3]) || r < float(c[0]) - cx || r < cx - float(c[2]);
 }
 
+namespace {
+
+// The instance being drawn is the one whose skeleton state poses and hears
+// the animation's events.
+void DrawSkeleton(CSprite* s, int32_t frame, float x, float y, float xscale, float yscale, float angle,
+                  uint32_t colour, float alpha)
+{
+    CInstance* before = Skeleton_CurrentInstance;
+    Skeleton_CurrentInstance = Draw_CurrentInstance;
+    SkeletonSprite_DrawForInstance(s, frame, x, y, xscale, yscale, angle, colour, alpha);
+    Skeleton_CurrentInstance = before;
+}
+
+}  // namespace
+
 void CSprite_Draw(CSprite* s, int32_t frame, float x, float y, float xscale, float yscale, float angle,
                   uint32_t colour, float alpha)
 {
@@ -52,7 +68,7 @@ void CSprite_Draw(CSprite* s, int32_t frame, float x, float y, float xscale, flo
     if (s->kind == kSpriteVector)
         return CSprite_DrawVector(s, frame, float(s->xorigin), float(s->yorigin), x, y, xscale, yscale, angle, colour,
                                   alpha);
-    // Skeleton frames are drawn by their own subsystem.
+    if (s->kind == kSpriteSkeleton) return DrawSkeleton(s, frame, x, y, xscale, yscale, angle, colour, alpha);
     if (s->kind != kSpriteBitmap) return;
     const bool ok = DataForm(s) ? TPage_DrawExt(CSprite_GetPage(s, frame), float(s->xorigin), float(s->yorigin), x, y,
                                                 xscale, yscale, angle * kPi / 180.0f, colour, alpha)
@@ -67,6 +83,7 @@ void CSprite_DrawSimple(CSprite* s, int32_t frame, float x, float y)
     if (s->kind != kSpriteSkeleton && Sprite_Culled(x, y, float(s->cullRadius))) return;
     if (s->kind == kSpriteVector)
         return CSprite_DrawVector(s, frame, float(s->xorigin), float(s->yorigin), x, y, 1, 1, 0, 0xFFFFFF, 1);
+    if (s->kind == kSpriteSkeleton) return DrawSkeleton(s, frame, x, y, 1, 1, 0, 0xFFFFFF, 1);
     if (s->kind != kSpriteBitmap) return;
     const float dx = x - float(s->xorigin), dy = y - float(s->yorigin);
     const bool ok = DataForm(s) ? TPage_Draw(CSprite_GetPage(s, frame), dx, dy) : Texture_Draw(TextureOf(s, frame), dx, dy);

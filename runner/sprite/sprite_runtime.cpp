@@ -25,6 +25,7 @@
 #include "runner/object/action_services.h"
 #include "runner/object/instance.h"
 #include "runner/object/world.h"
+#include "runner/skeleton/skeleton.h"
 #include "runner/sprite/sprite.h"
 #include "runner/sprite/vector_sprite.h"
 
@@ -188,6 +189,18 @@ bool CSprite_LoadFromFile(CSprite* s, const char* name, int32_t frames, bool pre
                           bool preload, int32_t xorigin, int32_t yorigin, bool keepAlpha)
 {
     (void)preload;  // sprites loaded from files always preload
+    if (ExtensionIs(name, ".json")) {
+        auto* skeleton = new SkeletonSprite;
+        if (SkeletonSprite_LoadFromFile(skeleton, name) && SkeletonSprite_IsValid(skeleton)) {
+            CSprite_Clear(s);
+            s->skeleton = skeleton;
+            s->kind = kSpriteSkeleton;
+            s->frameCount = 2147483647;
+            return true;
+        }
+        SkeletonSprite_Release(skeleton);
+        delete skeleton;
+    }
     size_t size = 0;
     unsigned char* data = LoadSave_ReadSaveOrGameFile(name, &size);
     if (!data) return false;

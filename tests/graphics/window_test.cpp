@@ -505,6 +505,16 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
         "draw_surface", "draw_surface_ext", "draw_surface_stretched", "draw_surface_stretched_ext",
         "draw_surface_part", "draw_surface_part_ext", "draw_surface_general", "draw_surface_tiled",
         "draw_surface_tiled_ext", "surface_copy", "surface_copy_part",
+        // the skeleton family
+        "skeleton_animation_set", "skeleton_animation_set_ext", "skeleton_animation_get",
+        "skeleton_animation_get_ext", "skeleton_animation_mix", "skeleton_animation_clear",
+        "skeleton_animation_get_duration", "skeleton_animation_get_frames", "skeleton_animation_get_frame",
+        "skeleton_animation_set_frame", "skeleton_skin_set", "skeleton_skin_get", "skeleton_attachment_get",
+        "skeleton_attachment_set", "skeleton_attachment_create", "skeleton_collision_draw_set",
+        "skeleton_bone_data_get", "skeleton_bone_data_set", "skeleton_bone_state_get", "skeleton_bone_state_set",
+        "skeleton_get_num_bounds", "skeleton_get_minmax", "skeleton_get_bounds", "draw_skeleton",
+        "draw_skeleton_time", "draw_skeleton_collision", "draw_skeleton_instance", "skeleton_animation_list",
+        "skeleton_skin_list", "skeleton_slot_data",
         // vector-sprite antialiasing
         "draw_enable_swf_aa", "draw_set_swf_aa_level", "draw_get_swf_aa_level",
     };
@@ -518,9 +528,11 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
                           3, 8, 7, 11, 15, 5, 7, 3, 7,
                           1,
                           2, 3, 3, 3, 1, 1, 1, 1, 1, 1, 2, 0, 1, 0, 3, 8, 5, 7, 7, 11, 15, 3, 7, 4, 8,
+                          1, 2, 0, 1, 3, 1, 1, 1, 1, 2, 2, 2, 2, 2, 8, 1, 2, 2, 2, 2, 0, 0, 1, 11, 11, 9, 11,
+                          2, 2, 2,
                           1, 1, 0};
     constexpr int kNames = int(sizeof names / sizeof names[0]);
-    static_assert(kNames == 150 && sizeof counts / sizeof counts[0] == 150);
+    static_assert(kNames == 180 && sizeof counts / sizeof counts[0] == 180);
     // The 77 colours and primitives (checked with their own) stand between
     // the display family and the sprite-coordinate family; the texture
     // family follows.

@@ -1,5 +1,6 @@
 #include "tools/datafile/build.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -196,6 +197,62 @@ bool LoadVectorSpriteFiles(Game* game, const std::string& folder, const std::str
     return true;
 }
 
+namespace {
+
+bool ReadWhole(const std::string& path, std::vector<uint8_t>* out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    const std::string bytes = content.str();
+    out->assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+// Width and height from a PNG's header chunk, which always comes first.
+bool PngSize(const std::vector<uint8_t>& png, int32_t* width, int32_t* height)
+{
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (png.size() < 24 || !std::equal(kSignature, kSignature + 8, png.begin()) ||
+        std::string(png.begin() + 12, png.begin() + 16) != "IHDR")
+        return false;
+    auto be = [&](size_t at) {
+        return int32_t(uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 |
+                       uint32_t(png[at + 3]));
+    };
+    *width = be(16);
+    *height = be(20);
+    return *width > 0 && *height > 0;
+}
+
+}  // namespace
+
+bool LoadSkeletonSpriteFiles(Game* game, const std::string& folder, const std::string& manifest, std::string* error)
+{
+    for (size_t i = 0; i < game->data.sprites.size() && i < game->spriteSpecs.size(); ++i) {
+        auto& sprite = game->data.sprites[i];
+        const SpriteSpec& spec = game->spriteSpecs[i];
+        if (!sprite || sprite->kind != 2) continue;
+        const std::pair<const std::string*, std::vector<uint8_t>*> files[] = {
+            {&spec.skeletonJson, &sprite->skeletonJson},
+            {&spec.skeletonAtlas, &sprite->skeletonAtlas},
+            {&spec.skeletonTexture, &sprite->skeletonTexture}};
+        for (const auto& [file, bytes] : files) {
+            const std::string path = (std::filesystem::path(folder) / *file).string();
+            if (!ReadWhole(path, bytes)) {
+                *error = manifest + ": sprite " + sprite->name + ": cannot read " + path;
+                return false;
+            }
+        }
+        if (!PngSize(sprite->skeletonTexture, &sprite->skeletonTextureWidth, &sprite->skeletonTextureHeight)) {
+            *error = manifest + ": sprite " + sprite->name + ": " + spec.skeletonTexture + " is not a PNG image";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Build(const BuildRequest& request, std::string* error)
 {
     if (!request.embed.empty() && request.codeTable.empty()) {
@@ -223,6 +280,7 @@ bool Build(const BuildRequest& request, std::string* error)
     if (!LoadSoundFiles(&game, soundFolder, request.manifest, error)) return false;
     if (!LoadShaderFiles(&game, manifestDir, request.manifest, error)) return false;
     if (!LoadVectorSpriteFiles(&game, manifestDir, request.manifest, error)) return false;
+    if (!LoadSkeletonSpriteFiles(&game, manifestDir, request.manifest, error)) return false;
     if (game.bytecodeSpec.present) {
         if (!request.codeTable.empty()) {
             *error = request.manifest + ": a game given as bytecode has no code table";

@@ -29,6 +29,10 @@ bool LoadShaderFiles(Game* game, const std::string& folder, const std::string& m
 // Reads the vector sprites' files from the folder into their sprites.
 bool LoadVectorSpriteFiles(Game* game, const std::string& folder, const std::string& manifest, std::string* error);
 
+// Reads the skeleton sprites' JSON, atlas and page image files from the
+// folder into their sprites; the image must be a PNG.
+bool LoadSkeletonSpriteFiles(Game* game, const std::string& folder, const std::string& manifest, std::string* error);
+
 // All outputs appear together or not at all: each is written beside its
 // target under a temporary name and renamed once every one is complete.
 bool Build(const BuildRequest& request, std::string* error);

@@ -217,6 +217,10 @@ private:
                  i, Q(s.name).c_str(), s.width, s.height, s.xorigin, s.yorigin, s.bboxLeft, s.bboxTop, s.bboxRight,
                  s.bboxBottom, s.bboxMode, s.collisionKind, s.frames.size(), s.maskCount);
             if (s.kind == 1) Line("    vector data, %zu bytes", s.vectorData.size());
+            if (s.kind == 2)
+                Line("    skeleton: %zu bytes of skeleton text, %zu of atlas, %zu of %dx%d image", s.skeletonJson.size(),
+                     s.skeletonAtlas.size(), s.skeletonTexture.size(), s.skeletonTextureWidth,
+                     s.skeletonTextureHeight);
         }
     }
 

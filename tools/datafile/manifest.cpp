@@ -635,6 +635,19 @@ private:
         else e.FieldFail("collision", "must be \"box\", \"precise\" or \"rotated\"");
         wanted.separateMasks = e.Bool("separate_masks", true);
         if (const json* m = e.Get("mask")) ReadMaskShape(Entry(*m, Join(e.Where(), "mask")), &wanted.mask);
+        // A skeleton sprite names its skeleton, atlas and page image files.
+        if (const json* k = e.Get("skeleton")) {
+            Entry sk(*k, Join(e.Where(), "skeleton"));
+            wanted.skeletonJson = sk.String("json", std::nullopt);
+            wanted.skeletonAtlas = sk.String("atlas", std::nullopt);
+            wanted.skeletonTexture = sk.String("texture", std::nullopt);
+            for (const auto& [field, value] : {std::pair<const char*, const std::string*>{"json", &wanted.skeletonJson},
+                                               {"atlas", &wanted.skeletonAtlas},
+                                               {"texture", &wanted.skeletonTexture}})
+                if (value->empty()) sk.FieldFail(field, "must name a file");
+            s.kind = 2;
+            return;
+        }
         // A vector sprite has a vector file in place of frames.
         if (e.Has("vector")) {
             wanted.vectorFile = e.String("vector", std::nullopt);

@@ -251,8 +251,12 @@ struct Sprite {
     std::vector<uint32_t> frames;  // page entries
     int32_t maskCount = 0;
     std::vector<uint8_t> masks;
-    int32_t kind = 0;                // 0 bitmap, 1 vector
+    int32_t kind = 0;                // 0 bitmap, 1 vector, 2 skeleton
     std::vector<uint8_t> vectorData;  // kind 1: the vector block, whole words
+    // Kind 2: the skeleton and atlas texts as read (the file holds them
+    // scrambled), the page image's PNG bytes and size.
+    std::vector<uint8_t> skeletonJson, skeletonAtlas, skeletonTexture;
+    int32_t skeletonTextureWidth = 0, skeletonTextureHeight = 0;
     bool operator==(const Sprite&) const = default;
 };
 
@@ -375,6 +379,8 @@ struct SpriteSpec {
     bool separateMasks = true;
     MaskShape mask;
     std::string vectorFile;  // a vector sprite's file, beside the manifest
+    // A skeleton sprite's three files, beside the manifest.
+    std::string skeletonJson, skeletonAtlas, skeletonTexture;
 };
 
 // A manifest font before it is rasterised: the face file as written and

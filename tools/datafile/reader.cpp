@@ -282,11 +282,33 @@ private:
         }
     }
 
+    void ReadSkeletonTail(size_t at, Sprite* s)
+    {
+        InChunk(at, sprt::kSkeletonWords);
+        const int32_t json = I32(at + 4), atlas = I32(at + 8), texture = I32(at + 12);
+        s->skeletonTextureWidth = I32(at + 16);
+        s->skeletonTextureHeight = I32(at + 20);
+        if (json < 0 || atlas < 0 || texture < 0) Fail("sprite " + s->name + " has negative skeleton lengths");
+        size_t from = at + sprt::kSkeletonWords;
+        const size_t total = size_t(json) + size_t(atlas) + size_t(texture);
+        InChunk(from, total);
+        Spend(total);
+        for (const auto& [n, out] : {std::pair<int32_t, std::vector<uint8_t>*>{json, &s->skeletonJson},
+                                     {atlas, &s->skeletonAtlas},
+                                     {texture, &s->skeletonTexture}}) {
+            out->assign(r_.Data() + from, r_.Data() + from + n);
+            from += size_t(n);
+        }
+        sprt::SkeletonScramble(s->skeletonJson.data(), s->skeletonJson.size(), true);
+        sprt::SkeletonScramble(s->skeletonAtlas.data(), s->skeletonAtlas.size(), true);
+    }
+
     // Frames hold file offsets until the page entries are known (Finish).
     // A vector sprite's block runs to the next entry of the chunk, or its end.
     void ReadKindTail(size_t at, Sprite* s)
     {
         s->kind = I32(at + sprt::kKind);
+        if (s->kind == 2) return ReadSkeletonTail(at + sprt::kNewTail, s);
         if (s->kind != 1) Fail("sprite " + s->name + " is of kind " + std::to_string(s->kind));
         const uint32_t version = U32(at + sprt::kNewTail);
         if (version >= 8) Fail("sprite " + s->name + " has vector page entries");

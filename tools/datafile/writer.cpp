@@ -277,6 +277,22 @@ private:
         }
     }
 
+    void WriteSkeletonTail(const Sprite& s)
+    {
+        w_.U32(0);
+        for (size_t n : {s.skeletonJson.size(), s.skeletonAtlas.size(), s.skeletonTexture.size()})
+            w_.I32(int32_t(n));
+        w_.I32(s.skeletonTextureWidth);
+        w_.I32(s.skeletonTextureHeight);
+        for (const std::vector<uint8_t>* text : {&s.skeletonJson, &s.skeletonAtlas}) {
+            std::vector<uint8_t> scrambled = *text;
+            sprt::SkeletonScramble(scrambled.data(), scrambled.size(), false);
+            w_.Bytes(scrambled.data(), scrambled.size());
+        }
+        w_.Bytes(s.skeletonTexture.data(), s.skeletonTexture.size());
+        w_.Align4();
+    }
+
     // Frame offsets name TPAG entries, which come later: patched at the end.
     void WriteSprite(const Sprite& s)
     {
@@ -296,6 +312,10 @@ private:
             w_.I32(0);
             w_.I32(s.kind);
             At(base, sprt::kNewTail);
+            if (s.kind == 2) {
+                WriteSkeletonTail(s);
+                return;
+            }
             w_.U32(kWrittenVectorVersion);
             w_.Bytes(s.vectorData.data(), s.vectorData.size());
             w_.Align4();
