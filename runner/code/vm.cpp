@@ -109,7 +109,7 @@ int32_t InstructionAt(const VMExecContext* c, int32_t pc)
 
 void ReleaseLocalsIfOwned(VMExecContext* c)
 {
-    if (c->locals && !c->localsBorrowed) QXObjectBase_Release(c->locals);
+    if (c->locals && !c->localsBorrowed && !(c->locals->flags & kObjectCaptured)) QXObjectBase_Release(c->locals);
     c->locals = nullptr;
 }
 }  // namespace
@@ -704,9 +704,9 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContex
         if (!VM_CanPop(c, sp, 32, "DoCall")) return sp;
         Value callee = VM_PeekValue(sp);
         if (Value_Kind(&callee) == KIND_UNSET)
-            JS_ThrowReferenceError(c, "Invalid callv target");
+            JS_ThrowReferenceError("Invalid callv target");
         else
-            JS_ThrowTypeError(c, "Invalid callv target #2");
+            JS_ThrowTypeError("Invalid callv target #2");
         Value_Free(&callee);
         return sp + 16;
     }

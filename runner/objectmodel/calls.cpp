@@ -10,11 +10,9 @@
 #include "runner/code/vm_objectmodel.h"
 #include "runner/object/objectbase.h"
 #include "runner/objectmodel/exceptions.h"
+#include "runner/objectmodel/errors.h"
 #include "runner/objectmodel/object_model.h"
 
-// Until handlers can catch them, thrown errors end the frame as script errors.
-void JS_ThrowReferenceError(VMExecContext* context, const char* message) { VM_ErrorInFrame(context, "%s", message); }
-void JS_ThrowTypeError(VMExecContext* context, const char* message) { VM_ErrorInFrame(context, "%s", message); }
 
 bool JS_IsFunctionObject(QXObjectBase* object) { return object && object->kind == kObjectFunction; }
 
@@ -271,33 +269,33 @@ void F_JS_InstanceOf(Value* result, CInstance*, CInstance*, int argc, Value* arg
 {
     VMExecContext* run = VM_CurrentRun();
     if (argc < 2 || Value_Kind(&args[1]) == KIND_UNSET) {
-        JS_ThrowReferenceError(run, "lhs of instanceof does not exist");
+        JS_ThrowReferenceError("lhs of instanceof does not exist");
         return;
     }
     if (Value_Kind(&args[0]) == KIND_UNSET) {
-        JS_ThrowReferenceError(run, "rhs of instanceof does not exist");
+        JS_ThrowReferenceError("rhs of instanceof does not exist");
         return;
     }
     result->real = 0;
     result->flags = 0;
     result->kind = KIND_BOOL;
     if (Value_Kind(&args[0]) != KIND_OBJECT) {
-        JS_ThrowTypeError(run, "Trying to look for instances of something which isn't an object");
+        JS_ThrowTypeError("Trying to look for instances of something which isn't an object");
         return;
     }
     QXObjectBase* f = args[0].obj;
     if (!f) return;
     if (!JS_IsFunctionObject(f)) {
-        JS_ThrowTypeError(run, "Trying to find instances of something which isn't a function (2)");
+        JS_ThrowTypeError("Trying to find instances of something which isn't a function (2)");
         return;
     }
     auto* ref = static_cast<CScriptRef*>(f);
     if (!ref->hasInstance) {
-        JS_ThrowTypeError(run, "Trying to find instances of something which isn't a function (1)");
+        JS_ThrowTypeError("Trying to find instances of something which isn't a function (1)");
         return;
     }
     const int r = ref->hasInstance(f, &args[1]);
-    if (r == 2) JS_ThrowTypeError(run, "Left-hand side of instanceof is not an object");
+    if (r == 2) JS_ThrowTypeError("Left-hand side of instanceof is not an object");
     else result->real = r == 1 ? 1.0 : 0.0;
 }
 
@@ -307,12 +305,12 @@ void F_JS_New(Value* result, CInstance*, CInstance* other, int argc, Value* args
     if (argc >= 1 && Value_Kind(&args[0]) == KIND_OBJECT) {
         QXObjectBase* f = args[0].obj;
         if (!JS_IsFunctionObject(f)) {
-            JS_ThrowTypeError(run, "Trying to construct something that isn't a function");
+            JS_ThrowTypeError("Trying to construct something that isn't a function");
             return;
         }
         auto* ref = static_cast<CScriptRef*>(f);
         if (!ref->construct) {
-            JS_ThrowTypeError(run, "Trying to construct something that does not have a constructor");
+            JS_ThrowTypeError("Trying to construct something that does not have a constructor");
             return;
         }
         VM_PushContext(f);
@@ -321,7 +319,7 @@ void F_JS_New(Value* result, CInstance*, CInstance* other, int argc, Value* args
         return;
     }
     if (argc >= 1 && Value_Kind(&args[0]) != KIND_UNSET)
-        JS_ThrowTypeError(run, "Trying to construct something which isn't an object");
+        JS_ThrowTypeError("Trying to construct something which isn't an object");
     else
-        JS_ThrowReferenceError(run, "Trying to find a constructor which does not exist");
+        JS_ThrowReferenceError("Trying to find a constructor which does not exist");
 }

@@ -92,6 +92,20 @@ void F_JS_Null(Value* result, CInstance* self, CInstance* other, int argc, Value
 int JS_HasInstance(QXObjectBase* function, const Value* value);
 
 // ---- conversions ----
+// The wrapper kinds' prototypes and constructors (null until the libraries
+// set them; a wrapper is then a plain object of its class).
+extern QXObjectBase* JS_NumberPrototype;
+extern QXObjectBase* JS_StringPrototype;
+extern BuiltinFn JS_NumberConstructor;
+extern BuiltinFn JS_StringConstructor;
+// 0 done, 1 undefined, null or an unhandled kind.
+int F_JS_ToObject(Value* out, const Value* value);
+// The same on argument 0, for a constructor called as a function.
+int JS_ToObjectForConstructor(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+// Objects only (a plain copy); 1 for everything else.
+int JS_ToObjectNoWrap(Value* out, const Value* value);
+void JS_Boolean_Call(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void JS_Boolean_Construct(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 int F_JS_ToPrimitive(Value* result, const Value* value, int hint);
 int JS_Object_DefaultValue(QXObjectBase* object, Value* out, int hint);
 bool JS_IsPrimitive(const Value* value);
@@ -126,6 +140,12 @@ bool JS_IsNaNOrInfinite(double d);
 // value that is no object or an object already being written.
 struct json_object;
 json_object* JS_ObjectToJson(const Value* object);
+// out becomes a new plain object of the JSON object's members, in order.
+void JS_ObjectFromJson(json_object* json, Value* out);
+// A JSON value as a script value: null as undefined, objects as above,
+// arrays through the array conversion (undefined while there is none).
+void JS_JsonToValue(json_object* json, Value* out);
+extern void (*JS_JsonArrayToValue)(json_object* json, Value* out);
 
 // ---- what the runner's value code asks ----
 // The object's visit mark for the text conversion, or null when it keeps none.
