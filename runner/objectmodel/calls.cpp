@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/code/code_unit.h"
 #include "runner/code/script_calls.h"
 #include "runner/code/value.h"
 #include "runner/code/vm.h"
@@ -44,11 +45,20 @@ void RunScript(CScriptRef* ref, QXObjectBase* self, Value* result, int argc, Val
     QXObjectBase* locals = VM_NewLocals(VM_LocalCount());
     if (Value_Kind(&ref->scope_value) == KIND_OBJECT) locals->outer_scope = ref->scope_value.obj;
     auto* instance = reinterpret_cast<CInstance*>(self);
-    // The run borrows the locals; they go with the call unless the code keeps them.
+    const int32_t callFlags = ref->code->vm ? (ref->code->vm->argumentWord >> 13) & 7 : 0;
+    Value arguments;
+    Value_SetUndefined(&arguments);
+    if (callFlags & 1) {
+        JS_CreateArgumentsObject(&arguments, ref, argc, args, false);
+        *QXObjectBase_GetVarSlot(locals, 0) = arguments;
+    }
+    // The run borrows the locals; they go with the call unless the code or
+    // a closure it made keeps them.
     VM_PushContext(locals);
-    VM_ExecuteBytecode(ref->code, instance, instance, result, locals, argc, args, 0, nullptr);
+    VM_ExecuteBytecode(ref->code, instance, instance, result, locals, argc, args, 0,
+                       Value_Kind(&arguments) == KIND_OBJECT ? arguments.obj : nullptr);
     VM_PopContext();
-    QXObjectBase_Release(locals);
+    if (!(callFlags & 3) && !(locals->flags & kObjectCaptured)) QXObjectBase_Release(locals);
 }
 }  // namespace
 

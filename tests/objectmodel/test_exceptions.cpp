@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "code/vm_assembler.h"
+#include "runner/code/array.h"
 #include "runner/code/builtins.h"
 #include "runner/code/error_hooks.h"
 #include "runner/code/errors.h"
@@ -329,6 +330,186 @@ TEST_F(FunctionCalls, AScriptFunctionGetsItsDeclaredArgumentCountAndItsSelf)
     fn->internal[0].kind = KIND_UNSET;
     for (QXObjectBase* o : {self, bound, holder, made.obj, made2.obj}) QXObjectBase_Release(o);
     QXObjectBase_Release(fn);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<double> g_RecordedArgs;
+QXObjectBase* g_RecordedSelf;
+
+void RecordCall(Value* result, CInstance* self, CInstance*, int argc, Value* args)
+{
+    g_RecordedSelf = reinterpret_cast<QXObjectBase*>(self);
+    g_RecordedArgs.clear();
+    for (int i = 0; i < argc; ++i) g_RecordedArgs.push_back(args[i].real);
+    result->real = 77;
+    result->kind = KIND_NUMBER;
+}
+
+class FunctionValueCalls : public Exceptions {
+protected:
+    void TearDown() override
+    {
+        for (QXObjectBase* o : made_) QXObjectBase_Release(o);
+        Exceptions::TearDown();
+    }
+    QXObjectBase* Keep(QXObjectBase* o)
+    {
+        made_.push_back(o);
+        return o;
+    }
+    QXObjectBase* Plain() { return Keep(QXObjectBase_Allocate(0, KIND_UNSET, false)); }
+    void SetGlobal(int32_t slot, QXObjectBase* o)
+    {
+        Value v;
+        v.obj = o;
+        v.flags = 0;
+        v.kind = KIND_OBJECT;
+        Variable_SetGlobal(kVariableSlotBase + slot, ARRAY_INDEX_NONE, &v);
+    }
+    // A call always carries an operand word; a function-value call reads none.
+    static void CallValue(VmAsm& a, uint16_t count)
+    {
+        a.Op(0xD9, kVMVariable, 0, count);
+        a.Word(0);
+    }
+    // callee (global 0) called with this (global 1) and the given numbers.
+    void EmitCallValue(VmAsm& a, std::vector<double> args)
+    {
+        for (size_t i = args.size(); i-- > 0;) {
+            a.PushD(args[i]);
+            a.Conv(kVMDouble, kVMVariable);
+        }
+        a.PushGlobal(kVariableSlotBase + 1);
+        a.PushGlobal(kVariableSlotBase);
+        CallValue(a, uint16_t(args.size()));
+    }
+    std::vector<QXObjectBase*> made_;
+};
+
+TEST_F(FunctionValueCalls, ABoundBuiltinRunsWithItsThisAndItsArgumentsInFront)
+{
+    Value fnValue;
+    CScriptRef* fn = Value_NewMethod(&fnValue);
+    Keep(fn);
+    fn->native = RecordCall;
+    QXObjectBase* receiver = Plain();
+    SetGlobal(0, fn);
+    SetGlobal(1, receiver);
+
+    VmAsm plain;
+    EmitCallValue(plain, {30, 31});
+    Value r = Run(plain);
+    EXPECT_EQ(r.real, 77);
+    EXPECT_EQ(g_RecordedSelf, receiver) << "unbound: the this value";
+    EXPECT_EQ(g_RecordedArgs, (std::vector<double>{30, 31}));
+
+    QXObjectBase* bound = Plain();
+    fn->self_value.obj = bound;
+    fn->self_value.kind = KIND_OBJECT;
+    QXObjectBase* boundArgs = Plain();
+    boundArgs->class_name = "Array";
+    QXObjectBase* store = Keep(QXObjectBase_Allocate(2, KIND_UNSET, true));
+    store->flat_values[0] = {{0}, 0, KIND_NUMBER};
+    store->flat_values[0].real = 10;
+    store->flat_values[1] = store->flat_values[0];
+    store->flat_values[1].real = 20;
+    boundArgs->internal[1].obj = store;
+    boundArgs->internal[1].kind = KIND_OBJECT;
+    QXObjectBase_AddVarObject(fn, "[[BoundArgs]]", boundArgs, 0);
+    for (std::vector<double> given : {std::vector<double>{30}, std::vector<double>{}}) {
+        VmAsm a;
+        EmitCallValue(a, given);
+        r = Run(a);
+        EXPECT_EQ(r.real, 77) << given.size();
+        EXPECT_EQ(g_RecordedSelf, bound);
+        std::vector<double> expected = {10, 20};
+        expected.insert(expected.end(), given.begin(), given.end());
+        EXPECT_EQ(g_RecordedArgs, expected);
+    }
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(FunctionValueCalls, AScriptFunctionValueGetsItsDeclaredCountAndRunsOnItsThis)
+{
+    Builtin_Register("see_arguments", SeeArguments, 0, 0);  // index 6
+    VmAsm body;
+    body.Call(6, 0);
+    body.Popz(kVMVariable);
+    body.PushD(8);
+    body.Conv(kVMDouble, kVMVariable);
+    body.Ret(kVMVariable);
+    Value fnValue;
+    CScriptRef* fn = Value_NewMethod(&fnValue);
+    Keep(fn);
+    fn->code = Unit(body);
+    JS_InitObject(fn, nullptr, "Function");
+    QXObjectBase_AddVarReal(fn, "length", 3, 0);
+    QXObjectBase* receiver = Plain();
+    SetGlobal(0, fn);
+    SetGlobal(1, receiver);
+
+    VmAsm a;
+    EmitCallValue(a, {5});
+    a.PushD(1);
+    a.Binary(kAdd, kVMDouble, kVMVariable);
+    Value r = Run(a);
+    EXPECT_EQ(r.real, 9) << "the call's result, then one more";
+    EXPECT_EQ(g_SeenCount, 3);
+    EXPECT_EQ(g_SeenLastKind, uint32_t(KIND_UNDEFINED));
+    EXPECT_EQ(g_SeenSelf, receiver);
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(FunctionValueCalls, CallingWhatIsNoFunctionThrowsAndACatchGetsTheError)
+{
+    struct Case {
+        bool unset;
+        const char* report;
+    } cases[] = {{true, "Unable to find a handler for exception ReferenceError: Invalid callv target\n\n"},
+                 {false, "Unable to find a handler for exception TypeError: Invalid callv target #2\n\n"}};
+    SetGlobal(1, Plain());
+    for (const Case& c : cases) {
+        errors_.clear();
+        VmAsm a;
+        a.PushGlobal(kVariableSlotBase + 1);
+        if (c.unset) {
+            a.PushGlobal(kVariableSlotBase + 3);  // never set
+        } else {
+            a.PushD(4);
+            a.Conv(kVMDouble, kVMVariable);
+        }
+        CallValue(a, 0);
+        Value r = Run(a);
+        Value_Free(&r);
+        // An unset callee was reported by its read first.
+        ASSERT_EQ(errors_.size(), c.unset ? 2u : 1u);
+        EXPECT_EQ(errors_.back(), c.report);
+        JS_ClearPendingException();
+    }
+
+    errors_.clear();
+    VmAsm caught;
+    const HookCall hook = EmitTryHook(caught);
+    caught.PushGlobal(kVariableSlotBase + 1);
+    caught.PushD(4);
+    caught.Conv(kVMDouble, kVMVariable);
+    CallValue(caught, 0);
+    const int32_t catchAt = caught.Here();
+    EmitCall(caught, kTryUnhook);
+    EmitCall(caught, kFinishCatch);
+    Patch(caught, hook.catchAt, int16_t(catchAt));
+    Value r = Run(caught);
+    EXPECT_TRUE(errors_.empty());
+    ASSERT_EQ(Value_Kind(&r), KIND_OBJECT);
+    Keep(r.obj);
+    Keep(r.obj->internal[0].obj);
+    Value name;
+    JS_GetOwnProperty(r.obj, &name, "name");
+    ASSERT_EQ(Value_Kind(&name), KIND_STRING);
+    EXPECT_STREQ(name.str->text, "TypeError");
 }
 
 }  // namespace
