@@ -145,29 +145,41 @@ QXObjectBase* EntryFunction(const Value* accessor, int entry)
 }
 }  // namespace
 
+namespace {
+// An accessor's function runs with the owner as self and other; a binding
+// made for calls does not apply.
+void CallAccessorFunction(QXObjectBase* owner, QXObjectBase* function, Value* out, int argc, Value* args, bool setter)
+{
+    auto* ref = static_cast<CScriptRef*>(function);
+    auto* instance = reinterpret_cast<CInstance*>(owner);
+    VM_PushContext(owner);
+    if (ref->code) {
+        RunScript(ref, owner, out, argc, args);
+    } else if (ref->native) {
+        ref->native(out, instance, instance, argc, args);
+    } else if (void* native = JS_NativeOf(function)) {
+        if (setter) reinterpret_cast<bool (*)(CInstance*, int32_t, Value*)>(native)(instance, 0, args);
+        else reinterpret_cast<bool (*)(CInstance*, int32_t, Value*)>(native)(instance, 0, out);
+    }
+    VM_PopContext();
+}
+}  // namespace
+
 void JS_CallGetter(QXObjectBase* owner, const Value* accessor, Value* out)
 {
     if (Value_NeedsFree(out)) Value_Free(out);
     Value_SetUndefined(out);
     QXObjectBase* getter = EntryFunction(accessor, 0);
-    if (!getter) return;
-    Value fn;
-    fn.obj = getter;
-    fn.flags = 0;
-    fn.kind = KIND_OBJECT;
-    JS_CallFunctionValue(owner, out, &fn, 0, nullptr);
+    if (getter) CallAccessorFunction(owner, getter, out, 0, nullptr, false);
 }
 
 void JS_CallSetter(QXObjectBase* owner, Value* value, const Value* accessor)
 {
     QXObjectBase* setter = EntryFunction(accessor, 1);
     if (!setter) return;
-    Value fn;
-    fn.obj = setter;
-    fn.flags = 0;
-    fn.kind = KIND_OBJECT;
     Value result;
-    JS_CallFunctionValue(owner, &result, &fn, 1, value);
+    Value_SetUndefined(&result);
+    CallAccessorFunction(owner, setter, &result, 1, value, true);
     if (Value_NeedsFree(&result)) Value_Free(&result);
 }
 

@@ -74,6 +74,15 @@ void JS_CallSetter(QXObjectBase* owner, Value* value, const Value* accessor);
 // A builtin function object with its "length"; a constructor makes plain objects.
 QXObjectBase* JS_NewBuiltinFunction(BuiltinFn fn, int length, bool isConstructor);
 QXObjectBase* JS_NewBuiltinAccessor(BuiltinFn getter, BuiltinFn setter);
+// Builtin variables as accessors: a function object holding a getter or
+// setter as "[[Call_Cpp_Builtin]]", and a pair of them.
+bool JS_IsGlobalBuiltinVariable(const char* name);
+QXObjectBase* JS_NewNativeFunction(void* native, int length);
+QXObjectBase* JS_NewNativeAccessor(bool (*getter)(CInstance*, int32_t, Value*), bool (*setter)(CInstance*, int32_t, Value*));
+// The wrapped getter or setter of a native function; null for other functions.
+void* JS_NativeOf(QXObjectBase* function);
+// An accessor for every builtin variable that belongs to an instance.
+void JS_AddInstanceAccessors(QXObjectBase* instance);
 // [[Construct]] of a script function: self is the function.
 void JS_ConstructScriptFunction(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 // The arguments object of a call: "length", the elements, and "callee" unless strict.
