@@ -10,7 +10,9 @@
 #include "runner/code/errors.h"
 #include "runner/code/variables.h"
 #include "runner/object/objectbase.h"
+#include "runner/object/garbage_collector.h"
 #include "runner/objectmodel/exceptions.h"
+#include "runner/objectmodel/helper_builtins.h"
 #include "runner/run/game_data.h"
 #include "runner/run/scripts.h"
 #include "runner/objectmodel/object_model.h"
@@ -510,6 +512,100 @@ TEST_F(FunctionValueCalls, CallingWhatIsNoFunctionThrowsAndACatchGetsTheError)
     JS_GetOwnProperty(r.obj, &name, "name");
     ASSERT_EQ(Value_Kind(&name), KIND_STRING);
     EXPECT_STREQ(name.str->text, "TypeError");
+}
+
+}  // namespace
+
+namespace {
+
+// One script, as a SCPT chunk holds it: count, reference, record {name, code
+// index}, then the name behind its length.
+void LoadOneScript(const char* name)
+{
+    std::vector<uint8_t> chunk;
+    auto put = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) chunk.push_back(uint8_t(v >> (8 * i)));
+    };
+    for (uint32_t w : {1u, 8u, 16u, 0u}) put(w);
+    const std::string text = name;
+    put(uint32_t(text.size()));
+    chunk.insert(chunk.end(), text.begin(), text.end());
+    chunk.push_back(0);
+    while (chunk.size() % 4) chunk.push_back(0);
+    Script_Init();
+    ASSERT_TRUE(Script_LoadChunk(chunk.data(), uint32_t(chunk.size()), chunk.data()));
+}
+
+bool Live(const QXObjectBase* o) { return o->slot_index >= 0; }
+
+TEST_F(FunctionValueCalls, AScriptReferenceClosesOverTheRunsLocalsWhichLiveAsLongAsIt)
+{
+    Builtin_Register("@@script_ref@@", F_JS_ScriptRef, 0, 1);  // index 6
+    LoadOneScript("scr_closure");
+    VmAsm body;
+    body.PushD(1);
+    body.Conv(kVMDouble, kVMVariable);
+    Script_Get(0)->code = body.Unit("scr_closure", 0, 2);
+
+    VmAsm a;
+    a.PushD(kVariableSlotBase);
+    a.Conv(kVMDouble, kVMVariable);
+    a.Call(6, 1);
+    QXObjectBase* locals = QXObjectBase_Allocate(4, KIND_UNSET, false);
+    Value result;
+    Value_SetUndefined(&result);
+    VM_ExecuteBytecode(Unit(a), nullptr, nullptr, &result, locals, 0, nullptr, 0, nullptr);
+    ASSERT_EQ(Value_Kind(&result), KIND_OBJECT);
+    auto* f = static_cast<CScriptRef*>(result.obj);
+    ASSERT_TRUE(JS_IsFunctionObject(f));
+    EXPECT_STREQ(f->class_name, "Function");
+    EXPECT_EQ(f->script, Script_Get(0));
+    EXPECT_EQ(f->code, Script_Get(0)->code);
+    EXPECT_EQ(f->construct, JS_ConstructScriptFunction);
+    EXPECT_NE(f->hasInstance, nullptr);
+    ASSERT_EQ(Value_Kind(&f->scope_value), KIND_OBJECT);
+    EXPECT_EQ(f->scope_value.obj, locals);
+    Value length;
+    JS_GetOwnProperty(f, &length, "length");
+    EXPECT_EQ(length.real, 2);
+    EXPECT_EQ(length.flags & PROP_ATTRIBUTES, 0u);
+    const Value& holder = f->internal[0];
+    ASSERT_EQ(Value_Kind(&holder), KIND_OBJECT);
+    EXPECT_EQ(holder.flags, uint32_t(PROP_CONFIGURABLE | PROP_WRITABLE));
+    EXPECT_STREQ(holder.obj->class_name, "FunctionPrototype");
+    Value constructor;
+    JS_GetOwnProperty(holder.obj, &constructor, "constructor");
+    EXPECT_EQ(constructor.obj, f);
+
+    // An unknown script leaves the result alone.
+    Value id;
+    id.real = kVariableSlotBase + 5;
+    id.flags = 0;
+    id.kind = KIND_NUMBER;
+    Value untouched;
+    untouched.real = 3;
+    untouched.flags = 0;
+    untouched.kind = KIND_NUMBER;
+    F_JS_ScriptRef(&untouched, nullptr, nullptr, 1, &id);
+    EXPECT_EQ(untouched.real, 3);
+
+    // With objects as values the collector keeps the locals while the
+    // closure is reachable, and frees both once it is not.
+    const bool wasOn = ObjectsAsValues;
+    ObjectsAsValues = true;
+    SetGlobal(0, f);
+    VM_CollectGarbage();
+    EXPECT_TRUE(Live(f));
+    EXPECT_TRUE(Live(locals));
+    Value none;
+    Value_SetUndefined(&none);
+    Variable_SetGlobal(kVariableSlotBase, ARRAY_INDEX_NONE, &none);
+    QXObjectBase* holderObject = holder.obj;
+    VM_CollectGarbage();
+    EXPECT_FALSE(Live(locals));
+    EXPECT_FALSE(Live(holderObject));
+    ObjectsAsValues = wasOn;
+    Script_Free();
 }
 
 }  // namespace
