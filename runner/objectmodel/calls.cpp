@@ -62,11 +62,9 @@ void RunScript(CScriptRef* ref, QXObjectBase* self, Value* result, int argc, Val
 }
 }  // namespace
 
-int JS_CallFunctionValue(QXObjectBase* self, Value* result, Value* function, int argc, Value* args)
+int JS_CallFunction(QXObjectBase* self, Value* result, QXObjectBase* function, int argc, Value* args)
 {
-    Value_SetUndefined(result);
-    if (!JS_IsCallable(function)) return 1;
-    auto* ref = static_cast<CScriptRef*>(function->obj);
+    auto* ref = static_cast<CScriptRef*>(function);
     if (Value_Kind(&ref->self_value) == KIND_OBJECT && ref->self_value.obj) self = ref->self_value.obj;
     auto* instance = reinterpret_cast<CInstance*>(self);
     VM_PushContext(self);
@@ -74,6 +72,13 @@ int JS_CallFunctionValue(QXObjectBase* self, Value* result, Value* function, int
     else if (ref->code) RunScript(ref, self, result, argc, args);
     VM_PopContext();
     return JS_HandlerTransfer ? 2 : 0;
+}
+
+int JS_CallFunctionValue(QXObjectBase* self, Value* result, Value* function, int argc, Value* args)
+{
+    Value_SetUndefined(result);
+    if (!JS_IsCallable(function)) return 1;
+    return JS_CallFunction(self, result, function->obj, argc, args);
 }
 
 QXObjectBase* JS_NewBuiltinFunction(BuiltinFn fn, int length, bool isConstructor)

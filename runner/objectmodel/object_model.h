@@ -67,6 +67,9 @@ void F_JS_TypeOf(Value* result, CInstance* self, CInstance* other, int argc, Val
 // ---- function objects and calls ----
 bool JS_IsFunctionObject(QXObjectBase* object);
 bool JS_IsCallable(const Value* value);
+// Calls a function object with self (its bound this, when it has one) and
+// the arguments into result: 0 done, 2 an exception is pending.
+int JS_CallFunction(QXObjectBase* self, Value* result, QXObjectBase* function, int argc, Value* args);
 // Calls function with self and the arguments into result: 0 done, 1 not callable, 2 exception.
 int JS_CallFunctionValue(QXObjectBase* self, Value* result, Value* function, int argc, Value* args);
 void JS_CallGetter(QXObjectBase* owner, const Value* accessor, Value* out);

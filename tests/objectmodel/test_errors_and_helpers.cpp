@@ -376,6 +376,26 @@ TEST_F(ErrorObjects, ForInIteratorOverUndefinedIsEmptyAndOverAnObjectWalksProtot
     }
     EXPECT_EQ(names, "own,inherited,");
     F_JS_ForInIteratorDelete(nullptr, nullptr, nullptr, 1, &r);
+
+    // A number is enumerated as its wrapper: the wrapper kind's prototype
+    // shows, the primitive it holds never does.
+    JS_NumberPrototype = proto;
+    Value five = Number(5);
+    F_JS_ForInIterator(&r, nullptr, nullptr, 1, &five);
+    ASSERT_EQ(Value_Kind(&r), KIND_ITERATOR);
+    Track(static_cast<ForInIterator*>(r.ptr)->object);
+    names.clear();
+    for (;;) {
+        Value name;
+        Value_SetUndefined(&name);
+        F_JS_ForInIteratorGetNext(&name, nullptr, nullptr, 1, &r);
+        if (Value_Kind(&name) != KIND_STRING) break;
+        names += std::string(name.str->text) + ",";
+        Value_Free(&name);
+    }
+    EXPECT_EQ(names, "inherited,");
+    F_JS_ForInIteratorDelete(nullptr, nullptr, nullptr, 1, &r);
+    JS_NumberPrototype = nullptr;
 }
 
 TEST_F(ErrorObjects, GlobalScopeIsTheGlobalObject)
