@@ -14,6 +14,8 @@
 #include "runner/objectmodel/exceptions.h"
 #include "runner/objectmodel/for_in.h"
 #include "runner/objectmodel/helper_builtins.h"
+#include "runner/run/rooms.h"
+#include "runner/run/scripts.h"
 #include "runner/run/timelines.h"
 #include "support/builtin_index.h"
 
@@ -154,6 +156,8 @@ protected:
     {
         Path_FreeAll();
         TimeLine_Free();
+        Room_FreeAll();
+        Script_Free();
         g_GlobalObject = nullptr;
         ErrorObjects::TearDown();
     }
@@ -189,6 +193,29 @@ TEST_F(ResourceObject, NamesEveryExistingResourceByItsIndexAndSkipsGaps)
         EXPECT_EQ(v.real, c.index) << c.name;
         EXPECT_EQ(v.flags & PROP_ATTRIBUTES, uint32_t(PROP_ENUMERABLE)) << c.name;
     }
+}
+
+TEST_F(ResourceObject, ALaterKindWinsANameTwoKindsShare)
+{
+    Room_Add();
+    Room_Add();
+    Test_LoadScripts({"__newroom1", "scr_only"});
+    JS_CreateResourceObject();
+    Value resource;
+    JS_GetOwnProperty(g_GlobalObject, &resource, "resource");
+    ASSERT_EQ(Value_Kind(&resource), KIND_OBJECT);
+    QXObjectBase* r = Track(resource.obj);
+    struct Case {
+        const char* name;
+        double index;
+    } cases[] = {{"scr_only", 1}, {"__newroom0", 0}, {"__newroom1", 1}};
+    for (const Case& c : cases) {
+        Value v;
+        JS_GetOwnProperty(r, &v, c.name);
+        ASSERT_EQ(Value_Kind(&v), KIND_NUMBER) << c.name;
+        EXPECT_EQ(v.real, c.index) << c.name;
+    }
+    ASSERT_STREQ(Script_GetName(0), "__newroom1") << "script 0 is named as room 1";
 }
 
 // ---- wrappers and JSON ----

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "code/vm_assembler.h"
+#include "fixture.h"
 #include "runner/code/array.h"
 #include "runner/code/builtins.h"
 #include "runner/code/error_hooks.h"
@@ -518,30 +519,12 @@ TEST_F(FunctionValueCalls, CallingWhatIsNoFunctionThrowsAndACatchGetsTheError)
 
 namespace {
 
-// One script, as a SCPT chunk holds it: count, reference, record {name, code
-// index}, then the name behind its length.
-void LoadOneScript(const char* name)
-{
-    std::vector<uint8_t> chunk;
-    auto put = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) chunk.push_back(uint8_t(v >> (8 * i)));
-    };
-    for (uint32_t w : {1u, 8u, 16u, 0u}) put(w);
-    const std::string text = name;
-    put(uint32_t(text.size()));
-    chunk.insert(chunk.end(), text.begin(), text.end());
-    chunk.push_back(0);
-    while (chunk.size() % 4) chunk.push_back(0);
-    Script_Init();
-    ASSERT_TRUE(Script_LoadChunk(chunk.data(), uint32_t(chunk.size()), chunk.data()));
-}
-
 bool Live(const QXObjectBase* o) { return o->slot_index >= 0; }
 
 TEST_F(FunctionValueCalls, AScriptReferenceClosesOverTheRunsLocalsWhichLiveAsLongAsIt)
 {
     Builtin_Register("@@script_ref@@", F_JS_ScriptRef, 0, 1);  // index 6
-    LoadOneScript("scr_closure");
+    Test_LoadScripts({"scr_closure"});
     VmAsm body;
     body.PushD(1);
     body.Conv(kVMDouble, kVMVariable);
