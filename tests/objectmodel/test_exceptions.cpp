@@ -10,6 +10,7 @@
 #include "runner/code/error_hooks.h"
 #include "runner/code/errors.h"
 #include "runner/code/variables.h"
+#include "runner/code/vm_internal.h"
 #include "runner/object/objectbase.h"
 #include "runner/object/garbage_collector.h"
 #include "runner/objectmodel/exceptions.h"
@@ -589,6 +590,66 @@ TEST_F(FunctionValueCalls, AScriptReferenceClosesOverTheRunsLocalsWhichLiveAsLon
     EXPECT_FALSE(Live(holderObject));
     ObjectsAsValues = wasOn;
     Script_Free();
+}
+
+}  // namespace
+
+namespace {
+
+double g_ArgumentsLength;
+uint32_t g_ArgumentsElementKind;
+
+// Reads the arguments object that the running call's locals hold in slot 0.
+void SeeArgumentsObject(Value* result, CInstance*, CInstance*, int, Value*)
+{
+    g_ArgumentsLength = -1;
+    g_ArgumentsElementKind = KIND_UNSET;
+    QXObjectBase* locals = VM_CurrentRun() ? VM_CurrentRun()->locals : nullptr;
+    const Value* slot = locals ? QXObjectBase_GetVarSlot(locals, 0) : nullptr;
+    if (slot && Value_Kind(slot) == KIND_OBJECT && slot->obj) {
+        Value length, last;
+        JS_GetOwnProperty(slot->obj, &length, "length");
+        JS_GetOwnProperty(slot->obj, &last, "2");
+        g_ArgumentsLength = length.real;
+        g_ArgumentsElementKind = Value_Kind(&last);
+    }
+    Value_SetUndefined(result);
+}
+
+TEST_F(FunctionValueCalls, ACodeThatReadsArgumentsGetsAnObjectOfTheDeclaredLength)
+{
+    Builtin_Register("see_arguments_object", SeeArgumentsObject, 0, 0);  // index 6
+    VmAsm body;
+    body.Call(6, 0);
+    body.Popz(kVMVariable);
+    Value fnValue;
+    CScriptRef* fn = Value_NewMethod(&fnValue);
+    Keep(fn);
+    fn->code = body.Unit("reads_arguments", 4, (1 << 13) | 3);
+    units_.push_back(fn->code);
+    JS_InitObject(fn, nullptr, "Function");
+    QXObjectBase_AddVarReal(fn, "length", 3, 0);
+    QXObjectBase* receiver = Plain();
+
+    // Called from native code, and as a function value by the interpreter.
+    Value one;
+    one.real = 1;
+    one.flags = 0;
+    one.kind = KIND_NUMBER;
+    Value result;
+    ASSERT_EQ(JS_CallFunctionValue(receiver, &result, &fnValue, 1, &one), 0);
+    EXPECT_EQ(g_ArgumentsLength, 3);
+    EXPECT_EQ(g_ArgumentsElementKind, uint32_t(KIND_UNDEFINED));
+
+    SetGlobal(0, fn);
+    SetGlobal(1, receiver);
+    VmAsm a;
+    EmitCallValue(a, {1});
+    Value r = Run(a);
+    Value_Free(&r);
+    EXPECT_EQ(g_ArgumentsLength, 3);
+    EXPECT_EQ(g_ArgumentsElementKind, uint32_t(KIND_UNDEFINED));
+    EXPECT_TRUE(errors_.empty());
 }
 
 }  // namespace
