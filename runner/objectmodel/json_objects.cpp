@@ -60,3 +60,13 @@ void JS_ObjectFromJson(json_object* json, Value* out)
     }
     VM_PopContext();
 }
+
+void JS_JSON_Stringify(Value* result, CInstance*, CInstance*, int argc, Value* args)
+{
+    Value undefinedValue;
+    Value_SetUndefined(&undefinedValue);
+    json_object* json = Json_FromValue(argc >= 1 ? &args[0] : &undefinedValue);
+    if (Value_NeedsFree(result)) Value_Free(result);
+    Value_InitString(result, json_object_to_json_string(json));
+    json_object_put(json);
+}

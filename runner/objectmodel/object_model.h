@@ -158,6 +158,8 @@ void JS_ObjectFromJson(json_object* json, Value* out);
 // arrays through the array conversion (undefined while there is none).
 void JS_JsonToValue(json_object* json, Value* out);
 extern void (*JS_JsonArrayToValue)(json_object* json, Value* out);
+// The JSON object's "stringify": the JSON text of argument 0.
+void JS_JSON_Stringify(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 
 // ---- what the runner's value code asks ----
 // The object's visit mark for the text conversion, or null when it keeps none.

@@ -316,6 +316,27 @@ TEST_F(ErrorObjects, AnObjectFromJsonHoldsEveryMemberInOrderWithNestedObjects)
     EXPECT_EQ(names, "abce");
 }
 
+TEST_F(ErrorObjects, StringifyWritesOwnEnumerablePropertiesAndASelfReferenceAsNull)
+{
+    QXObjectBase* proto = NewPlain(nullptr);
+    Define(proto, "inherited", Number(1));
+    QXObjectBase* o = NewPlain(proto);
+    Value text;
+    Value_SetUndefined(&text);
+    Value_SetString(&text, "x");
+    Define(o, "a", text);
+    Value_Free(&text);
+    Define(o, "hidden", Number(3), PROP_WRITABLE);
+    Define(o, "self", Object(o));
+    Value arg = Object(o);
+    Value r;
+    Value_SetUndefined(&r);
+    JS_JSON_Stringify(&r, nullptr, nullptr, 1, &arg);
+    ASSERT_EQ(Value_Kind(&r), KIND_STRING);
+    EXPECT_STREQ(r.str->text, R"({ "a": "x", "self": null })");
+    Value_Free(&r);
+}
+
 // ---- helper builtins ----
 
 TEST_F(ErrorObjects, HelperBuiltinsAreRegisteredInOrderWithFlagOne)

@@ -354,17 +354,17 @@ void RecordCall(Value* result, CInstance* self, CInstance*, int argc, Value* arg
 
 class FunctionValueCalls : public Exceptions {
 protected:
+    // Everything a test made (arguments objects and kept locals included)
+    // goes with it; the global object goes with the base fixture.
     void TearDown() override
     {
-        for (QXObjectBase* o : made_) QXObjectBase_Release(o);
+        for (int32_t s = 0; s < g_ObjectSlotTable.capacity; ++s) {
+            QXObjectBase* o = g_ObjectSlotTable.entries[s];
+            if (o && o != g_GlobalObject) QXObjectBase_Release(o);
+        }
         Exceptions::TearDown();
     }
-    QXObjectBase* Keep(QXObjectBase* o)
-    {
-        made_.push_back(o);
-        return o;
-    }
-    QXObjectBase* Plain() { return Keep(QXObjectBase_Allocate(0, KIND_UNSET, false)); }
+    QXObjectBase* Plain() { return QXObjectBase_Allocate(0, KIND_UNSET, false); }
     void SetGlobal(int32_t slot, QXObjectBase* o)
     {
         Value v;
@@ -390,14 +390,12 @@ protected:
         a.PushGlobal(kVariableSlotBase);
         CallValue(a, uint16_t(args.size()));
     }
-    std::vector<QXObjectBase*> made_;
 };
 
 TEST_F(FunctionValueCalls, ABoundBuiltinRunsWithItsThisAndItsArgumentsInFront)
 {
     Value fnValue;
     CScriptRef* fn = Value_NewMethod(&fnValue);
-    Keep(fn);
     fn->native = RecordCall;
     QXObjectBase* receiver = Plain();
     SetGlobal(0, fn);
@@ -415,7 +413,7 @@ TEST_F(FunctionValueCalls, ABoundBuiltinRunsWithItsThisAndItsArgumentsInFront)
     fn->self_value.kind = KIND_OBJECT;
     QXObjectBase* boundArgs = Plain();
     boundArgs->class_name = "Array";
-    QXObjectBase* store = Keep(QXObjectBase_Allocate(2, KIND_UNSET, true));
+    QXObjectBase* store = QXObjectBase_Allocate(2, KIND_UNSET, true);
     store->flat_values[0] = {{0}, 0, KIND_NUMBER};
     store->flat_values[0].real = 10;
     store->flat_values[1] = store->flat_values[0];
@@ -447,7 +445,6 @@ TEST_F(FunctionValueCalls, AScriptFunctionValueGetsItsDeclaredCountAndRunsOnItsT
     body.Ret(kVMVariable);
     Value fnValue;
     CScriptRef* fn = Value_NewMethod(&fnValue);
-    Keep(fn);
     fn->code = Unit(body);
     JS_InitObject(fn, nullptr, "Function");
     QXObjectBase_AddVarReal(fn, "length", 3, 0);
@@ -508,8 +505,6 @@ TEST_F(FunctionValueCalls, CallingWhatIsNoFunctionThrowsAndACatchGetsTheError)
     Value r = Run(caught);
     EXPECT_TRUE(errors_.empty());
     ASSERT_EQ(Value_Kind(&r), KIND_OBJECT);
-    Keep(r.obj);
-    Keep(r.obj->internal[0].obj);
     Value name;
     JS_GetOwnProperty(r.obj, &name, "name");
     ASSERT_EQ(Value_Kind(&name), KIND_STRING);
@@ -624,7 +619,6 @@ TEST_F(FunctionValueCalls, ACodeThatReadsArgumentsGetsAnObjectOfTheDeclaredLengt
     body.Popz(kVMVariable);
     Value fnValue;
     CScriptRef* fn = Value_NewMethod(&fnValue);
-    Keep(fn);
     fn->code = body.Unit("reads_arguments", 4, (1 << 13) | 3);
     units_.push_back(fn->code);
     JS_InitObject(fn, nullptr, "Function");
