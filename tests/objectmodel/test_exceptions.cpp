@@ -647,3 +647,52 @@ TEST_F(FunctionValueCalls, ACodeThatReadsArgumentsGetsAnObjectOfTheDeclaredLengt
 }
 
 }  // namespace
+
+namespace {
+
+// A getter runs on the property's owner even when its function is bound:
+// the binding serves calls, not accessors.
+TEST_F(FunctionValueCalls, AGetterIgnoresABindingAndRunsOnTheOwner)
+{
+    Builtin_Register("see_arguments", SeeArguments, 0, 0);  // index 6
+    VmAsm body;
+    body.Call(6, 0);
+    body.Popz(kVMVariable);
+    body.PushD(12);
+    body.Conv(kVMDouble, kVMVariable);
+    Value scriptValue;
+    CScriptRef* script = Value_NewMethod(&scriptValue);
+    script->code = Unit(body);
+    Value builtinValue;
+    CScriptRef* builtin = Value_NewMethod(&builtinValue);
+    builtin->native = SeeArguments;
+    QXObjectBase* bound = Plain();
+    QXObjectBase* owner = Plain();
+    for (CScriptRef* f : {script, builtin}) {
+        f->self_value.obj = bound;
+        f->self_value.kind = KIND_OBJECT;
+        Value pair;
+        pair.obj = JS_NewAccessorPair(f, nullptr);
+        pair.flags = 0;
+        pair.kind = KIND_OBJECT;
+        Value out;
+        Value_SetUndefined(&out);
+        g_SeenSelf = nullptr;
+        JS_CallGetter(owner, &pair, &out);
+        EXPECT_EQ(g_SeenSelf, owner) << (f == script ? "script" : "builtin");
+        if (f == script) {
+            EXPECT_EQ(out.real, 12);
+        }
+
+        // A call of the same function takes the binding.
+        g_SeenSelf = nullptr;
+        Value fv;
+        fv.obj = f;
+        fv.flags = 0;
+        fv.kind = KIND_OBJECT;
+        JS_CallFunctionValue(owner, &out, &fv, 0, nullptr);
+        EXPECT_EQ(g_SeenSelf, bound);
+    }
+}
+
+}  // namespace
