@@ -594,7 +594,7 @@ uint8_t* DoNeg(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* c)
         double d = 0;
         if (Value_Kind(&v) == KIND_UNSET)
             JS_ThrowReferenceError(mode == 2 ? "could not find lhs variable in unary - #2"
-                                                : "could not find lhs variable in unary-");
+                                             : "could not find lhs variable in unary-");
         else if (ScriptNumber(&v, &d, "Unary - could not convert expr to a number", c) && !std::isnan(d))
             d = -d;
         VM_PokeReal(reinterpret_cast<uint8_t*>(&result), d);
@@ -822,7 +822,7 @@ uint8_t* DoNot(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* c)
             JS_ThrowReferenceError(unset ? "could not find lhs variable in logical not" : "DoNot :: Malformed variable");
         else
             JS_ThrowReferenceError(unset ? "could not find lhs variable in binary not"
-                                            : "Unary ~ could not convert expr to a number");
+                                         : "Unary ~ could not convert expr to a number");
         return sp;
     }
     if (t > kVMString) return sp;
