@@ -9,6 +9,7 @@
 #include "runner/code/value.h"
 #include "runner/code/vm.h"
 #include "runner/code/vm_objectmodel.h"
+#include "runner/debug/profiler.h"
 #include "runner/object/objectbase.h"
 #include "runner/objectmodel/exceptions.h"
 #include "runner/objectmodel/errors.h"
@@ -55,8 +56,11 @@ void RunScript(CScriptRef* ref, QXObjectBase* self, Value* result, int argc, Val
     // The run borrows the locals; they go with the call unless the code or
     // a closure it made keeps them.
     VM_PushContext(locals);
+    const bool measured = Profiler_Active != 0 && ref->code->index >= 0;
+    if (measured) Profiler_Begin(kProfileCode, uint32_t(ref->code->index));
     VM_ExecuteBytecode(ref->code, instance, instance, result, locals, argc, args, 0,
                        Value_Kind(&arguments) == KIND_OBJECT ? arguments.obj : nullptr);
+    if (measured && Profiler_Active) Profiler_End();
     VM_PopContext();
     if (!(callFlags & 3) && !(locals->flags & kObjectCaptured)) QXObjectBase_Release(locals);
 }
@@ -294,7 +298,6 @@ void JS_CreateArgumentsObject(Value* out, QXObjectBase* callee, int argc, Value*
 
 void F_JS_InstanceOf(Value* result, CInstance*, CInstance*, int argc, Value* args)
 {
-    VMExecContext* run = VM_CurrentRun();
     if (argc < 2 || Value_Kind(&args[1]) == KIND_UNSET) {
         JS_ThrowReferenceError("lhs of instanceof does not exist");
         return;
@@ -328,7 +331,6 @@ void F_JS_InstanceOf(Value* result, CInstance*, CInstance*, int argc, Value* arg
 
 void F_JS_New(Value* result, CInstance*, CInstance* other, int argc, Value* args)
 {
-    VMExecContext* run = VM_CurrentRun();
     if (argc >= 1 && Value_Kind(&args[0]) == KIND_OBJECT) {
         QXObjectBase* f = args[0].obj;
         if (!JS_IsFunctionObject(f)) {

@@ -12,6 +12,7 @@
 #include "runner/code/variables.h"
 #include "runner/code/vm_internal.h"
 #include "runner/object/objectbase.h"
+#include "runner/debug/profiler.h"
 #include "runner/object/garbage_collector.h"
 #include "runner/objectmodel/exceptions.h"
 #include "runner/objectmodel/helper_builtins.h"
@@ -693,6 +694,33 @@ TEST_F(FunctionValueCalls, AGetterIgnoresABindingAndRunsOnTheOwner)
         JS_CallFunctionValue(owner, &out, &fv, 0, nullptr);
         EXPECT_EQ(g_SeenSelf, bound);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FunctionValueCalls, AScriptFunctionCallIsMeasuredAsItsCodeUnit)
+{
+    VmAsm body;
+    body.PushD(1);
+    body.Conv(kVMDouble, kVMVariable);
+    Value fnValue;
+    CScriptRef* fn = Value_NewMethod(&fnValue);
+    fn->code = Unit(body);
+    fn->code->index = 7;
+    Profiler_Init(nullptr, 0);
+    Profiler_SetEnabled(true);
+    Profiler_FrameBegin();
+    ASSERT_EQ(Profiler_Active, 1);
+    Value result;
+    JS_CallFunctionValue(Plain(), &result, &fnValue, 0, nullptr);
+    Profiler_FrameEnd();
+    bool measured = false;
+    for (int32_t i = 0; i < Profiler_MarkerCount(); ++i)
+        measured |= Profiler_Marker(i)->key == ((kProfileCode << 28) | 7u) && Profiler_Marker(i)->calls == 1;
+    EXPECT_TRUE(measured);
+    Profiler_Shutdown();
 }
 
 }  // namespace
