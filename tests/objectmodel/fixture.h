@@ -71,6 +71,15 @@ inline void Test_LoadScripts(std::initializer_list<const char*> names)
     ASSERT_TRUE(Script_LoadChunk(chunk.data(), uint32_t(chunk.size()), chunk.data()));
 }
 
+// A new string value; the caller frees it.
+inline Value Text(const char* text)
+{
+    Value v;
+    Value_SetUndefined(&v);
+    Value_SetString(&v, text);
+    return v;
+}
+
 // A value kept alive for the statement that reads it.
 inline const Value* Ref(const Value& v) { return &v; }
 

@@ -18,6 +18,7 @@
 #include "runner/run/scripts.h"
 #include "runner/run/timelines.h"
 #include "support/builtin_index.h"
+#include "support/console_capture.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ protected:
         VM_ClearLastError();
         ObjectModelTest::TearDown();
     }
-    std::string Text(QXObjectBase* o, const char* name)
+    std::string TextOf(QXObjectBase* o, const char* name)
     {
         Value v;
         JS_GetOwnProperty(o, &v, name);
@@ -61,9 +62,7 @@ TEST_F(ErrorObjects, CarryMessageNameCallstackAndAPrototypeHolderNamingThem)
         const char* message;
     } cases[] = {{0, ""}, {1, "bad thing"}};
     for (const Case& c : cases) {
-        Value message;
-        Value_SetUndefined(&message);
-        Value_SetString(&message, "bad thing");
+        Value message = Text("bad thing");
         Value error;
         Value_SetUndefined(&error);
         JS_CreateErrorObject("RangeError", proto, &error, nullptr, nullptr, c.argc, &message);
@@ -73,9 +72,9 @@ TEST_F(ErrorObjects, CarryMessageNameCallstackAndAPrototypeHolderNamingThem)
         EXPECT_EQ(e->prototype, proto);
         EXPECT_STREQ(e->class_name, "Error");
         EXPECT_TRUE(QXObjectBase_IsExtensible(e));
-        EXPECT_EQ(Text(e, "message"), c.message);
-        EXPECT_EQ(Text(e, "name"), "RangeError");
-        EXPECT_EQ(Text(e, "callstack"), "");
+        EXPECT_EQ(TextOf(e, "message"), c.message);
+        EXPECT_EQ(TextOf(e, "name"), "RangeError");
+        EXPECT_EQ(TextOf(e, "callstack"), "");
         for (const char* name : {"message", "name", "callstack"}) EXPECT_EQ(Attributes(e, name), 0u) << name;
         const Value& holder = e->internal[0];
         ASSERT_EQ(Value_Kind(&holder), KIND_OBJECT);
@@ -98,7 +97,7 @@ TEST_F(ErrorObjects, AThrownErrorNobodyCatchesIsReportedByKindAndMessage)
     ASSERT_EQ(Value_Kind(&JS_PendingException), KIND_OBJECT);
     Track(JS_PendingException.obj);
     Track(JS_PendingException.obj->internal[0].obj);
-    EXPECT_EQ(Text(JS_PendingException.obj, "name"), "TypeError");
+    EXPECT_EQ(TextOf(JS_PendingException.obj, "name"), "TypeError");
     EXPECT_TRUE(JS_ExceptionPending);
     EXPECT_FALSE(JS_HandlerTransfer);
 }
@@ -135,8 +134,8 @@ TEST_F(ErrorObjects, EachThrowHelperMakesItsOwnKind)
         ASSERT_EQ(Value_Kind(&JS_PendingException), KIND_OBJECT);
         Track(JS_PendingException.obj);
         Track(JS_PendingException.obj->internal[0].obj);
-        EXPECT_EQ(Text(JS_PendingException.obj, "name"), c.name);
-        EXPECT_EQ(Text(JS_PendingException.obj, "message"), "m");
+        EXPECT_EQ(TextOf(JS_PendingException.obj, "name"), c.name);
+        EXPECT_EQ(TextOf(JS_PendingException.obj, "message"), "m");
         EXPECT_EQ(std::string(VM_LastErrorText()),
                   std::string("Unable to find a handler for exception ") + c.name + ": m\n\n");
     }
@@ -224,9 +223,7 @@ TEST_F(ErrorObjects, ToObjectWrapsPrimitivesAndRejectsUndefinedAndNull)
 {
     QXObjectBase* booleanProto = NewPlain(nullptr);
     JS_BooleanPrototype = booleanProto;
-    Value text;
-    Value_SetUndefined(&text);
-    Value_SetString(&text, "abc");
+    Value text = Text("abc");
     struct Case {
         Value in;
         const char* className;
@@ -264,11 +261,76 @@ TEST_F(ErrorObjects, ToObjectWrapsPrimitivesAndRejectsUndefinedAndNull)
     EXPECT_EQ(out.obj, o) << "an object is itself";
 }
 
+// The constructor form passes its arguments on; the no-wrap form converts
+// objects only and says why it refuses numbers and strings.
+TEST_F(ErrorObjects, ToObjectForConstructorsAndWithoutWrapping)
+{
+    Value text = Text("s");
+    Value out;
+    Value_SetUndefined(&out);
+    ASSERT_EQ(JS_ToObjectForConstructor(&out, nullptr, nullptr, 1, &text), 0);
+    ASSERT_EQ(Value_Kind(&out), KIND_OBJECT);
+    EXPECT_STREQ(Track(out.obj)->class_name, "String");
+    Value_SetUndefined(&out);
+    EXPECT_EQ(JS_ToObjectForConstructor(&out, nullptr, nullptr, 0, nullptr), 1) << "no argument is undefined";
+
+    DebugConsoleCapture lines;
+    QXObjectBase* o = NewPlain(nullptr);
+    Value copy;
+    Value_SetUndefined(&copy);
+    EXPECT_EQ(JS_ToObjectNoWrap(&copy, Ref(Object(o))), 0);
+    EXPECT_EQ(copy.obj, o);
+    EXPECT_EQ(JS_ToObjectNoWrap(&copy, Ref(Number(1))), 1);
+    EXPECT_EQ(JS_ToObjectNoWrap(&copy, &text), 1);
+    Value nullValue = {{0}, 0, KIND_NULL};
+    EXPECT_EQ(JS_ToObjectNoWrap(&copy, &nullValue), 1);
+    EXPECT_EQ(lines.Text(),
+              "should be converting this to a Boolean or Number but they don't exist yet\n"
+              "should be converting this to a String but they don't exist yet\n");
+    Value_Free(&text);
+}
+
+TEST_F(ErrorObjects, PrintWritesItsTextToTheDebugConsole)
+{
+    DebugConsoleCapture lines;
+    Value text = Text("50% done");
+    Value r;
+    Value_SetUndefined(&r);
+    F_JS_Print(&r, nullptr, nullptr, 1, &text);
+    EXPECT_EQ(lines.Text(), "50% done\n");
+    Value_Free(&text);
+}
+
+// A native accessor function is bare: no prototype, class or hooks, only the
+// wrapped function, its length and the instanceof and new hooks.
+TEST_F(ErrorObjects, NativeAccessorFunctionsAreBareFunctionObjects)
+{
+    QXObjectBase* pair = Track(JS_NewNativeAccessor(nullptr, [](CInstance*, int32_t, Value*) { return true; }));
+    EXPECT_EQ(pair->kind, kObjectAccessor);
+    EXPECT_EQ(Value_Kind(&pair->internal[0]), KIND_UNSET) << "no getter given";
+    ASSERT_EQ(Value_Kind(&pair->internal[1]), KIND_ACCESSOR);
+    auto* setter = static_cast<CScriptRef*>(Track(pair->internal[1].obj));
+    EXPECT_EQ(setter->prototype, nullptr);
+    EXPECT_EQ(setter->class_name, nullptr);
+    EXPECT_EQ(setter->getOwnProperty, nullptr);
+    EXPECT_NE(JS_NativeOf(setter), nullptr);
+    const Value* length = QXObjectBase_FindVariable(setter, "length");
+    ASSERT_NE(length, nullptr);
+    EXPECT_EQ(length->real, 1);
+    EXPECT_EQ(length->flags & PROP_ATTRIBUTES, 0u);
+    ASSERT_NE(setter->construct, nullptr);
+    Value made;
+    Value_SetUndefined(&made);
+    setter->construct(&made, nullptr, nullptr, 0, nullptr);
+    ASSERT_EQ(Value_Kind(&made), KIND_OBJECT);
+    EXPECT_STREQ(Track(made.obj)->class_name, "Object");
+    EXPECT_TRUE(JS_IsGlobalBuiltinVariable("room_speed"));
+    EXPECT_FALSE(JS_IsGlobalBuiltinVariable("image_index"));
+}
+
 TEST_F(ErrorObjects, TheBooleanFunctionGivesABoolByToBoolean)
 {
-    Value text;
-    Value_SetUndefined(&text);
-    Value_SetString(&text, "");
+    Value text = Text("");
     struct Case {
         int argc;
         Value arg;
@@ -321,9 +383,7 @@ TEST_F(ErrorObjects, StringifyWritesOwnEnumerablePropertiesAndASelfReferenceAsNu
     QXObjectBase* proto = NewPlain(nullptr);
     Define(proto, "inherited", Number(1));
     QXObjectBase* o = NewPlain(proto);
-    Value text;
-    Value_SetUndefined(&text);
-    Value_SetString(&text, "x");
+    Value text = Text("x");
     Define(o, "a", text);
     Value_Free(&text);
     Define(o, "hidden", Number(3), PROP_WRITABLE);
@@ -373,9 +433,7 @@ TEST_F(ErrorObjects, HelperBuiltinsAreRegisteredInOrderWithFlagOne)
 
 TEST_F(ErrorObjects, TestReportersRaiseTheirTextAsItStands)
 {
-    Value text;
-    Value_SetUndefined(&text);
-    Value_SetString(&text, "100% %s wrong");
+    Value text = Text("100% %s wrong");
     Value r;
     Value_SetUndefined(&r);
     F_JS_TestFailed(&r, nullptr, nullptr, 1, &text);
