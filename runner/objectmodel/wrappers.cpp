@@ -35,16 +35,16 @@ void PlainWrapper(Value* out, QXObjectBase* prototype, const char* className, co
     QXObjectBase_AddVarValue(o, "[[PrimitiveValue]]", primitive, 0);
 }
 
-// out (released first) becomes the wrapper of a number or string v.
-void Wrap(Value* out, const Value* v, int argc)
+// out (released first) becomes the wrapper of the number or string args[0],
+// made by its kind's constructor with all argc arguments.
+void Wrap(Value* out, Value* args, int argc)
 {
-    const bool number = NumberLike(Value_Kind(v));
+    const bool number = NumberLike(Value_Kind(&args[0]));
     BuiltinFn construct = number ? JS_NumberConstructor : JS_StringConstructor;
     Release(out);
     Value_SetUndefined(out);
-    Value argument = *v;
-    if (construct) construct(out, nullptr, nullptr, argc, &argument);
-    else PlainWrapper(out, number ? JS_NumberPrototype : JS_StringPrototype, number ? "Number" : "String", v);
+    if (construct) construct(out, nullptr, nullptr, argc, args);
+    else PlainWrapper(out, number ? JS_NumberPrototype : JS_StringPrototype, number ? "Number" : "String", args);
 }
 
 void CopyObject(Value* out, const Value* v)
@@ -85,7 +85,8 @@ int F_JS_ToObject(Value* out, const Value* v)
 {
     const uint32_t kind = Value_Kind(v);
     if (NumberLike(kind) || kind == KIND_STRING) {
-        Wrap(out, v, 1);
+        Value argument = *v;
+        Wrap(out, &argument, 1);
         return 0;
     }
     switch (kind) {

@@ -290,6 +290,37 @@ TEST_F(ErrorObjects, ToObjectForConstructorsAndWithoutWrapping)
     Value_Free(&text);
 }
 
+int g_ConstructedWith;
+double g_SecondArgument;
+
+void RecordingNumberConstructor(Value* result, CInstance*, CInstance*, int argc, Value* args)
+{
+    g_ConstructedWith = argc;
+    g_SecondArgument = argc > 1 ? args[1].real : -1;
+    JS_NewObject(result);
+    result->obj->class_name = "Number";
+}
+
+// Once the Number library exists, wrappers come from its constructor, which
+// sees every argument a constructor call was given.
+TEST_F(ErrorObjects, WrappersComeFromTheKindsConstructorWithTheGivenArguments)
+{
+    JS_NumberConstructor = RecordingNumberConstructor;
+    Value args[2] = {Number(1), Number(16)};
+    Value out;
+    Value_SetUndefined(&out);
+    ASSERT_EQ(JS_ToObjectForConstructor(&out, nullptr, nullptr, 2, args), 0);
+    Track(out.obj);
+    EXPECT_EQ(g_ConstructedWith, 2);
+    EXPECT_EQ(g_SecondArgument, 16);
+    Value_SetUndefined(&out);
+    ASSERT_EQ(F_JS_ToObject(&out, &args[0]), 0);
+    Track(out.obj);
+    EXPECT_EQ(g_ConstructedWith, 1);
+    EXPECT_STREQ(out.obj->class_name, "Number");
+    JS_NumberConstructor = nullptr;
+}
+
 TEST_F(ErrorObjects, PrintWritesItsTextToTheDebugConsole)
 {
     DebugConsoleCapture lines;
