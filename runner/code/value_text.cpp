@@ -93,6 +93,7 @@ void AppendObject(char** pos, char** start, int* capacity, QXObjectBase* object)
     if (mark) *mark = g_VisitCounter;
     const OpenContainer open{object, g_Open};
     g_Open = &open;
+    // A view of the property: the object keeps its reference.
     Value fn;
     JS_GetProperty(object, &fn, "toString");
     if (JS_IsCallable(&fn)) {
@@ -103,7 +104,6 @@ void AppendObject(char** pos, char** start, int* capacity, QXObjectBase* object)
             TextBuffer_Append(pos, start, capacity, result.str->text);
         if (Value_NeedsFree(&result)) Value_Free(&result);
     }
-    if (Value_NeedsFree(&fn)) Value_Free(&fn);
     g_Open = open.outer;
 }
 

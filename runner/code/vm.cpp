@@ -109,7 +109,7 @@ int32_t InstructionAt(const VMExecContext* c, int32_t pc)
 
 void ReleaseLocalsIfOwned(VMExecContext* c)
 {
-    if (c->locals && !c->localsBorrowed) QXObjectBase_Release(c->locals);
+    if (c->locals && !c->localsBorrowed && !(c->locals->flags & kObjectCaptured)) QXObjectBase_Release(c->locals);
     c->locals = nullptr;
 }
 }  // namespace
@@ -698,18 +698,7 @@ uint8_t* VM_CallScriptOp(uint32_t word, uint8_t* sp, const uint8_t* operand, VME
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* c)
 {
     const int32_t n = VM_Field(word);
-    if (VM_Type1(word) == kVMVariable) {
-        // Function values belong to the runtime object model, which this
-        // runner does not carry: the callee cannot be a function object.
-        if (!VM_CanPop(c, sp, 32, "DoCall")) return sp;
-        Value callee = VM_PeekValue(sp);
-        if (Value_Kind(&callee) == KIND_UNSET)
-            JS_ThrowReferenceError(c, "Invalid callv target");
-        else
-            JS_ThrowTypeError(c, "Invalid callv target #2");
-        Value_Free(&callee);
-        return sp + 16;
-    }
+    if (VM_Type1(word) == kVMVariable) return VM_CallValue(n, sp, c);
     if (VM_Type1(word) != kVMInt32 || !VM_HasOperand(word)) {
         VM_ErrorInFrame(c, "DoCall :: Execution Engine type error");
         return sp;

@@ -405,7 +405,7 @@ bool ScriptNumber(const Value* v, double* out, const char* message, VMExecContex
 {
     Value n;
     if (!Convertible(v) || JS_ToNumber(&n, v) != 0) {
-        JS_ThrowTypeError(c, message);
+        JS_ThrowTypeError(message);
         return false;
     }
     *out = n.real;
@@ -416,7 +416,7 @@ bool ScriptInt(const Value* v, bool unsignedForm, uint32_t* out, const char* mes
 {
     Value n;
     if (!Convertible(v) || (unsignedForm ? JS_ToUint32(&n, v) : JS_ToInt32(&n, v)) != 0) {
-        JS_ThrowTypeError(c, message);
+        JS_ThrowTypeError(message);
         return false;
     }
     *out = uint32_t(int64_t(n.real));
@@ -432,7 +432,7 @@ bool ScriptCompute(Family f, uint32_t word, const Value* left, const Value* righ
     const Value* operands[2] = {left, right};
     for (int side = 0; side < 2; ++side)
         if (Value_Kind(operands[side]) == KIND_UNSET) {
-            JS_ThrowReferenceError(c, texts.unset[side]);
+            JS_ThrowReferenceError(texts.unset[side]);
             return false;
         }
     if (f == kAdd && mode == 1) {
@@ -444,7 +444,7 @@ bool ScriptCompute(Family f, uint32_t word, const Value* left, const Value* righ
         Value* primitive = held.v;
         for (int side = 0; side < 2; ++side)
             if (F_JS_ToPrimitive(&primitive[side], operands[side], 0) != 0) {
-                JS_ThrowTypeError(c, kAddPrimitive[side]);
+                JS_ThrowTypeError(kAddPrimitive[side]);
                 return false;
             }
         if (Value_Kind(&primitive[0]) == KIND_STRING || Value_Kind(&primitive[1]) == KIND_STRING) {
@@ -452,7 +452,7 @@ bool ScriptCompute(Family f, uint32_t word, const Value* left, const Value* righ
             for (int side = 0; side < 2; ++side)
                 if (JS_ToString(&text[side], &primitive[side]) != 0) {
                     if (side == 1) Value_Free(&text[0]);
-                    JS_ThrowTypeError(c, kAddPrimitive[side]);
+                    JS_ThrowTypeError(kAddPrimitive[side]);
                     return false;
                 }
             result->str = Concat(text[0].str, text[1].str);
@@ -593,8 +593,8 @@ uint8_t* DoNeg(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* c)
         VM_EntryToValue(&v, t, sp);
         double d = 0;
         if (Value_Kind(&v) == KIND_UNSET)
-            JS_ThrowReferenceError(c, mode == 2 ? "could not find lhs variable in unary - #2"
-                                                : "could not find lhs variable in unary-");
+            JS_ThrowReferenceError(mode == 2 ? "could not find lhs variable in unary - #2"
+                                             : "could not find lhs variable in unary-");
         else if (ScriptNumber(&v, &d, "Unary - could not convert expr to a number", c) && !std::isnan(d))
             d = -d;
         VM_PokeReal(reinterpret_cast<uint8_t*>(&result), d);
@@ -658,7 +658,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* c)
         Value v;
         VM_EntryToValue(&v, from, sp);
         if (Value_Kind(&v) == KIND_UNSET) {
-            JS_ThrowReferenceError(c, "could not find lhs variable on conv");
+            JS_ThrowReferenceError("could not find lhs variable on conv");
             return sp;
         }
         if (word & 0x100) {
@@ -819,10 +819,10 @@ uint8_t* DoNot(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* c)
         Value v = VM_PeekValue(sp);
         const bool unset = Value_Kind(&v) == KIND_UNSET;
         if (form == 1)
-            JS_ThrowReferenceError(c, unset ? "could not find lhs variable in logical not" : "DoNot :: Malformed variable");
+            JS_ThrowReferenceError(unset ? "could not find lhs variable in logical not" : "DoNot :: Malformed variable");
         else
-            JS_ThrowReferenceError(c, unset ? "could not find lhs variable in binary not"
-                                            : "Unary ~ could not convert expr to a number");
+            JS_ThrowReferenceError(unset ? "could not find lhs variable in binary not"
+                                         : "Unary ~ could not convert expr to a number");
         return sp;
     }
     if (t > kVMString) return sp;
@@ -986,7 +986,7 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* c)
             "could not find variable before comparison", "could not find variable before '==='/'!=='",
             "could not find variable before '==='/'!=='",
         };
-        JS_ThrowTypeError(c, kUnset[kind - 7]);
+        JS_ThrowTypeError(kUnset[kind - 7]);
         Release(right);
         Release(left);
         return sp + s1 + s2;

@@ -96,6 +96,8 @@ void VM_Jump(VMExecContext* context, int32_t target);
 uint8_t* VM_ReturnFrame(uint8_t* sp, VMExecContext* context);
 // The script call: opens a frame over the n arguments at args.
 uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* args, VMExecContext* context, QXObjectBase* locals);
+// The call of a function value: callee, this and n arguments on the stack.
+uint8_t* VM_CallValue(int32_t n, uint8_t* sp, VMExecContext* context);
 
 // Handler families in their own files.
 uint8_t* DoAdd(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);

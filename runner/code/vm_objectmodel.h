@@ -7,8 +7,8 @@
 struct Value;
 struct VMExecContext;
 
-void JS_ThrowReferenceError(VMExecContext* context, const char* message);
-void JS_ThrowTypeError(VMExecContext* context, const char* message);
+void JS_ThrowReferenceError(const char* message);
+void JS_ThrowTypeError(const char* message);
 
 // The script conversions: 0 done, 1 cannot convert, 2 an exception is pending.
 int F_JS_ToPrimitive(Value* result, const Value* value, int hint);

@@ -115,7 +115,7 @@ void ModelScope(VMExecContext* c, const Reference& r)
     char message[2048];
     std::snprintf(message, sizeof message, "Variable %s.%s(%d, %d) cannot be resolved.", "<unknown_object>",
                   NameOf(c, r.instance, r.id), r.id, r.index);
-    JS_ThrowReferenceError(c, message);
+    JS_ThrowReferenceError(message);
 }
 }  // namespace
 
@@ -429,7 +429,7 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* 
                 return PushBoolValue(sp, cell && Value_Kind(cell) == KIND_UNDEFINED);
             }
             if (r.instance <= kScopeProperty && r.instance >= kScopeLocalScope) {
-                JS_ThrowReferenceError(c, "Cannot find variable to delete");
+                JS_ThrowReferenceError("Cannot find variable to delete");
                 return sp;
             }
             VM_ErrorInFrame(c, "Pop :: Execution Error - Instruction malformed");

@@ -30,6 +30,7 @@
 #include "runner/run/game_data.h"
 #include "runner/run/main_window.h"
 #include "runner/run/options.h"
+#include "runner/objectmodel/helper_builtins.h"
 #include "runner/run/register_builtins.h"
 #include "runner/run/run.h"
 #include "runner/run/room_draw.h"
@@ -493,6 +494,7 @@ void Vorn_Functions_Register()
     Vorn_RegisterAchievementBuiltins();
     Vorn_RegisterServiceBuiltins();
     Vorn_RegisterConsoleStubs();
+    JS_RegisterHelperBuiltins();
 }
 
 namespace {

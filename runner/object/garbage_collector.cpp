@@ -9,6 +9,7 @@
 #include "runner/ds/ds_pool.h"
 #include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
+#include "runner/objectmodel/exceptions.h"
 #include "runner/objectmodel/object_model.h"
 #include "runner/run/room_change.h"
 #include "runner/run/rooms.h"
@@ -93,6 +94,8 @@ bool VM_CollectGarbage()
     auto* bits = static_cast<uint8_t*>(MemoryManager_Alloc(words * 4 + 4, "Files/Code/VM_Exec", 0, true));
 
     GC_MarkObject(g_GlobalObject, bits, n);
+    // A thrown value on its way to a handler is held by nothing else.
+    GC_MarkValue(&JS_PendingException, bits, n);
     // Objects being filled by a call that may collect are held only here.
     for (int32_t i = 0; i < VM_ContextCount(); ++i) GC_MarkObject(VM_ContextAt(i), bits, n);
     if (Run_CurrentRoom) {

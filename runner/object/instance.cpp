@@ -13,6 +13,7 @@
 #include "runner/object/pending.h"
 #include "runner/object/spatial_index.h"
 #include "runner/object/world.h"
+#include "runner/objectmodel/object_model.h"
 #include "runner/physics/physics_object.h"
 #include "runner/run/game_options.h"
 #include "runner/run/object_table.h"
@@ -146,6 +147,9 @@ CInstance::CInstance(float x_, float y_, int32_t id_, int32_t objectIndex, bool 
     on_layer = 0;
     ObjectSlotTable_Add(this);
     kind = kObjectInstance;
+    // Scripts that treat objects as values reach the instance's builtin
+    // variables as its properties.
+    if (ObjectsAsValues) JS_AddInstanceAccessors(this);
     MEM_FREE(creation_trace);
     creation_trace = nullptr;
     MEM_FREE(creation_location);

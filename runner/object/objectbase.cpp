@@ -314,6 +314,7 @@ void QXObjectBase_Release(QXObjectBase* o)
     o->slot_index = -1;
     o->generation = 0;
     if (o->kind == kObjectOrdinary && !o->flat_values && QXObjectBase_DisposeOnRelease) {
+        // A view of the property: the object keeps its reference.
         Value dispose;
         JS_GetProperty(o, &dispose, "dispose");
         if (JS_IsCallable(&dispose)) {
@@ -322,7 +323,6 @@ void QXObjectBase_Release(QXObjectBase* o)
             JS_CallFunctionValue(o, &result, &dispose, 0, nullptr);
             ReleaseValue(&result);
         }
-        ReleaseValue(&dispose);
     }
     o->class_name = nullptr;
     o->prototype = nullptr;

@@ -11,6 +11,7 @@
 #include "runner/core/memory.h"
 
 struct CCode;
+struct CScript;
 
 using VariableMap = RobinHoodMap<int32_t, Value*, RobinHoodIntKey>;
 
@@ -30,6 +31,7 @@ enum ObjectKind : int32_t {
 
 constexpr uint32_t kObjectExtensible = 1;  // typed stores may add variables
 constexpr uint32_t kObjectUnmarked = 2;    // cleared by the collector when marked
+constexpr uint32_t kObjectCaptured = 4;    // locals a closure holds: the call that made them keeps them
 
 struct CInstanceBase {
     virtual ~CInstanceBase() = default;
@@ -130,6 +132,7 @@ struct CScriptRef : QXObjectBase {
     CScriptRef(int32_t slotCount, uint32_t freshKind);
     ~CScriptRef() override;
 
+    CScript* script = nullptr;  // null for builtins
     CCode* code = nullptr;
     BuiltinFn native = nullptr;
     Value scope_value;  // an object here becomes the outer scope of the call's locals

@@ -4,17 +4,17 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/code/code_unit.h"
 #include "runner/code/script_calls.h"
 #include "runner/code/value.h"
 #include "runner/code/vm.h"
 #include "runner/code/vm_objectmodel.h"
+#include "runner/debug/profiler.h"
 #include "runner/object/objectbase.h"
 #include "runner/objectmodel/exceptions.h"
+#include "runner/objectmodel/errors.h"
 #include "runner/objectmodel/object_model.h"
 
-// Until handlers can catch them, thrown errors end the frame as script errors.
-void JS_ThrowReferenceError(VMExecContext* context, const char* message) { VM_ErrorInFrame(context, "%s", message); }
-void JS_ThrowTypeError(VMExecContext* context, const char* message) { VM_ErrorInFrame(context, "%s", message); }
 
 bool JS_IsFunctionObject(QXObjectBase* object) { return object && object->kind == kObjectFunction; }
 
@@ -46,19 +46,29 @@ void RunScript(CScriptRef* ref, QXObjectBase* self, Value* result, int argc, Val
     QXObjectBase* locals = VM_NewLocals(VM_LocalCount());
     if (Value_Kind(&ref->scope_value) == KIND_OBJECT) locals->outer_scope = ref->scope_value.obj;
     auto* instance = reinterpret_cast<CInstance*>(self);
-    // The run borrows the locals; they go with the call unless the code keeps them.
+    const int32_t callFlags = ref->code->vm ? (ref->code->vm->argumentWord >> 13) & 7 : 0;
+    Value arguments;
+    Value_SetUndefined(&arguments);
+    if (callFlags & 1) {
+        JS_CreateArgumentsObject(&arguments, ref, argc, args, false);
+        *QXObjectBase_GetVarSlot(locals, 0) = arguments;
+    }
+    // The run borrows the locals; they go with the call unless the code or
+    // a closure it made keeps them.
     VM_PushContext(locals);
-    VM_ExecuteBytecode(ref->code, instance, instance, result, locals, argc, args, 0, nullptr);
+    const bool measured = Profiler_Active != 0 && ref->code->index >= 0;
+    if (measured) Profiler_Begin(kProfileCode, uint32_t(ref->code->index));
+    VM_ExecuteBytecode(ref->code, instance, instance, result, locals, argc, args, 0,
+                       Value_Kind(&arguments) == KIND_OBJECT ? arguments.obj : nullptr);
+    if (measured && Profiler_Active) Profiler_End();
     VM_PopContext();
-    QXObjectBase_Release(locals);
+    if (!(callFlags & 3) && !(locals->flags & kObjectCaptured)) QXObjectBase_Release(locals);
 }
 }  // namespace
 
-int JS_CallFunctionValue(QXObjectBase* self, Value* result, Value* function, int argc, Value* args)
+int JS_CallFunction(QXObjectBase* self, Value* result, QXObjectBase* function, int argc, Value* args)
 {
-    Value_SetUndefined(result);
-    if (!JS_IsCallable(function)) return 1;
-    auto* ref = static_cast<CScriptRef*>(function->obj);
+    auto* ref = static_cast<CScriptRef*>(function);
     if (Value_Kind(&ref->self_value) == KIND_OBJECT && ref->self_value.obj) self = ref->self_value.obj;
     auto* instance = reinterpret_cast<CInstance*>(self);
     VM_PushContext(self);
@@ -66,6 +76,13 @@ int JS_CallFunctionValue(QXObjectBase* self, Value* result, Value* function, int
     else if (ref->code) RunScript(ref, self, result, argc, args);
     VM_PopContext();
     return JS_HandlerTransfer ? 2 : 0;
+}
+
+int JS_CallFunctionValue(QXObjectBase* self, Value* result, Value* function, int argc, Value* args)
+{
+    Value_SetUndefined(result);
+    if (!JS_IsCallable(function)) return 1;
+    return JS_CallFunction(self, result, function->obj, argc, args);
 }
 
 QXObjectBase* JS_NewBuiltinFunction(BuiltinFn fn, int length, bool isConstructor)
@@ -137,29 +154,41 @@ QXObjectBase* EntryFunction(const Value* accessor, int entry)
 }
 }  // namespace
 
+namespace {
+// An accessor's function runs with the owner as self and other; a binding
+// made for calls does not apply.
+void CallAccessorFunction(QXObjectBase* owner, QXObjectBase* function, Value* out, int argc, Value* args, bool setter)
+{
+    auto* ref = static_cast<CScriptRef*>(function);
+    auto* instance = reinterpret_cast<CInstance*>(owner);
+    VM_PushContext(owner);
+    if (ref->code) {
+        RunScript(ref, owner, out, argc, args);
+    } else if (ref->native) {
+        ref->native(out, instance, instance, argc, args);
+    } else if (void* native = JS_NativeOf(function)) {
+        if (setter) reinterpret_cast<bool (*)(CInstance*, int32_t, Value*)>(native)(instance, 0, args);
+        else reinterpret_cast<bool (*)(CInstance*, int32_t, Value*)>(native)(instance, 0, out);
+    }
+    VM_PopContext();
+}
+}  // namespace
+
 void JS_CallGetter(QXObjectBase* owner, const Value* accessor, Value* out)
 {
     if (Value_NeedsFree(out)) Value_Free(out);
     Value_SetUndefined(out);
     QXObjectBase* getter = EntryFunction(accessor, 0);
-    if (!getter) return;
-    Value fn;
-    fn.obj = getter;
-    fn.flags = 0;
-    fn.kind = KIND_OBJECT;
-    JS_CallFunctionValue(owner, out, &fn, 0, nullptr);
+    if (getter) CallAccessorFunction(owner, getter, out, 0, nullptr, false);
 }
 
 void JS_CallSetter(QXObjectBase* owner, Value* value, const Value* accessor)
 {
     QXObjectBase* setter = EntryFunction(accessor, 1);
     if (!setter) return;
-    Value fn;
-    fn.obj = setter;
-    fn.flags = 0;
-    fn.kind = KIND_OBJECT;
     Value result;
-    JS_CallFunctionValue(owner, &result, &fn, 1, value);
+    Value_SetUndefined(&result);
+    CallAccessorFunction(owner, setter, &result, 1, value, true);
     if (Value_NeedsFree(&result)) Value_Free(&result);
 }
 
@@ -269,50 +298,48 @@ void JS_CreateArgumentsObject(Value* out, QXObjectBase* callee, int argc, Value*
 
 void F_JS_InstanceOf(Value* result, CInstance*, CInstance*, int argc, Value* args)
 {
-    VMExecContext* run = VM_CurrentRun();
     if (argc < 2 || Value_Kind(&args[1]) == KIND_UNSET) {
-        JS_ThrowReferenceError(run, "lhs of instanceof does not exist");
+        JS_ThrowReferenceError("lhs of instanceof does not exist");
         return;
     }
     if (Value_Kind(&args[0]) == KIND_UNSET) {
-        JS_ThrowReferenceError(run, "rhs of instanceof does not exist");
+        JS_ThrowReferenceError("rhs of instanceof does not exist");
         return;
     }
     result->real = 0;
     result->flags = 0;
     result->kind = KIND_BOOL;
     if (Value_Kind(&args[0]) != KIND_OBJECT) {
-        JS_ThrowTypeError(run, "Trying to look for instances of something which isn't an object");
+        JS_ThrowTypeError("Trying to look for instances of something which isn't an object");
         return;
     }
     QXObjectBase* f = args[0].obj;
     if (!f) return;
     if (!JS_IsFunctionObject(f)) {
-        JS_ThrowTypeError(run, "Trying to find instances of something which isn't a function (2)");
+        JS_ThrowTypeError("Trying to find instances of something which isn't a function (2)");
         return;
     }
     auto* ref = static_cast<CScriptRef*>(f);
     if (!ref->hasInstance) {
-        JS_ThrowTypeError(run, "Trying to find instances of something which isn't a function (1)");
+        JS_ThrowTypeError("Trying to find instances of something which isn't a function (1)");
         return;
     }
     const int r = ref->hasInstance(f, &args[1]);
-    if (r == 2) JS_ThrowTypeError(run, "Left-hand side of instanceof is not an object");
+    if (r == 2) JS_ThrowTypeError("Left-hand side of instanceof is not an object");
     else result->real = r == 1 ? 1.0 : 0.0;
 }
 
 void F_JS_New(Value* result, CInstance*, CInstance* other, int argc, Value* args)
 {
-    VMExecContext* run = VM_CurrentRun();
     if (argc >= 1 && Value_Kind(&args[0]) == KIND_OBJECT) {
         QXObjectBase* f = args[0].obj;
         if (!JS_IsFunctionObject(f)) {
-            JS_ThrowTypeError(run, "Trying to construct something that isn't a function");
+            JS_ThrowTypeError("Trying to construct something that isn't a function");
             return;
         }
         auto* ref = static_cast<CScriptRef*>(f);
         if (!ref->construct) {
-            JS_ThrowTypeError(run, "Trying to construct something that does not have a constructor");
+            JS_ThrowTypeError("Trying to construct something that does not have a constructor");
             return;
         }
         VM_PushContext(f);
@@ -321,7 +348,7 @@ void F_JS_New(Value* result, CInstance*, CInstance* other, int argc, Value* args
         return;
     }
     if (argc >= 1 && Value_Kind(&args[0]) != KIND_UNSET)
-        JS_ThrowTypeError(run, "Trying to construct something which isn't an object");
+        JS_ThrowTypeError("Trying to construct something which isn't an object");
     else
-        JS_ThrowReferenceError(run, "Trying to find a constructor which does not exist");
+        JS_ThrowReferenceError("Trying to find a constructor which does not exist");
 }

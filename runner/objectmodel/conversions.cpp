@@ -13,6 +13,7 @@
 #include "runner/code/vm.h"
 #include "runner/code/vm_objectmodel.h"
 #include "runner/object/objectbase.h"
+#include "runner/objectmodel/errors.h"
 #include "runner/objectmodel/object_model.h"
 #include "runner/objectmodel/text_views.h"
 
@@ -441,7 +442,7 @@ int JS_AbstractCompare(Value* out, const Value* x, const Value* y)
     } else {
         return answer(false);
     }
-    if (code == 1) JS_ThrowTypeError(VM_CurrentRun(), message);
+    if (code == 1) JS_ThrowTypeError(message);
     if (code != 0) {
         Release(&converted);
         return code;
@@ -461,7 +462,7 @@ int JS_RelationalCompare(Value* out, const Value* x, const Value* y, bool leftFi
     int code = leftFirst ? convert(&px, x) : convert(&py, y);
     if (code == 0) code = leftFirst ? convert(&py, y) : convert(&px, x);
     if (code != 0) {
-        if (code == 1) JS_ThrowTypeError(VM_CurrentRun(), "Comparison failed to convert left argument to primitive value.");
+        if (code == 1) JS_ThrowTypeError("Comparison failed to convert left argument to primitive value.");
         Release(&px);
         Release(&py);
         return code;

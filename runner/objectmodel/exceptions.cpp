@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "runner/code/convert.h"
 #include "runner/code/error_hooks.h"
@@ -50,6 +51,26 @@ bool HandlerExists()
     return false;
 }
 
+const char* OwnText(QXObjectBase* o, const char* name)
+{
+    Value v;
+    JS_GetOwnProperty(o, &v, name);
+    return Value_Kind(&v) == KIND_STRING && v.str && v.str->text ? v.str->text : "";
+}
+
+// An error object whose kind has no toString yet (the libraries are not
+// built) is still named, as its toString would name it.
+bool ErrorText(Value* out)
+{
+    QXObjectBase* o = Value_Kind(&JS_PendingException) == KIND_OBJECT ? JS_PendingException.obj : nullptr;
+    if (!o || !o->class_name || std::strcmp(o->class_name, "Error") != 0) return false;
+    const std::string name = OwnText(o, "name");
+    const std::string message = OwnText(o, "message");
+    const std::string text = name.empty() ? message : message.empty() ? name : name + ": " + message;
+    Value_SetString(out, text.c_str());
+    return true;
+}
+
 void Report()
 {
     Value text;
@@ -59,7 +80,8 @@ void Report()
     if (JS_ToString(&text, &JS_PendingException) != 0 || Value_Kind(&text) != KIND_STRING || !text.str ||
         !text.str->text) {
         if (Value_NeedsFree(&text)) Value_Free(&text);
-        return;
+        text.kind = KIND_UNSET;
+        if (!ErrorText(&text)) return;
     }
     Value stack;
     stack.i64 = 0;

@@ -67,6 +67,9 @@ void F_JS_TypeOf(Value* result, CInstance* self, CInstance* other, int argc, Val
 // ---- function objects and calls ----
 bool JS_IsFunctionObject(QXObjectBase* object);
 bool JS_IsCallable(const Value* value);
+// Calls a function object with self (its bound this, when it has one) and
+// the arguments into result: 0 done, 2 an exception is pending.
+int JS_CallFunction(QXObjectBase* self, Value* result, QXObjectBase* function, int argc, Value* args);
 // Calls function with self and the arguments into result: 0 done, 1 not callable, 2 exception.
 int JS_CallFunctionValue(QXObjectBase* self, Value* result, Value* function, int argc, Value* args);
 void JS_CallGetter(QXObjectBase* owner, const Value* accessor, Value* out);
@@ -74,6 +77,15 @@ void JS_CallSetter(QXObjectBase* owner, Value* value, const Value* accessor);
 // A builtin function object with its "length"; a constructor makes plain objects.
 QXObjectBase* JS_NewBuiltinFunction(BuiltinFn fn, int length, bool isConstructor);
 QXObjectBase* JS_NewBuiltinAccessor(BuiltinFn getter, BuiltinFn setter);
+// Builtin variables as accessors: a function object holding a getter or
+// setter as "[[Call_Cpp_Builtin]]", and a pair of them.
+bool JS_IsGlobalBuiltinVariable(const char* name);
+QXObjectBase* JS_NewNativeFunction(void* native, int length);
+QXObjectBase* JS_NewNativeAccessor(bool (*getter)(CInstance*, int32_t, Value*), bool (*setter)(CInstance*, int32_t, Value*));
+// The wrapped getter or setter of a native function; null for other functions.
+void* JS_NativeOf(QXObjectBase* function);
+// An accessor for every builtin variable that belongs to an instance.
+void JS_AddInstanceAccessors(QXObjectBase* instance);
 // [[Construct]] of a script function: self is the function.
 void JS_ConstructScriptFunction(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 // The arguments object of a call: "length", the elements, and "callee" unless strict.
@@ -92,6 +104,20 @@ void F_JS_Null(Value* result, CInstance* self, CInstance* other, int argc, Value
 int JS_HasInstance(QXObjectBase* function, const Value* value);
 
 // ---- conversions ----
+// The wrapper kinds' prototypes and constructors (null until the libraries
+// set them; a wrapper is then a plain object of its class).
+extern QXObjectBase* JS_NumberPrototype;
+extern QXObjectBase* JS_StringPrototype;
+extern BuiltinFn JS_NumberConstructor;
+extern BuiltinFn JS_StringConstructor;
+// 0 done, 1 undefined, null or an unhandled kind.
+int F_JS_ToObject(Value* out, const Value* value);
+// The same on argument 0, for a constructor called as a function.
+int JS_ToObjectForConstructor(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+// Objects only (a plain copy); 1 for everything else.
+int JS_ToObjectNoWrap(Value* out, const Value* value);
+void JS_Boolean_Call(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void JS_Boolean_Construct(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 int F_JS_ToPrimitive(Value* result, const Value* value, int hint);
 int JS_Object_DefaultValue(QXObjectBase* object, Value* out, int hint);
 bool JS_IsPrimitive(const Value* value);
@@ -126,6 +152,14 @@ bool JS_IsNaNOrInfinite(double d);
 // value that is no object or an object already being written.
 struct json_object;
 json_object* JS_ObjectToJson(const Value* object);
+// out becomes a new plain object of the JSON object's members, in order.
+void JS_ObjectFromJson(json_object* json, Value* out);
+// A JSON value as a script value: null as undefined, objects as above,
+// arrays through the array conversion (undefined while there is none).
+void JS_JsonToValue(json_object* json, Value* out);
+extern void (*JS_JsonArrayToValue)(json_object* json, Value* out);
+// The JSON object's "stringify": the JSON text of argument 0.
+void JS_JSON_Stringify(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 
 // ---- what the runner's value code asks ----
 // The object's visit mark for the text conversion, or null when it keeps none.

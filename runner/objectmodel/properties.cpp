@@ -13,6 +13,7 @@
 #include "runner/code/vm_objectmodel.h"
 #include "runner/core/memory.h"
 #include <cerrno>
+#include "runner/objectmodel/errors.h"
 #include "runner/objectmodel/object_model.h"
 
 QXObjectBase* JS_ObjectPrototype = nullptr;
@@ -208,7 +209,7 @@ bool JS_CanPut(QXObjectBase* object, const char* name)
 void JS_Put(QXObjectBase* object, const Value* value, const char* name, bool throwFlag)
 {
     if (!JS_CanPut(object, name)) {
-        if (throwFlag) JS_ThrowTypeError(VM_CurrentRun(), "NoMessage");
+        if (throwFlag) JS_ThrowTypeError("NoMessage");
         return;
     }
     Value own;
@@ -326,7 +327,7 @@ void JS_DefaultDeleteProperty(QXObjectBase* object, Value* out, const char* name
         SetBool(out, true);
         return;
     }
-    if (strict) JS_ThrowTypeError(VM_CurrentRun(), "Trying to delete a non-configurable variable in a strict mode script.");
+    if (strict) JS_ThrowTypeError("Trying to delete a non-configurable variable in a strict mode script.");
     SetBool(out, false);
 }
 

@@ -1,6 +1,7 @@
 #include "runner/run/game_data.h"
 #include "runner/background/background.h"
 #include "runner/graphics/camera.h"
+#include "runner/objectmodel/errors.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -520,6 +521,7 @@ bool Runner_ProcessChunks(const uint8_t* data, size_t size)
         }
         Trace_End();
     }
+    if (ObjectsAsValues) JS_CreateResourceObject();
     Background_CheckPageEntries();
     Binding_Pass2();
     Particle_FindShapeImages();

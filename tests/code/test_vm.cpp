@@ -105,6 +105,12 @@ protected:
         return r.real;
     }
     std::string Error() const { return VM_LastErrorText(); }
+    // The report of an error thrown where no handler takes it: the error's
+    // kind and message, then its (empty) call stack.
+    static std::string Unhandled(const char* kind, const char* message)
+    {
+        return std::string("Unable to find a handler for exception ") + kind + ": " + message + "\n\n";
+    }
     // Runs with errors reported rather than caught: each handler goes on
     // after its message, and every message is kept.
     std::vector<std::string> RunUncaught(VmAsm& a, Value* result = nullptr, CInstance* self = nullptr)
@@ -911,7 +917,7 @@ TEST_F(VmTest, ScriptModesThrowOnUnsetAndUnconvertibleOperands)
             u.Popz(kVMVariable);
             errors = RunUncaught(u);
             ASSERT_EQ(errors.size(), 2u) << c.message;
-            EXPECT_EQ(errors[1], c.message);
+            EXPECT_EQ(errors[1], Unhandled("ReferenceError", c.message));
         } else {
             VmAsm a;
             a.PushV(-13, 0);
@@ -919,7 +925,7 @@ TEST_F(VmTest, ScriptModesThrowOnUnsetAndUnconvertibleOperands)
             a.Binary(c.op, kVMVariable, kVMVariable, c.field);
             a.Popz(kVMVariable);
             Run(a, nullptr, {Pointer(), Number(1)});
-            EXPECT_EQ(Error(), c.message);
+            EXPECT_EQ(Error(), Unhandled("TypeError", c.message));
         }
         VM_ClearLastError();
     }
@@ -928,7 +934,7 @@ TEST_F(VmTest, ScriptModesThrowOnUnsetAndUnconvertibleOperands)
     right.PushV(-13, 1);
     right.Binary(kOpXor, kVMVariable, kVMVariable, 0x100);
     Run(right, nullptr, {Number(1), Pointer()});
-    EXPECT_EQ(Error(), "DoXor - could not convert rhs expr to a number");
+    EXPECT_EQ(Error(), Unhandled("TypeError", "DoXor - could not convert rhs expr to a number"));
     VM_ClearLastError();
 
     VmAsm neg;
@@ -937,12 +943,12 @@ TEST_F(VmTest, ScriptModesThrowOnUnsetAndUnconvertibleOperands)
     neg.Popz(kVMVariable);
     const std::vector<std::string> errors = RunUncaught(neg);
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[1], "could not find lhs variable in unary - #2");
+    EXPECT_EQ(errors[1], Unhandled("ReferenceError", "could not find lhs variable in unary - #2"));
     VM_ClearLastError();
 
     VmAsm conv;
     conv.PushV(-13, 0);
     conv.Op(0x07, kVMVariable, kVMVariable, 0x200);
     Run(conv, nullptr, {Pointer()});
-    EXPECT_EQ(Error(), "DoConv - could not convert expr to a number");
+    EXPECT_EQ(Error(), Unhandled("TypeError", "DoConv - could not convert expr to a number"));
 }

@@ -7,22 +7,9 @@
 #include "runner/core/console.h"
 #include "runner/debug/overlay_timing.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/console_capture.h"
 
 namespace {
-
-class Lines : public tagIConsole {
-public:
-    void Output(const char* format, ...) override __attribute__((format(printf, 2, 3)))
-    {
-        char line[512];
-        va_list ap;
-        va_start(ap, format);
-        std::vsnprintf(line, sizeof line, format, ap);
-        va_end(ap);
-        text += line;
-    }
-    std::string text;
-};
 
 class OverlayTiming : public ::testing::Test {
 protected:
@@ -45,7 +32,7 @@ protected:
         Overlay_Draw(pacing);
     }
     FakeClock clock_;
-    Lines console_;
+    CapturedConsole console_;
     tagIConsole* saved_ = nullptr;
 };
 

@@ -22,6 +22,7 @@
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
 #include "runner/run/run.h"
+#include "tests/support/console_capture.h"
 
 
 namespace {
@@ -38,20 +39,6 @@ struct SteppingClock {
     }
     static void Sleep(int64_t ms) { now += ms * 1000; }
     static void Pump() {}
-};
-
-class Lines : public tagIConsole {
-public:
-    void Output(const char* format, ...) override __attribute__((format(printf, 2, 3)))
-    {
-        char line[1024];
-        va_list ap;
-        va_start(ap, format);
-        std::vsnprintf(line, sizeof line, format, ap);
-        va_end(ap);
-        text += line;
-    }
-    std::string text;
 };
 
 void NoOp(Value*, CInstance*, CInstance*, int32_t, Value*) {}
@@ -111,7 +98,7 @@ protected:
         return f;
     }
 
-    Lines console_;
+    CapturedConsole console_;
     tagIConsole* saved_ = nullptr;
     bool savedLayered_ = false;
     std::string folder_;

@@ -16,22 +16,9 @@
 #include "runner/steam/steam_layer.h"
 #include "tests/support/builtin_index.h"
 #include "tests/support/embedded_game.h"
+#include "tests/support/console_capture.h"
 
 namespace {
-
-class Gathered : public tagIConsole {
-public:
-    void Output(const char* format, ...) override __attribute__((format(printf, 2, 3)))
-    {
-        char line[1024];
-        va_list ap;
-        va_start(ap, format);
-        std::vsnprintf(line, sizeof line, format, ap);
-        va_end(ap);
-        text += line;
-    }
-    std::string text;
-};
 
 // The game's own header leaves Steam off: no app id file, no library looked
 // for, not one console line, and scripts see steam_initialised as 0.
@@ -41,7 +28,7 @@ TEST(GameSteam, TheGamesHeaderKeepsSteamOff)
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     char dir[] = "/tmp/gamesteamXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
-    Gathered console;
+    CapturedConsole console;
     tagIConsole* saved = g_DebugConsole;
     g_DebugConsole = &console;
     Steam_ResetForTest();

@@ -10,6 +10,7 @@
 #include "runner/object/garbage_collector.h"
 #include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
+#include "runner/objectmodel/exceptions.h"
 #include "runner/objectmodel/object_model.h"
 #include "runner/code/script_calls.h"
 
@@ -273,6 +274,71 @@ TEST_F(Collector, WithoutObjectsAsValuesNothingIsCollected)
     QXObjectBase* loose = New();
     EXPECT_FALSE(VM_CollectGarbage());
     EXPECT_TRUE(Live(loose));
+}
+
+}  // namespace
+
+namespace {
+
+int32_t g_GetterCalls;
+CInstance* g_GetterSelf;
+
+bool GetSpeed(CInstance* self, int32_t, Value* out)
+{
+    ++g_GetterCalls;
+    g_GetterSelf = self;
+    out->real = 4.5;
+    out->flags = 0;
+    out->kind = KIND_NUMBER;
+    return true;
+}
+
+bool SetSpeed(CInstance*, int32_t, Value*) { return true; }
+
+TEST_F(Collector, APendingExceptionKeepsTheThrownObject)
+{
+    QXObjectBase* thrown = New();
+    QXObjectBase* heldByIt = New();
+    Refer(thrown, 0, heldByIt);
+    JS_PendingException.obj = thrown;
+    JS_PendingException.flags = 0;
+    JS_PendingException.kind = KIND_OBJECT;
+    VM_CollectGarbage();
+    EXPECT_TRUE(Live(thrown));
+    EXPECT_TRUE(Live(heldByIt));
+    JS_ClearPendingException();
+    VM_CollectGarbage();
+    EXPECT_FALSE(Live(thrown));
+    EXPECT_FALSE(Live(heldByIt));
+}
+
+// An instance reaches each builtin variable of its own as an enumerable
+// accessor whose getter runs on it; game-wide ones stay off it.
+TEST_F(Collector, InstancesGetAnAccessorPerInstanceBuiltinVariable)
+{
+    Variable_AddBuiltin("speed", GetSpeed, SetSpeed);
+    Variable_AddBuiltin("score", GetSpeed, nullptr);
+    auto* instance = new CInstance(0, 0, 100777, -1, false);
+    EXPECT_EQ(instance->kind, kObjectInstance);
+    Value* speed = QXObjectBase_FindVariable(instance, "speed");
+    ASSERT_NE(speed, nullptr);
+    ASSERT_EQ(Value_Kind(speed), KIND_OBJECT);
+    EXPECT_EQ(speed->flags & PROP_ATTRIBUTES, uint32_t(PROP_ENUMERABLE));
+    EXPECT_EQ(speed->obj->kind, kObjectAccessor);
+    EXPECT_EQ(Value_Kind(&speed->obj->internal[0]), KIND_ACCESSOR);
+    EXPECT_EQ(Value_Kind(&speed->obj->internal[1]), KIND_ACCESSOR);
+    Value* score = QXObjectBase_FindVariable(instance, "score");
+    EXPECT_TRUE(!score || Value_Kind(score) == KIND_UNSET);
+
+    g_GetterCalls = 0;
+    Value out;
+    Value_SetUndefined(&out);
+    JS_CallGetter(instance, speed, &out);
+    EXPECT_EQ(g_GetterCalls, 1);
+    EXPECT_EQ(g_GetterSelf, instance);
+    EXPECT_EQ(out.real, 4.5);
+    delete instance;
+    Variable_FreeBuiltins();
 }
 
 }  // namespace

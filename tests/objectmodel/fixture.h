@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "runner/code/variables.h"
 #include "runner/core/memory.h"
 #include "runner/object/objectbase.h"
 #include "runner/objectmodel/object_model.h"
+#include "runner/run/scripts.h"
 
 inline Value Number(double d)
 {
@@ -33,6 +35,48 @@ inline Value Object(QXObjectBase* o)
     v.obj = o;
     v.flags = 0;
     v.kind = KIND_OBJECT;
+    return v;
+}
+
+// The scripts of a SCPT chunk with these names, in order: count,
+// references, records {name, code index}, then each name behind its length
+// (a record refers to the name's first character).
+inline void Test_LoadScripts(std::initializer_list<const char*> names)
+{
+    std::vector<uint8_t> chunk;
+    auto put = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) chunk.push_back(uint8_t(v >> (8 * i)));
+    };
+    const uint32_t n = uint32_t(names.size());
+    put(n);
+    for (uint32_t i = 0; i < n; ++i) put(4 + 4 * n + 8 * i);
+    std::vector<size_t> nameRefs;
+    for (uint32_t i = 0; i < n; ++i) {
+        nameRefs.push_back(chunk.size());
+        put(0);
+        put(i);
+    }
+    size_t i = 0;
+    for (const char* name : names) {
+        const uint32_t at = uint32_t(chunk.size()) + 4;  // the text, past its length
+        for (int b = 0; b < 4; ++b) chunk[nameRefs[i] + size_t(b)] = uint8_t(at >> (8 * b));
+        const std::string text = name;
+        put(uint32_t(text.size()));
+        chunk.insert(chunk.end(), text.begin(), text.end());
+        chunk.push_back(0);
+        while (chunk.size() % 4) chunk.push_back(0);
+        ++i;
+    }
+    Script_Init();
+    ASSERT_TRUE(Script_LoadChunk(chunk.data(), uint32_t(chunk.size()), chunk.data()));
+}
+
+// A new string value; the caller frees it.
+inline Value Text(const char* text)
+{
+    Value v;
+    Value_SetUndefined(&v);
+    Value_SetString(&v, text);
     return v;
 }
 

@@ -5,7 +5,9 @@
 
 #include "objectmodel/fixture.h"
 #include <cmath>
+#include "runner/code/value_text.h"
 #include "runner/code/variables.h"
+#include "runner/core/console.h"
 
 namespace {
 
@@ -392,6 +394,34 @@ TEST_F(ObjectProperties, ArgumentsObjectsReadAndWriteTheirElements)
     Track(strict.obj->internal[1].obj);
     JS_GetOwnProperty(strict.obj, &out, "callee");
     EXPECT_EQ(Value_Kind(&out), KIND_UNSET) << "strict calls have no callee";
+}
+
+}  // namespace
+
+namespace {
+
+// A property read is a view of the stored value: code that only looks at a
+// "dispose" or "toString" that is no function must leave its count alone.
+TEST_F(ObjectModelTest, ReadingANonFunctionDisposeOrToStringLeavesItsTextCounted)
+{
+    Value text = Text("not a function");
+    for (const char* name : {"dispose", "toString"}) {
+        QXObjectBase* o = QXObjectBase_Allocate(0, KIND_UNSET, false);
+        JS_InitObject(o, nullptr, "Object");
+        Define(o, name, text);
+        EXPECT_EQ(text.str->count, 2) << name;
+        if (std::string(name) == "toString") {
+            StringBuilder b = {nullptr, 0, 0};
+            Value_AppendText(&b, Ref(Object(o)));
+            StringBuilder_Free(&b);
+            EXPECT_EQ(text.str->count, 2) << "converting the object to text";
+        }
+        QXObjectBase_DisposeOnRelease = true;
+        QXObjectBase_Release(o);
+        QXObjectBase_DisposeOnRelease = false;
+        EXPECT_EQ(text.str->count, 1) << name << ": the object's own reference went with it";
+    }
+    Value_Free(&text);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/fs.h"
 #include "runner/code/variables.h"
 #include "runner/core/thread.h"
+#include "runner/object/objectbase.h"
 #include "runner/run/chunk_readers.h"
 #include "runner/run/datafile_format.h"
 #include "tests/run/program_run.h"
@@ -274,6 +275,34 @@ TEST(ChunkLoop, ZeroLengthChunksAreLoggedNotReadAndUnknownChunksFail)
     EXPECT_EQ(Game_Header.headerKind, 700);
     EXPECT_EQ(g_GameOptions.scale, 100) << "the reset ran and the empty OPTN was not read";
     EXPECT_FALSE(Runner_ProcessChunks(nullptr, 0));
+    Game_Data = nullptr;
+    Game_DataSize = 0;
+    Game_Header = GameHeader{};
+}
+
+// Games that treat objects as values find every resource by name on the
+// global object once the chunks are read; other games have no "resource".
+TEST(ChunkLoop, TheResourceObjectIsMadeOnlyWhenObjectsAreValues)
+{
+    Variable_InitNameTables(0, 0);
+    for (const uint32_t flags : {0x8000u, 0u}) {
+        MiniFile f = MakeGen8(10, 1, {0});
+        const size_t at = f.gen8Body + datafile::gen8::kInfoFlags;
+        for (int b = 0; b < 4; ++b) f.bytes[at + size_t(b)] = uint8_t(flags >> (8 * b));
+        Game_Data = f.bytes.data();
+        Game_DataSize = f.bytes.size();
+        g_GlobalObject = QXObjectBase_Allocate(0, KIND_UNSET, false);
+        Runner_ProcessChunks(f.bytes.data(), f.bytes.size());
+        Value* resource = QXObjectBase_FindVariable(g_GlobalObject, "resource");
+        const bool made = resource && Value_Kind(resource) == KIND_OBJECT;
+        EXPECT_EQ(made, flags != 0) << flags;
+        if (made) QXObjectBase_Release(resource->obj);
+        QXObjectBase_Release(g_GlobalObject);
+        g_GlobalObject = nullptr;
+    }
+    ObjectsAsValues = false;
+    Variable_FreeNameTables();
+    QXObjectBase_FreePool();
     Game_Data = nullptr;
     Game_DataSize = 0;
     Game_Header = GameHeader{};

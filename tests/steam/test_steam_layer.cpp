@@ -19,22 +19,9 @@
 #include "runner/run/register_builtins.h"
 #include "runner/steam/steam_layer.h"
 #include "tests/support/builtin_index.h"
+#include "tests/support/console_capture.h"
 
 namespace {
-
-class LineConsole : public tagIConsole {
-public:
-    void Output(const char* format, ...) override __attribute__((format(printf, 2, 3)))
-    {
-        char line[2048];
-        va_list ap;
-        va_start(ap, format);
-        std::vsnprintf(line, sizeof line, format, ap);
-        va_end(ap);
-        text += line;
-    }
-    std::string text;
-};
 
 class SteamLayer : public ::testing::Test {
 protected:
@@ -90,7 +77,7 @@ protected:
         return result;
     }
 
-    LineConsole console_;
+    CapturedConsole console_;
     tagIConsole* saved_ = nullptr;
     uint32_t savedAppId_ = 0;
     std::string folder_;
