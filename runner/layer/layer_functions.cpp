@@ -13,6 +13,7 @@
 #include "runner/code/value.h"
 #include "runner/core/console.h"
 #include "runner/graphics/result_array.h"
+#include "runner/layer/layer_draw.h"
 #include "runner/layer/layers.h"
 #include "runner/layer/tile_functions.h"
 #include "runner/object/instance.h"
@@ -152,10 +153,10 @@ const LayerField kLayerFields[] = {
     {"layer_vspeed", "layer_get_vspeed", 0, [](CLayer* l, const Value* a) { l->vspeed = Arg_GetFloat(a, 1); },
      [](const CLayer* l) { return double(l->vspeed); }},
     {"layer_script_begin", "layer_get_script_begin", -1,
-     [](CLayer* l, const Value* a) { l->beginScript = Arg_GetInt32(a, 1); },
+     [](CLayer* l, const Value* a) { l->beginScript = Arg_GetInt32(a, 1); if (l->beginScript != -1) Layer_EnsureScriptInstance(); },
      [](const CLayer* l) { return double(l->beginScript); }},
     {"layer_script_end", "layer_get_script_end", -1,
-     [](CLayer* l, const Value* a) { l->endScript = Arg_GetInt32(a, 1); },
+     [](CLayer* l, const Value* a) { l->endScript = Arg_GetInt32(a, 1); if (l->endScript != -1) Layer_EnsureScriptInstance(); },
      [](const CLayer* l) { return double(l->endScript); }},
     {"layer_shader", "layer_get_shader", -1, [](CLayer* l, const Value* a) { l->shader = Arg_GetInt32(a, 1); },
      [](const CLayer* l) { return double(l->shader); }},
@@ -863,4 +864,5 @@ void Layer_RegisterBuiltins()
     Builtin_Register("layer_background_change", F_ElementSet<kBackgroundFields, kLayerBackground, 1>, 2, 1);
     RegisterElementFields<kTileFields, kLayerTile>(std::make_index_sequence<std::size(kTileFields)>());
     Tile_RegisterBuiltins();
+    LayerDraw_RegisterBuiltins();
 }

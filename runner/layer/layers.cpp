@@ -19,6 +19,7 @@
 int32_t Layer_LargestLoadedId = 0;
 int32_t Layer_LastIssuedId = 0;
 int32_t Layer_NextElementId = 0;
+uint32_t Layer_ListChanges = 0;
 
 namespace {
 
@@ -87,6 +88,7 @@ bool NameEquals(const char* a, const char* b)
 
 void UnlinkLayer(RoomLayers* r, CLayer* l)
 {
+    ++Layer_ListChanges;
     (l->previous ? l->previous->next : r->first) = l->next;
     (l->next ? l->next->previous : r->last) = l->previous;
     l->next = l->previous = nullptr;
@@ -95,6 +97,7 @@ void UnlinkLayer(RoomLayers* r, CLayer* l)
 
 void LinkLayerBefore(RoomLayers* r, CLayer* l, CLayer* before)
 {
+    ++Layer_ListChanges;
     l->next = before;
     l->previous = before ? before->previous : r->last;
     (l->previous ? l->previous->next : r->first) = l;
@@ -104,6 +107,7 @@ void LinkLayerBefore(RoomLayers* r, CLayer* l, CLayer* before)
 
 void UnlinkElement(CLayer* layer, CLayerElement* e)
 {
+    ++Layer_ListChanges;
     (e->previous ? e->previous->next : layer->first) = e->next;
     (e->next ? e->next->previous : layer->last) = e->previous;
     e->next = e->previous = nullptr;
@@ -112,6 +116,7 @@ void UnlinkElement(CLayer* layer, CLayerElement* e)
 
 void LinkElement(CLayer* layer, CLayerElement* e, bool atEnd)
 {
+    ++Layer_ListChanges;
     if (atEnd) {
         e->previous = layer->last;
         e->next = nullptr;

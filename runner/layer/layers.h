@@ -49,6 +49,7 @@ struct CLayer {
     int32_t count = 0;
     CLayer* next = nullptr;
     CLayer* previous = nullptr;
+    uint32_t drawnPass = 0;  // the draw pass that last visited it
 };
 
 // One record serves every kind; the fields a kind does not use keep their
@@ -86,6 +87,7 @@ struct CLayerElement {
     uint32_t mask = 0x7FFFFFFF;
     // particle system
     int32_t system = -1;
+    uint32_t drawnPass = 0;
 };
 
 using LayerIdMap = RobinHoodMap<int32_t, CLayer*, RobinHoodIntKey>;
@@ -110,6 +112,9 @@ extern int32_t Layer_NextElementId;
 // While set, every layer draws at the forced depth instead of its own.
 extern uint8_t Layer_ForceDepth;
 extern int32_t Layer_ForcedDepth;
+// Counts every link and unlink of layers and elements, so a walk can tell
+// that what it stands on may have gone.
+extern uint32_t Layer_ListChanges;
 
 // The room's layers, made on first use.
 RoomLayers* Room_Layers(CGameRoom* room);
