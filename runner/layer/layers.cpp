@@ -168,6 +168,15 @@ void DropIfEmptyDynamic(CGameRoom* room, CLayer* layer)
 
 }  // namespace
 
+CLayer* Layer_TakeRecord() { return g_Layers.Take(); }
+
+void Layer_GiveRecord(CLayer* layer)
+{
+    if (!layer) return;
+    FreeName(layer);
+    g_Layers.Give(layer);
+}
+
 RoomLayers* Room_Layers(CGameRoom* room)
 {
     if (!room) return nullptr;

@@ -3,6 +3,7 @@
 // room's lookups of layers and elements, and the binding of instances to
 // layers.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "runner/core/hashmap.h"
@@ -163,6 +164,24 @@ void Layer_MoveDeactivatedToEnd(CLayer* layer);
 // Once per frame in layer-format data: layers move by their speeds, sprite
 // and background elements animate, tilemaps step through their frames.
 void Room_UpdateLayers(CGameRoom* room);
+
+// A bare layer record from the pool (no id, not in a room), and its return.
+CLayer* Layer_TakeRecord();
+void Layer_GiveRecord(CLayer* layer);
+
+// Reads the layer list at `list` of room `roomIndex`'s record into the room
+// (the names and cells stay inside the data file). Damaged records are left
+// out with a "ROOM: room N: ..." line; false when any was.
+bool Layer_LoadRoomLayers(CGameRoom* room, const uint8_t* data, size_t dataSize, uint32_t list, uint32_t roomIndex);
+// The live room's layers from its template: elements keep their ids but come
+// in reverse order; tilemaps get their own cells and a fresh mask.
+void Layer_CopyRoomLayers(CGameRoom* target, const CGameRoom* source);
+class IBuffer;
+// One layer of a saved room, in the saved form.
+void Layer_WriteSaved(const CLayer* layer, IBuffer* buffer);
+// Reads one saved layer into the room; false (with a console line, the room
+// unchanged) when the buffer is damaged or ends early.
+bool Layer_ReadSaved(CGameRoom* room, IBuffer* buffer);
 
 // Tilemaps. Sizes whose cell count passes this are refused.
 constexpr int64_t kTilemapMaxCells = int64_t(1) << 24;

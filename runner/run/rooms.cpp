@@ -370,6 +370,11 @@ bool Room_LoadFromRecord(CGameRoom* room, const uint8_t* data, size_t dataSize, 
                        file.U32(e + 44, &t.colour);
                        room->tileEntries.push_back(t);
                    });
+    if (room->layerFormat >= 2) {
+        uint32_t list = 0;
+        file.U32(at + r::kLayerList, &list);
+        ok &= Layer_LoadRoomLayers(room, data, dataSize, list, index);
+    }
     return ok;
 }
 
@@ -409,6 +414,7 @@ void Room_CopyFrom(CGameRoom* room, const CGameRoom* src, bool clearFirst, bool 
     room->instanceEntries = src->instanceEntries;
     room->tileEntries = src->tileEntries;
     room->hasRecord = room->ownsRecord ? 1 : src->hasRecord;
+    Layer_CopyRoomLayers(room, src);
 
     if (fromRecord && src->hasRecord) {
         room->createdIds.clear();
