@@ -8,6 +8,7 @@
 #include "runner/core/console.h"
 #include "runner/core/thread.h"
 #include "runner/core/memory.h"
+#include "runner/layer/layer_draw.h"
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
 #include "runner/object/world.h"
@@ -398,7 +399,10 @@ void LayerElement_ReleaseRuntime(CLayerElement* element)
 {
     if (!element) return;
     if (element->kind == kLayerInstance) {
-        if (CInstance* i = element->instanceId >= 0 ? Instance_Find(element->instanceId) : nullptr) {
+        // Only the instance this element holds: another room's element of
+        // the same id names an instance it never bound.
+        CInstance* i = element->instance ? Instance_Find(element->instanceId) : nullptr;
+        if (i && i == element->instance) {
             i->on_layer = 0;
             i->layer = -1;
         }
@@ -576,6 +580,29 @@ void Layer_MoveDeactivatedToEnd(CLayer* layer)
         }
         e = previous;
     }
+}
+
+// ---- room start and end ----
+
+void Layer_RoomStart(CGameRoom* room)
+{
+    if (!Run_LayeredRooms || !room) return;
+    if (room->layers)
+        for (CLayer* l = room->layers->first; l; l = l->next)
+            for (CLayerElement* e = l->first; e; e = e->next) LayerElement_InitRuntime(room, l, e);
+    for (RoomList* list : {&room->activeInstances, &room->deactivatedInstances})
+        for (CInstance* i = list->head; i; i = i->next)
+            if (!i->marked) Layer_PlaceInstance(room, i);
+    if (room->layers)
+        for (CLayer* l = room->layers->first; l; l = l->next) Layer_MoveDeactivatedToEnd(l);
+}
+
+void Layer_RoomEnd(CGameRoom* room)
+{
+    if (room && room->layers)
+        for (CLayer* l = room->layers->first; l; l = l->next)
+            for (CLayerElement* e = l->first; e; e = e->next) LayerElement_ReleaseRuntime(e);
+    Layer_DeleteScriptInstance();
 }
 
 // ---- every frame ----

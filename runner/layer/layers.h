@@ -161,6 +161,11 @@ void Layer_UpdateInstanceDepth(CGameRoom* room, CInstance* instance);
 void Layer_UpdateInstanceOrder(CGameRoom* room, CInstance* instance);
 void Layer_MoveDeactivatedToEnd(CLayer* layer);
 
+// Room start binds the room's instance elements and places every other
+// instance; room end unbinds them (the layers stay for a persistent room).
+void Layer_RoomStart(CGameRoom* room);
+void Layer_RoomEnd(CGameRoom* room);
+
 // Once per frame in layer-format data: layers move by their speeds, sprite
 // and background elements animate, tilemaps step through their frames.
 void Room_UpdateLayers(CGameRoom* room);

@@ -481,6 +481,18 @@ CInstance* Room_CreateInstanceAtDepth(CGameRoom* room, float x, float y, int32_t
     return i;
 }
 
+CInstance* Room_CreateInstanceOnLayer(CGameRoom* room, float x, float y, int32_t object, CLayer* layer)
+{
+    auto* i = new CInstance(x, y, ++NextInstanceId, object, true);
+    i->depth = float(layer->depth);
+    Physics_BindObjectFixture(i);
+    RoomList_InsertByDepth(&room->activeInstances, i);
+    InstanceMap_Insert(&g_InstanceMap, i->id, i);
+    SpatialIndex_AddInstance(i);
+    Layer_AddInstance(room, layer, i);
+    return i;
+}
+
 int32_t Room_AddInstanceEntry(CGameRoom* room, int32_t x, int32_t y, int32_t object)
 {
     RoomInstanceEntry e;
