@@ -13,6 +13,7 @@
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
 #include "runner/object/world.h"
+#include "runner/particle/particle.h"
 #include "runner/run/room_change.h"
 #include "runner/run/rooms.h"
 #include "runner/run/run.h"
@@ -164,6 +165,48 @@ TEST_F(LayerHooks, RoomStartBindsElementsAndRoomEndReleasesThem)
     EXPECT_EQ(Layer_ScriptInstance, nullptr);
     // The element stays for the room's next start.
     EXPECT_EQ(l->count, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The systems' elements as a layer lists them.
+std::vector<int32_t> Systems(const CLayer* l)
+{
+    std::vector<int32_t> out;
+    for (const CLayerElement* e = l ? l->first : nullptr; e; e = e->next)
+        if (e->kind == kLayerParticleSystem) out.push_back(e->system);
+    return out;
+}
+
+TEST_F(LayerHooks, ParticleSystemsLiveOnLayers)
+{
+    CLayer* fx = Layer_Create(room, 30, "fx");
+    const int32_t onLayer = ParticleSystem_Create(fx->id, 0);
+    const int32_t kept = ParticleSystem_Create(-1, 1);
+    ASSERT_GE(onLayer, 0);
+    EXPECT_EQ(Systems(fx), (std::vector<int32_t>{onLayer}));
+    EXPECT_EQ(ParticleSystem_GetLayer(onLayer), fx->id);
+    EXPECT_EQ(Systems(Layer_FindByDepth(room, 0, false)), (std::vector<int32_t>{kept}));
+    EXPECT_EQ(ParticleSystem_Create(fx->id + 100, 0), -1) << "a layer the room lacks";
+
+    // A new depth takes the system to the layer of that whole depth.
+    ParticleSystem_SetDepth(kept, -7.6f);
+    EXPECT_EQ(Systems(Layer_FindByDepth(room, -7, false)), (std::vector<int32_t>{kept}));
+    EXPECT_EQ(Layer_FindByDepth(room, 0, false)->count, 0);
+    ParticleSystem_SetLayer(kept, fx->id);
+    EXPECT_EQ(Systems(fx), (std::vector<int32_t>{kept, onLayer}));
+
+    // Room end: elements go, systems made for the room go with them.
+    ParticleSystem_DetachAll();
+    EXPECT_TRUE(Systems(fx).empty());
+    EXPECT_FALSE(ParticleSystem_Exists(onLayer));
+    ASSERT_TRUE(ParticleSystem_Exists(kept));
+    ParticleSystem_AttachAll();
+    EXPECT_EQ(Systems(fx), (std::vector<int32_t>{kept}));
+    ParticleSystem_Destroy(kept);
+    EXPECT_TRUE(Systems(fx).empty());
 }
 
 }  // namespace
