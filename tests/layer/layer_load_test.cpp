@@ -368,3 +368,94 @@ TEST_F(SavedLayers, DamagedBuffersAreRefusedAndLeaveTheRoomAlone)
 }
 
 }  // namespace
+
+#include "tools/datafile/model.h"
+#include "tools/datafile/reader.h"
+#include "tools/datafile/writer.h"
+
+namespace {
+
+// A layered room as the builder writes it: one layer of each type.
+datafile::DataFileContent LayeredGame()
+{
+    datafile::DataFileContent content;
+    content.header.majorVersion = 2;
+    content.header.gameSpeed = 50;
+    datafile::Room room;
+    room.name = "rm_layers";
+    room.flags = 2u << 16;
+    datafile::RoomLayer back;
+    back.name = "Backdrop", back.id = 20, back.type = 1, back.depth = 400, back.sprite = 3;
+    back.colour = 0x80FF0000u, back.stretch = true;
+    datafile::RoomLayer things;
+    things.name = "Things", things.id = 21, things.type = 2, things.depth = 0, things.instanceIds = {100001, 100002};
+    datafile::RoomLayer assets;
+    assets.name = "Assets", assets.id = 22, assets.type = 3, assets.depth = 100;
+    for (int32_t s : {1, 2, 3}) {
+        datafile::RoomTile t;
+        t.background = s, t.width = 8, t.height = 8;
+        assets.tiles.push_back(t);
+    }
+    for (const char* n : {"S", "T"}) {
+        datafile::RoomLayerSprite s;
+        s.name = n, s.sprite = n[0] == 'S' ? 4 : 5, s.colour = 0xFF0000FFu;
+        assets.sprites.push_back(s);
+    }
+    datafile::RoomLayer tiles;
+    tiles.name = "Ground", tiles.id = 23, tiles.type = 4, tiles.depth = 200, tiles.tileset = 0;
+    tiles.cellsWide = 3, tiles.cellsHigh = 2, tiles.cells = {1, 2, 3, 4, 5, 0x10000006u};
+    room.layers = {back, things, assets, tiles};
+    content.rooms.push_back(room);
+    return content;
+}
+
+TEST_F(LayerLoad, BuilderMadeLayeredRoomsRoundTripAndLoad)
+{
+    const datafile::DataFileContent content = LayeredGame();
+    std::vector<uint8_t> file = datafile::WriteDataFile(content);
+    datafile::DecodedFile read;
+    ASSERT_TRUE(datafile::ReadDataFile(file.data(), file.size(), &read))
+        << (read.errors.empty() ? "" : read.errors.front());
+    ASSERT_EQ(read.content.rooms.size(), 1u);
+    EXPECT_EQ(read.content.header.majorVersion, 2u);
+    EXPECT_EQ(read.content.header.gameSpeed, 50.0f);
+    EXPECT_TRUE(read.content.rooms[0]->layers == content.rooms[0]->layers);
+
+    // The room chunk, read by the runner in place.
+    std::vector<datafile::Chunk> chunks;
+    std::string error;
+    ASSERT_TRUE(datafile::ListChunks(datafile::Reader(file.data(), file.size()), &chunks, &error)) << error;
+    Game_Data = file.data();
+    Game_DataSize = file.size();
+    bool found = false;
+    for (const datafile::Chunk& c : chunks)
+        if (c.tag == datafile::kTagROOM) {
+            found = true;
+            ASSERT_TRUE(Room_LoadChunk(file.data() + c.body, c.length, file.data()));
+        }
+    ASSERT_TRUE(found);
+    CGameRoom* loaded = Room_Get(0);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(LayerIds(loaded), (std::vector<int32_t>{21, 22, 23, 20}));
+    const CLayer* a = Layer_FindInRoom(loaded, 22);
+    EXPECT_EQ(Kinds(a), (std::vector<int32_t>{405, 404, 3, 2, 1}));
+    EXPECT_STREQ(a->first->name, "T");
+    EXPECT_TRUE(Memory_IsStatic(a->name));
+    const LayerBackgroundData* b = Layer_FindInRoom(loaded, 20)->first->settings;
+    EXPECT_EQ(b->blend, 0x0000FFu);
+    EXPECT_TRUE(b->stretch);
+    EXPECT_EQ(Layer_FindInRoom(loaded, 23)->first->tiles[5], 0x10000006u);
+
+    // The live room: elements reversed, the tilemap's own cells and mask.
+    copy = new CGameRoom();
+    Layer_FindInRoom(loaded, 23)->first->mask = 0x7FFFF;
+    Room_CopyFrom(copy, loaded, false, false);
+    EXPECT_EQ(LayerIds(copy), LayerIds(loaded));
+    EXPECT_EQ(Kinds(Layer_FindInRoom(copy, 22)), (std::vector<int32_t>{1, 2, 3, 404, 405}));
+    const CLayerElement* map = Layer_FindInRoom(copy, 23)->first;
+    EXPECT_EQ(map->mask, 0x7FFFFFFFu);
+    EXPECT_NE(map->tiles, Layer_FindInRoom(loaded, 23)->first->tiles);
+    Room_FreeAll();
+}
+
+}  // namespace
