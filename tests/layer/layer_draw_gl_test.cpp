@@ -71,6 +71,20 @@ protected:
         set->tileCount = 2;
         set->tileIds = kTileIds;
 
+        // The same strip as a trimmed page entry: its full image had four
+        // more clear columns on the right, so its tiles are drawn as parts.
+        const int page = Texture_CreateFromData(20, 4, px.data(), int(px.size() * 4));
+        trimmedEntry_ = TPageEntry{0, 0, 20, 4, 0, 0, 20, 4, 24, 4, int16_t(page)};
+        trimmed_ = Background_AddEmpty();
+        CBackground* t = Background_Data(trimmed_);
+        t->width = 24, t->height = 4;
+        t->entry = &trimmedEntry_;
+        t->tileWidth = t->tileHeight = 4;
+        t->columns = 5;
+        t->framesPerTile = 4;
+        t->tileCount = 2;
+        t->tileIds = kTileIds;
+
         // halves: 8 x 4, red on the left, green on the right.
         CBitmap32 halves(8, 4, 0);
         for (int y = 0; y < 4; ++y)
@@ -116,11 +130,11 @@ protected:
         Layer_DrawAll(rect);
     }
     // A one-cell tilemap at (8, 8) on a fresh layer.
-    CLayerElement* OneCellMap(uint32_t cell)
+    CLayerElement* OneCellMap(uint32_t cell, int32_t set = -1)
     {
         CLayer* layer = Layer_Create(&room_, 0, "tiles");
         CLayerElement* t = LayerElement_New(kLayerTilemap);
-        t->tileset = tileset_;
+        t->tileset = set >= 0 ? set : tileset_;
         EXPECT_TRUE(Tilemap_Resize(t, 1, 1));
         t->tiles[0] = cell;
         t->x = t->y = 8;
@@ -129,7 +143,8 @@ protected:
     }
 
     CGameRoom room_;
-    int32_t tileset_ = -1, halves_ = -1;
+    int32_t tileset_ = -1, halves_ = -1, trimmed_ = -1;
+    TPageEntry trimmedEntry_{};
 };
 
 TEST_F(LayerDrawGlTest, CellBitsTurnTheTileImage)
@@ -146,16 +161,19 @@ TEST_F(LayerDrawGlTest, CellBitsTurnTheTileImage)
         {1 | kTileFlip | kTileRotate, 8, 8},
         {1 | kTileMirror | kTileFlip, 10, 10},
     };
-    for (const auto& c : cases) {
-        Layer_ClearRoom(&room_);
-        Clear();
-        OneCellMap(c.cell);
-        DrawAll();
-        const auto px = Screen();
-        EXPECT_EQ(Mask(px, kW, kH, kRed), RectMask(kW, kH, c.x0, c.y0, c.x0 + 2, c.y0 + 2)) << std::hex << c.cell;
-        // The rest of the tile stays blue: 12 of its 16 pixels.
-        EXPECT_EQ(std::count(px.begin(), px.end(), kBlue), 12) << std::hex << c.cell;
-    }
+    // Cut by texture coordinates, and drawn as parts of a trimmed entry.
+    for (const int32_t set : {tileset_, trimmed_})
+        for (const auto& c : cases) {
+            Layer_ClearRoom(&room_);
+            Clear();
+            OneCellMap(c.cell, set);
+            DrawAll();
+            const auto px = Screen();
+            EXPECT_EQ(Mask(px, kW, kH, kRed), RectMask(kW, kH, c.x0, c.y0, c.x0 + 2, c.y0 + 2))
+                << std::hex << c.cell << " set " << set;
+            // The rest of the tile stays blue: 12 of its 16 pixels.
+            EXPECT_EQ(std::count(px.begin(), px.end(), kBlue), 12) << std::hex << c.cell << " set " << set;
+        }
 }
 
 TEST_F(LayerDrawGlTest, GlobalMaskDropsTheOrientationBits)
