@@ -1,5 +1,6 @@
 // The layer draw walk while draw events change the very layers and elements
 // it stands on.
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,10 +16,14 @@
 #include "runner/object/world_standin.h"
 #include "runner/code/builtins.h"
 #include "runner/run/codetable.h"
+#include "runner/run/datafile_format.h"
 #include "runner/run/game_data.h"
 #include "runner/run/object_table.h"
 #include "runner/run/rooms.h"
 #include "runner/run/run.h"
+#include "runner/run/scripts.h"
+#include "tools/datafile/model.h"
+#include "tools/datafile/writer.h"
 
 namespace {
 
@@ -45,7 +50,25 @@ void WreckerDraw(CInstance* self, CInstance*)
 }
 void PlainDraw(CInstance* self, CInstance*) { g_Drawn.push_back(self->id); }
 
-const CodeEntry kEntries[] = {{"wreck", WreckerDraw}, {"plain", PlainDraw}};
+// Layer scripts note what they see as negative entries: -(event object),
+// then the event type and number; the begin script may remove its layer.
+bool g_BeginWrecks = false;
+void NoteEvent(CInstance* self)
+{
+    g_Drawn.push_back(-Event_CurrentObject);
+    g_Drawn.push_back(Event_CurrentType * 100 + Event_CurrentNumber);
+    EXPECT_EQ(self, Layer_ScriptInstance);
+}
+void BeginScript(CInstance* self, CInstance*, Value*, int, Value**)
+{
+    NoteEvent(self);
+    if (g_BeginWrecks) Layer_Destroy(Run_CurrentRoom, Event_CurrentObject);
+}
+void EndScript(CInstance* self, CInstance*, Value*, int, Value**) { NoteEvent(self); }
+EventBody* AsEntry(ScriptBody* body) { return reinterpret_cast<EventBody*>(reinterpret_cast<void (*)()>(body)); }
+
+const CodeEntry kEntries[] = {
+    {"wreck", WreckerDraw}, {"plain", PlainDraw}, {"begin", AsEntry(BeginScript)}, {"end", AsEntry(EndScript)}};
 ScriptFrame* g_Frames = nullptr;
 
 class LayerWalk : public ErrorFixture {
@@ -56,7 +79,7 @@ protected:
         World_StandInClear();
         World_StandIn().objects = {{"wrecker"}, {"plain"}};
         Object_RebuildLists();
-        table_.codeEntryCount = 2;
+        table_.codeEntryCount = 4;
         table_.codeEntries = kEntries;
         table_.scriptFrameHead = &g_Frames;
         g_CodeTable = &table_;
@@ -76,6 +99,10 @@ protected:
         delete Run_CurrentRoom;
         Run_CurrentRoom = nullptr;
         Run_LayeredRooms = false;
+        Layer_DeleteScriptInstance();
+        Script_Init();
+        Game_Data = nullptr;
+        Game_DataSize = 0;
         World_StandInClear();
         g_CodeTable = nullptr;
         Code_IsCompiled = savedCompiled_;
@@ -99,9 +126,73 @@ protected:
         Layer_DrawAll(rect);
     }
 
+    // Scripts 0 and 1 run the begin and end bodies.
+    void LoadScripts()
+    {
+        datafile::DataFileContent content;
+        content.scripts = {datafile::Script{"scr_begin", 2}, datafile::Script{"scr_end", 3}};
+        file_ = datafile::WriteDataFile(content);
+        Game_Data = file_.data();
+        Game_DataSize = file_.size();
+        std::vector<datafile::Chunk> chunks;
+        std::string error;
+        ASSERT_TRUE(datafile::ListChunks(datafile::Reader(file_.data(), file_.size()), &chunks, &error)) << error;
+        for (const datafile::Chunk& c : chunks)
+            if (c.tag == datafile::kTagSCPT) ASSERT_TRUE(Script_LoadChunk(file_.data() + c.body, c.length, file_.data()));
+        ASSERT_TRUE(Script_Prepare());
+        ASSERT_TRUE(Script_Exists(1));
+    }
+
     CodeTable table_{};
     bool savedCompiled_ = false;
+    std::vector<uint8_t> file_;
 };
+
+TEST_F(LayerWalk, LayerScriptsRunAroundTheirElementsWithTheLayerAsEventObject)
+{
+    LoadScripts();
+    CGameRoom* room = Run_CurrentRoom;
+    CLayer* deep = Layer_Create(room, 10, "deep");
+    CLayer* front = Layer_Create(room, 0, "front");
+    deep->beginScript = 0;
+    deep->endScript = 1;
+    Layer_EnsureScriptInstance();
+    CInstance* a = On(deep, 1);
+    CInstance* b = On(front, 1);
+    Event_CurrentObject = 7, Event_CurrentType = 3, Event_CurrentNumber = 2;
+    g_BeginWrecks = false;
+    DrawAll();
+    EXPECT_EQ(g_Drawn, (std::vector<int32_t>{-deep->id, 800, a->id, -deep->id, 800, b->id}));
+    EXPECT_EQ(Event_CurrentObject, 7);
+    EXPECT_EQ(Event_CurrentType, 3);
+    EXPECT_EQ(Event_CurrentNumber, 2);
+
+    // Without the script instance no layer script runs.
+    g_Drawn.clear();
+    Layer_DeleteScriptInstance();
+    DrawAll();
+    EXPECT_EQ(g_Drawn, (std::vector<int32_t>{a->id, b->id}));
+}
+
+TEST_F(LayerWalk, ABeginScriptThatDestroysItsLayerEndsThatLayerOnly)
+{
+    LoadScripts();
+    CGameRoom* room = Run_CurrentRoom;
+    CLayer* deep = Layer_Create(room, 10, "deep");
+    CLayer* front = Layer_Create(room, 0, "front");
+    const int32_t deepId = deep->id;
+    deep->beginScript = 0;
+    deep->endScript = 1;
+    Layer_EnsureScriptInstance();
+    CInstance* a = On(deep, 1);
+    CInstance* b = On(front, 1);
+    g_BeginWrecks = true;
+    DrawAll();
+    g_BeginWrecks = false;
+    EXPECT_EQ(g_Drawn, (std::vector<int32_t>{-deepId, 800, b->id}));
+    EXPECT_TRUE(a->marked);
+    EXPECT_EQ(Layer_FindInRoom(room, deepId), nullptr);
+}
 
 TEST_F(LayerWalk, AnEventThatDestroysItsOwnLayerLeavesTheWalkOnTheNextLayer)
 {
