@@ -4,14 +4,13 @@
 #include <cstdint>
 
 struct CBackground;
+struct CInstance;
 struct CLayer;
 struct CLayerElement;
 struct PlatformTexture;
-struct TPageEntry;
 
 // Self and other of layer begin and end scripts; made when a layer first
 // gets a script, deleted at room end.
-struct CInstance;
 extern CInstance* Layer_ScriptInstance;
 void Layer_EnsureScriptInstance();
 void Layer_DeleteScriptInstance();
@@ -24,7 +23,6 @@ void Layer_DrawAll(const int32_t rect[4]);
 void Layer_RunScript(int32_t layerId, int32_t script, int32_t type, int32_t number);
 
 void LayerElement_DrawBackground(const int32_t rect[4], CLayer* layer, CLayerElement* element);
-void LayerElement_DrawOldTiles(const int32_t rect[4], CLayer* layer, CLayerElement* element);
 void LayerElement_DrawSprite(const int32_t rect[4], CLayer* layer, CLayerElement* element);
 void LayerElement_DrawTile(const int32_t rect[4], CLayer* layer, CLayerElement* element);
 // From a layer the position is the tilemap's plus the layer offsets and the

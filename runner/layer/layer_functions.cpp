@@ -155,10 +155,16 @@ const LayerField kLayerFields[] = {
     {"layer_vspeed", "layer_get_vspeed", 0, [](CLayer* l, const Value* a) { l->vspeed = Arg_GetFloat(a, 1); },
      [](const CLayer* l) { return double(l->vspeed); }},
     {"layer_script_begin", "layer_get_script_begin", -1,
-     [](CLayer* l, const Value* a) { l->beginScript = Arg_GetInt32(a, 1); if (l->beginScript != -1) Layer_EnsureScriptInstance(); },
+     [](CLayer* l, const Value* a) {
+         l->beginScript = Arg_GetInt32(a, 1);
+         if (l->beginScript != -1) Layer_EnsureScriptInstance();
+     },
      [](const CLayer* l) { return double(l->beginScript); }},
     {"layer_script_end", "layer_get_script_end", -1,
-     [](CLayer* l, const Value* a) { l->endScript = Arg_GetInt32(a, 1); if (l->endScript != -1) Layer_EnsureScriptInstance(); },
+     [](CLayer* l, const Value* a) {
+         l->endScript = Arg_GetInt32(a, 1);
+         if (l->endScript != -1) Layer_EnsureScriptInstance();
+     },
      [](const CLayer* l) { return double(l->endScript); }},
     {"layer_shader", "layer_get_shader", -1, [](CLayer* l, const Value* a) { l->shader = Arg_GetInt32(a, 1); },
      [](const CLayer* l) { return double(l->shader); }},

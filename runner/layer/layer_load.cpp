@@ -18,7 +18,12 @@ namespace {
 
 // ---- the data file's layer records ----
 
-enum RoomLayerType : int32_t { kRoomLayerBackground = 1, kRoomLayerInstances = 2, kRoomLayerAssets = 3, kRoomLayerTiles = 4 };
+enum RoomLayerType : int32_t {
+    kRoomLayerBackground = 1,
+    kRoomLayerInstances = 2,
+    kRoomLayerAssets = 3,
+    kRoomLayerTiles = 4,
+};
 
 constexpr size_t kLayerHeader = 36;
 constexpr size_t kBackgroundPart = 40;

@@ -129,7 +129,9 @@ protected:
     static std::vector<int32_t> Kinds(const CLayer* l)
     {
         std::vector<int32_t> out;
-        for (const CLayerElement* e = l->first; e; e = e->next) out.push_back(e->kind == kLayerTile ? e->sprite : e->kind * 100 + e->sprite);
+        // Tiles by their sprite; other kinds as kind * 100 + sprite.
+        for (const CLayerElement* e = l->first; e; e = e->next)
+            out.push_back(e->kind == kLayerTile ? e->sprite : e->kind * 100 + e->sprite);
         return out;
     }
     std::vector<int32_t> LayerIds(const CGameRoom* r) const

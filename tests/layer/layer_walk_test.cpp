@@ -138,7 +138,8 @@ protected:
         std::string error;
         ASSERT_TRUE(datafile::ListChunks(datafile::Reader(file_.data(), file_.size()), &chunks, &error)) << error;
         for (const datafile::Chunk& c : chunks)
-            if (c.tag == datafile::kTagSCPT) ASSERT_TRUE(Script_LoadChunk(file_.data() + c.body, c.length, file_.data()));
+            if (c.tag == datafile::kTagSCPT)
+                ASSERT_TRUE(Script_LoadChunk(file_.data() + c.body, c.length, file_.data()));
         ASSERT_TRUE(Script_Prepare());
         ASSERT_TRUE(Script_Exists(1));
     }

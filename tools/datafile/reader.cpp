@@ -518,7 +518,8 @@ private:
             r->pixelsToMetres = F32(at + room::kPixelsToMetres);
         }
         if (room::LayerFormat(r->flags) >= 2)
-            ReadEntries(U32(at + room::kLayerList), 36, &r->layers, [this](size_t e, RoomLayer* l) { ReadRoomLayer(e, l); });
+            ReadEntries(U32(at + room::kLayerList), 36, &r->layers,
+                        [this](size_t e, RoomLayer* l) { ReadRoomLayer(e, l); });
     }
 
     std::string NameAt(size_t at) const
