@@ -62,6 +62,13 @@ void tsl_Object_boot_probe_Create_0(CInstance* self_, CInstance* other_)
     Note(self_, "surface alpha=" + Text(alpha) + " red=" + Text(double(uint32_t(pixel.real()) & 0xFF)));
 }
 
+// Counts its steps afresh in every room.
+void tsl_Object_boot_probe_Other_4(CInstance* self_, CInstance* other_)
+{
+    Script s(self_, other_, __func__);
+    s.my(var::steps) = 0;
+}
+
 void tsl_Object_boot_probe_Step_1(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
@@ -124,10 +131,7 @@ void tsl_Object_boot_probe_Step_2(CInstance* self_, CInstance* other_)
                     " play=" + Text(s.script(tsl_Script_get_save, "play_time", 0)));
     if (room != rm::init_room) {
         Note(self_, "pause_type=" + Text(s.global(gvar::pause_type)));
-        if (step == kStageSteps) {
-            s.my(var::steps) = 0;
-            s.call(fn_room_goto_next);
-        }
+        if (step == kStageSteps) s.call(fn_room_goto_next);
     }
 }
 
