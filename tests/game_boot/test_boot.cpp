@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "runner/graphics/image_codecs.h"
 #include "runner/input/input_state.h"
 #include "runner/input/io.h"
 
@@ -377,6 +378,88 @@ TEST_F(Boot, StageRoomsGetTheirDrawersAndTheLastRoomEndsTheGame)
     EXPECT_EQ(runGrew, steps);
     EXPECT_GE(playGrew, 4);
     EXPECT_LE(playGrew, 6) << "only the stage room's steps count as play";
+}
+
+}  // namespace
+
+namespace {
+
+// The window's picture of a frame the harness saved, as 0xRRGGBB pixels.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF; }
+    // The brightest channel anywhere.
+    int Brightest(int* bx, int* by) const
+    {
+        int best = -1;
+        for (int y = 0; y < height; y += 2)
+            for (int x = 0; x < width; x += 2) {
+                const uint32_t c = At(x, y);
+                const int v = std::max({int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)});
+                if (v > best) best = v, *bx = x, *by = y;
+            }
+        return best;
+    }
+};
+
+Picture Decode(const std::string& png)
+{
+    Picture p;
+    uint32_t* pixels = PNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &p.width, &p.height, false);
+    if (pixels) p.pixels.assign(pixels, pixels + size_t(p.width) * size_t(p.height));
+    std::free(pixels);
+    return p;
+}
+
+int Channel(uint32_t c) { return std::max({int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)}); }
+
+TEST_F(Boot, TheLogoFadesInAndOut)
+{
+    // Frame n is drawn with the logo's alarm at 180 - n.
+    std::map<int, Picture> shots;
+    for (int frame : {50, 80, 100, 130, 170}) {
+        const Trace t = Run(PLAY_GAME, frame, {"--shot", std::to_string(frame)});
+        ASSERT_EQ(t.exitCode, 0);
+        shots[frame] = Decode(ReadFile("frame" + std::to_string(frame) + ".png"));
+        ASSERT_EQ(shots[frame].width, 960) << frame;
+    }
+    int x = 0, y = 0;
+    const int full = shots[100].Brightest(&x, &y);
+    ASSERT_GT(full, 100) << "the logo is drawn whole at alarm 80";
+    EXPECT_GT(x, 240);
+    EXPECT_LT(x, 720);
+    EXPECT_EQ(Channel(shots[80].At(x, y)), full) << "and at alarm 100";
+    for (int half : {50, 130}) EXPECT_NEAR(Channel(shots[half].At(x, y)), full / 2.0, 3) << "alarm " << 180 - half;
+    EXPECT_EQ(Channel(shots[170].At(x, y)), 0) << "not yet at alarm 10";
+}
+
+TEST_F(Boot, ScreenshotsTakeTheFirstFreeNameAndFlash)
+{
+    const Trace t = Run(PLAY_GAME, 12, {"--press", "5:80,7:80"});
+    ASSERT_EQ(t.exitCode, 0);
+    std::vector<std::string> names;
+    const std::string found = folder_ + "/found.txt";
+    std::system(("find '" + folder_ + "' -path '*scrshot/*' -name '*.png' -printf '%f\\n' | sort > '" + found + "'").c_str());
+    std::ifstream in(found);
+    for (std::string line; std::getline(in, line);) names.push_back(line);
+    ASSERT_EQ(names.size(), 2u);
+    // 2024-03-07_090502.png: the date, an underscore and the time.
+    ASSERT_EQ(names[0].size(), 21u) << names[0];
+    EXPECT_EQ(names[0][4], '-');
+    EXPECT_EQ(names[0][10], '_');
+    const std::string stem = names[0].substr(0, 17);
+    if (names[1].substr(0, 17) == stem) EXPECT_EQ(names[1], stem + "_1.png") << "the same second";
+
+    // The flash: white at 0.5 in the frame of the shot, fading by 0.1 a frame.
+    const std::pair<int, int> flashes[] = {{5, 127}, {6, 102}, {7, 127}, {8, 102}, {10, 51}, {11, 25}, {12, 0}};
+    for (const auto& [frame, level] : flashes) {
+        const Trace f = Run(PLAY_GAME, frame, {"--press", "5:80,7:80", "--shot", std::to_string(frame)});
+        ASSERT_EQ(f.exitCode, 0);
+        const Picture p = Decode(ReadFile("frame" + std::to_string(frame) + ".png"));
+        ASSERT_EQ(p.width, 960);
+        EXPECT_NEAR(Channel(p.At(10, 10)), level, 2) << "frame " << frame;
+    }
 }
 
 }  // namespace
