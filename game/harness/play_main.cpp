@@ -1,6 +1,6 @@
 // play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY[,FRAME:KEY...]]
 //      [--joystick FRAME:BUTTON[,FRAME:BUTTON...]] [--save FRAME] [--load FRAME] [--shot FRAME]
-//      [--restart FRAME]
+//      [--restart FRAME] [--audio]
 //      [RUNNER_OPTION...]]
 //
 // Runs the game with a fixed clock and random seed for at most FRAMES frames
@@ -24,6 +24,8 @@
 //
 // --restart asks for a game restart at the start of its frame, as
 // game_restart does (the restart happens between frames).
+//
+// --audio runs the game with its audio on (the default is -noaudio).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -198,7 +200,7 @@ int main(int argc, char** argv)
 {
     if (argc < 3) {
         std::fprintf(stderr, "usage: play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY,...] [--joystick FRAME:BUTTON,...] "
-                     "[--save FRAME] [--load FRAME] [--shot FRAME] [--restart FRAME] [RUNNER_OPTION...]]\n");
+                     "[--save FRAME] [--load FRAME] [--shot FRAME] [--restart FRAME] [--audio] [RUNNER_OPTION...]]\n");
         return 2;
     }
     char* end = nullptr;
@@ -256,6 +258,10 @@ int main(int argc, char** argv)
             continue;
         }
         const std::string option = argv[k];
+        if (option == "--audio") {
+            std::erase(args, std::string("-noaudio"));
+            continue;
+        }
         if (option == "--save" || option == "--load" || option == "--shot" || option == "--restart") {
             long* frame = option == "--save"  ? &g_SaveFrame
                           : option == "--load" ? &g_LoadFrame

@@ -15,6 +15,7 @@ constexpr int kSoundRequestFirst = 10;
 constexpr int kSoundRequestLast = 13;
 constexpr int kLookupStep = 20;
 constexpr int kStageSteps = 5;
+constexpr int kFullScreenStep = 30;
 
 std::string Text(const Val& v)
 {
@@ -27,6 +28,42 @@ void Note(CInstance* self, const std::string& what) { Game_Note(what.c_str(), se
 
 bool Fast() { return std::getenv("BOOT_PROBE_FPS") != nullptr; }
 
+// Once both groups have loaded: the music scripts against the audio engine.
+void Music(Script& s)
+{
+    if (Val(s.my(var::music_steps)) < Val(0)) {
+        if (s.call(fn_audio_group_is_loaded, agrp::se) && s.call(fn_audio_group_is_loaded, agrp::bgm))
+            s.my(var::music_steps) = 0;
+        return;
+    }
+    s.my(var::music_steps) += 1;
+    const int t = Val(s.my(var::music_steps)).i32();
+    const Val playing = s.global(gvar::playing_bgm);
+    if (t == 1) {
+        Note(s.self, "music gain se=" + Text(s.call(fn_audio_sound_get_gain, snd::se_cursor)) +
+                         " bgm=" + Text(s.call(fn_audio_sound_get_gain, snd::bgm_title)));
+        s.script(tsl_Script_play_bgm, snd::bgm_title);
+        Note(s.self, "music started voice=" + Text(s.global(gvar::playing_bgm)) +
+                         " playing=" + Text(s.call(fn_audio_is_playing, snd::bgm_title)));
+    } else if (t == 2) {
+        s.script(tsl_Script_play_bgm, snd::bgm_title);
+        Note(s.self, "music again same=" + Text(Val(s.global(gvar::playing_bgm)) == playing ? 1 : 0) +
+                         " playing=" + Text(s.call(fn_audio_is_playing, snd::bgm_title)));
+    } else if (t == 3) {
+        s.script(tsl_Script_play_bgm, snd::bgm_over, 0);
+        Note(s.self, "music once title=" + Text(s.call(fn_audio_is_playing, snd::bgm_title)) +
+                         " over=" + Text(s.call(fn_audio_is_playing, snd::bgm_over)) +
+                         " new=" + Text(Val(s.global(gvar::playing_bgm)) == playing ? 0 : 1));
+        s.call(fn_audio_stop_sound, s.global(gvar::playing_bgm));
+    } else if (t == 5) {
+        s.script(tsl_Script_resume_bgm);
+        Note(s.self, "music resumed over=" + Text(s.call(fn_audio_is_playing, snd::bgm_over)) +
+                         " kept=" + Text(Val(s.global(gvar::playing_bgm)) == playing ? 1 : 0));
+        s.script(tsl_Script_stop_bgm);
+        Note(s.self, "music stopped voice=" + Text(s.global(gvar::playing_bgm)));
+    }
+}
+
 // The probe's steps in the current room.
 int Steps(Script& s) { return Val(s.my(var::steps)).i32(); }
 }  // namespace
@@ -35,6 +72,7 @@ void tsl_Object_boot_probe_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     s.my(var::steps) = 0;
+    s.my(var::music_steps) = -1;
     std::string tables = "laserlist";
     for (int i : {0, 5}) {
         const Val table = Val(s.global(gvar::laserlist)[i]);
@@ -126,6 +164,14 @@ void tsl_Object_boot_probe_Step_2(CInstance* self_, CInstance* other_)
             s.script(tsl_Script_stop_bgm);
             Note(self_, "bgm stopped playing=" + Text(s.global(gvar::playing_bgm)));
         }
+    }
+    if (room == rm::init_room) {
+        if (step == kFullScreenStep) s.call(fn_window_set_fullscreen, 1);
+        if (step == kFullScreenStep + 2) s.call(fn_window_set_fullscreen, 0);
+        if (step == kFullScreenStep + 1 || step == kFullScreenStep + 3)
+            Note(self_, "fullscreen window=" + Text(s.call(fn_window_get_fullscreen)) +
+                            " saved=" + Text(s.of(obj::savedata, var::full_screen)));
+        Music(s);
     }
     Note(self_, "time run=" + Text(s.script(tsl_Script_get_save, "run_time", 0)) +
                     " play=" + Text(s.script(tsl_Script_get_save, "play_time", 0)));

@@ -463,3 +463,49 @@ TEST_F(Boot, ScreenshotsTakeTheFirstFreeNameAndFlash)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Boot, FullScreenIsMirroredIntoTheSettings)
+{
+    const Trace t = Run(PLAY_BOOT, 35);
+    ASSERT_EQ(t.exitCode, 0);
+    const auto notes = t.Notes("fullscreen");
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(Fields(notes[0]).at("window"), "1");
+    EXPECT_EQ(Fields(notes[0]).at("saved"), "1") << "full screen seen within a step";
+    EXPECT_EQ(Fields(notes[1]).at("window"), "0");
+    EXPECT_EQ(Fields(notes[1]).at("saved"), "0");
+}
+
+TEST_F(Boot, MusicThroughTheAudioEngine)
+{
+    const Trace t = Run(PLAY_BOOT, 170, {"--audio"});
+    ASSERT_EQ(t.exitCode, 0);
+    auto one = [&](const std::string& prefix) {
+        const auto notes = t.Notes(prefix);
+        EXPECT_EQ(notes.size(), 1u) << prefix;
+        return notes.empty() ? std::map<std::string, std::string>{} : Fields(notes[0]);
+    };
+    const auto gain = one("music gain");
+    ASSERT_FALSE(gain.empty()) << "the audio groups never loaded";
+    // Default volumes 14 and 16: gains 0.7 and 0.8.
+    EXPECT_EQ(gain.at("se"), "0.7");
+    EXPECT_EQ(gain.at("bgm"), "0.8");
+    const auto started = one("music started");
+    EXPECT_EQ(started.at("playing"), "1");
+    EXPECT_GE(std::stod(started.at("voice")), 400000);
+    const auto again = one("music again");
+    EXPECT_EQ(again.at("same"), "1") << "music already playing is left alone";
+    EXPECT_EQ(again.at("playing"), "1");
+    const auto once = one("music once");
+    EXPECT_EQ(once.at("title"), "0") << "the group's music is stopped first";
+    EXPECT_EQ(once.at("over"), "1");
+    EXPECT_EQ(once.at("new"), "1");
+    const auto resumed = one("music resumed");
+    EXPECT_EQ(resumed.at("over"), "0") << "an ended voice is not resumed";
+    EXPECT_EQ(resumed.at("kept"), "1") << "its id stays";
+    EXPECT_EQ(one("music stopped").at("voice"), "-4");
+}
+
+}  // namespace
