@@ -33,6 +33,9 @@
 // - `with` is a loop: for (CInstance* it : s.with(target)) { ... } runs with
 //   s.self and s.other switched and puts them back after, also on break.
 //
+// - Game_CallHook, when set (only the play harness sets it), sees every
+//   builtin call that game code makes, before the call.
+//
 // Each Script links its function's frame into the call stack that error
 // reports print, and unlinks it when the function returns.
 #pragma once
@@ -67,6 +70,10 @@
 #include "runner/run/function_game.h"
 #include "runner/sprite/sprite.h"
 
+// The builtin calls of game code, as they are made: name, argument count,
+// arguments. Null in the game itself.
+inline void (*Game_CallHook)(const char* name, int32_t argc, Value** args) = nullptr;
+
 // ---------------------------------------------------------------------------
 // Values
 
@@ -86,6 +93,14 @@ public:
         Value_SetUndefined(&v_);
         Value_SetString(&v_, text);
     }
+    static Val int64(int64_t i)
+    {
+        Val out;
+        out.v_.i64 = i;
+        out.v_.flags = 0;
+        out.v_.kind = KIND_INT64;
+        return out;
+    }
     explicit Val(const Value& v) { Value_Copy(&v_, &v); }
     Val(const Val& o) { Value_Copy(&v_, &o.v_); }
     Val& operator=(const Val& o)
@@ -103,8 +118,15 @@ public:
     uint32_t kind() const { return Value_Kind(&v_); }
     bool is_string() const { return kind() == KIND_STRING; }
     bool is_undefined() const { return kind() == KIND_UNDEFINED; }
+    // A number, 32- or 64-bit integer or bool: the kinds a number can equal.
+    bool is_number() const
+    {
+        const uint32_t k = kind();
+        return k == KIND_NUMBER || k == KIND_INT32 || k == KIND_INT64 || k == KIND_BOOL;
+    }
 
     double real() const { return Value_ToReal(mut()); }
+    int64_t i64() const { return Value_ToInt64(mut()); }
     int32_t i32() const { return Value_ToInt32(mut()); }
     explicit operator bool() const { return Value_ToBool(mut()); }
     // The text of a string value; null for other kinds.
@@ -454,11 +476,13 @@ public:
             return result;
         }
         if constexpr (sizeof...(A) == 0) {
+            if (Game_CallHook) Game_CallHook(f.name, 0, nullptr);
             VM_CallBuiltinById(self, other, result.get(), 0, f.id, nullptr);
         } else {
             Val values[] = {Val(args)...};
             Value* pointers[sizeof...(A)];
             for (size_t k = 0; k < sizeof...(A); ++k) pointers[k] = values[k].get();
+            if (Game_CallHook) Game_CallHook(f.name, int32_t(sizeof...(A)), pointers);
             VM_CallBuiltinById(self, other, result.get(), int32_t(sizeof...(A)), f.id, pointers);
         }
         return result;

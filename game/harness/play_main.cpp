@@ -26,14 +26,28 @@
 // game_restart does (the restart happens between frames).
 //
 // --audio runs the game with its audio on (the default is -noaudio).
+//
+// -watch EXPR (repeatable) adds "  watch EXPR VALUE" to every frame block:
+// global.NAME, or OBJECT.NAME on the object's first active instance, either
+// with [i] for an array element; the value as `string` writes it, undefined
+// when there is none. -calls PREFIX[,PREFIX...] writes "  call NAME ARG..."
+// for every builtin that game code calls whose name begins with a prefix,
+// as it is called.
 #include <cerrno>
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "game/notes.h"
+#include "game/script.h"
+#include "runner/code/array.h"
+#include "runner/object/objectbase.h"
+#include "runner/library/string_functions.h"
 #include "runner/graphics/bitmap.h"
 #include "runner/graphics/image_codecs.h"
 #include "runner/graphics/screen_capture.h"
@@ -115,6 +129,8 @@ void Note(const char* what, const CInstance* instance)
     std::fflush(g_Trace);
 }
 
+void WriteWatches();
+
 // The state after the last frame (or the room start before the first).
 void Snapshot()
 {
@@ -136,6 +152,7 @@ void Snapshot()
     for (const auto& [id, seen] : g_Seen)
         if (!now.count(id)) std::fprintf(g_Trace, "  destroyed %d %s\n", id, ObjectName(seen.object));
     for (const auto& [object, n] : counts) std::fprintf(g_Trace, "  count %s %d\n", ObjectName(object), n);
+    WriteWatches();
     std::fflush(g_Trace);
     g_Seen = std::move(now);
 }
@@ -154,6 +171,177 @@ void Shot()
     if (f) std::fclose(f);
     std::free(png);
     delete[] pixels;
+}
+
+// ---- -watch and -calls ----
+
+struct Watch {
+    std::string text;  // as given
+    int32_t index = ARRAY_INDEX_NONE;
+};
+std::vector<Watch> g_Watches;
+std::vector<std::string> g_CallPrefixes;
+
+// "global.NAME", "OBJECT.NAME", either with "[i]"; false when malformed.
+bool ParseWatch(const std::string& text, Watch* w)
+{
+    w->text = text;
+    const size_t dot = text.find('.');
+    if (dot == std::string::npos || dot == 0) return false;
+    std::string name = text.substr(dot + 1);
+    const size_t open = name.find('[');
+    if (open != std::string::npos) {
+        if (name.back() != ']') return false;
+        const std::string index = name.substr(open + 1, name.size() - open - 2);
+        char* end = nullptr;
+        errno = 0;
+        const long i = std::strtol(index.c_str(), &end, 10);
+        if (index.empty() || errno || *end || i < 0 || i >= ARRAY_ROW_STRIDE) return false;
+        w->index = int32_t(i);
+        name.resize(open);
+    }
+    // The names resolve against the loaded game, frame by frame.
+    return !name.empty();
+}
+
+std::string WatchObjectName(const Watch& w) { return w.text.substr(0, w.text.find('.')); }
+std::string WatchName(const Watch& w)
+{
+    std::string name = w.text.substr(w.text.find('.') + 1);
+    return name.substr(0, name.find('['));
+}
+
+bool DescendsFrom(int32_t object, int32_t ancestor)
+{
+    for (int guard = 0; object >= 0 && guard < 64; ++guard) {
+        if (object == ancestor) return true;
+        const CGameObject* o = Object_Find(object);
+        object = o ? o->parent_index : -1;
+    }
+    return false;
+}
+
+std::string TextOf(const Value* v)
+{
+    if (Value_Kind(v) == KIND_UNSET || Value_Kind(v) == KIND_UNDEFINED) return "undefined";
+    Value text;
+    Value_SetUndefined(&text);
+    String_OfValue(&text, v);
+    std::string out = Value_Kind(&text) == KIND_STRING && text.str ? text.str->text : "";
+    if (Value_NeedsFree(&text)) Value_Free(&text);
+    return out;
+}
+
+std::string WatchValue(const Watch& w)
+{
+    const std::string name = WatchName(w);
+    Value out;
+    Value_SetUndefined(&out);
+    bool found = false;
+    if (WatchObjectName(w) == "global") {
+        const int32_t slot = Variable_FindGlobalName(name.c_str());
+        if (slot >= 0 && g_GlobalObject) found = Value_ReadIndexed(&out, QXObjectBase_GetVarSlot(g_GlobalObject, slot), w.index);
+    } else if (Run_CurrentRoom) {
+        const int32_t object = Object_FindByName(WatchObjectName(w).c_str());
+        CInstance* first = nullptr;
+        for (CInstance* i = Run_CurrentRoom->activeInstances.head; i && object >= 0; i = i->next)
+            if (!i->marked && DescendsFrom(i->object_index, object)) {
+                first = i;
+                break;
+            }
+        if (first) {
+            const int32_t slot = Variable_FindName(name.c_str());
+            const int32_t builtin = slot < 0 ? Variable_FindBuiltin(name.c_str()) : -1;
+            if (slot >= 0) found = Value_ReadIndexed(&out, QXObjectBase_GetVarSlot(first, slot), w.index);
+            else if (builtin >= 0) found = Variable_Get(first, builtin, w.index, &out);
+        }
+    }
+    std::string text = found ? TextOf(&out) : "undefined";
+    if (Value_NeedsFree(&out)) Value_Free(&out);
+    return text;
+}
+
+void WriteWatches()
+{
+    for (const Watch& w : g_Watches) std::fprintf(g_Trace, "  watch %s %s\n", w.text.c_str(), WatchValue(w).c_str());
+}
+
+std::string Shortest(double d)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
+    return ec == std::errc() ? std::string(buffer, end) : "?";
+}
+
+// A text in double quotes, with its quotes, backslashes and line breaks
+// escaped so that a call stays on one line.
+std::string Quoted(const char* text)
+{
+    std::string out = "\"";
+    for (const char* c = text; *c; ++c) {
+        if (*c == '"' || *c == '\\') out += '\\';
+        if (*c == '\n') out += "\\n";
+        else if (*c == '\r') out += "\\r";
+        else out += *c;
+    }
+    return out + "\"";
+}
+
+std::string ArgumentText(const Value* v, int depth = 0)
+{
+    switch (Value_Kind(v)) {
+    case KIND_NUMBER:
+    case KIND_BOOL: return Shortest(v->real);
+    case KIND_INT32: return std::to_string(v->i32);
+    case KIND_INT64: return std::to_string(v->i64);
+    case KIND_STRING: return Quoted(v->str ? v->str->text : "");
+    case KIND_UNDEFINED: return "undefined";
+    case KIND_PTR: return "ptr";
+    case KIND_ARRAY: {
+        std::string out = "[";
+        const SharedArray* a = v->arr;
+        for (int32_t r = 0; a && depth < 4 && r < a->rowCount; ++r)
+            for (int32_t c = 0; c < a->rows[r].length; ++c)
+                out += (out.size() > 1 ? " " : "") + ArgumentText(&a->rows[r].items[c], depth + 1);
+        return out + "]";
+    }
+    default: return TextOf(v);
+    }
+}
+
+void Call(const char* name, int32_t argc, Value** args)
+{
+    if (!name) return;
+    bool wanted = false;
+    for (const std::string& p : g_CallPrefixes) wanted |= std::strncmp(name, p.c_str(), p.size()) == 0;
+    if (!wanted) return;
+    std::string line = std::string("  call ") + name;
+    for (int32_t k = 0; k < argc; ++k) line += " " + ArgumentText(args[k]);
+    std::fprintf(g_Trace, "%s\n", line.c_str());
+}
+
+// One of the two options at argv[k] (its value at k + 1); 0 when argv[k] is
+// neither, -1 when its value is malformed, else 2 (the words it took).
+int WatchOrCallsOption(int argc, char** argv, int k)
+{
+    const std::string option = argv[k];
+    if (option != "-watch" && option != "-calls") return 0;
+    if (k + 1 >= argc) return -1;
+    const std::string value = argv[k + 1];
+    if (option == "-watch") {
+        Watch w;
+        if (!ParseWatch(value, &w)) return -1;
+        g_Watches.push_back(w);
+        return 2;
+    }
+    for (size_t from = 0; from <= value.size();) {
+        const size_t comma = std::min(value.find(',', from), value.size());
+        if (comma == from) return -1;
+        g_CallPrefixes.push_back(value.substr(from, comma - from));
+        from = comma + 1;
+    }
+    Game_CallHook = Call;
+    return 2;
 }
 
 void FrameHook()
@@ -200,7 +388,8 @@ int main(int argc, char** argv)
 {
     if (argc < 3) {
         std::fprintf(stderr, "usage: play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY,...] [--joystick FRAME:BUTTON,...] "
-                     "[--save FRAME] [--load FRAME] [--shot FRAME] [--restart FRAME] [--audio] [RUNNER_OPTION...]]\n");
+                     "[--save FRAME] [--load FRAME] [--shot FRAME] [--restart FRAME] [--audio] [-watch EXPR]... "
+                     "[-calls PREFIX,...] [RUNNER_OPTION...]]\n");
         return 2;
     }
     char* end = nullptr;
@@ -241,6 +430,14 @@ int main(int argc, char** argv)
     Run_FrameStepHook = FrameHook;
     std::vector<std::string> args = {argv[0], "-noaudio"};
     for (int k = 4; k < argc; ++k) {
+        if (const int taken = WatchOrCallsOption(argc, argv, k)) {
+            if (taken < 0) {
+                std::fprintf(stderr, "play: -watch wants global.NAME or OBJECT.NAME, -calls PREFIX[,PREFIX...]\n");
+                return 2;
+            }
+            k += taken - 1;
+            continue;
+        }
         if (std::string(argv[k]) == "--press") {
             if (k + 1 >= argc || !ParsePresses(argv[k + 1], &g_Presses, 0, 255)) {
                 std::fprintf(stderr, "play: --press wants FRAME:KEY[,FRAME:KEY...]\n");

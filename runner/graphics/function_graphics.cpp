@@ -17,7 +17,8 @@ void Graphics_RegisterFunctions()
     Graphics_RegisterDisplayFunctions();
     Graphics_RegisterScreenSaveFunctions();
     Graphics_RegisterPrimitiveFunctions();
-    // The sprite-coordinate family: the sprite and background members come here.
+    // The sprite-coordinate family: the background members come here.
+    Sprite_RegisterTextureFunctions();
     Font_RegisterTextureFunctions();
     Text_RegisterFunctions();
     Sprite_RegisterDrawFunctions();

@@ -167,3 +167,5 @@ bool Graphics_GetSpriteArgs(CInstance* self, Value* args, CSprite** sprite, int3
 
 // The sprite-drawing builtins, in registration order.
 void Sprite_RegisterDrawFunctions();
+// sprite_get_texture and sprite_get_uvs.
+void Sprite_RegisterTextureFunctions();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game_names.h"
+#include "runner/background/background.h"
 #include "runner/object/game_object.h"
 #include "runner/object/path.h"
 #include "runner/run/codetable.h"
@@ -65,6 +66,33 @@ TEST_F(GameTables, FontsLoadAtTheirIndicesWithTheirGlyphs)
         EXPECT_EQ(font->glyphs[0]->character, ' ') << f;
         EXPECT_EQ(CFontZK_FindGlyph(font, 'A'), nullptr) << f;
     }
+}
+
+// Backgrounds and tile sets come through the chunk loop with their pictures.
+TEST_F(GameTables, BackgroundsLoadAtTheirIndicesWithTheirSizes)
+{
+    const struct {
+        int32_t index;
+        const char* name;
+        int width, height;
+    } cases[] = {
+        {bg::back_title, "back_title", 256, 256}, {bg::back_st4_a, "back_st4_a", 480, 512},
+        {bg::back_st7_b, "back_st7_b", 256, 128}, {bg::tile_st1, "tile_st1", 128, 128},
+        {bg::tile_st6, "tile_st6", 480, 256},     {bg::tile_st7, "tile_st7", 256, 128},
+        {bg::bg_half_black, "bg_half_black", 16, 16},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Background_Exists(c.index)) << c.name;
+        EXPECT_STREQ(Background_GetName(c.index), c.name);
+        EXPECT_EQ(Background_Find(c.name), c.index);
+        CBackground* b = Background_Data(c.index);
+        ASSERT_NE(b, nullptr) << c.name;
+        EXPECT_EQ(CBackground_GetWidth(b), c.width) << c.name;
+        EXPECT_EQ(CBackground_GetHeight(b), c.height) << c.name;
+        EXPECT_NE(CBackground_EnsurePageEntry(b), nullptr) << c.name << ": drawn from a texture page";
+    }
+    EXPECT_EQ(bg::tile_st7, 15);
+    EXPECT_FALSE(Background_Exists(bg::bg_half_black + 1)) << "seventeen in all";
 }
 
 TEST_F(GameTables, TheFixtureBringsItsOwnRooms)

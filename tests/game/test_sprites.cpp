@@ -230,20 +230,7 @@ TEST(GameSprites, SizesThatFormulasRead)
 // The texture-page pixels of one frame, as RGBA rows of its full size.
 datafile::RgbaImage Frame(const datafile::Sprite& s, int frame)
 {
-    const auto& pages = Game().file.content.pages;
-    static std::map<int, datafile::RgbaImage> decoded;
-    const datafile::PageEntry& e = pages.entries.at(s.frames.at(size_t(frame)));
-    datafile::RgbaImage& page = decoded[e.page];
-    if (page.rgba.empty()) {
-        EXPECT_TRUE(datafile::DecodePng(pages.pngs.at(size_t(e.page)).data(), pages.pngs[size_t(e.page)].size(), &page));
-    }
-    datafile::RgbaImage out{"", e.fullWidth, e.fullHeight, std::vector<uint8_t>(size_t(e.fullWidth) * e.fullHeight * 4)};
-    for (int y = 0; y < e.height; ++y)
-        for (int x = 0; x < e.width; ++x)
-            for (int c = 0; c < 4; ++c)
-                out.rgba[(size_t(y + e.yOffset) * size_t(e.fullWidth) + size_t(x + e.xOffset)) * 4 + size_t(c)] =
-                    page.rgba[(size_t(e.y + y) * size_t(page.width) + size_t(e.x + x)) * 4 + size_t(c)];
-    return out;
+    return game_test::EntryImage(size_t(s.frames.at(size_t(frame))));
 }
 
 int Ink(const datafile::RgbaImage& im)

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,6 +105,13 @@ TEST(PictureList, MistakesAreNamed)
         {{{"look", "glyphs"}, {"face", "a.ttf"}, {"chars", "A"}, {"first", 65}}, "chars must be a text, without first"},
         {{{"look", "glyphs"}, {"face", "a.ttf"}, {"chars", "\xC3\xA9"}}, "chars: holds only printable ASCII"},
         {{{"face", "a.ttf"}}, "face, chars, first and proportional belong to glyphs"},
+        {{{"resource", "tile"}}, "resource must be sprite or background"},
+        {{{"resource", "background"}, {"frames", 2}}, "a background has one frame and no origin"},
+        {{{"resource", "background"}, {"origin", {1, 1}}}, "a background has one frame and no origin"},
+        {{{"resource", "background"}, {"collision", "precise"}}, "collision belongs to sprites"},
+        {{{"cell", {2, 2}}}, "cell belongs to scenery"},
+        {{{"look", "ground"}, {"cell", {3, 2}}}, "cell must divide the size into whole cells"},
+        {{{"look", "ground"}, {"cell", {0, 2}}}, "cell must be two whole numbers 1..4096"},
     };
     for (const auto& c : cases) {
         json entry = good;
@@ -136,6 +145,102 @@ TEST(PictureList, TheFragmentNamesEveryFrameAndPassesTheSpriteFieldsOn)
               json::parse(R"([{"name": "s_ball", "frames": ["s_ball__0", "s_ball__1"], "origin_x": 10, "origin_y": 6,
                                "collision": "box", "bbox": "full"}])"));
     EXPECT_FALSE(fragment["sprites"][0].contains("index")) << "the index comes from the sprite table";
+}
+
+TEST(PictureList, BackgroundsGoToTheFragmentAsOneImageEach)
+{
+    const Picture ground = One({{"name", "tile_grass"}, {"resource", "background"}, {"size", {64, 32}},
+                                {"cell", {32, 32}}, {"look", "ground"}, {"colour", "#40A040"}});
+    EXPECT_EQ(ground.resource, Resource::kBackground);
+    EXPECT_EQ((std::vector<int>{ground.cellWidth, ground.cellHeight}), (std::vector<int>{32, 32}));
+    const Picture ball = One({{"name", "s_ball"}, {"size", {4, 4}}, {"look", "bullet"}});
+    EXPECT_EQ(ball.resource, Resource::kSprite);
+    const json fragment = ManifestFragment({ball, ground});
+    EXPECT_EQ(fragment["backgrounds"], json::parse(R"([{"name": "tile_grass", "image": "tile_grass__0"}])"));
+    ASSERT_EQ(fragment["sprites"].size(), 1u) << "a background is no sprite";
+    EXPECT_EQ(fragment["sprites"][0]["name"], "s_ball");
+    EXPECT_EQ(fragment["texture_pages"]["images"][1], json({{"name", "tile_grass__0"}, {"file", "tile_grass__0.png"}}));
+    EXPECT_FALSE(ManifestFragment({ball}).contains("backgrounds")) << "no empty list to merge";
+}
+
+// Colour distance summed down a column (or along a row) between two lines of texels.
+int LineDifference(const datafile::RgbaImage& im, bool columns, int a, int b)
+{
+    int sum = 0;
+    const int length = columns ? im.height : im.width;
+    for (int i = 0; i < length; ++i) {
+        const size_t pa = columns ? size_t(i) * size_t(im.width) + size_t(a) : size_t(a) * size_t(im.width) + size_t(i);
+        const size_t pb = columns ? size_t(i) * size_t(im.width) + size_t(b) : size_t(b) * size_t(im.width) + size_t(i);
+        for (int c = 0; c < 4; ++c) sum += std::abs(im.rgba[pa * 4 + size_t(c)] - im.rgba[pb * 4 + size_t(c)]);
+    }
+    return sum;
+}
+
+TEST(Painting, ScenerySetEdgeToEdgeShowsNoSeam)
+{
+    // A repeated picture meets itself at its edges: the step from its last
+    // line to its first is about as great as the greatest step within it
+    // (a shape cut at the edge would make it far greater).
+    for (const char* look : {"ground", "stars", "sky", "clouds", "pattern"}) {
+        const Picture p = One({{"name", std::string("back_") + look}, {"resource", "background"}, {"size", {96, 80}},
+                               {"look", look}, {"colour", "#6080C0"}});
+        const datafile::RgbaImage im = Drawn(p, 0);
+        ASSERT_EQ((std::vector<int>{im.width, im.height}), (std::vector<int>{96, 80})) << look;
+        for (bool columns : {true, false}) {
+            const int n = columns ? im.width : im.height;
+            int within = 0;
+            for (int i = 0; i + 1 < n; ++i) within = std::max(within, LineDifference(im, columns, i, i + 1));
+            EXPECT_LE(LineDifference(im, columns, n - 1, 0), within * 3 / 2)
+                << look << (columns ? ": across" : ": down");
+        }
+    }
+}
+
+TEST(Painting, TileSetCellsAreEachDrawn)
+{
+    // Ground: every texel opaque, the cells telling apart.
+    const Picture ground = One({{"name", "tile_ground"}, {"resource", "background"}, {"size", {64, 64}},
+                                {"cell", {32, 32}}, {"look", "ground"}, {"colour", "#70603A"}});
+    const datafile::RgbaImage g = Drawn(ground, 0);
+    EXPECT_EQ(Ink(g), 64 * 64);
+    auto cell = [](const datafile::RgbaImage& im, int left, int top, int size) {
+        std::vector<uint8_t> out;
+        for (int y = top; y < top + size; ++y)
+            for (int x = left; x < left + size; ++x)
+                for (int c = 0; c < 4; ++c) out.push_back(im.rgba[(size_t(y) * size_t(im.width) + size_t(x)) * 4 + size_t(c)]);
+        return out;
+    };
+    EXPECT_NE(cell(g, 0, 0, 32), cell(g, 32, 0, 32));
+    EXPECT_NE(cell(g, 0, 0, 32), cell(g, 0, 32, 32));
+    // Structures: one a cell, clear of the cell's edges so that neighbours never touch.
+    const Picture built = One({{"name", "tile_built"}, {"resource", "background"}, {"size", {128, 64}},
+                               {"cell", {64, 64}}, {"look", "structures"}, {"colour", "#9090A0"}});
+    const datafile::RgbaImage b = Drawn(built, 0);
+    for (int cx : {0, 64}) {
+        int ink = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = cx; x < cx + 64; ++x) ink += Alpha(b, x, y) > 127;
+        EXPECT_GT(ink, 64 * 64 / 6) << "cell at " << cx;
+        for (int i = 0; i < 64; ++i) {
+            EXPECT_EQ(Alpha(b, cx + i, 0), 0) << cx << ": top edge";
+            EXPECT_EQ(Alpha(b, cx + i, 63), 0) << cx << ": bottom edge";
+            EXPECT_EQ(Alpha(b, cx, i), 0) << cx << ": left edge";
+            EXPECT_EQ(Alpha(b, cx + 63, i), 0) << cx << ": right edge";
+        }
+    }
+    // A test card: squares of the colour and of its shade.
+    const datafile::RgbaImage card = Drawn(One({{"name", "bg_card"}, {"size", {16, 16}}, {"look", "checker"},
+                                                {"colour", "#C0C0C0"}}), 0);
+    EXPECT_EQ(card.rgba[0], 0xC0);
+    EXPECT_LT(card.rgba[(2 * 16 + 0) * 4], 0x80) << "the next square down is darker";
+    EXPECT_EQ(Ink(card), 16 * 16);
+    // A veil: its colour at half strength all over.
+    const datafile::RgbaImage veil = Drawn(One({{"name", "bg_veil"}, {"size", {4, 2}}, {"look", "veil"},
+                                                {"colour", "#204060"}}), 0);
+    for (size_t i = 0; i < veil.rgba.size(); i += 4) {
+        EXPECT_NEAR(veil.rgba[i + 3], 128, 1);
+        EXPECT_NEAR(veil.rgba[i + 2], 0x60, 1) << "the colour kept under the alpha";
+    }
 }
 
 TEST(Painting, FramesHaveTheirSizeAndLook)

@@ -77,13 +77,22 @@ inline void WriteFile(const std::filesystem::path& path, const std::vector<uint8
 // test program, since the runner keeps the game's folder once known.
 inline const std::filesystem::path& GameFolder()
 {
-    static const std::filesystem::path folder = [] {
+    // Removed at exit: every test of the program runs as its own process.
+    struct Folder {
+        std::filesystem::path path;
+        ~Folder()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder folder = [] {
         auto p = std::filesystem::temp_directory_path() / ("sound_engine_" + std::to_string(getpid()));
         std::filesystem::create_directories(p);
         Run_GameFile = (p / "game.dat").string();
-        return p;
+        return Folder{p};
     }();
-    return folder;
+    return folder.path;
 }
 
 class AudioEngineTest : public MixerTest {

@@ -335,6 +335,333 @@ void PaintBackdrop(cairo_t* cr, const Picture& p, int frame)
     }
 }
 
+// Scenery is made of cells (a tile set's grid, or the whole picture). Each
+// shape that may cross a cell's edge is drawn again one cell over in every
+// direction and clipped to the cell, so that the cell repeats without a seam.
+struct Cell {
+    double x, y, w, h;
+    int index;
+};
+
+std::vector<Cell> Cells(const Picture& p)
+{
+    const int cw = p.cellWidth ? p.cellWidth : p.width, ch = p.cellHeight ? p.cellHeight : p.height;
+    std::vector<Cell> cells;
+    for (int y = 0; y < p.height; y += ch)
+        for (int x = 0; x < p.width; x += cw) cells.push_back({double(x), double(y), double(cw), double(ch), int(cells.size())});
+    return cells;
+}
+
+template <class Draw>
+void Wrapped(cairo_t* cr, const Cell& c, Draw draw)
+{
+    cairo_save(cr);
+    cairo_rectangle(cr, c.x, c.y, c.w, c.h);
+    cairo_clip(cr);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            cairo_save(cr);
+            cairo_translate(cr, c.x + dx * c.w, c.y + dy * c.h);
+            draw();
+            cairo_restore(cr);
+        }
+    cairo_restore(cr);
+}
+
+// Shapes kept inside the cell (drawn in its own coordinates).
+template <class Draw>
+void Inside(cairo_t* cr, const Cell& c, Draw draw)
+{
+    cairo_save(cr);
+    cairo_rectangle(cr, c.x, c.y, c.w, c.h);
+    cairo_clip(cr);
+    cairo_translate(cr, c.x, c.y);
+    draw();
+    cairo_restore(cr);
+}
+
+Random CellRandom(const Picture& p, const Cell& c) { return Random(p.name + "#" + std::to_string(c.index)); }
+
+void Fill(cairo_t* cr, const Cell& c, const Rgb& colour)
+{
+    cairo_rectangle(cr, c.x, c.y, c.w, c.h);
+    Source(cr, colour, 1);
+    cairo_fill(cr);
+}
+
+// Small dots scattered over the cell, repeating across its edges.
+void Specks(cairo_t* cr, const Cell& c, Random& random, int count, double maxRadius, const Rgb& a, const Rgb& b,
+            double alpha)
+{
+    for (int i = 0; i < count; ++i) {
+        const double x = random.Next() * c.w, y = random.Next() * c.h, r = 0.4 + random.Next() * maxRadius;
+        const Rgb colour = Mix(a, b, random.Next());
+        const double opacity = alpha * (0.4 + 0.6 * random.Next());
+        Wrapped(cr, c, [&] {
+            cairo_arc(cr, x, y, r, 0, 2 * kPi);
+            Source(cr, colour, opacity);
+            cairo_fill(cr);
+        });
+    }
+}
+
+// Ground: one base colour for every cell, so that any two cells meet
+// cleanly; the cells differ in what lies on it.
+void PaintGround(cairo_t* cr, const Picture& p)
+{
+    const Rgb dark = Mix(p.colour, kInk, 0.45), light = Mix(p.colour, kWhite, 0.35);
+    for (const Cell& c : Cells(p)) {
+        Random random = CellRandom(p, c);
+        Fill(cr, c, p.colour);
+        Specks(cr, c, random, int(c.w * c.h / 24), std::min(c.w, c.h) / 40, dark, light, 0.5);
+        const double m = std::min(c.w, c.h);
+        Inside(cr, c, [&] {
+            switch (c.index % 4) {
+            case 1:  // stones
+                for (int i = 0, n = 2 + int(random.Next() * 3); i < n; ++i) {
+                    const double x = m * 0.2 + random.Next() * (c.w - m * 0.4), y = m * 0.2 + random.Next() * (c.h - m * 0.4);
+                    const double r = m * (0.05 + random.Next() * 0.08);
+                    cairo_save(cr);
+                    cairo_translate(cr, x, y);
+                    cairo_scale(cr, 1.3, 1);
+                    cairo_arc(cr, 0, 0, r, 0, 2 * kPi);
+                    cairo_restore(cr);
+                    Source(cr, dark, 0.9);
+                    cairo_fill(cr);
+                    cairo_arc(cr, x - r * 0.3, y - r * 0.3, r * 0.4, 0, 2 * kPi);
+                    Source(cr, light, 0.6);
+                    cairo_fill(cr);
+                }
+                break;
+            case 2:  // tufts
+                cairo_set_line_width(cr, std::max(1.0, m / 32));
+                for (int i = 0, n = 4 + int(random.Next() * 4); i < n; ++i) {
+                    const double x = m * 0.15 + random.Next() * (c.w - m * 0.3), y = m * 0.25 + random.Next() * (c.h - m * 0.4);
+                    for (int blade = -1; blade <= 1; ++blade) {
+                        cairo_move_to(cr, x, y);
+                        cairo_line_to(cr, x + blade * m * 0.05, y - m * (0.08 + 0.04 * (blade == 0)));
+                    }
+                    Source(cr, light, 0.9);
+                    cairo_stroke(cr);
+                }
+                break;
+            case 3: {  // a patch of darker ground
+                const double r = m * (0.25 + random.Next() * 0.1);
+                cairo_pattern_t* g = cairo_pattern_create_radial(c.w / 2, c.h / 2, 0, c.w / 2, c.h / 2, r);
+                Stop(g, 0, dark, 0.55);
+                Stop(g, 1, dark, 0);
+                cairo_set_source(cr, g);
+                cairo_arc(cr, c.w / 2, c.h / 2, r, 0, 2 * kPi);
+                cairo_fill(cr);
+                cairo_pattern_destroy(g);
+                break;
+            }
+            default: break;
+            }
+        });
+    }
+}
+
+void PaintStars(cairo_t* cr, const Picture& p)
+{
+    for (const Cell& c : Cells(p)) {
+        Random random = CellRandom(p, c);
+        Fill(cr, c, Mix(p.colour, kInk, 0.85));
+        for (int i = 0; i < 5; ++i) {  // faint clouds of colour
+            const double x = random.Next() * c.w, y = random.Next() * c.h, r = std::min(c.w, c.h) * (0.15 + 0.2 * random.Next());
+            Wrapped(cr, c, [&] {
+                cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, r);
+                Stop(g, 0, p.colour, 0.22);
+                Stop(g, 1, p.colour, 0);
+                cairo_set_source(cr, g);
+                cairo_arc(cr, x, y, r, 0, 2 * kPi);
+                cairo_fill(cr);
+                cairo_pattern_destroy(g);
+            });
+        }
+        Specks(cr, c, random, int(c.w * c.h / 300), 1.2, kWhite, Mix(p.colour, kWhite, 0.6), 1.0);
+        for (int i = 0; i < 4; ++i) {  // a few bright ones with a glint
+            const double x = random.Next() * c.w, y = random.Next() * c.h, r = 3 + 3 * random.Next();
+            Wrapped(cr, c, [&] {
+                cairo_move_to(cr, x - r, y);
+                cairo_line_to(cr, x + r, y);
+                cairo_move_to(cr, x, y - r);
+                cairo_line_to(cr, x, y + r);
+                cairo_set_line_width(cr, 1);
+                Source(cr, kWhite, 0.8);
+                cairo_stroke(cr);
+            });
+        }
+    }
+}
+
+// Clouds: clusters of discs, each cluster flattened before it is laid on,
+// so that its discs do not show through one another.
+void Clouds(cairo_t* cr, const Picture& p, const Cell& c, Random& random, double opacity)
+{
+    const double m = std::min(c.w, c.h);
+    for (int i = 0, n = 3 + int(random.Next() * 3); i < n; ++i) {
+        const double x = random.Next() * c.w, y = random.Next() * c.h;
+        struct Puff {
+            double dx, dy, r;
+        };
+        std::vector<Puff> puffs;
+        for (int k = 0, count = 4 + int(random.Next() * 4); k < count; ++k)
+            puffs.push_back({(random.Next() - 0.5) * m * 0.5, (random.Next() - 0.5) * m * 0.12, m * (0.06 + random.Next() * 0.08)});
+        Wrapped(cr, c, [&] {
+            cairo_push_group(cr);
+            for (const Puff& f : puffs) {
+                cairo_arc(cr, x + f.dx, y + f.dy + f.r * 0.15, f.r, 0, 2 * kPi);
+                Source(cr, Mix(p.colour, kInk, 0.15), 1);
+                cairo_fill(cr);
+            }
+            for (const Puff& f : puffs) {
+                cairo_arc(cr, x + f.dx, y + f.dy, f.r * 0.92, 0, 2 * kPi);
+                Source(cr, Mix(p.colour, kWhite, 0.8), 1);
+                cairo_fill(cr);
+            }
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, opacity);
+        });
+    }
+}
+
+void PaintSky(cairo_t* cr, const Picture& p)
+{
+    for (const Cell& c : Cells(p)) {
+        Random random = CellRandom(p, c);
+        Fill(cr, c, p.colour);
+        Specks(cr, c, random, int(c.w * c.h / 400), 1.0, kWhite, p.colour, 0.3);
+        Clouds(cr, p, c, random, 0.75);
+    }
+}
+
+void PaintClouds(cairo_t* cr, const Picture& p)
+{
+    for (const Cell& c : Cells(p)) {
+        Random random = CellRandom(p, c);
+        Clouds(cr, p, c, random, 0.6);
+    }
+}
+
+// One structure a cell, seen from above and a little from the front.
+void PaintStructures(cairo_t* cr, const Picture& p)
+{
+    for (const Cell& c : Cells(p)) {
+        Random random = CellRandom(p, c);
+        const Rgb body = Mix(p.colour, random.Next() < 0.5 ? kWhite : kInk, 0.15 * random.Next());
+        const Rgb top = Mix(body, kWhite, 0.35), side = Mix(body, kInk, 0.4), edge = Mix(body, kInk, 0.7);
+        const double m = std::max(2.0, std::min(c.w, c.h) / 10), w = c.w - 2 * m, h = c.h - 2 * m;
+        Inside(cr, c, [&] {
+            cairo_set_line_width(cr, std::max(1.0, m / 3));
+            cairo_translate(cr, m, m);
+            switch (c.index % 4) {
+            case 0: {  // a block with rows of windows
+                cairo_rectangle(cr, 0, 0, w, h * 0.45);
+                Source(cr, top, 1);
+                cairo_fill(cr);
+                cairo_rectangle(cr, 0, h * 0.45, w, h * 0.55);
+                Source(cr, side, 1);
+                cairo_fill(cr);
+                for (double y = h * 0.55; y < h - m; y += std::max(3.0, h * 0.15))
+                    for (double x = w * 0.1; x < w * 0.9; x += std::max(3.0, w * 0.2)) {
+                        cairo_rectangle(cr, x, y, std::max(1.0, w * 0.08), std::max(1.0, h * 0.06));
+                        Source(cr, Mix(p.colour, kWhite, 0.8), 0.9);
+                        cairo_fill(cr);
+                    }
+                cairo_rectangle(cr, 0, 0, w, h);
+                Source(cr, edge, 1);
+                cairo_stroke(cr);
+                break;
+            }
+            case 1: {  // a round pillar
+                const double r = w * 0.3;
+                cairo_rectangle(cr, w / 2 - r, h * 0.25, 2 * r, h * 0.65);
+                Source(cr, side, 1);
+                cairo_fill(cr);
+                cairo_save(cr);
+                cairo_translate(cr, w / 2, h * 0.25);
+                cairo_scale(cr, 1, 0.5);
+                cairo_arc(cr, 0, 0, r, 0, 2 * kPi);
+                cairo_restore(cr);
+                Source(cr, top, 1);
+                cairo_fill_preserve(cr);
+                Source(cr, edge, 1);
+                cairo_stroke(cr);
+                break;
+            }
+            case 2: {  // a dome in a ring
+                const double r = std::min(w, h) / 2;
+                cairo_pattern_t* g = cairo_pattern_create_radial(w / 2 - r * 0.3, h / 2 - r * 0.3, 0, w / 2, h / 2, r);
+                Stop(g, 0, Mix(top, kWhite, 0.4), 1);
+                Stop(g, 1, side, 1);
+                cairo_set_source(cr, g);
+                cairo_arc(cr, w / 2, h / 2, r * 0.8, 0, 2 * kPi);
+                cairo_fill(cr);
+                cairo_pattern_destroy(g);
+                cairo_arc(cr, w / 2, h / 2, r * 0.92, 0, 2 * kPi);
+                Source(cr, edge, 1);
+                cairo_stroke(cr);
+                break;
+            }
+            default: {  // a platform with bolts at its corners
+                RoundedRect(cr, 0, h * 0.15, w, h * 0.7, m);
+                Source(cr, top, 1);
+                cairo_fill_preserve(cr);
+                Source(cr, edge, 1);
+                cairo_stroke(cr);
+                for (double bx : {m, w - m})
+                    for (double by : {h * 0.15 + m, h * 0.85 - m}) {
+                        cairo_arc(cr, bx, by, std::max(0.8, m / 3), 0, 2 * kPi);
+                        Source(cr, side, 1);
+                        cairo_fill(cr);
+                    }
+                break;
+            }
+            }
+        });
+    }
+}
+
+void PaintPattern(cairo_t* cr, const Picture& p)
+{
+    for (const Cell& c : Cells(p)) {
+        Random random = CellRandom(p, c);
+        Fill(cr, c, Mix(p.colour, kWhite, 0.55));
+        // A lattice whose pitch divides the cell, so it repeats by itself.
+        const double pitch = c.w / 4, rows = std::max(1.0, std::round(c.h / pitch)), pitchY = c.h / rows;
+        Inside(cr, c, [&] {
+            for (int j = 0; j <= int(rows); ++j)
+                for (int i = 0; i <= 4; ++i) {
+                    const double x = i * pitch, y = j * pitchY;
+                    cairo_move_to(cr, x, y - pitchY * 0.35);
+                    cairo_line_to(cr, x + pitch * 0.35, y);
+                    cairo_line_to(cr, x, y + pitchY * 0.35);
+                    cairo_line_to(cr, x - pitch * 0.35, y);
+                    cairo_close_path(cr);
+                }
+            Source(cr, Mix(p.colour, kWhite, 0.3), 0.5);
+            cairo_fill(cr);
+        });
+        Specks(cr, c, random, 30, std::min(c.w, c.h) / 60, kWhite, p.colour, 0.8);
+    }
+}
+
+void PaintChecker(cairo_t* cr, const Picture& p)
+{
+    for (const Cell& c : Cells(p)) {
+        const double side = std::max(1.0, std::min(c.w, c.h) / 8);
+        Inside(cr, c, [&] {
+            for (int y = 0; y * side < c.h; ++y)
+                for (int x = 0; x * side < c.w; ++x) {
+                    cairo_rectangle(cr, x * side, y * side, side, side);
+                    Source(cr, (x + y) % 2 ? Mix(p.colour, kInk, 0.5) : p.colour, 1);
+                    cairo_fill(cr);
+                }
+        });
+    }
+}
+
 bool PaintGlyph(cairo_surface_t* surface, const Picture& p, int frame, Faces* faces, std::string* error)
 {
     auto* face = static_cast<FT_Face>(faces->Get(p.face, error));
@@ -413,6 +740,17 @@ bool PaintFrame(const Picture& p, int frame, Faces* faces, std::vector<uint8_t>*
         case Look::kGlyphs: ok = PaintGlyph(surface, p, frame, faces, error); break;
         case Look::kMask: PaintMask(cr, p); break;
         case Look::kBackdrop: PaintBackdrop(cr, p, frame); break;
+        case Look::kGround: PaintGround(cr, p); break;
+        case Look::kStars: PaintStars(cr, p); break;
+        case Look::kSky: PaintSky(cr, p); break;
+        case Look::kClouds: PaintClouds(cr, p); break;
+        case Look::kStructures: PaintStructures(cr, p); break;
+        case Look::kPattern: PaintPattern(cr, p); break;
+        case Look::kChecker: PaintChecker(cr, p); break;
+        case Look::kVeil:
+            Source(cr, p.colour, 0.5);
+            cairo_paint(cr);
+            break;
         }
     cairo_destroy(cr);
     cairo_surface_flush(surface);

@@ -24,7 +24,12 @@ const struct {
     Look look;
 } kLooks[] = {{"bullet", Look::kBullet}, {"glow", Look::kGlow},   {"figure", Look::kFigure},
               {"block", Look::kBlock},   {"solid", Look::kSolid},  {"frame", Look::kFrame}, {"clip", Look::kClip}, {"strip", Look::kStrip},
-              {"glyphs", Look::kGlyphs}, {"mask", Look::kMask},   {"backdrop", Look::kBackdrop}};
+              {"glyphs", Look::kGlyphs}, {"mask", Look::kMask},   {"backdrop", Look::kBackdrop},
+              {"ground", Look::kGround}, {"stars", Look::kStars}, {"sky", Look::kSky},     {"clouds", Look::kClouds},
+              {"structures", Look::kStructures}, {"pattern", Look::kPattern}, {"checker", Look::kChecker},
+              {"veil", Look::kVeil}};
+
+bool IsScenery(Look look) { return look >= Look::kGround; }
 
 Rgb Colour(const json& j, const std::string& where)
 {
@@ -77,7 +82,8 @@ Picture ReadPicture(const json& e, const std::string& where)
 {
     if (!e.is_object()) Fail(where, "must be an object");
     static const std::set<std::string> kCommon = {"name", "size", "origin", "frames", "look", "colour",
-                                                  "label", "stops", "face", "chars", "first", "proportional"};
+                                                  "label", "stops", "face", "chars", "first", "proportional",
+                                                  "resource", "cell"};
     for (auto it = e.begin(); it != e.end(); ++it) {
         bool known = kCommon.count(it.key()) != 0;
         for (const char* f : kSpriteFields) known = known || it.key() == f;
@@ -95,7 +101,9 @@ Picture ReadPicture(const json& e, const std::string& where)
     bool found = false;
     for (const auto& l : kLooks)
         if (look == l.name) p.look = l.look, found = true;
-    if (!found) Fail(at, "look must be one of bullet, glow, figure, block, solid, frame, clip, strip, glyphs, mask, backdrop");
+    if (!found)
+        Fail(at, "look must be one of bullet, glow, figure, block, solid, frame, clip, strip, glyphs, mask, backdrop, "
+                 "ground, stars, sky, clouds, structures, pattern, checker, veil");
     if (e.contains("colour")) p.colour = Colour(e["colour"], at + ": colour");
     if (e.contains("label")) {
         if (!e["label"].is_string()) Fail(at, "label must be a text");
@@ -136,6 +144,22 @@ Picture ReadPicture(const json& e, const std::string& where)
     p.spriteFields = json::object();
     for (const char* f : kSpriteFields)
         if (e.contains(f)) p.spriteFields[f] = e[f];
+    if (e.contains("resource")) {
+        const json& r = e["resource"];
+        if (r == "background") p.resource = Resource::kBackground;
+        else if (r != "sprite") Fail(at, "resource must be sprite or background");
+    }
+    if (p.resource == Resource::kBackground) {
+        // A background is one image drawn from its corner.
+        if (p.frames != 1 || e.contains("origin")) Fail(at, "a background has one frame and no origin");
+        if (!p.spriteFields.empty()) Fail(at, p.spriteFields.begin().key() + " belongs to sprites");
+    }
+    if (e.contains("cell")) {
+        if (!IsScenery(p.look)) Fail(at, "cell belongs to scenery");
+        Pair(e, "cell", 1, 4096, &p.cellWidth, &p.cellHeight, true, at);
+        if (p.width % p.cellWidth != 0 || p.height % p.cellHeight != 0)
+            Fail(at, "cell must divide the size into whole cells");
+    }
     return p;
 }
 
@@ -164,8 +188,13 @@ std::string FrameName(const Picture& picture, int frame) { return picture.name +
 
 nlohmann::json ManifestFragment(const std::vector<Picture>& pictures)
 {
-    json images = json::array(), sprites = json::array();
+    json images = json::array(), sprites = json::array(), backgrounds = json::array();
     for (const Picture& p : pictures) {
+        if (p.resource == Resource::kBackground) {
+            images.push_back({{"name", FrameName(p, 0)}, {"file", FrameName(p, 0) + ".png"}});
+            backgrounds.push_back({{"name", p.name}, {"image", FrameName(p, 0)}});
+            continue;
+        }
         json frames = json::array();
         for (int f = 0; f < p.frames; ++f) {
             images.push_back({{"name", FrameName(p, f)}, {"file", FrameName(p, f) + ".png"}});
@@ -178,7 +207,9 @@ nlohmann::json ManifestFragment(const std::vector<Picture>& pictures)
         s["origin_y"] = p.originY;
         sprites.push_back(std::move(s));
     }
-    return {{"texture_pages", {{"size", 2048}, {"padding", 2}, {"images", images}}}, {"sprites", sprites}};
+    json fragment = {{"texture_pages", {{"size", 2048}, {"padding", 2}, {"images", images}}}, {"sprites", sprites}};
+    if (!backgrounds.empty()) fragment["backgrounds"] = backgrounds;
+    return fragment;
 }
 
 }  // namespace pictures

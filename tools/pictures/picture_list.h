@@ -27,7 +27,20 @@ enum class Look {
     kGlyphs,    // one character a frame, rasterised from a face
     kMask,      // a collision shape that is never drawn: a faint outline
     kBackdrop,  // a large patterned panel: backgrounds of spells and menus
+    // Scenery of rooms, each drawn so that it repeats without a seam (a tile
+    // set per cell):
+    kGround,      // opaque ground: soil, grass or water with specks and stones
+    kStars,       // opaque night: a dark field of stars
+    kSky,         // opaque sky with drifting clouds
+    kClouds,      // clouds alone on a transparent field
+    kStructures,  // buildings, pillars and platforms on a transparent field
+    kPattern,     // opaque lattice of diamonds and sparks
+    kChecker,     // a test card of squares
+    kVeil,        // the whole picture its colour at half opacity: dims what lies under it
 };
+
+// What the builder makes of a picture.
+enum class Resource { kSprite, kBackground };
 
 struct Picture {
     std::string name;
@@ -42,6 +55,8 @@ struct Picture {
     std::u32string chars;                 // kGlyphs: one a frame
     bool proportional = false;            // kGlyphs: glyphs start at the left edge
     nlohmann::json spriteFields;          // passed to the builder as they stand
+    Resource resource = Resource::kSprite;
+    int cellWidth = 0, cellHeight = 0;    // scenery: the grid of a tile set (0: one cell)
 };
 
 // Reads one asset file ({"pictures": [...]}); appends to out. False with a
@@ -50,7 +65,8 @@ bool ReadPictureList(std::string_view text, const std::string& fileName, std::ve
                      std::string* error);
 
 // The manifest fragment for the pictures: their frame images on texture
-// pages and the sprites' fields, frames named <sprite>__<n>.
+// pages, the sprites' fields, frames named <sprite>__<n>, and the
+// backgrounds' images.
 nlohmann::json ManifestFragment(const std::vector<Picture>& pictures);
 std::string FrameName(const Picture& picture, int frame);
 

@@ -1,0 +1,120 @@
+// The stage rooms' bullet drawer: one Draw over a room of 1,000 or 4,000
+// bullets and 20 bending lasers, on the recording device (time per frame).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "game_names.h"
+#include "runner/background/background.h"
+#include "runner/code/builtins.h"
+#include "runner/graphics/shader.h"
+#include "runner/object/game_object.h"
+#include "runner/object/path.h"
+#include "runner/run/object_table.h"
+#include "runner/sound/audio.h"
+#include "runner/sprite/sprite.h"
+#include "runner/text/font.h"
+#include "runner/graphics/batch.h"
+#include "runner/graphics/display.h"
+#include "runner/graphics/graphics.h"
+#include "runner/graphics/recording_device.h"
+#include "runner/run/game_data.h"
+#include "runner/run/register_builtins.h"
+#include "runner/run/room.h"
+#include "runner/run/rooms.h"
+
+namespace {
+
+RecordingInterface* g_Made = nullptr;
+GpuInterface* MakeRecording(PlatformWindow*, const char**)
+{
+    g_Made = new RecordingInterface;
+    return g_Made;
+}
+
+bool LoadGame()
+{
+    g_CodeTable = new CodeTable{};
+    CodeTable_Describe(g_CodeTable);
+    Game_DataSize = g_CodeTable->dataFileSize;
+    Game_Data = static_cast<uint8_t*>(std::malloc(Game_DataSize));
+    std::memcpy(Game_Data, g_CodeTable->dataFile, Game_DataSize);
+    return Runner_ProcessChunks(Game_Data, Game_DataSize);
+}
+
+void FreeGame()
+{
+    Object_FreeLists();
+    Path_FreeAll();
+    Audio_Shutdown();
+    Sprite_FreeAll();
+    Font_Free();
+    Shader_FreeAll();
+    Background_FreeAll();
+    std::free(Game_Data);
+    Game_Data = nullptr;
+    Game_DataSize = 0;
+    delete g_CodeTable;
+    g_CodeTable = nullptr;
+    Builtin_FreeAll();
+}
+
+void SetVar(QXObjectBase* i, Var v, double value)
+{
+    Value n;
+    n.real = value;
+    n.flags = 0;
+    n.kind = KIND_NUMBER;
+    Value_WriteIndexed(QXObjectBase_GetVarSlot(i, v.slot), &n, ARRAY_INDEX_NONE);
+}
+
+void BM_BulletDrawerDraw(benchmark::State& state)
+{
+    Display_CreateInterface = MakeRecording;
+    if (!GR_D3D_Init(nullptr, 960, 540, 0) || !g_Made || !g_Made->last) {
+        state.SkipWithError("no recording device");
+        return;
+    }
+    Run_RegisterBuiltins();
+    if (!LoadGame()) {
+        state.SkipWithError("the game's data did not load");
+        return;
+    }
+    Run_CurrentRoom = new CGameRoom;
+    Run_CurrentRoomIndex = 0;
+    const int64_t bullets = state.range(0);
+    for (int64_t k = 0; k < bullets; ++k) {
+        CInstance* b = Room_CreateInstance(Run_CurrentRoom, float(k % 480), float(k / 480 * 4), obj::tama_m_ao);
+        SetVar(b, var::draw_x, b->x);
+        SetVar(b, var::draw_y, b->y);
+        SetVar(b, var::effect_xrate, 1.5);
+        SetVar(b, var::effect_yrate, 1.5);
+        SetVar(b, var::draw_angle, double(k % 360));
+        SetVar(b, var::color, 255);
+        SetVar(b, var::draw_type, k % 4 == 0 ? 3 : 0);
+        SetVar(b, var::mf_mode, 0);
+        SetVar(b, var::shine_flag, k % 8 == 0 ? 1 : 0);
+    }
+    for (int k = 0; k < 20; ++k) Room_CreateInstance(Run_CurrentRoom, float(k * 20), 100, obj::laser_test);
+    // As start-up leaves it: no laser surface yet.
+    SetVar(g_GlobalObject, gvar::laser_surface, -4);
+    CInstance* drawer = Room_CreateInstance(Run_CurrentRoom, 0, 0, obj::bullet_ef_drawer);
+
+    for (auto _ : state) {
+        tsl_Object_bullet_ef_drawer_Draw_0(drawer, drawer);
+        Batch_Flush();
+        g_Made->last->ClearRecords();
+    }
+    state.counters["bullets"] = double(bullets);
+
+    delete Run_CurrentRoom;
+    Run_CurrentRoom = nullptr;
+    Run_CurrentRoomIndex = -1;
+    FreeGame();
+    Graphics_Shutdown();
+    Display_CreateInterface = GpuInterface_CreateGL;
+}
+BENCHMARK(BM_BulletDrawerDraw)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
