@@ -509,3 +509,30 @@ TEST_F(Boot, MusicThroughTheAudioEngine)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Boot, TheTitleRoomOpensOnItsBackground)
+{
+    const Trace t = Run(PLAY_GAME, 181, {"--shot", "181"});
+    ASSERT_EQ(t.exitCode, 0);
+    ASSERT_EQ(t.Rooms().at(181), "rm_title");
+    const Picture p = Decode(ReadFile("frame181.png"));
+    ASSERT_EQ(p.width, 960);
+    // The background covers the room colour everywhere the title's figures
+    // leave it, repeating every 256 pixels across and down.
+    int differing = 0, samples = 0;
+    for (int y = 8; y < 540; y += 37)
+        for (int x = 8; x < 960; x += 41) {
+            ++samples;
+            // The room's grey, dimmed or not, is no colour of the pattern.
+            const uint32_t c = p.At(x, y);
+            differing += (c >> 16 & 0xFF) != (c & 0xFF) || (c >> 8 & 0xFF) != (c & 0xFF);
+        }
+    EXPECT_GT(differing, samples * 9 / 10);
+    EXPECT_EQ(p.At(8, 8), p.At(8 + 256, 8));
+    EXPECT_EQ(p.At(8, 8), p.At(8 + 512, 8));
+    EXPECT_EQ(p.At(8, 8), p.At(8, 8 + 256));
+}
+
+}  // namespace
