@@ -102,6 +102,15 @@ public:
         return out;
     }
     explicit Val(const Value& v) { Value_Copy(&v_, &v); }
+    // A 64-bit integer value, as int64() makes it.
+    static Val int64(int64_t i)
+    {
+        Val out;
+        out.v_.i64 = i;
+        out.v_.flags = 0;
+        out.v_.kind = KIND_INT64;
+        return out;
+    }
     Val(const Val& o) { Value_Copy(&v_, &o.v_); }
     Val& operator=(const Val& o)
     {
@@ -128,6 +137,7 @@ public:
     double real() const { return Value_ToReal(mut()); }
     int64_t i64() const { return Value_ToInt64(mut()); }
     int32_t i32() const { return Value_ToInt32(mut()); }
+    int64_t i64() const { return Value_ToInt64(mut()); }
     explicit operator bool() const { return Value_ToBool(mut()); }
     // The text of a string value; null for other kinds.
     const char* text() const { return is_string() && v_.str ? v_.str->text : nullptr; }

@@ -1,6 +1,7 @@
 #include "runner/library/achievements.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "runner/core/memory.h"
 #include "runner/io/loadsave.h"
@@ -11,6 +12,13 @@ namespace {
 std::vector<AchievementEntry> s_Queue;
 bool s_Enabled = false;
 bool s_Dirty = false;
+
+enum SenderState { kIdle, kSending, kSent, kFailed, kWaiting };
+int s_State = kIdle;
+int32_t s_Wait = 0;
+AchievementSender s_Sender = nullptr;
+// The platform may answer from its own thread, or from inside the send.
+std::recursive_mutex s_QueueLock;
 
 void PutU32(std::vector<uint8_t>* out, uint32_t v)
 {
@@ -23,12 +31,67 @@ uint32_t GetU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 
 
 void Achievement_Reset()
 {
+    std::lock_guard<std::recursive_mutex> hold(s_QueueLock);
     s_Queue.clear();
     s_Enabled = false;
     s_Dirty = false;
+    s_State = kIdle;
+    s_Wait = 0;
 }
 
 bool Achievement_Enabled() { return s_Enabled; }
+
+void Achievement_SetEnabled(bool enabled) { s_Enabled = enabled; }
+
+void Achievement_SetSender(AchievementSender sender) { s_Sender = sender; }
+
+void Achievement_ReportSent(bool ok)
+{
+    std::lock_guard<std::recursive_mutex> hold(s_QueueLock);
+    if (s_State == kSending) s_State = ok ? kSent : kFailed;
+}
+
+void Achievement_QueueStep()
+{
+    std::lock_guard<std::recursive_mutex> hold(s_QueueLock);
+    if (!s_Enabled || s_Queue.empty()) return;
+    switch (s_State) {
+    case kIdle: {
+        const AchievementEntry& head = s_Queue.front();
+        if (head.kind >= 1 && head.kind <= 3) {
+            s_State = kSending;
+            if (s_Sender) s_Sender(head);
+            break;
+        }
+        s_Queue.erase(s_Queue.begin());
+        Achievement_CacheSave();
+        s_Wait = kAchievementRetryFrames;
+        s_State = kWaiting;
+        break;
+    }
+    case kSent:
+        s_Queue.erase(s_Queue.begin());
+        Achievement_CacheSave();
+        s_State = kIdle;
+        break;
+    case kFailed: {
+        AchievementEntry failed = std::move(s_Queue.front());
+        s_Queue.erase(s_Queue.begin());
+        s_Queue.push_back(std::move(failed));
+        Achievement_CacheSave();
+        s_Wait = kAchievementRetryFrames;
+        s_State = kWaiting;
+        break;
+    }
+    case kWaiting:
+        if (s_Wait > 0)
+            --s_Wait;
+        else
+            s_State = kIdle;
+        break;
+    default: break;  // sending: the platform has not answered yet
+    }
+}
 
 const std::vector<AchievementEntry>& Achievement_Queue() { return s_Queue; }
 

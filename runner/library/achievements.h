@@ -17,6 +17,20 @@ constexpr int32_t kAchievementQueueLimit = 2048;
 
 void Achievement_Reset();
 bool Achievement_Enabled();
+// Set by a platform whose achievement service is up; never here.
+void Achievement_SetEnabled(bool enabled);
+
+// The platform's sending of one queued entry; it answers later through
+// Achievement_ReportSent. This platform has none (null: nothing is sent).
+using AchievementSender = void (*)(const AchievementEntry& entry);
+void Achievement_SetSender(AchievementSender sender);
+// The platform's answer for the entry being sent.
+void Achievement_ReportSent(bool ok);
+// Once a frame while the service is up and posts wait: sends the oldest,
+// drops it once sent, moves it to the back and waits 600 frames when it
+// failed; entries of kinds other than 1 to 3 are dropped.
+void Achievement_QueueStep();
+constexpr int32_t kAchievementRetryFrames = 600;
 // Appends unless the queue already holds more than the limit, then writes
 // the cache file.
 void Achievement_QueueAdd(int32_t kind, const char* name, uint32_t value);

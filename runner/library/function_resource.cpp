@@ -8,6 +8,9 @@
 #include "runner/core/console.h"
 #include "runner/library/builtin_result.h"
 #include "runner/library/resource_functions.h"
+#include "runner/library/resource_table.h"
+#include "runner/library/sprite_edit_functions.h"
+#include "runner/core/runstate.h"
 #include "runner/sprite/sprite_runtime.h"
 #include "runner/object/instance.h"
 #include "runner/object/world.h"
@@ -141,26 +144,30 @@ void F_BackgroundSetAlphaFrom(Value*, CInstance*, CInstance*, int32_t, Value* ar
         CBackground_SetAlphaFrom(Background_Data(destination), Background_Data(source));
 }
 
-void F_BackgroundCreateColour(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+// The older header's forms add a preload flag; the GEN8 forms preload.
+bool PreloadArg(const Value* args, int32_t argc, int n) { return argc > n ? Arg_GetBool(args, n) : true; }
+
+void F_BackgroundCreateColour(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
 {
     const int32_t index = Background_AddEmpty();
     CBackground_CreateFromColour(Background_Data(index), Arg_GetInt32(args, 0), Arg_GetInt32(args, 1),
-                                 uint32_t(Arg_GetInt32(args, 2)), true);
+                                 uint32_t(Arg_GetInt32(args, 2)), PreloadArg(args, argc, 3));
     Result_SetReal(result, index);
 }
 
-void F_BackgroundCreateGradient(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+void F_BackgroundCreateGradient(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
 {
     const int32_t index = Background_AddEmpty();
     CBackground_CreateGradient(Background_Data(index), Arg_GetInt32(args, 0), Arg_GetInt32(args, 1),
                                uint32_t(Arg_GetInt32(args, 2)), uint32_t(Arg_GetInt32(args, 3)),
-                               Arg_GetInt32(args, 4), true);
+                               Arg_GetInt32(args, 4), PreloadArg(args, argc, 5));
     Result_SetReal(result, index);
 }
 
-void F_BackgroundAdd(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+void F_BackgroundAdd(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
 {
-    Result_SetReal(result, Background_Add(Arg_GetString(args, 0), Arg_GetBool(args, 1), Arg_GetBool(args, 2), true));
+    Result_SetReal(result, Background_Add(Arg_GetString(args, 0), Arg_GetBool(args, 1), Arg_GetBool(args, 2),
+                                          PreloadArg(args, argc, 3)));
 }
 
 bool BackgroundToReplace(const Value* args, Value* result)
@@ -171,11 +178,11 @@ bool BackgroundToReplace(const Value* args, Value* result)
     return false;
 }
 
-void F_BackgroundReplace(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+void F_BackgroundReplace(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
 {
     if (!BackgroundToReplace(args, result)) return;
     Result_SetReal(result, Background_Replace(Arg_GetInt32(args, 0), Arg_GetString(args, 1), Arg_GetBool(args, 2),
-                                              Arg_GetBool(args, 3), true));
+                                              Arg_GetBool(args, 3), PreloadArg(args, argc, 4)));
 }
 
 void F_BackgroundReplaceAlpha(Value* result, CInstance*, CInstance*, int32_t, Value* args)
@@ -422,14 +429,11 @@ void F_FontGetTextureSize(Value* result, CInstance*, CInstance*, int32_t, Value*
     Result_SetReal(result, RuntimeFont_GetTextureSize());
 }
 
-struct Entry {
-    const char* name;
-    BuiltinFn fn;
-    int32_t argc;
-    int32_t flag;
-};
+constexpr Only kV800 = Only::kHeader800;
+constexpr Only kOlder = Only::kOlderHeader;
+constexpr Only kNew = Only::kNewFormat;
 
-const Entry kSprites[] = {
+const ResourceEntry kSprites[] = {
     {"sprite_exists", F_SpriteExists, 1, 0},
     {"sprite_get_name", F_SpriteGetName, 1, 0},
     {"sprite_name", F_SpriteGetName, 1, 0},
@@ -451,13 +455,38 @@ const Entry kSprites[] = {
     {"sprite_set_bbox_mode", F_SpriteSetBBoxMode, 2, 1},
     {"sprite_set_bbox", F_SpriteSetBBox, 5, 1},
     {"sprite_set_precise", F_SpriteSetPrecise, 2, 1},
+    {"sprite_collision_mask", F_SpriteCollisionMask, 9, 0},
+    {"sprite_set_alpha_from_sprite", F_SpriteSetAlphaFromSprite, 2, 1},
+    {"sprite_add", F_SpriteAdd, 6, 1, 8},
+    {"sprite_replace", F_SpriteReplace, 7, 1, 9},
+    {"sprite_create_from_screen", F_SpriteCreateFromScreen, 8, 1, 10},
+    {"sprite_add_from_screen", F_SpriteAddFromScreen, 7, 1, 5},
+    {"sprite_create_from_surface", F_SpriteCreateFromSurface, 9, 1, 11},
+    {"sprite_add_from_surface", F_SpriteAddFromSurface, 8, 1, 6},
+    {"sprite_add_alpha", F_SpriteAddAlpha, 6, 1, kSameCount, kOlder},
+    {"sprite_replace_alpha", F_SpriteReplaceAlpha, 7, 1, kSameCount, kOlder},
+    {"sprite_add_sprite", F_Unsupported, 1, 1, kSameCount, kV800},
+    {"sprite_replace_sprite", F_Unsupported, 2, 1, kSameCount, kV800},
+    {"sprite_delete", F_SpriteDelete, 1, 1},
+    {"sprite_duplicate", F_SpriteDuplicate, 1, 1},
+    {"sprite_assign", F_SpriteAssign, 2, 1},
+    {"sprite_merge", F_SpriteMerge, 2, 1},
+    {"sprite_save", F_SpriteSave, 3, 1},
+    {"sprite_save_strip", F_SpriteSaveStrip, 2, 1, kSameCount, kV800},
+    {"sprite_prefetch", F_SpritePrefetch, 1, 1},
+    {"sprite_flush", F_SpriteFlush, 1, 1},
+    {"sprite_prefetch_multi", F_SpritePrefetchMulti, 1, 1},
+    {"sprite_flush_multi", F_SpriteFlushMulti, 1, 1},
+    {"sprite_set_speed", F_SpriteSetSpeed, 3, 1, kSameCount, kNew},
+    {"sprite_get_speed_type", F_SpriteGetSpeedType, 1, 1, kSameCount, kNew},
+    {"sprite_get_speed", F_SpriteGetSpeed, 1, 1, kSameCount, kNew},
     {"sprite_get_tpe", F_Zero, 2, 0},
     {"sprite_set_cache_size", F_Zero, 2, 0},
     {"sprite_set_cache_size_ext", F_Zero, 3, 0},
     {"font_set_cache_size", F_Zero, 2, 0},
 };
 
-const Entry kBackgrounds[] = {
+const ResourceEntry kBackgrounds[] = {
     {"background_exists", F_BackgroundExists, 1, 0},
     {"background_get_name", F_BackgroundGetName, 1, 0},
     {"background_name", F_BackgroundGetName, 1, 0},
@@ -467,20 +496,28 @@ const Entry kBackgrounds[] = {
     {"background_get_smooth", F_BackgroundGet<BgSmooth>, 1, 0},
     {"background_get_preload", F_BackgroundGet<BgPreload>, 1, 0},
     {"background_set_alpha_from_background", F_BackgroundSetAlphaFrom, 2, 1},
-    {"background_create_color", F_BackgroundCreateColour, 3, 1},
-    {"background_create_colour", F_BackgroundCreateColour, 3, 1},
-    {"background_create_gradient", F_BackgroundCreateGradient, 5, 1},
-    {"background_add", F_BackgroundAdd, 3, 1},
-    {"background_replace", F_BackgroundReplace, 4, 1},
+    {"background_create_from_screen", F_BackgroundCreateFromScreen, 6, 1, 7},
+    {"background_create_from_surface", F_BackgroundCreateFromSurface, 7, 1, 8},
+    {"background_create_color", F_BackgroundCreateColour, 3, 1, 4},
+    {"background_create_colour", F_BackgroundCreateColour, 3, 1, 4},
+    {"background_create_gradient", F_BackgroundCreateGradient, 5, 1, 6},
+    {"background_add", F_BackgroundAdd, 3, 1, 4},
+    {"background_add_alpha", F_BackgroundAddAlpha, 2, 1, kSameCount, kOlder},
+    {"background_replace", F_BackgroundReplace, 4, 1, 5},
     {"background_replace_alpha", F_BackgroundReplaceAlpha, 3, 1},
-    {"background_add_background", F_Unsupported, 1, 1},
-    {"background_replace_background", F_Unsupported, 2, 1},
+    {"background_add_background", F_Unsupported, 1, 1, kSameCount, kV800},
+    {"background_replace_background", F_Unsupported, 2, 1, kSameCount, kV800},
     {"background_delete", F_BackgroundDelete, 1, 1},
     {"background_duplicate", F_BackgroundDuplicate, 1, 1},
     {"background_assign", F_BackgroundAssign, 2, 1},
+    {"background_save", F_BackgroundSave, 2, 1},
+    {"background_prefetch", F_BackgroundPrefetch, 1, 1},
+    {"background_flush", F_BackgroundFlush, 1, 1},
+    {"background_prefetch_multi", F_BackgroundPrefetchMulti, 1, 1},
+    {"background_flush_multi", F_BackgroundFlushMulti, 1, 1},
 };
 
-const Entry kSounds[] = {
+const ResourceEntry kSounds[] = {
     {"sound_exists", F_SoundExists, 1, 0},
     {"sound_get_name", F_SoundGetName, 1, 0},
     {"sound_name", F_SoundGetName, 1, 0},
@@ -494,7 +531,7 @@ const Entry kSounds[] = {
     {"audio_delete", F_SoundDelete, 1, 1},
 };
 
-const Entry kFonts[] = {
+const ResourceEntry kFonts[] = {
     {"font_exists", F_FontExists, 1, 0},
     {"font_get_name", F_FontGetName, 1, 0},
     {"font_name", F_FontGetName, 1, 0},
@@ -516,18 +553,28 @@ const Entry kFonts[] = {
     {"font_get_dynamic_texture_size", F_FontGetTextureSize, 0, 1},
 };
 
-template <size_t N>
-void RegisterAll(const Entry (&table)[N])
-{
-    for (const Entry& e : table) Builtin_Register(e.name, e.fn, e.argc, e.flag);
-}
-
 }  // namespace
+
+void Resource_RegisterTable(const ResourceEntry* table, size_t count)
+{
+    const bool header800 = Game_HeaderVersion >= 800;
+    for (const ResourceEntry* e = table; e != table + count; ++e) {
+        switch (e->only) {
+        case Only::kAll: break;
+        case Only::kHeader800: if (!header800) continue; break;
+        case Only::kOlderHeader: if (header800) continue; break;
+        case Only::kNewFormat: if (!Game_NewFormat) continue; break;
+        case Only::kOldFormat: if (Game_NewFormat) continue; break;
+        }
+        const int32_t argc = header800 || e->olderArgc == kSameCount ? e->argc : e->olderArgc;
+        Builtin_Register(e->name, e->fn, argc, uint8_t(e->flag));
+    }
+}
 
 void Resource_RegisterAssetBuiltins()
 {
-    RegisterAll(kSprites);
-    RegisterAll(kBackgrounds);
-    RegisterAll(kSounds);
-    RegisterAll(kFonts);
+    Resource_RegisterTable(kSprites);
+    Resource_RegisterTable(kBackgrounds);
+    Resource_RegisterTable(kSounds);
+    Resource_RegisterTable(kFonts);
 }

@@ -10,6 +10,7 @@
 #include "runner/library/builtin_result.h"
 #include "runner/library/constants.h"
 #include "runner/library/resource_functions.h"
+#include "runner/library/resource_table.h"
 #include "runner/object/game_object.h"
 #include "runner/object/path.h"
 #include "runner/run/object_table.h"
@@ -55,6 +56,122 @@ void F_PathDelete(Value* result, CInstance*, CInstance*, int32_t, Value* args)
         return;
     }
     Result_SetReal(result, Path_Delete(index) ? 1 : 0);
+}
+
+CGamePath* PathArg(const Value* args) { return Path_Get(Arg_GetInt32(args, 0)); }
+
+// Getters answer -1 (or their neutral value) for a missing path.
+template <double (*Field)(const CGamePath*)>
+void F_PathGet(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    const CGamePath* p = PathArg(args);
+    Result_SetReal(result, p ? Field(p) : -1);
+}
+
+double PathLength(const CGamePath* p) { return CGamePath_GetLength(p); }
+double PathKind(const CGamePath* p) { return CGamePath_GetKind(p); }
+double PathPrecision(const CGamePath* p) { return CGamePath_GetPrecision(p); }
+double PathNumber(const CGamePath* p) { return CGamePath_GetNumber(p); }
+
+void F_PathGetTime(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    const CGamePath* p = PathArg(args);
+    Result_SetReal(result, p ? double(CGamePath_GetTime(p) * Arg_GetFloat(args, 1)) : -1);
+}
+
+void F_PathGetClosed(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    const CGamePath* p = PathArg(args);
+    Result_SetReal(result, p && CGamePath_GetClosed(p) ? 1 : 0);
+}
+
+template <float PathPoint::*Field>
+void F_PathGetPoint(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    const CGamePath* p = PathArg(args);
+    Result_SetReal(result, p ? double(CGamePath_GetPoint(p, Arg_GetInt32(args, 1)).*Field) : -1);
+}
+
+template <float PathPoint::*Field>
+void F_PathGetAlong(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    const CGamePath* p = PathArg(args);
+    Result_SetReal(result, p ? double(CGamePath_GetPosition(p, Arg_GetFloat(args, 1)).*Field) : -1);
+}
+
+void F_PathSetKind(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (CGamePath* p = PathArg(args)) CGamePath_SetKind(p, Arg_GetInt32(args, 1));
+}
+
+void F_PathSetClosed(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (CGamePath* p = PathArg(args)) CGamePath_SetClosed(p, Arg_GetBool(args, 1));
+}
+
+void F_PathSetPrecision(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (CGamePath* p = PathArg(args)) CGamePath_SetPrecision(p, Arg_GetInt32(args, 1));
+}
+
+void F_PathAssign(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (!Path_Assign(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1))) Error_Report("Error assigning a path.", false);
+}
+
+void F_PathAppend(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    CGamePath* destination = PathArg(args);
+    if (!destination) return Error_Report("Appending to non-existing path.", false);
+    const CGamePath* source = Path_Get(Arg_GetInt32(args, 1));
+    if (!source) return Error_Report("Appending a non-existing path.", false);
+    CGamePath_Append(destination, source);
+}
+
+void F_PathAddPoint(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (CGamePath* p = PathArg(args))
+        CGamePath_AddPoint(p, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
+}
+
+void F_PathInsertPoint(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (CGamePath* p = PathArg(args))
+        CGamePath_InsertPoint(p, Arg_GetInt32(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
+                              Arg_GetFloat(args, 4));
+}
+
+void F_PathChangePoint(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (CGamePath* p = PathArg(args))
+        CGamePath_ChangePoint(p, Arg_GetInt32(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
+                              Arg_GetFloat(args, 4));
+}
+
+void F_PathDeletePoint(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (CGamePath* p = PathArg(args)) CGamePath_DeletePoint(p, Arg_GetInt32(args, 1));
+}
+
+template <void (*Edit)(CGamePath*)>
+void F_PathEdit(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (CGamePath* p = PathArg(args)) Edit(p);
+}
+
+void F_PathRotate(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (CGamePath* p = PathArg(args)) CGamePath_Rotate(p, Arg_GetFloat(args, 1));
+}
+
+void F_PathRescale(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (CGamePath* p = PathArg(args)) CGamePath_Rescale(p, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
+}
+
+void F_PathShift(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (CGamePath* p = PathArg(args)) CGamePath_Shift(p, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
 
 CTimeLine* TimeLineArg(const Value* args) { return TimeLine_Get(Arg_GetInt32(args, 0)); }
@@ -159,6 +276,11 @@ void F_ObjectEventAdd(Value*, CInstance*, CInstance*, int32_t, Value*)
     g_MainConsole->Output("object_event_add :: deprecated function\n");
 }
 
+void F_ObjectEventClear(Value*, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (Object_ClearEvent(ObjectArg(args), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2))) Object_RebuildLists();
+}
+
 template <int32_t CGameObject::*Field>
 void F_ObjectGetIndex(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 {
@@ -238,23 +360,44 @@ void F_AssetGetType(Value* result, CInstance*, CInstance*, int32_t, Value* args)
     Result_SetReal(result, Asset_GetType(name ? name : ""));
 }
 
-struct Entry {
-    const char* name;
-    BuiltinFn fn;
-    int32_t argc;
-    int32_t flag;
-};
-
-const Entry kPaths[] = {
+const ResourceEntry kPaths[] = {
     {"path_exists", F_PathExists, 1, 0},
     {"path_get_name", F_PathGetName, 1, 0},
     {"path_name", F_PathGetName, 1, 0},
+    {"path_get_length", F_PathGet<PathLength>, 1, 0},
+    {"path_get_time", F_PathGetTime, 2, 0},
+    {"path_get_kind", F_PathGet<PathKind>, 1, 0},
+    {"path_get_precision", F_PathGet<PathPrecision>, 1, 0},
+    {"path_get_number", F_PathGet<PathNumber>, 1, 0},
+    {"path_get_closed", F_PathGetClosed, 1, 0},
+    {"path_get_point_x", F_PathGetPoint<&PathPoint::x>, 2, 0},
+    {"path_get_point_y", F_PathGetPoint<&PathPoint::y>, 2, 0},
+    {"path_get_point_speed", F_PathGetPoint<&PathPoint::speed>, 2, 0},
+    {"path_get_x", F_PathGetAlong<&PathPoint::x>, 2, 0},
+    {"path_get_y", F_PathGetAlong<&PathPoint::y>, 2, 0},
+    {"path_get_speed", F_PathGetAlong<&PathPoint::speed>, 2, 0},
+    {"path_set_kind", F_PathSetKind, 2, 1},
+    {"path_set_closed", F_PathSetClosed, 2, 1},
+    {"path_set_precision", F_PathSetPrecision, 2, 1},
     {"path_add", F_PathAdd, 0, 1},
     {"path_duplicate", F_PathDuplicate, 1, 1},
+    {"path_assign", F_PathAssign, 2, 1},
+    {"path_append", F_PathAppend, 2, 1},
     {"path_delete", F_PathDelete, 1, 1},
+    {"path_add_point", F_PathAddPoint, 4, 1},
+    {"path_insert_point", F_PathInsertPoint, 5, 1},
+    {"path_change_point", F_PathChangePoint, 5, 1},
+    {"path_delete_point", F_PathDeletePoint, 2, 1},
+    {"path_clear_points", F_PathEdit<CGamePath_Clear>, 1, 1},
+    {"path_reverse", F_PathEdit<CGamePath_Reverse>, 1, 1},
+    {"path_mirror", F_PathEdit<CGamePath_Mirror>, 1, 1},
+    {"path_flip", F_PathEdit<CGamePath_Flip>, 1, 1},
+    {"path_rotate", F_PathRotate, 2, 1},
+    {"path_rescale", F_PathRescale, 3, 1},
+    {"path_shift", F_PathShift, 3, 1},
 };
 
-const Entry kTimeLines[] = {
+const ResourceEntry kTimeLines[] = {
     {"timeline_exists", F_TimeLineExists, 1, 0},
     {"timeline_get_name", F_TimeLineGetName, 1, 0},
     {"timeline_name", F_TimeLineGetName, 1, 0},
@@ -268,16 +411,18 @@ const Entry kTimeLines[] = {
     {"timeline_moment_add_script", F_TimeLineMomentAddScript, 3, 1},
 };
 
-const Entry kObjects[] = {
+const ResourceEntry kObjects[] = {
     {"object_exists", F_ObjectExists, 1, 0},
     {"object_get_name", F_ObjectGetName, 1, 0},
     {"object_name", F_ObjectGetName, 1, 0},
     {"object_add", F_ObjectAdd, 0, 1},
     {"object_delete", F_ObjectDelete, 1, 1},
     {"object_event_add", F_ObjectEventAdd, 4, 1},
+    {"object_event_clear", F_ObjectEventClear, 3, 1},
     {"object_get_sprite", F_ObjectGetIndex<&CGameObject::sprite_index>, 1, 0},
     {"object_get_mask", F_ObjectGetIndex<&CGameObject::mask_index>, 1, 0},
     {"object_get_parent", F_ObjectGetIndex<&CGameObject::parent_index>, 1, 0},
+    {"object_get_depth", F_ObjectGetIndex<&CGameObject::depth>, 1, 0, kSameCount, Only::kOldFormat},
     {"object_get_solid", F_ObjectGetFlag<kObjectSolid>, 1, 0},
     {"object_get_visible", F_ObjectGetFlag<kObjectVisible>, 1, 0},
     {"object_get_persistent", F_ObjectGetFlag<kObjectPersistent>, 1, 0},
@@ -285,6 +430,7 @@ const Entry kObjects[] = {
     {"object_is_ancestor", F_ObjectIsAncestor, 2, 0},
     {"object_set_sprite", F_ObjectSetIndex<&CGameObject::sprite_index>, 2, 1},
     {"object_set_mask", F_ObjectSetIndex<&CGameObject::mask_index>, 2, 1},
+    {"object_set_depth", F_ObjectSetIndex<&CGameObject::depth>, 2, 1, kSameCount, Only::kOldFormat},
     {"object_set_solid", F_ObjectSetFlag<kObjectSolid>, 2, 1},
     {"object_set_visible", F_ObjectSetFlag<kObjectVisible>, 2, 1},
     {"object_set_persistent", F_ObjectSetFlag<kObjectPersistent>, 2, 1},
@@ -292,7 +438,7 @@ const Entry kObjects[] = {
     {"object_set_parent", F_ObjectSetParent, 2, 1},
 };
 
-const Entry kAssets[] = {
+const ResourceEntry kAssets[] = {
     {"asset_get_index", F_AssetGetIndex, 1, 1},
     {"asset_get_type", F_AssetGetType, 1, 1},
 };
@@ -343,8 +489,9 @@ int32_t Asset_GetType(const char* name)
 
 void Resource_RegisterWorldBuiltins()
 {
-    for (const Entry& e : kPaths) Builtin_Register(e.name, e.fn, e.argc, e.flag);
-    for (const Entry& e : kTimeLines) Builtin_Register(e.name, e.fn, e.argc, e.flag);
-    for (const Entry& e : kObjects) Builtin_Register(e.name, e.fn, e.argc, e.flag);
-    for (const Entry& e : kAssets) Builtin_Register(e.name, e.fn, e.argc, e.flag);
+    Resource_RegisterTable(kPaths);
+    Resource_RegisterTable(kTimeLines);
+    Resource_RegisterTable(kObjects);
+    Resource_RegisterRoomBuiltins();
+    Resource_RegisterTable(kAssets);
 }

@@ -535,6 +535,7 @@ bool Vorn_IsPaused() { return s_Paused; }
 
 void Vorn_Functions_Tick()
 {
+    Achievement_QueueStep();
     if (s_PausePending) {
         g_MainConsole->Output("Pause event has been registered for this frame\n");
         s_Paused = true;

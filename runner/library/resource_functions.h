@@ -6,6 +6,8 @@
 void Resource_RegisterAssetBuiltins();
 // Registered last in the resource family, after the script builtins.
 void Resource_RegisterWorldBuiltins();
+// The room-record builtins, between the objects' and the assets'.
+void Resource_RegisterRoomBuiltins();
 
 // Whether ancestor is in the object's parent chain (the object itself is not).
 bool Object_IsAncestor(int32_t object, int32_t ancestor);

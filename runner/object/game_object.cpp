@@ -316,4 +316,14 @@ CEvent* Object_GetOwnEvent(const CGameObject* o, int32_t type, int32_t sub)
     return (e && e->text) ? e : nullptr;
 }
 
+bool Object_ClearEvent(CGameObject* o, int32_t type, int32_t sub)
+{
+    if (!o || type < 0 || type >= kEventTypeCount || sub < 0) return false;
+    EventArray& a = o->events[type];
+    if (sub >= a.count || !a.items[sub]) return false;
+    delete a.items[sub];
+    a.items[sub] = nullptr;
+    return true;
+}
+
 void Object_ShutdownNoOp() {}

@@ -116,6 +116,8 @@ void Object_FreeInstanceLists(CGameObject* object);
 bool Object_IsDescendantOf(const CGameObject* object, int32_t ancestorIndex);
 // The object's own present event, no parent lookup; null for none.
 CEvent* Object_GetOwnEvent(const CGameObject* object, int32_t type, int32_t sub);
+// Removes the object's own event; false when there was none to remove.
+bool Object_ClearEvent(CGameObject* object, int32_t type, int32_t sub);
 void Object_ShutdownNoOp();
 
 // Calls visit(record) for the object and each record reached through parent,

@@ -133,6 +133,7 @@ void ReadGen8(const uint8_t* body, uint32_t length, const uint8_t* data, size_t 
     }
     Game_MajorVersion = int(h.majorVersion);
     Game_NewFormat = h.majorVersion >= 2;
+    Game_HeaderVersion = 800;
     Run_LayeredRooms = h.majorVersion > 1;
     // Layer-format rooms draw through cameras, the first of them the default.
     if (Run_LayeredRooms && Camera_GetDefaultId() < 0) Camera_CreateDefault();

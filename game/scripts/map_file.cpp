@@ -1,0 +1,95 @@
+// The map file: a map's JSON text with its whole numbers shortened, in Base64
+// on one line. Score, replay and demo files are all map files.
+#include <string>
+
+#include "game_names.h"
+
+using namespace coderefs;
+
+namespace {
+
+// Drops the six zero decimals of every whole number: a ".000000" that ends a
+// value, before the "," or " " that follows every value. Texts are copied as
+// they stand, whatever they hold.
+std::string ShortenWholeNumbers(const std::string& json)
+{
+    static const std::string kZeros = ".000000";
+    std::string out;
+    out.reserve(json.size());
+    bool inText = false;
+    for (size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inText) {
+            out += c;
+            if (c == '\\' && i + 1 < json.size()) out += json[++i];
+            else if (c == '"') inText = false;
+            continue;
+        }
+        if (c == '"') inText = true;
+        if (c == '.' && json.compare(i, kZeros.size(), kZeros) == 0 && i + kZeros.size() < json.size()) {
+            const char after = json[i + kZeros.size()];
+            if (after == ',' || after == ' ') {
+                i += kZeros.size() - 1;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+// (map, file [, also write the plain text to file + ".json"])
+void tsl_Script_ds_map_save(CInstance* self_, CInstance* other_, Value* result_, int argc_, Value** args_)
+{
+    Script s(self_, other_, __func__, result_, argc_, args_);
+    const Val copy = s.argument_count() > 2 ? Val(s.argument(2)) : Val(0);
+    const Val file = s.argument(1);
+    Val handle = s.call(fn_file_text_open_write, file);
+    const Val encoded = s.call(fn_json_encode, s.argument(0));
+    const Val text(ShortenWholeNumbers(encoded.text() ? encoded.text() : "").c_str());
+    s.call(fn_file_text_write_string, handle, s.call(fn_base64_encode, text));
+    s.call(fn_file_text_close, handle);
+    if (copy) {
+        handle = s.call(fn_file_text_open_write, file + ".json");
+        s.call(fn_file_text_write_string, handle, text);
+        s.call(fn_file_text_close, handle);
+    }
+    s.ret(0);
+}
+
+// A new map from a map file; -1 when its text does not parse, undefined when
+// the file cannot be opened.
+void tsl_Script_ds_map_load(CInstance* self_, CInstance* other_, Value* result_, int argc_, Value** args_)
+{
+    Script s(self_, other_, __func__, result_, argc_, args_);
+    Val loaded;
+    const Val handle = s.call(fn_file_text_open_read, s.argument(0));
+    if (handle != -1) {
+        loaded = s.call(fn_json_decode, s.call(fn_base64_decode, s.call(fn_file_text_read_string, handle)));
+        s.call(fn_file_text_close, handle);
+    }
+    s.ret(loaded);
+}
+
+void tsl_Script_directory_check_and_make(CInstance* self_, CInstance* other_, Value* result_, int argc_,
+                                         Value** args_)
+{
+    Script s(self_, other_, __func__, result_, argc_, args_);
+    if (!s.call(fn_directory_exists, "replay")) s.call(fn_directory_create, "replay");
+    if (!s.call(fn_directory_exists, "replay\\user")) s.call(fn_directory_create, "replay\\user");
+    s.ret(0);
+}
+
+void tsl_Script_DATA_FUNCTION(CInstance* self_, CInstance* other_, Value* result_, int argc_, Value** args_)
+{
+    Script s(self_, other_, __func__, result_, argc_, args_);
+    s.ret(0);
+}
+
+void tsl_Script_SAVEDATA_TOKEN_LIST(CInstance* self_, CInstance* other_, Value* result_, int argc_, Value** args_)
+{
+    Script s(self_, other_, __func__, result_, argc_, args_);
+    s.ret(0);
+}
