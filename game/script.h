@@ -93,14 +93,6 @@ public:
         Value_SetUndefined(&v_);
         Value_SetString(&v_, text);
     }
-    static Val int64(int64_t i)
-    {
-        Val out;
-        out.v_.i64 = i;
-        out.v_.flags = 0;
-        out.v_.kind = KIND_INT64;
-        return out;
-    }
     explicit Val(const Value& v) { Value_Copy(&v_, &v); }
     // A 64-bit integer value, as int64() makes it.
     static Val int64(int64_t i)
@@ -135,7 +127,6 @@ public:
     }
 
     double real() const { return Value_ToReal(mut()); }
-    int64_t i64() const { return Value_ToInt64(mut()); }
     int32_t i32() const { return Value_ToInt32(mut()); }
     int64_t i64() const { return Value_ToInt64(mut()); }
     explicit operator bool() const { return Value_ToBool(mut()); }
