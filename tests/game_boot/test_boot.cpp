@@ -536,3 +536,52 @@ TEST_F(Boot, TheTitleRoomOpensOnItsBackground)
 }
 
 }  // namespace
+
+namespace {
+
+std::string DecodeBase64(const std::string& text)
+{
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        const size_t v = alphabet.find(c);
+        if (v == std::string::npos) continue;
+        bits = bits << 6 | uint32_t(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(char(bits >> count & 0xFF));
+        }
+    }
+    return out;
+}
+
+TEST_F(Boot, AfterARunTheSettingsAndScoresAreSaved)
+{
+    const Trace t = Run(PLAY_GAME, 182);
+    ASSERT_EQ(t.exitCode, 0);
+    auto saved = [&](const char* name) {
+        const std::string list = folder_ + "/saved.txt";
+        std::system(("find '" + folder_ + "' -name '" + name + "' > '" + list + "'").c_str());
+        std::ifstream in(list);
+        std::string path;
+        std::getline(in, path);
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream s;
+        s << file.rdbuf();
+        return s.str();
+    };
+    const std::string config = saved("config.sav");
+    EXPECT_NE(config.find("[volume]\r\nbgm=\"16\"\r\nse=\"14\"\r\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("[pad]\r\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("[language]\r\nnumber=\"1\"\r\n"), std::string::npos) << config;
+    // The score map as JSON, holding the run time the draw manager counted.
+    const std::string json = DecodeBase64(saved("score.sav"));
+    ASSERT_FALSE(json.empty());
+    EXPECT_EQ(json.front(), '{') << json;
+    EXPECT_NE(json.find("\"run_time\""), std::string::npos) << json;
+}
+
+}  // namespace
