@@ -143,6 +143,7 @@ void tsl_Object_boot_probe_Step_2(CInstance* self_, CInstance* other_)
         }
         for (int i = 0; i < 4; ++i) line += std::string(" repeat_") + kNames[i] + "=" + Text(s.of(obj::input, kRepeat[i]));
         for (CInstance* logo : s.with(obj::init_obj)) line += " logo=" + std::to_string(s.on(logo).alarm(1));
+        line += " pad_type=" + Text(s.of(obj::savedata, var::pad_type));
         Note(self_, line);
 
         if (step >= kSoundRequestFirst && step <= kSoundRequestLast) {

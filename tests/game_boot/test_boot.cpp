@@ -235,6 +235,9 @@ TEST_F(Boot, KeysBecomeLogicalInputs)
         const Trace t = Run(PLAY_BOOT, 10, {"-playback", Record(held)});
         ASSERT_EQ(t.exitCode, 0);
         const auto steps = InputSteps(t);
+        ASSERT_FALSE(steps.empty());
+        // The settings' default: a gamepad, and there is none; the keyboard still works.
+        EXPECT_EQ(steps[0].at("pad_type"), "1");
         int heldSteps = 0;
         for (const auto& step : steps) {
             bool any = false;
