@@ -174,6 +174,8 @@ void tsl_Object_boot_probe_Step_2(CInstance* self_, CInstance* other_)
                             " saved=" + Text(s.of(obj::savedata, var::full_screen)));
         Music(s);
     }
+    Note(self_, "shot flag=" + Text(s.of(obj::draw_manager, var::scrshot_flag)) +
+                    " margin=" + Text(s.of(obj::draw_manager, var::scrshot_margin)));
     Note(self_, "time run=" + Text(s.script(tsl_Script_get_save, "run_time", 0)) +
                     " play=" + Text(s.script(tsl_Script_get_save, "play_time", 0)));
     if (room != rm::init_room) {

@@ -588,3 +588,38 @@ TEST_F(Boot, AfterARunTheSettingsAndScoresAreSaved)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Boot, AScreenshotAskedForInASkippedFrameWaitsForTheNextDrawnOne)
+{
+    // Fast-forward draws the steps whose count is a multiple of four; P in
+    // step 10 is pressed in a frame without drawing.
+    const Trace t = Run(PLAY_BOOT, 20, {"--press", "10:80"}, "BOOT_PROBE_FPS=9999");
+    ASSERT_EQ(t.exitCode, 0);
+    std::vector<std::string> flags, margins;
+    for (const std::string& n : t.Notes("shot")) {
+        flags.push_back(Fields(n).at("flag"));
+        margins.push_back(Fields(n).at("margin"));
+    }
+    ASSERT_GE(flags.size(), 14u);
+    // The probe notes after the step's events; the draw manager counts its
+    // steps from the room's start, one ahead of the harness's frames here.
+    int asked = -1, taken = -1;
+    for (size_t i = 0; i < flags.size(); ++i) {
+        if (asked < 0 && flags[i] == "1") asked = int(i);
+        if (asked >= 0 && taken < 0 && flags[i] == "0") taken = int(i);
+    }
+    ASSERT_GE(asked, 0);
+    ASSERT_GT(taken, asked + 1) << "the request waits through the skipped frames";
+    EXPECT_LE(taken, asked + 4) << "and is taken within one drawn frame in four";
+    EXPECT_EQ(std::stoi(margins[size_t(taken)]), 4) << "the flash starts with the shot";
+    const std::string found = folder_ + "/found.txt";
+    std::system(("find '" + folder_ + "' -path '*scrshot/*' -name '*.png' > '" + found + "'").c_str());
+    std::ifstream in(found);
+    int files = 0;
+    for (std::string line; std::getline(in, line);) ++files;
+    EXPECT_EQ(files, 1);
+}
+
+}  // namespace
