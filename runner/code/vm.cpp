@@ -977,6 +977,16 @@ uint8_t* RunLoop(VMExecContext* c, uint8_t* sp)
 }
 }  // namespace
 
+bool VM_DebugPosition(const CCode** unit, int32_t* line, int32_t* depth)
+{
+    const VMExecContext* c = g_Current;
+    if (!c) return false;
+    *unit = c->unit;
+    *line = c->source ? CurrentLine(c) : -1;
+    *depth = RunDepth(c);
+    return true;
+}
+
 void VM_ExecuteBytecode(CCode* code, CInstance* self, CInstance* other, Value* result, QXObjectBase* locals,
                         int32_t argumentCount, Value* arguments, int, QXObjectBase*)
 {

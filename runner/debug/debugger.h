@@ -1,0 +1,82 @@
+// The remote debugger link: a debugger on this machine logs in over one TCP
+// connection, pauses and steps the game and reads its state. Nothing listens
+// unless the command line names a port; every entry point then returns at once.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class IBuffer;
+class qxSocket;
+class qxServer;
+
+struct DebugLinkSettings {
+    int32_t port = -1;                   // -debugport; negative: no link
+    std::string address = "127.0.0.1";   // -debugaddress
+    bool waitForDebugger = false;        // -debugwait
+    int32_t pingPort = -1;               // -debugping; negative: no ping
+};
+extern DebugLinkSettings g_DebugLinkSettings;
+
+// Opens the link when the settings name a port and the game was built for
+// the debugger. The login secret goes to a file only the user can read.
+void Debug_InitRemoteInterface();
+// Closes the server and removes the secret file.
+void Debug_ShutdownRemoteInterface();
+
+bool Debug_IsConnected();
+void Debug_SetConnected(bool connected);
+void Debug_SetPaused(bool paused);
+void Debug_StartStep(int32_t kind);
+void Debug_Quit();
+void Debug_Tick();
+void Debug_SendPing();
+void Debug_DestroyPingSocket();
+void Debug_ResetBreakpoints();
+
+void ProcessDebugPacket(IBuffer* reply, const uint8_t* packet, int32_t size, qxSocket* client);
+void Debug_HandleReadCommand(int32_t command, qxSocket* client, IBuffer* reply, const uint8_t* packet, int32_t size);
+void Debug_ReadCommand(int32_t command, IBuffer* reply, IBuffer* request);
+void Debug_SocketSend(qxSocket* client, const void* data, int32_t length);
+
+// ---- breakpoints: positions in bytecode are handles, never addresses ----
+constexpr int32_t kDebugBreakpointSlots = 256;
+// A unit's base is its code-table position + 1 in the high word; a position
+// is base + byte offset. 0 for units without bytecode.
+uint64_t Debug_CodeHandle(int32_t codePosition, int32_t offset);
+// The instruction word a handle names, or null when the handle is no
+// instruction start of a loaded unit.
+uint8_t* Debug_ResolveCodeHandle(uint64_t handle);
+void Debug_InitBreakpoints();
+void Debug_AddBreakpoint(uint8_t* address, uint32_t conditionLength, const uint8_t* condition);
+bool Debug_HasBreakpoint(const uint8_t* address);
+void Debug_RemoveBreakpoint(const uint8_t* address);
+void Debug_ClearBreakpoints();
+void Debug_ArmBreakpoints();
+void Debug_DisarmBreakpoints();
+int32_t Debug_BreakpointCount();
+void Debug_CmdSetBreakpoints(const uint8_t* packet, int32_t size);
+// True when the debugger asked for a step, false when the game resumed.
+bool Debug_PausedLoop();
+
+// ---- state the tests and the main loop look at ----
+struct DebugLinkState {
+    qxServer* server = nullptr;
+    bool connected = false;
+    bool quitRequested = false;
+    bool waitForDebugger = false;
+    bool breakpointsReceived = false;
+    int64_t lastServiceTime = 0;
+    int32_t selectedInstance = -1;
+    int32_t pingSocket = -1;
+    bool pingOn = false;
+    std::string pingAddress;
+    int32_t pingPort = 0;
+    int64_t lastPingTime = 0;
+    std::string loginFile;  // empty while no link is open
+};
+extern DebugLinkState g_DebugLink;
+// The port the server listens on (after binding port 0, the one chosen).
+int32_t Debug_ServerPort();
+// One pass of the paused loop's service; the tests use it to let a client's
+// packets in while the interpreter waits.
+extern void (*Debug_PausedLoopHook)();
