@@ -31,7 +31,7 @@
 
 DebugLinkSettings g_DebugLinkSettings;
 DebugLinkState g_DebugLink;
-void (*Debug_PausedLoopHook)() = nullptr;
+void (*Debug_PausedLoopHook)(int32_t) = nullptr;
 
 namespace {
 
@@ -522,10 +522,10 @@ void Debug_CmdSetBreakpoints(const uint8_t* packet, int32_t size)
 bool Debug_PausedLoop()
 {
     Run_Paused = 1;
-    for (;;) {
+    for (int32_t pass = 0;; ++pass) {
         g_DebugLink.lastServiceTime = Clock_Microseconds();
         Win32_PumpMessages();
-        if (Debug_PausedLoopHook) Debug_PausedLoopHook();
+        if (Debug_PausedLoopHook) Debug_PausedLoopHook(pass);
         ServiceServer();
         if (VM_Debugger && VM_Debugger->stepRequest >= 0) return true;
         if (!Run_Paused || Run_QuitReceived || !g_DebugLink.server) return false;

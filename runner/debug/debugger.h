@@ -77,6 +77,6 @@ struct DebugLinkState {
 extern DebugLinkState g_DebugLink;
 // The port the server listens on (after binding port 0, the one chosen).
 int32_t Debug_ServerPort();
-// One pass of the paused loop's service; the tests use it to let a client's
-// packets in while the interpreter waits.
-extern void (*Debug_PausedLoopHook)();
+// Called at each pass of the paused loop (0 for the first pass of a pause)
+// before the socket is serviced.
+extern void (*Debug_PausedLoopHook)(int32_t pass);
