@@ -17,6 +17,7 @@
 #include "runner/code/value_serialise.h"
 #include "runner/core/console.h"
 #include "runner/core/thread.h"
+#include "runner/debug/overlay_timing.h"
 #include "runner/debug/profiler.h"
 #include "runner/io/buffer.h"
 #include "runner/io/buffer_table.h"
@@ -292,6 +293,8 @@ void Debug_InitRemoteInterface()
     }
     Debug_InitBreakpoints();
     InstallServices();
+    Debug_ResetUpdateState();
+    Console_DebuggerSink = Debug_CaptureOutput;
     g_DebugConsole->Output("Debugger listening on %s:%d, login in %s\n", s.address.c_str(), Debug_ServerPort(),
                            path.c_str());
 }
@@ -303,6 +306,7 @@ void Debug_ShutdownRemoteInterface()
     Debug_ClearBreakpoints();
     Debug_DestroyPingSocket();
     CloseServer();
+    Console_DebuggerSink = nullptr;
     g_DebugLink = DebugLinkState{};
     VM_Debugger = nullptr;
 }
@@ -535,10 +539,48 @@ bool Debug_PausedLoop()
 
 // ---- packets ----
 
+namespace {
+
+// The request's fields from its position on, bounded by its size.
+PacketReader RequestReader(IBuffer* request)
+{
+    PacketReader r(request->data, request->size);
+    r.Seek(request->position);
+    return r;
+}
+
+void CmdDsPages(IBuffer* reply, IBuffer* request)
+{
+    PacketReader r = RequestReader(request);
+    const int32_t n = r.Count(12);
+    WriteWord(reply, uint32_t(n));
+    for (int32_t i = 0; i < n; ++i) {
+        uint32_t kind = 0, index = 0, start = 0;
+        r.U32(&kind);
+        r.U32(&index);
+        r.U32(&start);
+        WriteWord(reply, kind);
+        WriteWord(reply, index);
+        WriteWord(reply, int32_t(start) < 0 ? 0 : start);
+        Debug_WriteDsPage(reply, int32_t(kind), int32_t(index), int32_t(start));
+    }
+    request->Seek(kSeekStart, request->size - r.Left());
+}
+
+}  // namespace
+
 void Debug_ReadCommand(int32_t command, IBuffer* reply, IBuffer* request)
 {
-    (void)request;
     switch (command) {
+    case 1:
+        Debug_CmdUpdate(reply, request);
+        break;
+    case 13:
+        CmdDsPages(reply, request);
+        break;
+    case 16:
+        Debug_CmdBufferPage(reply, request);
+        break;
     case 15:
         WriteWord(reply, uint32_t(g_DebugLink.selectedInstance));
         break;
@@ -646,6 +688,7 @@ void Debug_Tick()
         Run_Paused = 0;
     }
     Debug_SendPing();
+    if (!Run_Paused) Debug_RecordSpeedSample(Overlay_Figures().fpsReal);
     if (!g_DebugLink.connected && g_DebugLink.quitRequested) {
         g_MainConsole->Output("Killing debug server\n");
         g_DebugLink.quitRequested = false;

@@ -80,3 +80,41 @@ int32_t Debug_ServerPort();
 // Called at each pass of the paused loop (0 for the first pass of a pause)
 // before the socket is serviced.
 extern void (*Debug_PausedLoopHook)(int32_t pass);
+
+// ---- encodings of reply fields (little-endian, no gaps) ----
+void Debug_WriteU32(IBuffer* reply, uint32_t v);
+void Debug_WriteU64(IBuffer* reply, uint64_t v);
+void Debug_WriteF64(IBuffer* reply, double v);
+// u32 length + 1, the bytes, a zero; null is sent as "<null>".
+void Debug_WriteString(IBuffer* reply, const char* text);
+// u32 n, the bytes, zeros up to a multiple of four.
+void Debug_WriteBytes(IBuffer* reply, const uint8_t* data, uint32_t n);
+// u32 n then n bytes from the request; a new block the caller frees with
+// delete[], null for n 0 or when the request holds fewer bytes.
+uint8_t* Debug_ReadBytes(IBuffer* request, uint32_t* n);
+struct Value;
+// The kind word, then the payload; arrays, pointers and objects as handles.
+void Debug_WriteValue(const Value* value, IBuffer* reply);
+// The opaque handle a reply names a runtime array or object by.
+uint64_t Debug_HandleOf(const void* thing);
+// A handle back to what it named while that still lives; null otherwise.
+const void* Debug_Lookup(uint64_t handle);
+// The thing is freed: its handle names nothing from now on.
+void Debug_ForgetHandle(const void* thing);
+int32_t Debug_WritePageHeader(IBuffer* reply, int32_t size, int32_t* start);
+void Debug_WriteDsPage(IBuffer* reply, int32_t kind, int32_t index, int32_t start);
+void Debug_CmdBufferPage(IBuffer* reply, IBuffer* request);
+void Debug_CmdUpdate(IBuffer* reply, IBuffer* request);
+
+// ---- tags and captured output for the update ----
+constexpr int32_t kDebugMaxTags = 4096;
+constexpr int32_t kDebugCaptureSize = 32768;
+void Debug_AddTag(uint32_t kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Debug_CaptureOutput(const char* text);
+void Debug_WriteCapturedOutput(IBuffer* reply);
+int32_t Debug_TagCount();
+// Forgets the samples, tags and output gathered for an update.
+void Debug_ResetUpdateState();
+// One frame's speed value for the update.
+void Debug_RecordSpeedSample(float value);
+uint64_t Debug_HeapBytesInUse();
