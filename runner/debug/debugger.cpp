@@ -581,6 +581,9 @@ void Debug_ReadCommand(int32_t command, IBuffer* reply, IBuffer* request)
     case 16:
         Debug_CmdBufferPage(reply, request);
         break;
+    case 17:
+        Debug_CmdSetDsElement(reply, request);
+        break;
     case 15:
         WriteWord(reply, uint32_t(g_DebugLink.selectedInstance));
         break;

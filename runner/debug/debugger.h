@@ -118,3 +118,13 @@ void Debug_ResetUpdateState();
 // One frame's speed value for the update.
 void Debug_RecordSpeedSample(float value);
 uint64_t Debug_HeapBytesInUse();
+
+// ---- edits of one data-structure element; false changes nothing ----
+bool Debug_SetDsListItem(int32_t index, int32_t position, const Value* value);
+bool Debug_SetDsStackItem(int32_t index, int32_t position, const Value* value);
+bool Debug_SetDsQueueItem(int32_t index, int32_t position, const Value* value);
+bool Debug_SetDsPriorityItem(int32_t index, int32_t position, const Value* value);
+bool Debug_SetDsMapItem(int32_t index, int32_t position, const Value* value);
+bool Debug_SetDsGridCell(int32_t index, int32_t x, int32_t y, const Value* value);
+void Debug_CmdSetDsElement(IBuffer* reply, IBuffer* request);
+void Debug_WriteDsCounts(IBuffer* reply);

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runner/code/array.h"
 #include "runner/code/value.h"
 #include "runner/code/value_serialise.h"
 #include "runner/core/console.h"
@@ -421,4 +422,135 @@ void Debug_CmdUpdate(IBuffer* reply, IBuffer* request)
     std::vector<uint8_t> block;
     Profiler_WriteToDebugger(&block);
     if (!block.empty()) Raw(reply, block.data(), int32_t(block.size()));
+}
+
+// ---- element edits ----
+
+namespace {
+
+void Replace(Value* element, const Value* value)
+{
+    Value_Free(element);
+    Value_SetUndefined(element);
+    element->flags = 0;
+    Value_Copy(element, value);
+}
+
+template <class T>
+T* Structure(const DsPool* pool, int32_t index)
+{
+    return static_cast<T*>(DsPool_Get(pool, index));
+}
+
+}  // namespace
+
+bool Debug_SetDsListItem(int32_t index, int32_t position, const Value* value)
+{
+    auto* list = Structure<CDS_List>(&DsList_PoolRecord, index);
+    if (!list || position < 0 || position >= list->count) return false;
+    Replace(&list->items[position], value);
+    return true;
+}
+
+bool Debug_SetDsStackItem(int32_t index, int32_t position, const Value* value)
+{
+    auto* stack = Structure<CDS_Stack>(&DsStack_PoolRecord, index);
+    if (!stack || position < 0 || position >= stack->count) return false;
+    Replace(&stack->items[stack->count - 1 - position], value);
+    return true;
+}
+
+bool Debug_SetDsQueueItem(int32_t index, int32_t position, const Value* value)
+{
+    auto* queue = Structure<CDS_Queue>(&DsQueue_PoolRecord, index);
+    if (!queue || position < 0 || position >= queue->tail - queue->head) return false;
+    Replace(&queue->items[queue->head + position], value);
+    return true;
+}
+
+bool Debug_SetDsPriorityItem(int32_t index, int32_t position, const Value* value)
+{
+    auto* priority = Structure<CDS_Priority>(&DsPriority_PoolRecord, index);
+    if (!priority || position < 0 || position >= priority->count) return false;
+    Replace(&priority->values[position], value);
+    return true;
+}
+
+bool Debug_SetDsMapItem(int32_t index, int32_t position, const Value* value)
+{
+    if (index < 0 || index >= DsMap_PoolRecord.count) return false;
+    DsMutex_Lock();
+    bool done = false;
+    auto* map = Structure<CDS_Map>(&DsMap_PoolRecord, index);
+    if (map && map->table && position >= 0 && position < map->table->count) {
+        DsMapNode* node = DsMap_FirstNode(map);
+        for (int32_t i = 0; node && i < position; ++i) node = DsMap_NextNode(map, node);
+        if (node) {
+            Replace(&node->value, value);
+            done = true;
+        }
+    }
+    DsMutex_Unlock();
+    return done;
+}
+
+bool Debug_SetDsGridCell(int32_t index, int32_t x, int32_t y, const Value* value)
+{
+    auto* grid = Structure<CDS_Grid>(&DsGrid_PoolRecord, index);
+    if (!grid || !grid->cells || x < 0 || y < 0 || x >= grid->width || y >= grid->height) return false;
+    DsGrid_SetCell(grid, x, y, value);
+    return true;
+}
+
+void Debug_CmdSetDsElement(IBuffer* reply, IBuffer* request)
+{
+    uint32_t fields[5] = {};
+    const int32_t left = request->size - request->position;
+    bool ok = left >= 20;
+    if (ok) {
+        std::memcpy(fields, request->data + request->position, 20);
+        request->Seek(kSeekRelative, 20);
+    }
+    Value value{};
+    Value_SetUndefined(&value);
+    if (ok && fields[4] == 1) {
+        uint32_t n = 0;
+        uint8_t* bytes = Debug_ReadBytes(request, &n);
+        // The text must end inside its block.
+        ok = bytes && std::memchr(bytes, 0, n) != nullptr;
+        if (ok) Value_InitString(&value, reinterpret_cast<const char*>(bytes));
+        delete[] bytes;
+    } else if (ok) {
+        ok = request->size - request->position >= 8;
+        double d = 0;
+        if (ok) {
+            std::memcpy(&d, request->data + request->position, 8);
+            request->Seek(kSeekRelative, 8);
+        }
+        value = Value{};
+        value.kind = KIND_NUMBER;
+        value.real = d;
+    }
+    bool done = false;
+    if (ok) {
+        const int32_t index = int32_t(fields[1]), position = int32_t(fields[2]);
+        switch (fields[0]) {
+        case 0: done = Debug_SetDsListItem(index, position, &value); break;
+        case 1: done = Debug_SetDsMapItem(index, position, &value); break;
+        case 2: done = Debug_SetDsStackItem(index, position, &value); break;
+        case 3: done = Debug_SetDsQueueItem(index, position, &value); break;
+        case 4: done = Debug_SetDsPriorityItem(index, position, &value); break;
+        case 5: done = Debug_SetDsGridCell(index, position, int32_t(fields[3]), &value); break;
+        default: break;
+        }
+    }
+    Value_Free(&value);
+    Debug_WriteU32(reply, done ? 1 : 0);
+}
+
+void Debug_WriteDsCounts(IBuffer* reply)
+{
+    for (const DsPool* pool : {&DsList_PoolRecord, &DsStack_PoolRecord, &DsMap_PoolRecord, &DsQueue_PoolRecord,
+                               &DsPriority_PoolRecord, &DsGrid_PoolRecord})
+        Debug_WriteU32(reply, uint32_t(pool->count));
 }

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "runner/code/value.h"
+#include "runner/code/value_serialise.h"
 #include "runner/debug/profiler.h"
 #include "runner/ds/ds_grid.h"
 #include "runner/ds/ds_list.h"
@@ -174,6 +175,62 @@ TEST_F(DsPageTest, PagesOfEveryKind)
     EXPECT_EQ(page(9, l, 0), "");
 }
 
+TEST_F(DsPageTest, EditsReplaceTheElementThePageShows)
+{
+    auto* stack = new CDS_Stack;
+    auto* queue = new CDS_Queue;
+    for (double d : {1.0, 2.0, 3.0, 4.0, 5.0}) {
+        Value v = Num(d);
+        CDS_Stack_Push(stack, &v);
+        CDS_Queue_Enqueue(queue, &v);
+    }
+    queue->head += 2;  // as if two were dequeued
+    Value_Free(&queue->items[0]);
+    Value_Free(&queue->items[1]);
+    const int32_t s = Put(&DsStack_PoolRecord, stack);
+    const int32_t q = Put(&DsQueue_PoolRecord, queue);
+    auto* grid = new CDS_Grid{};
+    CDS_Grid_SetSize(grid, 3, 2);
+    const int32_t g = Put(&DsGrid_PoolRecord, grid);
+    CDS_Map* map = CDS_Map_Create(4);
+    Value key = Num(1), old = Num(2);
+    CDS_Map_Add(map, &key, &old);
+    const int32_t m = Put(&DsMap_PoolRecord, map);
+    Value text{};
+    Value_InitString(&text, "new");
+
+    EXPECT_TRUE(Debug_SetDsStackItem(s, 0, &text));
+    EXPECT_STREQ(Value_StringText(&stack->items[4]), "new");  // the top
+    EXPECT_TRUE(Debug_SetDsQueueItem(q, 2, &text));
+    EXPECT_STREQ(Value_StringText(&queue->items[4]), "new");
+    EXPECT_FALSE(Debug_SetDsQueueItem(q, 3, &text));
+    EXPECT_TRUE(Debug_SetDsGridCell(g, 2, 1, &text));
+    EXPECT_STREQ(Value_StringText(&grid->cells[1 * 3 + 2]), "new");
+    EXPECT_TRUE(Debug_SetDsMapItem(m, 0, &text));
+    EXPECT_STREQ(Value_StringText(&DsMap_FirstNode(map)->value), "new");
+    const struct {
+        bool (*edit)(int32_t, int32_t, const Value*);
+        int32_t index, position;
+    } refused[] = {{Debug_SetDsStackItem, s, 5},   {Debug_SetDsStackItem, s, -1}, {Debug_SetDsStackItem, 50, 0},
+                   {Debug_SetDsMapItem, m, 1},     {Debug_SetDsMapItem, -3, 0},   {Debug_SetDsListItem, 0, 0},
+                   {Debug_SetDsPriorityItem, 0, 0}};
+    for (const auto& r : refused) EXPECT_FALSE(r.edit(r.index, r.position, &text)) << r.index << " " << r.position;
+    EXPECT_FALSE(Debug_SetDsGridCell(g, 3, 0, &text));
+    EXPECT_FALSE(Debug_SetDsGridCell(g, 0, 2, &text));
+    Value_Free(&text);
+    // A destroyed structure's index is refused.
+    DsPool_DestroyAll(&DsStack_PoolRecord);
+    Value n = Num(1);
+    EXPECT_FALSE(Debug_SetDsStackItem(s, 0, &n));
+    EXPECT_EQ(Built([](IBuffer* b) { Debug_WriteDsCounts(b); }),
+              W({uint32_t(DsList_PoolRecord.count), uint32_t(DsStack_PoolRecord.count),
+                 uint32_t(DsMap_PoolRecord.count), uint32_t(DsQueue_PoolRecord.count),
+                 uint32_t(DsPriority_PoolRecord.count), uint32_t(DsGrid_PoolRecord.count)}));
+    // Destroyed slots still count.
+    EXPECT_GE(DsStack_PoolRecord.count, s + 1);
+    EXPECT_GE(DsMap_PoolRecord.count, m + 1);
+}
+
 class ReadCommandTest : public DebugLinkTest {
 protected:
     void SetUp() override
@@ -283,6 +340,35 @@ TEST_F(ReadCommandTest, BufferPagesAndDsPagesOverTheLink)
     DsPool_Store(&DsList_PoolRecord, l, list);
     EXPECT_EQ(Ask(13, {2, 0, uint32_t(l), 0xffffffffu, 0, 77, 0}),
               W({0xbe11c0de, 64, 13, 2, 0, uint32_t(l), 0, 1, 1, 0}) + D(4) + W({0, 77, 0, 0xffffffffu}));
+    DsPool_DestroyAll(&DsList_PoolRecord);
+}
+
+
+TEST_F(ReadCommandTest, EditsOverTheLink)
+{
+    auto* list = new CDS_List;
+    Value v = Num(4);
+    CDS_List_Add(list, &v);
+    const int32_t l = DsPool_Alloc(&DsList_PoolRecord);
+    DsPool_Store(&DsList_PoolRecord, l, list);
+    const double d = 9.5;
+    uint32_t dw[2];
+    std::memcpy(dw, &d, 8);
+    EXPECT_EQ(Ask(17, {0, uint32_t(l), 0, 0, 0, dw[0], dw[1]}), W({0xbe11c0de, 16, 17, 1}));
+    EXPECT_EQ(list->items[0].real, 9.5);
+    // A text with its zero.
+    EXPECT_EQ(Ask(17, {0, uint32_t(l), 0, 0, 1, 3, 0x00006968}), W({0xbe11c0de, 16, 17, 1}));
+    EXPECT_STREQ(Value_StringText(&list->items[0]), "hi");
+    const std::vector<std::vector<uint32_t>> refused = {
+        {0, uint32_t(l), 0, 0, 1, 2, 0x00006968},  // no zero inside the block
+        {0, uint32_t(l), 0, 0, 1, 400, 0},         // a block past the packet
+        {0, uint32_t(l), 0, 0, 0, dw[0]},          // half a number
+        {0, uint32_t(l), 1, 0, 0, dw[0], dw[1]},   // past the end
+        {6, uint32_t(l), 0, 0, 0, dw[0], dw[1]},   // no such kind
+        {0, uint32_t(l)},                          // cut short
+    };
+    for (const auto& words : refused) EXPECT_EQ(Ask(17, words), W({0xbe11c0de, 16, 17, 0}));
+    EXPECT_STREQ(Value_StringText(&list->items[0]), "hi");
     DsPool_DestroyAll(&DsList_PoolRecord);
 }
 
