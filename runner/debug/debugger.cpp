@@ -13,6 +13,7 @@
 
 #include "platform/net.h"
 #include "runner/code/code_unit.h"
+#include "runner/code/errors.h"
 #include "runner/code/vm.h"
 #include "runner/code/value_serialise.h"
 #include "runner/core/console.h"
@@ -295,6 +296,7 @@ void Debug_InitRemoteInterface()
     InstallServices();
     Debug_ResetUpdateState();
     Console_DebuggerSink = Debug_CaptureOutput;
+    Error_DebuggerHook = Debug_TakeError;
     g_DebugConsole->Output("Debugger listening on %s:%d, login in %s\n", s.address.c_str(), Debug_ServerPort(),
                            path.c_str());
 }
@@ -307,6 +309,7 @@ void Debug_ShutdownRemoteInterface()
     Debug_DestroyPingSocket();
     CloseServer();
     Console_DebuggerSink = nullptr;
+    Error_DebuggerHook = nullptr;
     g_DebugLink = DebugLinkState{};
     VM_Debugger = nullptr;
 }

@@ -112,6 +112,12 @@ constexpr int32_t kDebugCaptureSize = 32768;
 void Debug_AddTag(uint32_t kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Debug_CaptureOutput(const char* text);
 void Debug_WriteCapturedOutput(IBuffer* reply);
+// A script error while a debugger is connected: no window; the game waits
+// in the paused loop with the text for the debugger. False when no debugger
+// is connected.
+bool Debug_TakeError(const char* text);
+// The waiting error text as a text field (empty when none), then forgets it.
+void Debug_WriteLastError(IBuffer* reply);
 int32_t Debug_TagCount();
 // Forgets the samples, tags and output gathered for an update.
 void Debug_ResetUpdateState();

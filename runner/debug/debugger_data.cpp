@@ -41,6 +41,8 @@ std::vector<Tag> g_Tags;
 bool g_TagOverflowReported = false;
 std::vector<char> g_Capture;  // empty until the first captured text
 int32_t g_CaptureUsed = 0;
+std::string g_LastError;
+bool g_HasLastError = false;
 std::vector<float> g_Samples;
 float g_SpeedSum = 0;
 int32_t g_SpeedFrames = 0;
@@ -349,6 +351,24 @@ void Debug_WriteCapturedOutput(IBuffer* reply)
     Raw(reply, g_Capture.data(), g_CaptureUsed + 1);
     g_CaptureUsed = 0;
     g_Capture[0] = '\0';
+}
+
+bool Debug_TakeError(const char* text)
+{
+    if (!Debug_IsConnected()) return false;
+    g_LastError = text ? text : "";
+    g_HasLastError = true;
+    Debug_PausedLoop();
+    g_LastError.clear();
+    g_HasLastError = false;
+    return true;
+}
+
+void Debug_WriteLastError(IBuffer* reply)
+{
+    Debug_WriteString(reply, g_HasLastError ? g_LastError.c_str() : "");
+    g_LastError.clear();
+    g_HasLastError = false;
 }
 
 void Debug_ResetUpdateState()

@@ -3,6 +3,7 @@
 #include "code/vm_assembler.h"
 #include "runner/code/code_unit.h"
 #include "runner/code/errors.h"
+#include "runner/io/buffer.h"
 #include "runner/object/objectbase.h"
 #include "tests/debugger/link_fixture.h"
 
@@ -198,6 +199,35 @@ TEST_F(BreakpointTest, ADisconnectWhilePausedResumesAndClearsTheTable)
     uint32_t word = 0;
     std::memcpy(&word, Code_GetByIndex(unit)->vm->code, 4);
     EXPECT_NE(word, 0xffff0000u);
+}
+
+TEST_F(BreakpointTest, AScriptErrorWaitsForTheDebuggerWithItsText)
+{
+    EXPECT_FALSE(Debug_TakeError("nobody listens"));
+    Open();
+    DebugClient c(port_);
+    LogIn(&c);
+    static DebugClient* resumer = nullptr;
+    static std::string seen;
+    resumer = &c;
+    seen.clear();
+    Debug_PausedLoopHook = [](int32_t pass) {
+        if (pass != 0) return;
+        IBuffer reply(16, kBufferGrow, 1);
+        Debug_WriteLastError(&reply);
+        seen.assign(reinterpret_cast<const char*>(reply.data), size_t(reply.position));
+        resumer->Send(DebugPacket(4, {}));
+    };
+    EXPECT_TRUE(Debug_TakeError("DoDiv :: Divide by zero"));
+    EXPECT_EQ(seen.substr(0, 4), std::string("\x18\0\0\0", 4));
+    EXPECT_EQ(seen.substr(4), std::string("DoDiv :: Divide by zero", 24));
+    EXPECT_EQ(Run_Paused, 0);
+    // Once read, the error is gone.
+    IBuffer reply(16, kBufferGrow, 1);
+    Debug_WriteLastError(&reply);
+    EXPECT_EQ(reply.position, 5);
+    // The error window's path hands the text over.
+    EXPECT_EQ(Error_DebuggerHook, &Debug_TakeError);
 }
 
 }  // namespace
