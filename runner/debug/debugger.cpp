@@ -540,6 +540,47 @@ bool Debug_PausedLoop()
     }
 }
 
+// ---- the modal keep-alive ----
+
+namespace {
+CThread* g_KeepAlive = nullptr;
+
+uint32_t KeepAliveBody(CThread* self)
+{
+    for (;;) {
+        Debug_DisarmBreakpoints();
+        ServiceServer();
+        Debug_ArmBreakpoints();
+        if (CThread_StopRequested(self)) return 0;
+        Thread_Sleep(16);
+    }
+}
+}  // namespace
+
+void Debug_StartModalKeepAlive()
+{
+    if (!g_DebugLink.connected) return;
+    Profiler_SetPaused(true);
+    if (g_KeepAlive) return;
+    g_KeepAlive = new CThread;
+    CThread_Construct(g_KeepAlive);
+    if (!CThread_Start(g_KeepAlive, KeepAliveBody, nullptr, 0)) {
+        delete g_KeepAlive;
+        g_KeepAlive = nullptr;
+    }
+}
+
+void Debug_StopModalKeepAlive()
+{
+    if (!g_KeepAlive) return;
+    Profiler_SetPaused(false);
+    CThread_Stop(g_KeepAlive);
+    delete g_KeepAlive;
+    g_KeepAlive = nullptr;
+}
+
+bool Debug_KeepAliveRunning() { return g_KeepAlive != nullptr; }
+
 // ---- packets ----
 
 namespace {

@@ -58,6 +58,12 @@ void Debug_CmdSetBreakpoints(const uint8_t* packet, int32_t size);
 // True when the debugger asked for a step, false when the game resumed.
 bool Debug_PausedLoop();
 
+// Around a modal dialog: while a debugger is connected, a thread serves the
+// link every 16 milliseconds until the dialog ends.
+void Debug_StartModalKeepAlive();
+void Debug_StopModalKeepAlive();
+bool Debug_KeepAliveRunning();
+
 // ---- state the tests and the main loop look at ----
 struct DebugLinkState {
     qxServer* server = nullptr;

@@ -405,7 +405,7 @@ void Debug_CmdUpdate(IBuffer* reply, IBuffer* request)
     const int32_t left = request->size - request->position;
     if (left >= 4) std::memcpy(&echo, request->data + request->position, 4);
     if (left >= 8) std::memcpy(&flags, request->data + request->position + 4, 4);
-    request->Seek(kSeekRelative, left >= 8 ? 8 : left);
+    request->Seek(kSeekRelative, left >= 8 ? 8 : left > 0 ? left : 0);
     Debug_WriteU32(reply, Run_Paused ? 1 : 0);
     Debug_WriteU32(reply, echo);
     if (!Run_LayeredRooms) {

@@ -224,4 +224,30 @@ TEST_F(DebugLinkTest, ASignatureWithTheWrongHeaderSizeIsNoDebuggerPacket)
     EXPECT_EQ(Run_Paused, 0);
 }
 
+TEST_F(DebugLinkTest, AModalDialogKeepsTheLinkServedOnlyWhileConnected)
+{
+    Open();
+    Debug_StartModalKeepAlive();
+    EXPECT_FALSE(Debug_KeepAliveRunning());
+    DebugClient c(port_);
+    LogIn(&c);
+    Debug_StartModalKeepAlive();
+    ASSERT_TRUE(Debug_KeepAliveRunning());
+    // Nothing here services the link: the thread answers.
+    g_DebugLink.selectedInstance = 3;
+    ASSERT_TRUE(c.Send(DebugPacket(15, {})));
+    std::string got;
+    for (int i = 0; i < 200 && got.size() < 16; ++i) {
+        pollfd p{c.fd(), POLLIN, 10};
+        if (poll(&p, 1, 10) <= 0) continue;
+        char buf[64];
+        const ssize_t n = recv(c.fd(), buf, sizeof buf, 0);
+        if (n <= 0) break;
+        got.append(buf, size_t(n));
+    }
+    Debug_StopModalKeepAlive();
+    EXPECT_FALSE(Debug_KeepAliveRunning());
+    EXPECT_EQ(got, Bytes({0xbe11c0de, 16, 15, 3}));
+}
+
 }  // namespace
