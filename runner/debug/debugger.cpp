@@ -725,6 +725,7 @@ void ProcessDebugPacket(IBuffer* reply, const uint8_t* packet, int32_t size, qxS
 void Debug_Tick()
 {
     if (!g_DebugLink.server) return;
+    ++g_DebugLink.services;
     g_DebugLink.lastServiceTime = Clock_Microseconds();
     Debug_DisarmBreakpoints();
     ServiceServer();

@@ -79,6 +79,7 @@ struct DebugLinkState {
     int32_t pingPort = 0;
     int64_t lastPingTime = 0;
     std::string loginFile;  // empty while no link is open
+    uint64_t services = 0;  // passes of the per-frame service
 };
 extern DebugLinkState g_DebugLink;
 // The port the server listens on (after binding port 0, the one chosen).
