@@ -250,4 +250,37 @@ TEST_F(DebugLinkTest, AModalDialogKeepsTheLinkServedOnlyWhileConnected)
     EXPECT_EQ(got, Bytes({0xbe11c0de, 16, 15, 3}));
 }
 
+TEST_F(DebugLinkTest, ThePingAnnouncesTheRunnerUntilADebuggerLogsIn)
+{
+    const int udp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(udp, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(getsockname(udp, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    g_DebugLinkSettings.pingPort = ntohs(a.sin_port);
+    Open();
+    const auto receive = [&](int wait) {
+        pollfd p{udp, POLLIN, 0};
+        if (poll(&p, 1, wait) <= 0) return std::string();
+        char buf[64];
+        const ssize_t n = recv(udp, buf, sizeof buf, 0);
+        return n > 0 ? std::string(buf, size_t(n)) : std::string();
+    };
+    Debug_Tick();
+    EXPECT_EQ(receive(1000), Bytes({0xdeadc0de, 12, 8}) + "ZKC:Ping");
+    // Not again within half a second.
+    Debug_Tick();
+    EXPECT_EQ(receive(50), "");
+    DebugClient c(port_);
+    LogIn(&c);
+    EXPECT_TRUE(main_.Saw("DebuggerDestroyIPSocket"));
+    EXPECT_EQ(g_DebugLink.pingSocket, -1);
+    g_DebugLink.lastPingTime = 0;
+    Debug_Tick();
+    EXPECT_EQ(receive(50), "");
+    close(udp);
+}
+
 }  // namespace
