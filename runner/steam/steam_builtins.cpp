@@ -1,10 +1,11 @@
 // The Steam builtins. Each asks the layer first; while it is off each answers
-// its neutral default and touches nothing else. In this build the layer never
-// starts (see Steam_Init), so the defaults are every answer.
+// its neutral default and touches nothing else. The cloud-file, leaderboard
+// and workshop builtins answer their defaults in every case.
 #include "runner/code/builtins.h"
 #include "runner/code/value.h"
 #include "runner/library/builtin_result.h"
 #include "runner/run/register_builtins.h"
+#include "runner/steam/steam_internal.h"
 #include "runner/steam/steam_layer.h"
 
 namespace {
@@ -35,10 +36,10 @@ struct SteamBuiltin {
 
 // The registration order fixes each builtin's index.
 constexpr SteamBuiltin kSteam[] = {
-    {"steam_activate_overlay", F_DefaultMinusOne, 1},
-    {"steam_is_overlay_enabled", F_DefaultMinusOne, 0},
-    {"steam_is_overlay_activated", F_DefaultMinusOne, 0},
-    {"steam_get_persona_name", F_DefaultText, 0},
+    {"steam_activate_overlay", F_SteamActivateOverlay, 1},
+    {"steam_is_overlay_enabled", F_SteamIsOverlayEnabled, 0},
+    {"steam_is_overlay_activated", F_SteamIsOverlayActivated, 0},
+    {"steam_get_persona_name", F_SteamGetPersonaName, 0},
     {"steam_initialised", F_SteamInitialised, 0},
     {"steam_is_cloud_enabled_for_app", F_DefaultMinusOne, 0},
     {"steam_is_cloud_enabled_for_account", F_DefaultMinusOne, 0},
@@ -53,28 +54,28 @@ constexpr SteamBuiltin kSteam[] = {
     {"steam_file_size", F_DefaultMinusOne, 1},
     {"steam_file_share", F_DefaultMinusOne, 1},
     {"steam_publish_workshop_file", F_DefaultMinusOne, 4},
-    {"steam_is_screenshot_requested", F_DefaultMinusOne, 0},
-    {"steam_send_screenshot", F_DefaultMinusOne, 3},
-    {"steam_is_user_logged_on", F_DefaultMinusOne, 0},
-    {"steam_get_user_steam_id", F_DefaultHandle, 0},
-    {"steam_current_game_language", F_DefaultText, 1},
-    {"steam_available_languages", F_DefaultText, 1},
-    {"steam_activate_overlay_browser", F_DefaultZero, 1},
-    {"steam_activate_overlay_user", F_DefaultZero, 2},
-    {"steam_activate_overlay_store", F_DefaultZero, 1},
-    {"steam_get_user_persona_name", F_DefaultZero, 1},
-    {"steam_set_achievement", F_DefaultMinusOne, 1},
-    {"steam_get_achievement", F_DefaultMinusOne, 1},
-    {"steam_clear_achievement", F_DefaultMinusOne, 1},
-    {"steam_set_stat_int", F_DefaultMinusOne, 2},
-    {"steam_set_stat_float", F_DefaultMinusOne, 2},
-    {"steam_set_stat_avg_rate", F_DefaultMinusOne, 3},
-    {"steam_get_stat_int", F_DefaultMinusOne, 1},
-    {"steam_get_stat_float", F_DefaultMinusOne, 1},
-    {"steam_get_stat_avg_rate", F_DefaultMinusOne, 1},
-    {"steam_reset_all_stats", F_NoResult, 0},
-    {"steam_reset_all_stats_achievements", F_NoResult, 0},
-    {"steam_stats_ready", F_DefaultMinusOne, 0},
+    {"steam_is_screenshot_requested", F_SteamIsScreenshotRequested, 0},
+    {"steam_send_screenshot", F_SteamSendScreenshot, 3},
+    {"steam_is_user_logged_on", F_SteamIsUserLoggedOn, 0},
+    {"steam_get_user_steam_id", F_SteamGetUserSteamId, 0},
+    {"steam_current_game_language", F_SteamCurrentGameLanguage, 1},
+    {"steam_available_languages", F_SteamAvailableLanguages, 1},
+    {"steam_activate_overlay_browser", F_SteamActivateOverlayBrowser, 1},
+    {"steam_activate_overlay_user", F_SteamActivateOverlayUser, 2},
+    {"steam_activate_overlay_store", F_SteamActivateOverlayStore, 1},
+    {"steam_get_user_persona_name", F_SteamGetUserPersonaName, 1},
+    {"steam_set_achievement", F_SteamSetAchievement, 1},
+    {"steam_get_achievement", F_SteamGetAchievement, 1},
+    {"steam_clear_achievement", F_SteamClearAchievement, 1},
+    {"steam_set_stat_int", F_SteamSetStatInt, 2},
+    {"steam_set_stat_float", F_SteamSetStatFloat, 2},
+    {"steam_set_stat_avg_rate", F_SteamSetStatAvgRate, 3},
+    {"steam_get_stat_int", F_SteamGetStatInt, 1},
+    {"steam_get_stat_float", F_SteamGetStatFloat, 1},
+    {"steam_get_stat_avg_rate", F_SteamGetStatFloat, 1},
+    {"steam_reset_all_stats", F_SteamResetAllStats, 0},
+    {"steam_reset_all_stats_achievements", F_SteamResetAllStatsAchievements, 0},
+    {"steam_stats_ready", F_SteamStatsReady, 0},
     {"steam_create_leaderboard", F_DefaultMinusOne, 3},
     {"steam_upload_score", F_DefaultMinusOne, 2},
     {"steam_download_scores_around_user", F_DefaultMinusOne, 3},
@@ -83,8 +84,8 @@ constexpr SteamBuiltin kSteam[] = {
     {"steam_upload_score_buffer", F_DefaultMinusOne, 3},
     {"steam_upload_score_ext", F_DefaultMinusOne, 3},
     {"steam_upload_score_buffer_ext", F_DefaultMinusOne, 4},
-    {"steam_get_app_id", F_DefaultMinusOne, 0},
-    {"steam_get_user_account_id", F_DefaultMinusOne, 0},
+    {"steam_get_app_id", F_SteamGetAppId, 0},
+    {"steam_get_user_account_id", F_SteamGetUserAccountId, 0},
     {"steam_ugc_download", F_DefaultMinusOne, 2},
     {"steam_ugc_create_item", F_DefaultMinusOne, 2},
     {"steam_ugc_start_item_update", F_NoResult, 2},

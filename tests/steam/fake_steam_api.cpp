@@ -1,36 +1,199 @@
 // A stand-in client library for the tests: the entry points the layer looks
-// up, each counting its calls, and a control the test reaches with dlsym.
+// up and interfaces that keep what they are asked in a state the tests
+// script (see fake_steam_state.h).
+#include <algorithm>
 #include <cstdint>
+#include <string>
+
+#include "tests/steam/fake_steam_state.h"
+
+#define EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
-bool g_InitSafeResult = false;
-int g_Calls[4] = {};  // InitSafe, RunCallbacks, Shutdown, Init
+
+FakeSteamState g_State;
+
+class FakeUser final : public ISteamUser {
+public:
+    bool BLoggedOn() override { return g_State.loggedOn; }
+    uint64_t GetSteamID() override { return g_State.steamId; }
+};
+
+class FakeFriends final : public ISteamFriends {
+public:
+    const char* GetPersonaName() override { return g_State.persona.c_str(); }
+    const char* GetFriendPersonaName(uint64_t user) override { return g_State.friendNames[user].c_str(); }
+    bool RequestUserInformation(uint64_t, bool) override { return g_State.fetchUserInformation; }
+    void ActivateGameOverlay(const char* dialog) override { g_State.overlayCalls.push_back(std::string("dialog ") + dialog); }
+    void ActivateGameOverlayToWebPage(const char* url) override { g_State.overlayCalls.push_back(std::string("web ") + url); }
+    void ActivateGameOverlayToUser(const char* dialog, uint64_t user) override
+    {
+        g_State.overlayCalls.push_back(std::string("user ") + dialog + " " + std::to_string(user));
+    }
+    void ActivateGameOverlayToStore(AppId_t app, int32_t flag) override
+    {
+        g_State.overlayCalls.push_back("store " + std::to_string(app) + " " + std::to_string(flag));
+    }
+};
+
+class FakeUtils final : public ISteamUtils {
+public:
+    AppId_t GetAppID() override { return g_State.appId; }
+    bool IsOverlayEnabled() override { return g_State.overlayEnabled; }
+};
+
+class FakeApps final : public ISteamApps {
+public:
+    const char* GetCurrentGameLanguage() override { return g_State.language.c_str(); }
+    const char* GetAvailableGameLanguages() override { return g_State.languages.c_str(); }
+};
+
+class FakeUserStats final : public ISteamUserStats {
+public:
+    bool RequestCurrentStats() override
+    {
+        ++g_State.requestStatsCalls;
+        return true;
+    }
+    bool GetStat(const char* name, int32_t* out) override { return Find(g_State.intStats, name, out); }
+    bool GetStat(const char* name, float* out) override { return Find(g_State.floatStats, name, out); }
+    bool SetStat(const char* name, int32_t value) override
+    {
+        return Change("int " + std::string(name) + " " + std::to_string(value), [&] { g_State.intStats[name] = value; });
+    }
+    bool SetStat(const char* name, float value) override
+    {
+        return Change("float " + std::string(name), [&] { g_State.floatStats[name] = value; });
+    }
+    bool UpdateAvgRateStat(const char* name, float count, double length) override
+    {
+        return Change("avg " + std::string(name), [&] { g_State.floatStats[name] = float(count / length); });
+    }
+    bool GetAchievement(const char* name, bool* achieved) override { return Find(g_State.achievements, name, achieved); }
+    bool SetAchievement(const char* name) override
+    {
+        return Change("set " + std::string(name), [&] { g_State.achievements[name] = true; });
+    }
+    bool ClearAchievement(const char* name) override
+    {
+        return Change("clear " + std::string(name), [&] { g_State.achievements[name] = false; });
+    }
+    bool StoreStats() override
+    {
+        ++g_State.storeCalls;
+        return g_State.storeAnswer;
+    }
+    bool ResetAllStats(bool achievementsToo) override
+    {
+        g_State.resets.push_back(achievementsToo);
+        return true;
+    }
+
+private:
+    template <class Map, class T>
+    static bool Find(const Map& map, const char* name, T* out)
+    {
+        auto it = map.find(name);
+        if (it == map.end()) return false;
+        *out = it->second;
+        return true;
+    }
+    template <class Fn>
+    static bool Change(const std::string& what, Fn apply)
+    {
+        g_State.changeCalls.push_back(what);
+        if (g_State.acceptChanges) apply();
+        return g_State.acceptChanges;
+    }
+};
+
+class FakeScreenshots final : public ISteamScreenshots {
+public:
+    ScreenshotHandle AddScreenshotToLibrary(const char* file, const char* thumbnail, int32_t w, int32_t h) override
+    {
+        if (thumbnail) return 0;
+        g_State.screenshots.push_back(std::string(file) + " " + std::to_string(w) + "x" + std::to_string(h));
+        return g_State.nextScreenshot++;
+    }
+    void HookScreenshots(bool hook) override { g_State.hooked = hook; }
+};
+
+// Stands for the interfaces the layer asks for but never calls.
+struct Unused {
+    virtual ~Unused() = default;
+};
+
+FakeUser g_User;
+FakeFriends g_Friends;
+FakeUtils g_Utils;
+FakeApps g_Apps;
+FakeUserStats g_Stats;
+FakeScreenshots g_Screenshots;
+Unused g_Unused;
+
+class FakeClient final : public ISteamClient {
+public:
+    void* GetISteamInterface(HSteamUser user, HSteamPipe, const char* version) override
+    {
+        g_State.interfacesAsked.emplace_back(user, version);
+        const std::string v = version;
+        if (v == g_State.missingInterface) return nullptr;
+        if (v == kSteamInterfaceVersions[kSteamUser]) return static_cast<ISteamUser*>(&g_User);
+        if (v == kSteamInterfaceVersions[kSteamFriends]) return static_cast<ISteamFriends*>(&g_Friends);
+        if (v == kSteamInterfaceVersions[kSteamUtils]) return static_cast<ISteamUtils*>(&g_Utils);
+        if (v == kSteamInterfaceVersions[kSteamApps]) return static_cast<ISteamApps*>(&g_Apps);
+        if (v == kSteamInterfaceVersions[kSteamUserStats]) return static_cast<ISteamUserStats*>(&g_Stats);
+        if (v == kSteamInterfaceVersions[kSteamScreenshots]) return static_cast<ISteamScreenshots*>(&g_Screenshots);
+        return &g_Unused;
+    }
+    void SetWarningMessageHook(SteamWarningHook hook) override { g_State.warningHook = hook; }
+};
+FakeClient g_Client;
+
 }  // namespace
 
-extern "C" {
+EXPORT FakeSteamState* FakeSteam_State() { return &g_State; }
+EXPORT void FakeSteam_Reset() { g_State = FakeSteamState{}; }
+EXPORT void FakeSteam_SetInitSafeResult(bool ok) { g_State.initSafeResult = ok; }
+EXPORT int FakeSteam_Calls(int which) { return g_State.calls[which]; }
 
-__attribute__((visibility("default"))) void FakeSteam_SetInitSafeResult(bool ok) { g_InitSafeResult = ok; }
-__attribute__((visibility("default"))) int FakeSteam_Calls(int which) { return g_Calls[which]; }
-
-__attribute__((visibility("default"))) bool SteamAPI_Init()
+EXPORT bool SteamAPI_Init()
 {
-    ++g_Calls[3];
+    ++g_State.calls[3];
     return true;
 }
-__attribute__((visibility("default"))) bool SteamAPI_InitSafe()
+EXPORT bool SteamAPI_InitSafe()
 {
-    ++g_Calls[0];
-    return g_InitSafeResult;
+    ++g_State.calls[0];
+    return g_State.initSafeResult;
 }
-__attribute__((visibility("default"))) void* SteamClient() { return nullptr; }
-__attribute__((visibility("default"))) void SteamAPI_RunCallbacks() { ++g_Calls[1]; }
-__attribute__((visibility("default"))) void SteamAPI_Shutdown() { ++g_Calls[2]; }
-__attribute__((visibility("default"))) int32_t SteamAPI_GetHSteamUser() { return 1; }
-__attribute__((visibility("default"))) int32_t SteamAPI_GetHSteamPipe() { return 2; }
-__attribute__((visibility("default"))) void SteamAPI_RegisterCallback(void*, int) {}
-__attribute__((visibility("default"))) void SteamAPI_UnregisterCallback(void*) {}
+EXPORT ISteamClient* SteamClient() { return &g_Client; }
+EXPORT void SteamAPI_RunCallbacks()
+{
+    ++g_State.calls[1];
+    auto pending = std::move(g_State.pending);
+    g_State.pending.clear();
+    for (auto& [number, bytes] : pending) {
+        // A copy: a handler may unregister objects while this runs.
+        const std::vector<CCallbackBase*> targets = g_State.registered;
+        for (CCallbackBase* c : targets)
+            if (c->callbackNumber == number) c->Run(bytes.data());
+    }
+}
+EXPORT void SteamAPI_Shutdown() { ++g_State.calls[2]; }
+EXPORT int32_t SteamAPI_GetHSteamUser() { return 1; }
+EXPORT int32_t SteamAPI_GetHSteamPipe() { return 2; }
+EXPORT void SteamAPI_RegisterCallback(CCallbackBase* callback, int32_t number)
+{
+    callback->callbackNumber = number;
+    g_State.registered.push_back(callback);
+}
+EXPORT void SteamAPI_UnregisterCallback(CCallbackBase* callback)
+{
+    auto& r = g_State.registered;
+    r.erase(std::remove(r.begin(), r.end(), callback), r.end());
+}
 #ifndef FAKE_STEAM_PARTIAL
-__attribute__((visibility("default"))) void SteamAPI_RegisterCallResult(void*, uint64_t) {}
-__attribute__((visibility("default"))) void SteamAPI_UnregisterCallResult(void*, uint64_t) {}
+EXPORT void SteamAPI_RegisterCallResult(CCallbackBase*, uint64_t) {}
+EXPORT void SteamAPI_UnregisterCallResult(CCallbackBase*, uint64_t) {}
 #endif
-}

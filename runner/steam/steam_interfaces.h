@@ -1,0 +1,187 @@
+// The client library's interfaces as the layer calls them: C++ objects whose
+// virtual tables the library fills, obtained from the client by version
+// text. Only the methods the layer calls are declared, in the order the
+// library's tables hold them; callback and call-result objects are ours and
+// the library calls back through their tables.
+#pragma once
+#include <cstdint>
+
+using HSteamUser = int32_t;
+using HSteamPipe = int32_t;
+using SteamAPICall_t = uint64_t;
+using AppId_t = uint32_t;
+using ScreenshotHandle = uint32_t;
+using SteamWarningHook = void (*)(int32_t severity, const char* text);
+
+class ISteamClient {
+public:
+    // Utils are asked with user 0 and the pipe alone.
+    virtual void* GetISteamInterface(HSteamUser user, HSteamPipe pipe, const char* version) = 0;
+    virtual void SetWarningMessageHook(SteamWarningHook hook) = 0;
+
+protected:
+    ~ISteamClient() = default;
+};
+
+class ISteamUser {
+public:
+    virtual bool BLoggedOn() = 0;
+    virtual uint64_t GetSteamID() = 0;
+
+protected:
+    ~ISteamUser() = default;
+};
+
+class ISteamFriends {
+public:
+    virtual const char* GetPersonaName() = 0;
+    virtual const char* GetFriendPersonaName(uint64_t user) = 0;
+    // true: the client fetches the information and the name comes later.
+    virtual bool RequestUserInformation(uint64_t user, bool nameOnly) = 0;
+    virtual void ActivateGameOverlay(const char* dialog) = 0;
+    virtual void ActivateGameOverlayToWebPage(const char* url) = 0;
+    virtual void ActivateGameOverlayToUser(const char* dialog, uint64_t user) = 0;
+    virtual void ActivateGameOverlayToStore(AppId_t app, int32_t flag) = 0;
+
+protected:
+    ~ISteamFriends() = default;
+};
+
+class ISteamUtils {
+public:
+    virtual AppId_t GetAppID() = 0;
+    virtual bool IsOverlayEnabled() = 0;
+
+protected:
+    ~ISteamUtils() = default;
+};
+
+class ISteamUserStats {
+public:
+    virtual bool RequestCurrentStats() = 0;
+    virtual bool GetStat(const char* name, int32_t* out) = 0;
+    virtual bool GetStat(const char* name, float* out) = 0;
+    virtual bool SetStat(const char* name, int32_t value) = 0;
+    virtual bool SetStat(const char* name, float value) = 0;
+    virtual bool UpdateAvgRateStat(const char* name, float countThisSession, double sessionLength) = 0;
+    virtual bool GetAchievement(const char* name, bool* achieved) = 0;
+    virtual bool SetAchievement(const char* name) = 0;
+    virtual bool ClearAchievement(const char* name) = 0;
+    // true: the store was queued and a stored callback follows.
+    virtual bool StoreStats() = 0;
+    virtual bool ResetAllStats(bool achievementsToo) = 0;
+
+protected:
+    ~ISteamUserStats() = default;
+};
+
+class ISteamApps {
+public:
+    virtual const char* GetCurrentGameLanguage() = 0;
+    virtual const char* GetAvailableGameLanguages() = 0;
+
+protected:
+    ~ISteamApps() = default;
+};
+
+class ISteamScreenshots {
+public:
+    virtual ScreenshotHandle AddScreenshotToLibrary(const char* file, const char* thumbnail, int32_t width,
+                                                    int32_t height) = 0;
+    // true: the screenshot key raises a request instead of taking a picture.
+    virtual void HookScreenshots(bool hook) = 0;
+
+protected:
+    ~ISteamScreenshots() = default;
+};
+
+// What the library calls back: Run with the callback structure, or with a
+// call's result, its I/O-failure flag and its handle.
+class CCallbackBase {
+public:
+    virtual void Run(void* param) = 0;
+    virtual void Run(void* param, bool ioFailure, SteamAPICall_t call) = 0;
+    virtual int32_t GetCallbackSizeBytes() = 0;
+
+    uint8_t flags = 0;
+    int32_t callbackNumber = 0;
+
+protected:
+    ~CCallbackBase() = default;
+};
+
+// The callback structures the layer receives, with their numbers.
+struct GameOverlayActivated_t {
+    static constexpr int32_t kCallback = 331;
+    uint8_t active;
+};
+struct UserStatsReceived_t {
+    static constexpr int32_t kCallback = 1101;
+    uint64_t gameId;
+    int32_t result;
+};
+struct UserStatsStored_t {
+    static constexpr int32_t kCallback = 1102;
+    uint64_t gameId;
+    int32_t result;
+};
+struct UserAchievementStored_t {
+    static constexpr int32_t kCallback = 1103;
+    uint64_t gameId;
+    bool groupAchievement;
+    char achievementName[128];
+    uint32_t currentProgress;
+    uint32_t maxProgress;
+};
+struct ScreenshotRequested_t {
+    static constexpr int32_t kCallback = 2302;
+};
+
+// The interface versions the client is asked for, in the order they are
+// held; the layer uses user, friends, utils, user stats, apps, remote
+// storage, screenshots and UGC.
+enum SteamInterfaceIndex {
+    kSteamUser,
+    kSteamFriends,
+    kSteamUtils,
+    kSteamMatchMaking,
+    kSteamMatchMakingServers,
+    kSteamUserStats,
+    kSteamApps,
+    kSteamNetworking,
+    kSteamRemoteStorage,
+    kSteamScreenshots,
+    kSteamHttp,
+    kSteamUnifiedMessages,
+    kSteamController,
+    kSteamUgc,
+    kSteamAppList,
+    kSteamMusic,
+    kSteamMusicRemote,
+    kSteamHtmlSurface,
+    kSteamInventory,
+    kSteamVideo,
+    kSteamInterfaceCount
+};
+inline constexpr const char* kSteamInterfaceVersions[kSteamInterfaceCount] = {
+    "SteamUser018",
+    "SteamFriends015",
+    "SteamUtils007",
+    "SteamMatchMaking009",
+    "SteamMatchMakingServers002",
+    "STEAMUSERSTATS_INTERFACE_VERSION011",
+    "STEAMAPPS_INTERFACE_VERSION007",
+    "SteamNetworking005",
+    "STEAMREMOTESTORAGE_INTERFACE_VERSION013",
+    "STEAMSCREENSHOTS_INTERFACE_VERSION002",
+    "STEAMHTTP_INTERFACE_VERSION002",
+    "STEAMUNIFIEDMESSAGES_INTERFACE_VERSION001",
+    "SteamController003",
+    "STEAMUGC_INTERFACE_VERSION007",
+    "STEAMAPPLIST_INTERFACE_VERSION001",
+    "STEAMMUSIC_INTERFACE_VERSION001",
+    "STEAMMUSICREMOTE_INTERFACE_VERSION001",
+    "STEAMHTMLSURFACE_INTERFACE_VERSION_003",
+    "STEAMINVENTORY_INTERFACE_V001",
+    "STEAMVIDEO_INTERFACE_V001",
+};

@@ -1,0 +1,96 @@
+// What the Steam sub-layers share: the interfaces obtained at start-up, the
+// callback objects and the start and end of each sub-layer.
+#pragma once
+#include <cstdint>
+
+#include "runner/steam/steam_interfaces.h"
+
+struct Value;
+class CInstance;
+
+// Null while the layer is off.
+void* Steam_InterfaceAt(SteamInterfaceIndex index);
+inline ISteamUser* Steam_User() { return static_cast<ISteamUser*>(Steam_InterfaceAt(kSteamUser)); }
+inline ISteamFriends* Steam_Friends() { return static_cast<ISteamFriends*>(Steam_InterfaceAt(kSteamFriends)); }
+inline ISteamUtils* Steam_Utils() { return static_cast<ISteamUtils*>(Steam_InterfaceAt(kSteamUtils)); }
+inline ISteamUserStats* Steam_UserStatsInterface()
+{
+    return static_cast<ISteamUserStats*>(Steam_InterfaceAt(kSteamUserStats));
+}
+inline ISteamApps* Steam_Apps() { return static_cast<ISteamApps*>(Steam_InterfaceAt(kSteamApps)); }
+inline ISteamScreenshots* Steam_Screenshots()
+{
+    return static_cast<ISteamScreenshots*>(Steam_InterfaceAt(kSteamScreenshots));
+}
+
+// Through the library's entry points.
+void Steam_RegisterCallbackObject(CCallbackBase* callback, int32_t number);
+void Steam_UnregisterCallbackObject(CCallbackBase* callback);
+
+// A callback object: registered while it lives; the member runs with the
+// callback structure.
+template <class Owner, class Param>
+class CCallback final : public CCallbackBase {
+public:
+    using Member = void (Owner::*)(Param*);
+    CCallback(Owner* owner, Member member) : owner_(owner), member_(member)
+    {
+        callbackNumber = Param::kCallback;
+        Steam_RegisterCallbackObject(this, callbackNumber);
+    }
+    ~CCallback() { Steam_UnregisterCallbackObject(this); }
+    CCallback(const CCallback&) = delete;
+    CCallback& operator=(const CCallback&) = delete;
+
+    void Run(void* param) override { (owner_->*member_)(static_cast<Param*>(param)); }
+    void Run(void* param, bool, SteamAPICall_t) override { Run(param); }
+    int32_t GetCallbackSizeBytes() override { return int32_t(sizeof(Param)); }
+
+private:
+    Owner* owner_;
+    Member member_;
+};
+
+// "This game": the utils' app id with an upper half of 0.
+bool Steam_IsThisGame(uint64_t gameId);
+
+void Steam_UserStats_Init();
+void Steam_UserStats_Shutdown();
+void StoreStats();
+void Steam_Screenshots_Init();
+void Steam_Screenshots_Shutdown();
+void Steam_Friends_Init();
+void Steam_Friends_Shutdown();
+bool Steam_OverlayActive();
+
+// The builtins of the sub-layers, each answering its default while the
+// layer is off.
+#define STEAM_BUILTIN(name) void name(Value* result, CInstance* self, CInstance* other, int32_t argc, Value* args)
+STEAM_BUILTIN(F_SteamSetAchievement);
+STEAM_BUILTIN(F_SteamGetAchievement);
+STEAM_BUILTIN(F_SteamClearAchievement);
+STEAM_BUILTIN(F_SteamSetStatInt);
+STEAM_BUILTIN(F_SteamSetStatFloat);
+STEAM_BUILTIN(F_SteamSetStatAvgRate);
+STEAM_BUILTIN(F_SteamGetStatInt);
+STEAM_BUILTIN(F_SteamGetStatFloat);
+STEAM_BUILTIN(F_SteamResetAllStats);
+STEAM_BUILTIN(F_SteamResetAllStatsAchievements);
+STEAM_BUILTIN(F_SteamStatsReady);
+STEAM_BUILTIN(F_SteamActivateOverlay);
+STEAM_BUILTIN(F_SteamIsOverlayEnabled);
+STEAM_BUILTIN(F_SteamIsOverlayActivated);
+STEAM_BUILTIN(F_SteamGetPersonaName);
+STEAM_BUILTIN(F_SteamIsScreenshotRequested);
+STEAM_BUILTIN(F_SteamSendScreenshot);
+STEAM_BUILTIN(F_SteamIsUserLoggedOn);
+STEAM_BUILTIN(F_SteamGetUserSteamId);
+STEAM_BUILTIN(F_SteamCurrentGameLanguage);
+STEAM_BUILTIN(F_SteamAvailableLanguages);
+STEAM_BUILTIN(F_SteamActivateOverlayBrowser);
+STEAM_BUILTIN(F_SteamActivateOverlayUser);
+STEAM_BUILTIN(F_SteamActivateOverlayStore);
+STEAM_BUILTIN(F_SteamGetUserPersonaName);
+STEAM_BUILTIN(F_SteamGetAppId);
+STEAM_BUILTIN(F_SteamGetUserAccountId);
+#undef STEAM_BUILTIN

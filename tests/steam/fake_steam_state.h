@@ -1,0 +1,65 @@
+// What the tests script and read in the stand-in client library: they reach
+// it with dlsym("FakeSteam_State") on the library's own handle.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runner/steam/steam_interfaces.h"
+
+struct FakeSteamState {
+    int calls[4] = {};  // InitSafe, RunCallbacks, Shutdown, Init
+    bool initSafeResult = false;
+    std::string missingInterface;  // a version the client answers null for
+    std::vector<std::pair<HSteamUser, std::string>> interfacesAsked;
+    SteamWarningHook warningHook = nullptr;
+
+    // Callbacks: registered objects and the structures waiting for the next
+    // RunCallbacks, delivered to every object registered for their number.
+    std::vector<CCallbackBase*> registered;
+    std::vector<std::pair<int32_t, std::vector<uint8_t>>> pending;
+    template <class T>
+    void Queue(const T& data)
+    {
+        std::vector<uint8_t> bytes(sizeof data);
+        std::memcpy(bytes.data(), &data, sizeof data);
+        pending.emplace_back(T::kCallback, std::move(bytes));
+    }
+    int Registered(int32_t number) const
+    {
+        int n = 0;
+        for (CCallbackBase* c : registered) n += c->callbackNumber == number;
+        return n;
+    }
+
+    // User, utils, apps, friends.
+    bool loggedOn = true;
+    uint64_t steamId = 0x0110000100A1B2C3ull;
+    AppId_t appId = 480;
+    bool overlayEnabled = true;
+    std::string persona = "Pilot";
+    std::map<uint64_t, std::string> friendNames;
+    bool fetchUserInformation = false;
+    std::vector<std::string> overlayCalls;
+    std::string language = "english";
+    std::string languages = "english,german";
+
+    // User stats.
+    int requestStatsCalls = 0;
+    bool acceptChanges = true;
+    std::map<std::string, int32_t> intStats;
+    std::map<std::string, float> floatStats;
+    std::map<std::string, bool> achievements;
+    std::vector<std::string> changeCalls;
+    int storeCalls = 0;
+    bool storeAnswer = true;
+    std::vector<bool> resets;
+
+    // Screenshots.
+    bool hooked = false;
+    std::vector<std::string> screenshots;  // "path wxh"
+    ScreenshotHandle nextScreenshot = 3000000000u;
+};
