@@ -1,6 +1,6 @@
 // The Steam builtins. Each asks the layer first; while it is off each answers
-// its neutral default and touches nothing else. The cloud-file, leaderboard
-// and workshop builtins answer their defaults in every case.
+// its neutral default and touches nothing else. The cloud-file and workshop
+// builtins answer their defaults in every case.
 #include "runner/code/builtins.h"
 #include "runner/code/value.h"
 #include "runner/library/builtin_result.h"
@@ -76,14 +76,14 @@ constexpr SteamBuiltin kSteam[] = {
     {"steam_reset_all_stats", F_SteamResetAllStats, 0},
     {"steam_reset_all_stats_achievements", F_SteamResetAllStatsAchievements, 0},
     {"steam_stats_ready", F_SteamStatsReady, 0},
-    {"steam_create_leaderboard", F_DefaultMinusOne, 3},
-    {"steam_upload_score", F_DefaultMinusOne, 2},
-    {"steam_download_scores_around_user", F_DefaultMinusOne, 3},
-    {"steam_download_scores", F_DefaultMinusOne, 3},
-    {"steam_download_friends_scores", F_DefaultMinusOne, 1},
-    {"steam_upload_score_buffer", F_DefaultMinusOne, 3},
-    {"steam_upload_score_ext", F_DefaultMinusOne, 3},
-    {"steam_upload_score_buffer_ext", F_DefaultMinusOne, 4},
+    {"steam_create_leaderboard", F_SteamCreateLeaderboard, 3},
+    {"steam_upload_score", F_SteamUploadScore, 2},
+    {"steam_download_scores_around_user", F_SteamDownloadScoresAroundUser, 3},
+    {"steam_download_scores", F_SteamDownloadScores, 3},
+    {"steam_download_friends_scores", F_SteamDownloadFriendsScores, 1},
+    {"steam_upload_score_buffer", F_SteamUploadScoreBuffer, 3},
+    {"steam_upload_score_ext", F_SteamUploadScoreExt, 3},
+    {"steam_upload_score_buffer_ext", F_SteamUploadScoreBufferExt, 4},
     {"steam_get_app_id", F_SteamGetAppId, 0},
     {"steam_get_user_account_id", F_SteamGetUserAccountId, 0},
     {"steam_ugc_download", F_DefaultMinusOne, 2},

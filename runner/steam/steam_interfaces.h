@@ -70,6 +70,16 @@ public:
     // true: the store was queued and a stored callback follows.
     virtual bool StoreStats() = 0;
     virtual bool ResetAllStats(bool achievementsToo) = 0;
+    virtual SteamAPICall_t FindOrCreateLeaderboard(const char* name, int32_t sortMethod, int32_t displayType) = 0;
+    virtual SteamAPICall_t FindLeaderboard(const char* name) = 0;
+    virtual const char* GetLeaderboardName(uint64_t board) = 0;
+    // method 1 keeps the best score, 2 forces the new one.
+    virtual SteamAPICall_t UploadLeaderboardScore(uint64_t board, int32_t method, int32_t score,
+                                                  const int32_t* details, int32_t detailCount) = 0;
+    // type 0 global, 1 around the user, 2 friends.
+    virtual SteamAPICall_t DownloadLeaderboardEntries(uint64_t board, int32_t type, int32_t start, int32_t end) = 0;
+    virtual bool GetDownloadedLeaderboardEntry(uint64_t entries, int32_t index, struct LeaderboardEntry_t* entry,
+                                               int32_t* details, int32_t detailsMax) = 0;
 
 protected:
     ~ISteamUserStats() = default;
@@ -132,6 +142,33 @@ struct UserAchievementStored_t {
     char achievementName[128];
     uint32_t currentProgress;
     uint32_t maxProgress;
+};
+struct LeaderboardFindResult_t {
+    static constexpr int32_t kCallback = 1104;
+    uint64_t board;
+    uint8_t found;
+};
+struct LeaderboardScoresDownloaded_t {
+    static constexpr int32_t kCallback = 1105;
+    uint64_t board;
+    uint64_t entries;
+    int32_t entryCount;
+};
+struct LeaderboardScoreUploaded_t {
+    static constexpr int32_t kCallback = 1106;
+    uint8_t success;
+    uint64_t board;
+    int32_t score;
+    uint8_t scoreChanged;
+    int32_t globalRankNew;
+    int32_t globalRankPrevious;
+};
+struct LeaderboardEntry_t {
+    uint64_t user;
+    int32_t globalRank;
+    int32_t score;
+    int32_t detailCount;
+    uint64_t ugc;
 };
 struct ScreenshotRequested_t {
     static constexpr int32_t kCallback = 2302;

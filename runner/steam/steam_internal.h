@@ -51,12 +51,57 @@ private:
     Member member_;
 };
 
+void Steam_RegisterCallResultObject(CCallbackBase* callback, SteamAPICall_t call);
+void Steam_UnregisterCallResultObject(CCallbackBase* callback, SteamAPICall_t call);
+
+// Waits for the result of one asynchronous call at a time: setting a new
+// call lets go of the previous one; the result clears it before the member
+// runs with the structure and the I/O-failure flag.
+template <class Owner, class Param>
+class CCallResult final : public CCallbackBase {
+public:
+    using Member = void (Owner::*)(Param*, bool);
+    CCallResult(Owner* owner, Member member) : owner_(owner), member_(member) { callbackNumber = Param::kCallback; }
+    ~CCallResult() { Cancel(); }
+    CCallResult(const CCallResult&) = delete;
+    CCallResult& operator=(const CCallResult&) = delete;
+
+    void Set(SteamAPICall_t call)
+    {
+        Cancel();
+        call_ = call;
+        if (call_) Steam_RegisterCallResultObject(this, call_);
+    }
+    void Cancel()
+    {
+        if (call_) Steam_UnregisterCallResultObject(this, call_);
+        call_ = 0;
+    }
+    bool Waiting() const { return call_ != 0; }
+
+    void Run(void* param) override { Run(param, false, call_); }
+    void Run(void* param, bool ioFailure, SteamAPICall_t call) override
+    {
+        if (call != call_) return;
+        call_ = 0;
+        (owner_->*member_)(static_cast<Param*>(param), ioFailure);
+    }
+    int32_t GetCallbackSizeBytes() override { return int32_t(sizeof(Param)); }
+
+private:
+    Owner* owner_;
+    Member member_;
+    SteamAPICall_t call_ = 0;
+};
+
 // "This game": the utils' app id with an upper half of 0.
 bool Steam_IsThisGame(uint64_t gameId);
 
 void Steam_UserStats_Init();
 void Steam_UserStats_Shutdown();
 void StoreStats();
+void Leaderboards_Init();
+void Leaderboards_Shutdown();
 void Steam_Screenshots_Init();
 void Steam_Screenshots_Shutdown();
 void Steam_Friends_Init();
@@ -92,5 +137,13 @@ STEAM_BUILTIN(F_SteamActivateOverlayUser);
 STEAM_BUILTIN(F_SteamActivateOverlayStore);
 STEAM_BUILTIN(F_SteamGetUserPersonaName);
 STEAM_BUILTIN(F_SteamGetAppId);
+STEAM_BUILTIN(F_SteamCreateLeaderboard);
+STEAM_BUILTIN(F_SteamUploadScore);
+STEAM_BUILTIN(F_SteamUploadScoreExt);
+STEAM_BUILTIN(F_SteamUploadScoreBuffer);
+STEAM_BUILTIN(F_SteamUploadScoreBufferExt);
+STEAM_BUILTIN(F_SteamDownloadScores);
+STEAM_BUILTIN(F_SteamDownloadScoresAroundUser);
+STEAM_BUILTIN(F_SteamDownloadFriendsScores);
 STEAM_BUILTIN(F_SteamGetUserAccountId);
 #undef STEAM_BUILTIN

@@ -240,6 +240,16 @@ void Steam_UnregisterCallbackObject(CCallbackBase* callback)
     if (g_Layer.library) EntryAt<void (*)(CCallbackBase*)>(kUnregisterCallback)(callback);
 }
 
+void Steam_RegisterCallResultObject(CCallbackBase* callback, SteamAPICall_t call)
+{
+    EntryAt<void (*)(CCallbackBase*, SteamAPICall_t)>(kRegisterCallResult)(callback, call);
+}
+
+void Steam_UnregisterCallResultObject(CCallbackBase* callback, SteamAPICall_t call)
+{
+    if (g_Layer.library) EntryAt<void (*)(CCallbackBase*, SteamAPICall_t)>(kUnregisterCallResult)(callback, call);
+}
+
 bool Steam_IsThisGame(uint64_t gameId)
 {
     ISteamUtils* utils = Steam_Utils();

@@ -68,6 +68,7 @@ void Steam_UserStats_Init()
     g_Callbacks = new UserStatCallbacks();
     g_StatsReady = false;
     g_StatsChanged = false;
+    Leaderboards_Init();
     if (ISteamUserStats* stats = Steam_UserStatsInterface()) stats->RequestCurrentStats();
 }
 
@@ -75,6 +76,7 @@ void Steam_UserStats_Shutdown()
 {
     delete g_Callbacks;
     g_Callbacks = nullptr;
+    Leaderboards_Shutdown();
     g_StatsReady = false;
     g_StatsChanged = false;
 }

@@ -13,6 +13,12 @@ namespace {
 
 FakeSteamState g_State;
 
+SteamAPICall_t Call(const std::string& what)
+{
+    g_State.asyncCalls.push_back(what);
+    return g_State.nextCall++;
+}
+
 class FakeUser final : public ISteamUser {
 public:
     bool BLoggedOn() override { return g_State.loggedOn; }
@@ -86,6 +92,34 @@ public:
     bool ResetAllStats(bool achievementsToo) override
     {
         g_State.resets.push_back(achievementsToo);
+        return true;
+    }
+    SteamAPICall_t FindOrCreateLeaderboard(const char* name, int32_t sort, int32_t display) override
+    {
+        return Call("create " + std::string(name) + " " + std::to_string(sort) + " " + std::to_string(display));
+    }
+    SteamAPICall_t FindLeaderboard(const char* name) override { return Call("find " + std::string(name)); }
+    const char* GetLeaderboardName(uint64_t board) override { return g_State.boardNames[board].c_str(); }
+    SteamAPICall_t UploadLeaderboardScore(uint64_t board, int32_t method, int32_t score, const int32_t* details,
+                                          int32_t count) override
+    {
+        std::string what = "upload " + std::to_string(board) + " " + std::to_string(method) + " " +
+                           std::to_string(score) + " " + std::to_string(count);
+        for (int32_t i = 0; i < count; ++i) what += " " + std::to_string(details[i]);
+        return Call(what);
+    }
+    SteamAPICall_t DownloadLeaderboardEntries(uint64_t board, int32_t type, int32_t start, int32_t end) override
+    {
+        return Call("download " + std::to_string(board) + " " + std::to_string(type) + " " + std::to_string(start) +
+                    " " + std::to_string(end));
+    }
+    bool GetDownloadedLeaderboardEntry(uint64_t, int32_t index, LeaderboardEntry_t* entry, int32_t* details,
+                                       int32_t max) override
+    {
+        if (index < 0 || size_t(index) >= g_State.downloaded.size()) return false;
+        const FakeSteamState::Entry& e = g_State.downloaded[size_t(index)];
+        *entry = e.entry;
+        for (size_t i = 0; i < e.details.size() && int32_t(i) < max; ++i) details[i] = e.details[i];
         return true;
     }
 
@@ -179,6 +213,18 @@ EXPORT void SteamAPI_RunCallbacks()
         for (CCallbackBase* c : targets)
             if (c->callbackNumber == number) c->Run(bytes.data());
     }
+    auto results = std::move(g_State.results);
+    g_State.results.clear();
+    for (auto& r : results) {
+        // Delivered to the object waiting for that call, which lets go of it.
+        for (size_t i = 0; i < g_State.waiting.size(); ++i) {
+            if (g_State.waiting[i].second != r.call) continue;
+            CCallbackBase* target = g_State.waiting[i].first;
+            g_State.waiting.erase(g_State.waiting.begin() + std::ptrdiff_t(i));
+            target->Run(r.bytes.data(), r.ioFailure, r.call);
+            break;
+        }
+    }
 }
 EXPORT void SteamAPI_Shutdown() { ++g_State.calls[2]; }
 EXPORT int32_t SteamAPI_GetHSteamUser() { return 1; }
@@ -194,6 +240,13 @@ EXPORT void SteamAPI_UnregisterCallback(CCallbackBase* callback)
     r.erase(std::remove(r.begin(), r.end(), callback), r.end());
 }
 #ifndef FAKE_STEAM_PARTIAL
-EXPORT void SteamAPI_RegisterCallResult(CCallbackBase*, uint64_t) {}
-EXPORT void SteamAPI_UnregisterCallResult(CCallbackBase*, uint64_t) {}
+EXPORT void SteamAPI_RegisterCallResult(CCallbackBase* callback, uint64_t call)
+{
+    g_State.waiting.emplace_back(callback, call);
+}
+EXPORT void SteamAPI_UnregisterCallResult(CCallbackBase* callback, uint64_t call)
+{
+    auto& w = g_State.waiting;
+    w.erase(std::remove(w.begin(), w.end(), std::make_pair(callback, SteamAPICall_t(call))), w.end());
+}
 #endif

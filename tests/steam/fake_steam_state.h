@@ -35,6 +35,33 @@ struct FakeSteamState {
         return n;
     }
 
+    // Call results: the objects waiting for a call and the results that the
+    // next RunCallbacks hands to them.
+    std::vector<std::pair<CCallbackBase*, SteamAPICall_t>> waiting;
+    struct Result {
+        SteamAPICall_t call;
+        bool ioFailure;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Result> results;
+    SteamAPICall_t nextCall = 100;
+    std::vector<std::string> asyncCalls;  // what each call was, by order
+    template <class T>
+    void Complete(SteamAPICall_t call, const T& data, bool ioFailure = false)
+    {
+        std::vector<uint8_t> bytes(sizeof data);
+        std::memcpy(bytes.data(), &data, sizeof data);
+        results.push_back({call, ioFailure, std::move(bytes)});
+    }
+
+    // Leaderboards: names by handle and what a download hands out.
+    std::map<uint64_t, std::string> boardNames;
+    struct Entry {
+        LeaderboardEntry_t entry;
+        std::vector<int32_t> details;
+    };
+    std::vector<Entry> downloaded;
+
     // User, utils, apps, friends.
     bool loggedOn = true;
     uint64_t steamId = 0x0110000100A1B2C3ull;

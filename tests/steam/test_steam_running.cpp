@@ -1,193 +1,14 @@
 // The layer against a started client: the stand-in library is scripted
 // through its state and its callbacks are delivered by the frame service.
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "runner/code/builtins.h"
-#include "runner/code/value.h"
-#include "runner/core/console.h"
-#include "runner/ds/ds_map.h"
-#include "runner/ds/ds_pool.h"
-#include "runner/io/async_requests.h"
 #include "runner/io/loadsave.h"
-#include "runner/run/game_data.h"
-#include "runner/run/register_builtins.h"
 #include "runner/run/run.h"
-#include "runner/steam/steam_layer.h"
-#include "tests/steam/fake_steam_state.h"
-#include "tests/support/builtin_index.h"
-#include "tests/support/console_capture.h"
-
-namespace fs = std::filesystem;
+#include "tests/steam/steam_fixture.h"
 
 namespace {
-
-// An argument list: numbers, texts and 64-bit ids.
-struct Args {
-    std::vector<Value> values;
-    Args& Num(double d)
-    {
-        Value v;
-        v.real = d;
-        v.flags = 0;
-        v.kind = KIND_NUMBER;
-        values.push_back(v);
-        return *this;
-    }
-    Args& Text(const char* t)
-    {
-        Value v;
-        Value_SetUndefined(&v);
-        Value_SetString(&v, t);
-        values.push_back(v);
-        return *this;
-    }
-    Args& I64(int64_t i)
-    {
-        Value v;
-        v.i64 = i;
-        v.flags = 0;
-        v.kind = KIND_INT64;
-        values.push_back(v);
-        return *this;
-    }
-    ~Args()
-    {
-        for (Value& v : values) Value_Free(&v);
-    }
-};
-
-struct EventSeen {
-    int32_t number;
-    std::string type;
-    double id;
-    std::string persona;
-    int64_t steamId;
-};
-std::vector<EventSeen> g_Events;
-
-const DsMapNode* Find(const char* key)
-{
-    const CDS_Map* map = DsMap_GetByIndex(g_AsyncLoadMap);
-    if (!map) return nullptr;
-    Value k;
-    Value_SetUndefined(&k);
-    Value_SetString(&k, key);
-    const DsMapNode* n = DsMap_FindValue(map, &k);
-    Value_Free(&k);
-    return n;
-}
-std::string MapText(const char* key)
-{
-    const DsMapNode* n = Find(key);
-    return n && Value_Kind(&n->value) == KIND_STRING && n->value.str ? n->value.str->text : "<none>";
-}
-
-class SteamRunning : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved_ = g_DebugConsole;
-        g_DebugConsole = &console_;
-        savedAppId_ = Game_Header.steamAppId;
-        root_ = fs::temp_directory_path() / ("steamrun" + std::to_string(getpid()));
-        fs::create_directories(root_);
-        fake_ = dlopen(FAKE_STEAM_FULL, RTLD_NOW);
-        ASSERT_NE(fake_, nullptr);
-        auto reset = reinterpret_cast<void (*)()>(dlsym(fake_, "FakeSteam_Reset"));
-        auto state = reinterpret_cast<FakeSteamState* (*)()>(dlsym(fake_, "FakeSteam_State"));
-        ASSERT_TRUE(reset && state);
-        reset();
-        fake = state();
-        fake->initSafeResult = true;
-        Steam_ResetForTest();
-        Builtin_FreeAll();
-        g_Events.clear();
-        Async_EventPerformer = [](int32_t number) {
-            const DsMapNode* id = Find("id");
-            const DsMapNode* sid = Find("steamid");
-            g_Events.push_back({number, MapText("event_type"), id ? id->value.real : -999, MapText("persona_name"),
-                                sid && Value_Kind(&sid->value) == KIND_INT64 ? sid->value.i64 : -999});
-        };
-    }
-    void TearDown() override
-    {
-        Steam_Shutdown();
-        Steam_ResetForTest();
-        Steam_SetFoldersForTest("", "");
-        Builtin_FreeAll();
-        Async_DestroyAll();
-        Async_EventPerformer = Async_PerformEvent;
-        Game_Header.steamAppId = savedAppId_;
-        g_DebugConsole = saved_;
-        if (fake_) dlclose(fake_);
-        fs::remove_all(root_);
-    }
-    void Start(int32_t appId = 480)
-    {
-        Game_Header.steamAppId = uint32_t(appId);
-        Steam_SetFoldersForTest(FAKE_STEAM_FULL, root_.string());
-        Steam_RegisterBuiltins();
-    }
-    // Starts and delivers the current stats.
-    void StartWithStats()
-    {
-        Start();
-        ASSERT_TRUE(Steam_IsInitialised()) << console_.text;
-        fake->Queue(UserStatsReceived_t{480, 1});
-        Steam_FrameUpdate();
-        console_.text.clear();
-    }
-    static Value Call(const char* name, const Args& args = Args())
-    {
-        Value result;
-        Value_SetUndefined(&result);
-        const int32_t index = Test_BuiltinIndex(name);
-        EXPECT_GE(index, 0) << name;
-        std::vector<Value*> pointers;
-        for (const Value& v : args.values) pointers.push_back(const_cast<Value*>(&v));
-        if (index >= 0)
-            VM_CallBuiltinById(nullptr, nullptr, &result, int32_t(pointers.size()), index,
-                               pointers.empty() ? nullptr : pointers.data());
-        return result;
-    }
-    static double Real(const char* name, const Args& args = Args())
-    {
-        Value r = Call(name, args);
-        EXPECT_EQ(Value_Kind(&r), uint32_t(KIND_NUMBER)) << name;
-        const double d = r.real;
-        Value_Free(&r);
-        return d;
-    }
-    static std::string Text(const char* name, const Args& args = Args())
-    {
-        Value r = Call(name, args);
-        EXPECT_EQ(Value_Kind(&r), uint32_t(KIND_STRING)) << name;
-        std::string t = Value_Kind(&r) == KIND_STRING && r.str && r.str->text ? r.str->text : "";
-        Value_Free(&r);
-        return t;
-    }
-    static size_t Count(const std::string& text, const std::string& what)
-    {
-        size_t n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-        return n;
-    }
-
-    FakeSteamState* fake = nullptr;
-    CapturedConsole console_;
-    tagIConsole* saved_ = nullptr;
-    uint32_t savedAppId_ = 0;
-    fs::path root_;
-    void* fake_ = nullptr;
-};
 
 TEST_F(SteamRunning, StartsWithEveryInterfaceAndTheSubLayers)
 {
@@ -407,10 +228,11 @@ TEST_F(SteamRunning, PersonaNameAtHandIsPostedWithItsId)
     Async_ProcessRequests();
     ASSERT_EQ(g_Events.size(), 1u) << "a name being fetched posts nothing";
     EXPECT_EQ(g_Events[0].number, 69);
-    EXPECT_EQ(g_Events[0].type, "user_persona_name");
-    EXPECT_EQ(g_Events[0].id, id);
-    EXPECT_EQ(g_Events[0].persona, "Wing \"Two\"");
-    EXPECT_EQ(g_Events[0].steamId, 555);
+    EXPECT_EQ(g_Events[0]["event_type"], "user_persona_name");
+    EXPECT_EQ(g_Events[0]["id"], std::to_string(int(id)));
+    EXPECT_EQ(g_Events[0]["persona_name"], "Wing \"Two\"");
+    EXPECT_EQ(g_Events[0]["steamid"], "i64:555");
+    EXPECT_EQ(g_Events[0].keys.size(), 4u);
     EXPECT_GT(double(Async_NextId()), later) << "the next request gets a later id";
 }
 
