@@ -1,6 +1,6 @@
 // The Steam builtins. Each asks the layer first; while it is off each answers
-// its neutral default and touches nothing else. The cloud-file and workshop
-// builtins answer their defaults in every case.
+// its neutral default and touches nothing else. The workshop-item builtins
+// answer their defaults in every case.
 #include "runner/code/builtins.h"
 #include "runner/code/value.h"
 #include "runner/library/builtin_result.h"
@@ -41,19 +41,19 @@ constexpr SteamBuiltin kSteam[] = {
     {"steam_is_overlay_activated", F_SteamIsOverlayActivated, 0},
     {"steam_get_persona_name", F_SteamGetPersonaName, 0},
     {"steam_initialised", F_SteamInitialised, 0},
-    {"steam_is_cloud_enabled_for_app", F_DefaultMinusOne, 0},
-    {"steam_is_cloud_enabled_for_account", F_DefaultMinusOne, 0},
-    {"steam_file_persisted", F_DefaultMinusOne, 1},
-    {"steam_get_quota_total", F_DefaultMinusOne, 0},
-    {"steam_get_quota_free", F_DefaultMinusOne, 0},
-    {"steam_file_write", F_DefaultMinusOne, 3},
-    {"steam_file_write_file", F_DefaultMinusOne, 2},
-    {"steam_file_read", F_DefaultText, 1},
-    {"steam_file_delete", F_DefaultMinusOne, 1},
-    {"steam_file_exists", F_DefaultMinusOne, 1},
-    {"steam_file_size", F_DefaultMinusOne, 1},
-    {"steam_file_share", F_DefaultMinusOne, 1},
-    {"steam_publish_workshop_file", F_DefaultMinusOne, 4},
+    {"steam_is_cloud_enabled_for_app", F_SteamIsCloudEnabledForApp, 0},
+    {"steam_is_cloud_enabled_for_account", F_SteamIsCloudEnabledForAccount, 0},
+    {"steam_file_persisted", F_SteamFilePersisted, 1},
+    {"steam_get_quota_total", F_SteamGetQuotaTotal, 0},
+    {"steam_get_quota_free", F_SteamGetQuotaFree, 0},
+    {"steam_file_write", F_SteamFileWrite, 3},
+    {"steam_file_write_file", F_SteamFileWriteFile, 2},
+    {"steam_file_read", F_SteamFileRead, 1},
+    {"steam_file_delete", F_SteamFileDelete, 1},
+    {"steam_file_exists", F_SteamFileExists, 1},
+    {"steam_file_size", F_SteamFileSize, 1},
+    {"steam_file_share", F_SteamFileShare, 1},
+    {"steam_publish_workshop_file", F_SteamPublishWorkshopFile, 4},
     {"steam_is_screenshot_requested", F_SteamIsScreenshotRequested, 0},
     {"steam_send_screenshot", F_SteamSendScreenshot, 3},
     {"steam_is_user_logged_on", F_SteamIsUserLoggedOn, 0},

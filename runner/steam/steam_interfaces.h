@@ -94,6 +94,28 @@ protected:
     ~ISteamApps() = default;
 };
 
+class ISteamRemoteStorage {
+public:
+    virtual bool FileWrite(const char* name, const void* data, int32_t size) = 0;
+    virtual int32_t FileRead(const char* name, void* data, int32_t size) = 0;
+    virtual bool FileForget(const char* name) = 0;
+    virtual bool FileDelete(const char* name) = 0;
+    virtual SteamAPICall_t FileShare(const char* name) = 0;
+    virtual bool SetSyncPlatforms(const char* name, uint32_t platforms) = 0;
+    virtual bool FileExists(const char* name) = 0;
+    virtual bool FilePersisted(const char* name) = 0;
+    virtual int32_t GetFileSize(const char* name) = 0;
+    virtual bool GetQuota(int32_t* total, int32_t* available) = 0;
+    virtual bool IsCloudEnabledForAccount() = 0;
+    virtual bool IsCloudEnabledForApp() = 0;
+    virtual SteamAPICall_t PublishWorkshopFile(const char* file, const char* preview, AppId_t app, const char* title,
+                                               const char* description, int32_t visibility, const char* const* tags,
+                                               int32_t fileType) = 0;
+
+protected:
+    ~ISteamRemoteStorage() = default;
+};
+
 class ISteamScreenshots {
 public:
     virtual ScreenshotHandle AddScreenshotToLibrary(const char* file, const char* thumbnail, int32_t width,
@@ -169,6 +191,18 @@ struct LeaderboardEntry_t {
     int32_t score;
     int32_t detailCount;
     uint64_t ugc;
+};
+struct RemoteStorageFileShareResult_t {
+    static constexpr int32_t kCallback = 1307;
+    int32_t result;
+    uint64_t file;
+    char fileName[260];
+};
+struct RemoteStoragePublishFileResult_t {
+    static constexpr int32_t kCallback = 1309;
+    int32_t result;
+    uint64_t publishedFileId;
+    bool legalAgreementRequired;
 };
 struct ScreenshotRequested_t {
     static constexpr int32_t kCallback = 2302;

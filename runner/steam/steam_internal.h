@@ -2,6 +2,7 @@
 // callback objects and the start and end of each sub-layer.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "runner/steam/steam_interfaces.h"
 
@@ -18,6 +19,10 @@ inline ISteamUserStats* Steam_UserStatsInterface()
     return static_cast<ISteamUserStats*>(Steam_InterfaceAt(kSteamUserStats));
 }
 inline ISteamApps* Steam_Apps() { return static_cast<ISteamApps*>(Steam_InterfaceAt(kSteamApps)); }
+inline ISteamRemoteStorage* Steam_RemoteStorage()
+{
+    return static_cast<ISteamRemoteStorage*>(Steam_InterfaceAt(kSteamRemoteStorage));
+}
 inline ISteamScreenshots* Steam_Screenshots()
 {
     return static_cast<ISteamScreenshots*>(Steam_InterfaceAt(kSteamScreenshots));
@@ -102,6 +107,13 @@ void Steam_UserStats_Shutdown();
 void StoreStats();
 void Leaderboards_Init();
 void Leaderboards_Shutdown();
+void Steam_RemoteStorage_Init();
+void Steam_RemoteStorage_Shutdown();
+// The user is logged on (false without the user interface).
+bool Steam_LoggedOn();
+// The save-area path of a local file: under the write rules when it exists
+// there, else under the read rules; empty when it exists under neither.
+std::string Steam_ResolveLocalFile(const char* name);
 void Steam_Screenshots_Init();
 void Steam_Screenshots_Shutdown();
 void Steam_Friends_Init();
@@ -137,6 +149,19 @@ STEAM_BUILTIN(F_SteamActivateOverlayUser);
 STEAM_BUILTIN(F_SteamActivateOverlayStore);
 STEAM_BUILTIN(F_SteamGetUserPersonaName);
 STEAM_BUILTIN(F_SteamGetAppId);
+STEAM_BUILTIN(F_SteamIsCloudEnabledForApp);
+STEAM_BUILTIN(F_SteamIsCloudEnabledForAccount);
+STEAM_BUILTIN(F_SteamFilePersisted);
+STEAM_BUILTIN(F_SteamGetQuotaTotal);
+STEAM_BUILTIN(F_SteamGetQuotaFree);
+STEAM_BUILTIN(F_SteamFileWrite);
+STEAM_BUILTIN(F_SteamFileWriteFile);
+STEAM_BUILTIN(F_SteamFileRead);
+STEAM_BUILTIN(F_SteamFileDelete);
+STEAM_BUILTIN(F_SteamFileExists);
+STEAM_BUILTIN(F_SteamFileSize);
+STEAM_BUILTIN(F_SteamFileShare);
+STEAM_BUILTIN(F_SteamPublishWorkshopFile);
 STEAM_BUILTIN(F_SteamCreateLeaderboard);
 STEAM_BUILTIN(F_SteamUploadScore);
 STEAM_BUILTIN(F_SteamUploadScoreExt);

@@ -173,6 +173,7 @@ void Steam_Init()
         g_Layer.lastError = "SteamInterfaces_Init() failed";
     } else {
         Steam_UserStats_Init();
+        Steam_RemoteStorage_Init();
         Steam_Screenshots_Init();
         Steam_Friends_Init();
         g_Layer.initialised = true;
@@ -270,6 +271,7 @@ void Steam_Shutdown()
     if (!g_Layer.initialised) return;
     g_DebugConsole->Output("Steam_Shutdown\n");
     Steam_UserStats_Shutdown();
+    Steam_RemoteStorage_Shutdown();
     Steam_Screenshots_Shutdown();
     Steam_Friends_Shutdown();
     EntryAt<void (*)()>(kShutdown)();

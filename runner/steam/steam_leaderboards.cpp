@@ -369,15 +369,9 @@ bool Leaderboard_FindOrCreate(const std::string& name, int32_t sort, int32_t dis
     return false;
 }
 
-bool LoggedOn()
-{
-    ISteamUser* user = Steam_User();
-    return user && user->BLoggedOn();
-}
-
 void Leaderboard_Upload(Value* result, const char* nameArg, double score, int32_t bufferIndex, bool force)
 {
-    if (!LoggedOn()) {
+    if (!Steam_LoggedOn()) {
         g_DebugConsole->Output("Upload score failed: must be logged on\n");
         return Result_SetReal(result, -1.0);
     }
@@ -418,7 +412,7 @@ void Leaderboard_Upload(Value* result, const char* nameArg, double score, int32_
 
 void Leaderboard_Download(Value* result, const char* nameArg, int32_t type, double start, double end)
 {
-    if (!LoggedOn()) {
+    if (!Steam_LoggedOn()) {
         g_DebugConsole->Output("Download scores failed: must be logged on\n");
         return Result_SetReal(result, -1.0);
     }
@@ -466,7 +460,7 @@ void Leaderboards_Shutdown()
 void F_SteamCreateLeaderboard(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 {
     if (!Steam_IsInitialised()) return Result_SetReal(result, -1.0);
-    if (!LoggedOn()) {
+    if (!Steam_LoggedOn()) {
         g_DebugConsole->Output("Create leaderboard failed: must be logged on\n");
         return Result_SetReal(result, 0.0);
     }

@@ -122,11 +122,23 @@ void F_SteamGetUserPersonaName(Value* result, CInstance*, CInstance*, int32_t, V
     Result_SetReal(result, double(id));
 }
 
+std::string Steam_ResolveLocalFile(const char* name)
+{
+    if (LoadSave_FileExistsForWrite(name)) return LoadSave_ResolveWritePath(name);
+    if (LoadSave_FileExistsForRead(name)) return LoadSave_ResolveReadPath(name);
+    return std::string();
+}
+
+bool Steam_LoggedOn()
+{
+    ISteamUser* user = Steam_User();
+    return user && user->BLoggedOn();
+}
+
 void F_SteamIsUserLoggedOn(Value* result, CInstance*, CInstance*, int32_t, Value*)
 {
     if (!Steam_IsInitialised()) return Result_SetReal(result, -1.0);
-    ISteamUser* user = Steam_User();
-    Result_SetReal(result, user && user->BLoggedOn() ? 1.0 : 0.0);
+    Result_SetReal(result, Steam_LoggedOn() ? 1.0 : 0.0);
 }
 
 void F_SteamGetUserSteamId(Value* result, CInstance*, CInstance*, int32_t, Value*)
@@ -195,11 +207,7 @@ void F_SteamSendScreenshot(Value* result, CInstance*, CInstance*, int32_t, Value
 {
     if (!Steam_IsInitialised()) return Result_SetReal(result, -1.0);
     const char* name = Arg_GetString(args, 0);
-    std::string path;
-    if (LoadSave_FileExistsForWrite(name))
-        path = LoadSave_ResolveWritePath(name);
-    else if (LoadSave_FileExistsForRead(name))
-        path = LoadSave_ResolveReadPath(name);
+    const std::string path = Steam_ResolveLocalFile(name);
     ISteamScreenshots* screenshots = Steam_Screenshots();
     if (path.empty() || path.size() >= 1024 || !screenshots) {
         g_DebugConsole->Output("steam_send_screenshot: failed to find file %s\n", name);

@@ -141,6 +141,59 @@ private:
     }
 };
 
+class FakeRemoteStorage final : public ISteamRemoteStorage {
+public:
+    bool FileWrite(const char* name, const void* data, int32_t size) override
+    {
+        g_State.storageCalls.push_back("write " + std::string(name) + " " + std::to_string(size));
+        if (!g_State.writeAnswer) return false;
+        g_State.cloud[name].assign(static_cast<const char*>(data), size_t(size));
+        return true;
+    }
+    int32_t FileRead(const char* name, void* data, int32_t size) override
+    {
+        const std::string& file = g_State.cloud[name];
+        const int32_t n = std::min(size, int32_t(file.size()));
+        file.copy(static_cast<char*>(data), size_t(n));
+        return n;
+    }
+    bool FileForget(const char* name) override
+    {
+        g_State.storageCalls.push_back("forget " + std::string(name));
+        return true;
+    }
+    bool FileDelete(const char* name) override { return g_State.cloud.erase(name) > 0; }
+    SteamAPICall_t FileShare(const char* name) override { return Call("share " + std::string(name)); }
+    bool SetSyncPlatforms(const char* name, uint32_t platforms) override
+    {
+        g_State.storageCalls.push_back("sync " + std::string(name) + " " + std::to_string(platforms));
+        return true;
+    }
+    bool FileExists(const char* name) override { return g_State.cloud.count(name) > 0; }
+    bool FilePersisted(const char* name) override { return g_State.cloud.count(name) > 0; }
+    int32_t GetFileSize(const char* name) override
+    {
+        auto it = g_State.cloud.find(name);
+        return it == g_State.cloud.end() ? 0 : int32_t(it->second.size());
+    }
+    bool GetQuota(int32_t* total, int32_t* available) override
+    {
+        *total = g_State.quotaTotal;
+        *available = g_State.quotaFree;
+        return true;
+    }
+    bool IsCloudEnabledForAccount() override { return g_State.cloudForAccount; }
+    bool IsCloudEnabledForApp() override { return g_State.cloudForApp; }
+    SteamAPICall_t PublishWorkshopFile(const char* file, const char* preview, AppId_t app, const char* title,
+                                       const char* description, int32_t visibility, const char* const* tags,
+                                       int32_t type) override
+    {
+        return Call("publish " + std::string(file) + "|" + preview + "|" + std::to_string(app) + "|" + title + "|" +
+                    description + "|" + std::to_string(visibility) + "|" + (tags ? "tags" : "none") + "|" +
+                    std::to_string(type));
+    }
+};
+
 class FakeScreenshots final : public ISteamScreenshots {
 public:
     ScreenshotHandle AddScreenshotToLibrary(const char* file, const char* thumbnail, int32_t w, int32_t h) override
@@ -163,6 +216,7 @@ FakeUtils g_Utils;
 FakeApps g_Apps;
 FakeUserStats g_Stats;
 FakeScreenshots g_Screenshots;
+FakeRemoteStorage g_Storage;
 Unused g_Unused;
 
 class FakeClient final : public ISteamClient {
@@ -177,6 +231,7 @@ public:
         if (v == kSteamInterfaceVersions[kSteamUtils]) return static_cast<ISteamUtils*>(&g_Utils);
         if (v == kSteamInterfaceVersions[kSteamApps]) return static_cast<ISteamApps*>(&g_Apps);
         if (v == kSteamInterfaceVersions[kSteamUserStats]) return static_cast<ISteamUserStats*>(&g_Stats);
+        if (v == kSteamInterfaceVersions[kSteamRemoteStorage]) return static_cast<ISteamRemoteStorage*>(&g_Storage);
         if (v == kSteamInterfaceVersions[kSteamScreenshots]) return static_cast<ISteamScreenshots*>(&g_Screenshots);
         return &g_Unused;
     }

@@ -85,6 +85,15 @@ struct FakeSteamState {
     bool storeAnswer = true;
     std::vector<bool> resets;
 
+    // Cloud files.
+    std::map<std::string, std::string> cloud;
+    std::vector<std::string> storageCalls;
+    bool writeAnswer = true;
+    bool cloudForApp = true;
+    bool cloudForAccount = false;
+    int32_t quotaTotal = 1000000;
+    int32_t quotaFree = 999000;
+
     // Screenshots.
     bool hooked = false;
     std::vector<std::string> screenshots;  // "path wxh"

@@ -21,6 +21,7 @@
 #include "runner/io/async_requests.h"
 #include "runner/run/game_data.h"
 #include "runner/run/register_builtins.h"
+#include "runner/run/run.h"
 #include "runner/steam/steam_layer.h"
 #include "tests/steam/fake_steam_state.h"
 #include "tests/support/builtin_index.h"
@@ -125,6 +126,12 @@ protected:
     }
     void TearDown() override
     {
+        if (usingSaveArea_) {
+            Game_Name = oldName_;
+            if (hadXdg_) setenv("XDG_DATA_HOME", oldXdg_.c_str(), 1);
+            else unsetenv("XDG_DATA_HOME");
+            Win32_ForgetSavePrefix();
+        }
         Steam_Shutdown();
         Steam_ResetForTest();
         Steam_SetFoldersForTest("", "");
@@ -141,6 +148,18 @@ protected:
         Game_Header.steamAppId = uint32_t(appId);
         Steam_SetFoldersForTest(FAKE_STEAM_FULL, root_.string());
         Steam_RegisterBuiltins();
+    }
+    // The save area in the test's own folder.
+    void UseSaveArea()
+    {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        hadXdg_ = xdg != nullptr;
+        oldXdg_ = xdg ? xdg : "";
+        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+        oldName_ = Game_Name;
+        Game_Name = "steamsaves";
+        Win32_ForgetSavePrefix();
+        usingSaveArea_ = true;
     }
     // Starts and delivers the current stats.
     void StartWithStats()
@@ -193,5 +212,8 @@ protected:
     uint32_t savedAppId_ = 0;
     fs::path root_;
     void* fake_ = nullptr;
+    bool usingSaveArea_ = false;
+    bool hadXdg_ = false;
+    std::string oldXdg_, oldName_;
 };
 

@@ -238,13 +238,7 @@ TEST_F(SteamRunning, PersonaNameAtHandIsPostedWithItsId)
 
 TEST_F(SteamRunning, ScreenshotRequestsAndSending)
 {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const std::string oldXdg = xdg ? xdg : "";
-    setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-    const std::string oldName = Game_Name;
-    Game_Name = "steamshots";
-    Win32_ForgetSavePrefix();
-
+    UseSaveArea();
     Start();
     EXPECT_EQ(Real("steam_is_screenshot_requested"), 0.0);
     fake->Queue(ScreenshotRequested_t{});
@@ -261,11 +255,6 @@ TEST_F(SteamRunning, ScreenshotRequestsAndSending)
     EXPECT_EQ(Real("steam_send_screenshot", Args().Text("none.png").Num(1).Num(1)), -1.0);
     EXPECT_NE(console_.text.find("steam_send_screenshot: failed to find file none.png\n"), std::string::npos);
     EXPECT_EQ(fake->screenshots.size(), 1u);
-
-    Game_Name = oldName;
-    if (xdg) setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
-    Win32_ForgetSavePrefix();
 }
 
 }  // namespace
