@@ -111,9 +111,40 @@ public:
     virtual SteamAPICall_t PublishWorkshopFile(const char* file, const char* preview, AppId_t app, const char* title,
                                                const char* description, int32_t visibility, const char* const* tags,
                                                int32_t fileType) = 0;
+    virtual SteamAPICall_t UGCDownloadToLocation(uint64_t ugc, const char* location, uint32_t priority) = 0;
 
 protected:
     ~ISteamRemoteStorage() = default;
+};
+
+struct SteamParamStringArray_t {
+    const char** strings;
+    int32_t count;
+};
+
+class ISteamUGC {
+public:
+    virtual SteamAPICall_t CreateItem(AppId_t app, int32_t fileType) = 0;
+    virtual uint64_t StartItemUpdate(AppId_t app, uint64_t item) = 0;
+    virtual bool SetItemTitle(uint64_t update, const char* title) = 0;
+    virtual bool SetItemDescription(uint64_t update, const char* description) = 0;
+    virtual bool SetItemVisibility(uint64_t update, int32_t visibility) = 0;
+    virtual bool SetItemTags(uint64_t update, const SteamParamStringArray_t* tags) = 0;
+    virtual bool SetItemContent(uint64_t update, const char* folder) = 0;
+    virtual bool SetItemPreview(uint64_t update, const char* file) = 0;
+    virtual SteamAPICall_t SubmitItemUpdate(uint64_t update, const char* note) = 0;
+    virtual int32_t GetItemUpdateProgress(uint64_t update, uint64_t* processed, uint64_t* total) = 0;
+    virtual SteamAPICall_t SubscribeItem(uint64_t item) = 0;
+    virtual SteamAPICall_t UnsubscribeItem(uint64_t item) = 0;
+    virtual uint32_t GetNumSubscribedItems() = 0;
+    virtual uint32_t GetSubscribedItems(uint64_t* items, uint32_t max) = 0;
+    virtual uint32_t GetItemState(uint64_t item) = 0;
+    virtual bool GetItemInstallInfo(uint64_t item, uint64_t* sizeOnDisk, char* folder, uint32_t folderSize,
+                                    uint32_t* timeStamp) = 0;
+    virtual bool GetItemDownloadInfo(uint64_t item, uint64_t* downloaded, uint64_t* total) = 0;
+
+protected:
+    ~ISteamUGC() = default;
 };
 
 class ISteamScreenshots {
@@ -203,6 +234,52 @@ struct RemoteStoragePublishFileResult_t {
     int32_t result;
     uint64_t publishedFileId;
     bool legalAgreementRequired;
+};
+struct RemoteStorageSubscribePublishedFileResult_t {
+    static constexpr int32_t kCallback = 1313;
+    int32_t result;
+    uint64_t item;
+};
+struct RemoteStorageUnsubscribePublishedFileResult_t {
+    static constexpr int32_t kCallback = 1315;
+    int32_t result;
+    uint64_t item;
+};
+struct RemoteStorageDownloadUGCResult_t {
+    static constexpr int32_t kCallback = 1317;
+    int32_t result;
+    uint64_t file;
+    AppId_t app;
+    int32_t sizeInBytes;
+    char fileName[260];
+    uint64_t owner;
+};
+struct RemoteStoragePublishedFileSubscribed_t {
+    static constexpr int32_t kCallback = 1321;
+    uint64_t item;
+    AppId_t app;
+};
+struct RemoteStoragePublishedFileUnsubscribed_t {
+    static constexpr int32_t kCallback = 1322;
+    uint64_t item;
+    AppId_t app;
+};
+struct CreateItemResult_t {
+    static constexpr int32_t kCallback = 3403;
+    int32_t result;
+    uint64_t item;
+    bool legalAgreementRequired;
+};
+struct SubmitItemUpdateResult_t {
+    static constexpr int32_t kCallback = 3404;
+    int32_t result;
+    bool legalAgreementRequired;
+    uint64_t item;
+};
+struct ItemInstalled_t {
+    static constexpr int32_t kCallback = 3405;
+    AppId_t app;
+    uint64_t item;
 };
 struct ScreenshotRequested_t {
     static constexpr int32_t kCallback = 2302;

@@ -23,6 +23,7 @@ inline ISteamRemoteStorage* Steam_RemoteStorage()
 {
     return static_cast<ISteamRemoteStorage*>(Steam_InterfaceAt(kSteamRemoteStorage));
 }
+inline ISteamUGC* Steam_Ugc() { return static_cast<ISteamUGC*>(Steam_InterfaceAt(kSteamUgc)); }
 inline ISteamScreenshots* Steam_Screenshots()
 {
     return static_cast<ISteamScreenshots*>(Steam_InterfaceAt(kSteamScreenshots));
@@ -114,6 +115,8 @@ bool Steam_LoggedOn();
 // The save-area path of a local file: under the write rules when it exists
 // there, else under the read rules; empty when it exists under neither.
 std::string Steam_ResolveLocalFile(const char* name);
+void Steam_UGC_Init();
+void Steam_UGC_Shutdown();
 void Steam_Screenshots_Init();
 void Steam_Screenshots_Shutdown();
 void Steam_Friends_Init();
@@ -162,6 +165,23 @@ STEAM_BUILTIN(F_SteamFileExists);
 STEAM_BUILTIN(F_SteamFileSize);
 STEAM_BUILTIN(F_SteamFileShare);
 STEAM_BUILTIN(F_SteamPublishWorkshopFile);
+STEAM_BUILTIN(F_SteamUgcCreateItem);
+STEAM_BUILTIN(F_SteamUgcStartItemUpdate);
+STEAM_BUILTIN(F_SteamUgcSetItemTitle);
+STEAM_BUILTIN(F_SteamUgcSetItemDescription);
+STEAM_BUILTIN(F_SteamUgcSetItemVisibility);
+STEAM_BUILTIN(F_SteamUgcSetItemTags);
+STEAM_BUILTIN(F_SteamUgcSetItemContent);
+STEAM_BUILTIN(F_SteamUgcSetItemPreview);
+STEAM_BUILTIN(F_SteamUgcSubmitItemUpdate);
+STEAM_BUILTIN(F_SteamUgcGetItemUpdateProgress);
+STEAM_BUILTIN(F_SteamUgcSubscribeItem);
+STEAM_BUILTIN(F_SteamUgcUnsubscribeItem);
+STEAM_BUILTIN(F_SteamUgcNumSubscribedItems);
+STEAM_BUILTIN(F_SteamUgcGetSubscribedItems);
+STEAM_BUILTIN(F_SteamUgcGetItemInstallInfo);
+STEAM_BUILTIN(F_SteamUgcGetItemUpdateInfo);
+STEAM_BUILTIN(F_SteamUgcDownload);
 STEAM_BUILTIN(F_SteamCreateLeaderboard);
 STEAM_BUILTIN(F_SteamUploadScore);
 STEAM_BUILTIN(F_SteamUploadScoreExt);

@@ -176,6 +176,7 @@ void Steam_Init()
         Steam_RemoteStorage_Init();
         Steam_Screenshots_Init();
         Steam_Friends_Init();
+        Steam_UGC_Init();
         g_Layer.initialised = true;
     }
     g_DebugConsole->Output("Steam_Init\n");
@@ -274,6 +275,7 @@ void Steam_Shutdown()
     Steam_RemoteStorage_Shutdown();
     Steam_Screenshots_Shutdown();
     Steam_Friends_Shutdown();
+    Steam_UGC_Shutdown();
     EntryAt<void (*)()>(kShutdown)();
     ForgetInterfaces();
     g_Layer.initialised = false;

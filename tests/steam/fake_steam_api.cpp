@@ -3,6 +3,7 @@
 // script (see fake_steam_state.h).
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "tests/steam/fake_steam_state.h"
@@ -184,6 +185,10 @@ public:
     }
     bool IsCloudEnabledForAccount() override { return g_State.cloudForAccount; }
     bool IsCloudEnabledForApp() override { return g_State.cloudForApp; }
+    SteamAPICall_t UGCDownloadToLocation(uint64_t ugc, const char* location, uint32_t priority) override
+    {
+        return Call("download_ugc " + std::to_string(ugc) + " " + location + " " + std::to_string(priority));
+    }
     SteamAPICall_t PublishWorkshopFile(const char* file, const char* preview, AppId_t app, const char* title,
                                        const char* description, int32_t visibility, const char* const* tags,
                                        int32_t type) override
@@ -191,6 +196,74 @@ public:
         return Call("publish " + std::string(file) + "|" + preview + "|" + std::to_string(app) + "|" + title + "|" +
                     description + "|" + std::to_string(visibility) + "|" + (tags ? "tags" : "none") + "|" +
                     std::to_string(type));
+    }
+};
+
+class FakeUgc final : public ISteamUGC {
+public:
+    SteamAPICall_t CreateItem(AppId_t app, int32_t type) override
+    {
+        return Call("create_item " + std::to_string(app) + " " + std::to_string(type));
+    }
+    uint64_t StartItemUpdate(AppId_t app, uint64_t item) override
+    {
+        Log("start " + std::to_string(app) + " " + std::to_string(item));
+        return item + 1000;
+    }
+    bool SetItemTitle(uint64_t u, const char* t) override { return Set("title " + std::to_string(u) + " " + t); }
+    bool SetItemDescription(uint64_t u, const char* d) override { return Set("description " + std::to_string(u) + " " + d); }
+    bool SetItemVisibility(uint64_t u, int32_t v) override { return Set("visibility " + std::to_string(u) + " " + std::to_string(v)); }
+    bool SetItemTags(uint64_t u, const SteamParamStringArray_t* tags) override
+    {
+        std::string what = "tags " + std::to_string(u);
+        for (int32_t i = 0; i < tags->count; ++i) what += std::string(" ") + tags->strings[i];
+        return Set(what);
+    }
+    bool SetItemContent(uint64_t u, const char* folder) override { return Set("content " + std::to_string(u) + " " + folder); }
+    bool SetItemPreview(uint64_t u, const char* file) override { return Set("preview " + std::to_string(u) + " " + file); }
+    SteamAPICall_t SubmitItemUpdate(uint64_t u, const char* note) override
+    {
+        return Call("submit " + std::to_string(u) + " " + note);
+    }
+    int32_t GetItemUpdateProgress(uint64_t, uint64_t* processed, uint64_t* total) override
+    {
+        *processed = g_State.updateProcessed;
+        *total = g_State.updateTotal;
+        return g_State.updateStatus;
+    }
+    SteamAPICall_t SubscribeItem(uint64_t item) override { return Call("subscribe " + std::to_string(item)); }
+    SteamAPICall_t UnsubscribeItem(uint64_t item) override { return Call("unsubscribe " + std::to_string(item)); }
+    uint32_t GetNumSubscribedItems() override { return uint32_t(g_State.subscribed.size()); }
+    uint32_t GetSubscribedItems(uint64_t* items, uint32_t max) override
+    {
+        uint32_t n = 0;
+        for (; n < max && n < g_State.subscribed.size(); ++n) items[n] = g_State.subscribed[n];
+        return n;
+    }
+    uint32_t GetItemState(uint64_t item) override { return g_State.itemState[item]; }
+    bool GetItemInstallInfo(uint64_t item, uint64_t* size, char* folder, uint32_t folderSize, uint32_t*) override
+    {
+        auto it = g_State.installed.find(item);
+        if (it == g_State.installed.end()) return false;
+        *size = it->second.first;
+        std::snprintf(folder, folderSize, "%s", it->second.second.c_str());
+        return true;
+    }
+    bool GetItemDownloadInfo(uint64_t item, uint64_t* downloaded, uint64_t* total) override
+    {
+        auto it = g_State.downloads.find(item);
+        if (it == g_State.downloads.end()) return false;
+        *downloaded = it->second.first;
+        *total = it->second.second;
+        return true;
+    }
+
+private:
+    static void Log(const std::string& what) { g_State.ugcCalls.push_back(what); }
+    static bool Set(const std::string& what)
+    {
+        Log(what);
+        return g_State.setterAnswer;
     }
 };
 
@@ -217,6 +290,7 @@ FakeApps g_Apps;
 FakeUserStats g_Stats;
 FakeScreenshots g_Screenshots;
 FakeRemoteStorage g_Storage;
+FakeUgc g_Ugc;
 Unused g_Unused;
 
 class FakeClient final : public ISteamClient {
@@ -232,6 +306,7 @@ public:
         if (v == kSteamInterfaceVersions[kSteamApps]) return static_cast<ISteamApps*>(&g_Apps);
         if (v == kSteamInterfaceVersions[kSteamUserStats]) return static_cast<ISteamUserStats*>(&g_Stats);
         if (v == kSteamInterfaceVersions[kSteamRemoteStorage]) return static_cast<ISteamRemoteStorage*>(&g_Storage);
+        if (v == kSteamInterfaceVersions[kSteamUgc]) return static_cast<ISteamUGC*>(&g_Ugc);
         if (v == kSteamInterfaceVersions[kSteamScreenshots]) return static_cast<ISteamScreenshots*>(&g_Screenshots);
         return &g_Unused;
     }

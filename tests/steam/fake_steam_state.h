@@ -94,6 +94,16 @@ struct FakeSteamState {
     int32_t quotaTotal = 1000000;
     int32_t quotaFree = 999000;
 
+    // Workshop items.
+    std::vector<uint64_t> subscribed;
+    std::map<uint64_t, uint32_t> itemState;
+    std::map<uint64_t, std::pair<uint64_t, std::string>> installed;  // size on disk, folder
+    std::map<uint64_t, std::pair<uint64_t, uint64_t>> downloads;     // downloaded, total
+    int32_t updateStatus = 3;
+    uint64_t updateProcessed = 10, updateTotal = 40;
+    bool setterAnswer = true;
+    std::vector<std::string> ugcCalls;
+
     // Screenshots.
     bool hooked = false;
     std::vector<std::string> screenshots;  // "path wxh"

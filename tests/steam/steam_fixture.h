@@ -93,14 +93,16 @@ inline std::string ValueText(const Value& v)
     }
 }
 
-inline void RecordEvent(int32_t number)
+inline std::map<std::string, std::string> MapSnapshot(int32_t index)
 {
-    EventSeen e{number, {}};
-    const CDS_Map* map = DsMap_GetByIndex(g_AsyncLoadMap);
+    std::map<std::string, std::string> keys;
+    const CDS_Map* map = DsMap_GetByIndex(index);
     for (const DsMapNode* n = map ? DsMap_FirstNode(map) : nullptr; n; n = DsMap_NextNode(map, n))
-        e.keys[ValueText(n->key)] = ValueText(n->value);
-    g_Events.push_back(std::move(e));
+        keys[ValueText(n->key)] = ValueText(n->value);
+    return keys;
 }
+
+inline void RecordEvent(int32_t number) { g_Events.push_back({number, MapSnapshot(g_AsyncLoadMap)}); }
 
 class SteamRunning : public ::testing::Test {
 protected:

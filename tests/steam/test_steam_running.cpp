@@ -15,7 +15,8 @@ TEST_F(SteamRunning, StartsWithEveryInterfaceAndTheSubLayers)
     Start();
     ASSERT_TRUE(Steam_IsInitialised()) << console_.text;
     EXPECT_EQ(console_.text, "steamfile:" + root_.string() +
-                                 "/steam_appid.txt\nSteam_Init\nSteam_Init\nLoadSteamLib and _steamInit both ok\n");
+                                 "/steam_appid.txt\nSteam_Init\nLogged in steam user id 10597059\nFound 0 subscribed items\n"
+                                 "Steam_Init\nLoadSteamLib and _steamInit both ok\n");
     ASSERT_EQ(fake->interfacesAsked.size(), size_t(kSteamInterfaceCount));
     for (int i = 0; i < kSteamInterfaceCount; ++i) {
         EXPECT_EQ(fake->interfacesAsked[size_t(i)].second, kSteamInterfaceVersions[i]);
