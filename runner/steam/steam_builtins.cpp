@@ -1,6 +1,5 @@
 // The Steam builtins. Each asks the layer first; while it is off each answers
-// its neutral default and touches nothing else. The workshop query builtins
-// answer their defaults in every case.
+// its neutral default and touches nothing else.
 #include "runner/code/builtins.h"
 #include "runner/code/value.h"
 #include "runner/library/builtin_result.h"
@@ -9,19 +8,6 @@
 #include "runner/steam/steam_layer.h"
 
 namespace {
-
-void F_DefaultMinusOne(Value* result, CInstance*, CInstance*, int32_t, Value*) { Result_SetReal(result, -1.0); }
-void F_DefaultZero(Value* result, CInstance*, CInstance*, int32_t, Value*) { Result_SetReal(result, 0.0); }
-void F_DefaultText(Value* result, CInstance*, CInstance*, int32_t, Value*) { Result_SetText(result, ""); }
-void F_DefaultHandle(Value* result, CInstance*, CInstance*, int32_t, Value*)
-{
-    if (Value_NeedsFree(result)) Value_Free(result);
-    result->i64 = -1;
-    result->flags = 0;
-    result->kind = KIND_INT64;
-}
-// Builtins without a result leave it as the caller prepared it.
-void F_NoResult(Value*, CInstance*, CInstance*, int32_t, Value*) {}
 
 void F_SteamInitialised(Value* result, CInstance*, CInstance*, int32_t, Value*)
 {
@@ -103,21 +89,21 @@ constexpr SteamBuiltin kSteam[] = {
     {"steam_ugc_get_subscribed_items", F_SteamUgcGetSubscribedItems, 1},
     {"steam_ugc_get_item_install_info", F_SteamUgcGetItemInstallInfo, 2},
     {"steam_ugc_get_item_update_info", F_SteamUgcGetItemUpdateInfo, 2},
-    {"steam_ugc_request_item_details", F_DefaultMinusOne, 2},
-    {"steam_ugc_create_query_user", F_DefaultHandle, 4},
-    {"steam_ugc_create_query_user_ex", F_DefaultHandle, 7},
-    {"steam_ugc_create_query_all", F_DefaultHandle, 3},
-    {"steam_ugc_create_query_all_ex", F_DefaultHandle, 5},
-    {"steam_ugc_query_set_cloud_filename_filter", F_DefaultMinusOne, 2},
-    {"steam_ugc_query_set_match_any_tag", F_DefaultMinusOne, 2},
-    {"steam_ugc_query_set_search_text", F_DefaultMinusOne, 2},
-    {"steam_ugc_query_set_ranked_by_trend_days", F_DefaultMinusOne, 2},
-    {"steam_ugc_query_add_required_tag", F_DefaultMinusOne, 2},
-    {"steam_ugc_query_add_excluded_tag", F_DefaultMinusOne, 2},
-    {"steam_ugc_query_set_return_long_description", F_DefaultMinusOne, 2},
-    {"steam_ugc_query_set_return_total_only", F_DefaultMinusOne, 2},
-    {"steam_ugc_query_set_allow_cached_response", F_DefaultMinusOne, 2},
-    {"steam_ugc_send_query", F_DefaultMinusOne, 1},
+    {"steam_ugc_request_item_details", F_SteamUgcRequestItemDetails, 2},
+    {"steam_ugc_create_query_user", F_SteamUgcCreateQueryUser, 4},
+    {"steam_ugc_create_query_user_ex", F_SteamUgcCreateQueryUserEx, 7},
+    {"steam_ugc_create_query_all", F_SteamUgcCreateQueryAll, 3},
+    {"steam_ugc_create_query_all_ex", F_SteamUgcCreateQueryAllEx, 5},
+    {"steam_ugc_query_set_cloud_filename_filter", F_SteamUgcQuerySetCloudFilenameFilter, 2},
+    {"steam_ugc_query_set_match_any_tag", F_SteamUgcQuerySetMatchAnyTag, 2},
+    {"steam_ugc_query_set_search_text", F_SteamUgcQuerySetSearchText, 2},
+    {"steam_ugc_query_set_ranked_by_trend_days", F_SteamUgcQuerySetRankedByTrendDays, 2},
+    {"steam_ugc_query_add_required_tag", F_SteamUgcQueryAddRequiredTag, 2},
+    {"steam_ugc_query_add_excluded_tag", F_SteamUgcQueryAddExcludedTag, 2},
+    {"steam_ugc_query_set_return_long_description", F_SteamUgcQuerySetReturnLongDescription, 2},
+    {"steam_ugc_query_set_return_total_only", F_SteamUgcQuerySetReturnTotalOnly, 2},
+    {"steam_ugc_query_set_allow_cached_response", F_SteamUgcQuerySetAllowCachedResponse, 2},
+    {"steam_ugc_send_query", F_SteamUgcSendQuery, 1},
 };
 static_assert(sizeof kSteam / sizeof kSteam[0] == 82);
 

@@ -142,6 +142,24 @@ public:
     virtual bool GetItemInstallInfo(uint64_t item, uint64_t* sizeOnDisk, char* folder, uint32_t folderSize,
                                     uint32_t* timeStamp) = 0;
     virtual bool GetItemDownloadInfo(uint64_t item, uint64_t* downloaded, uint64_t* total) = 0;
+    virtual uint64_t CreateQueryUserUGCRequest(uint32_t account, int32_t listType, int32_t matchType,
+                                               int32_t sortOrder, AppId_t creatorApp, AppId_t consumerApp,
+                                               uint32_t page) = 0;
+    virtual uint64_t CreateQueryAllUGCRequest(int32_t queryType, int32_t matchType, AppId_t creatorApp,
+                                              AppId_t consumerApp, uint32_t page) = 0;
+    virtual bool SetCloudFileNameFilter(uint64_t query, const char* name) = 0;
+    virtual bool SetMatchAnyTag(uint64_t query, bool any) = 0;
+    virtual bool SetSearchText(uint64_t query, const char* text) = 0;
+    virtual bool SetRankedByTrendDays(uint64_t query, uint32_t days) = 0;
+    virtual bool AddRequiredTag(uint64_t query, const char* tag) = 0;
+    virtual bool AddExcludedTag(uint64_t query, const char* tag) = 0;
+    virtual bool SetReturnLongDescription(uint64_t query, bool on) = 0;
+    virtual bool SetReturnTotalOnly(uint64_t query, bool on) = 0;
+    virtual bool SetAllowCachedResponse(uint64_t query, uint32_t maxAgeSeconds) = 0;
+    virtual SteamAPICall_t SendQueryUGCRequest(uint64_t query) = 0;
+    virtual bool GetQueryUGCResult(uint64_t query, uint32_t index, struct SteamUGCDetails_t* details) = 0;
+    virtual bool ReleaseQueryUGCRequest(uint64_t query) = 0;
+    virtual SteamAPICall_t RequestUGCDetails(uint64_t item, uint32_t maxAgeSeconds) = 0;
 
 protected:
     ~ISteamUGC() = default;
@@ -280,6 +298,47 @@ struct ItemInstalled_t {
     static constexpr int32_t kCallback = 3405;
     AppId_t app;
     uint64_t item;
+};
+struct SteamUGCDetails_t {
+    uint64_t item;
+    int32_t result;
+    int32_t fileType;
+    AppId_t creatorApp;
+    AppId_t consumerApp;
+    char title[129];
+    char description[8000];
+    uint64_t owner;
+    uint32_t timeCreated;
+    uint32_t timeUpdated;
+    uint32_t timeAddedToUserList;
+    int32_t visibility;
+    bool banned;
+    bool acceptedForUse;
+    bool tagsTruncated;
+    char tags[1025];
+    uint64_t file;
+    uint64_t previewFile;
+    char fileName[260];
+    int32_t fileSize;
+    int32_t previewFileSize;
+    char url[256];
+    uint32_t votesUp;
+    uint32_t votesDown;
+    float score;
+    uint32_t numChildren;
+};
+struct SteamUGCQueryCompleted_t {
+    static constexpr int32_t kCallback = 3401;
+    uint64_t query;
+    int32_t result;
+    uint32_t numResults;
+    uint32_t totalMatching;
+    bool cachedData;
+};
+struct SteamUGCRequestUGCDetailsResult_t {
+    static constexpr int32_t kCallback = 3406;
+    SteamUGCDetails_t details;
+    bool cachedData;
 };
 struct ScreenshotRequested_t {
     static constexpr int32_t kCallback = 2302;

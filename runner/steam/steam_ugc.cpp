@@ -10,6 +10,7 @@
 #include "runner/code/value.h"
 #include "runner/core/console.h"
 #include "runner/ds/ds_builders.h"
+#include "runner/ds/ds_list.h"
 #include "runner/io/async_requests.h"
 #include "runner/io/loadsave.h"
 #include "runner/library/builtin_result.h"
@@ -461,4 +462,195 @@ void F_SteamUgcDownload(Value* result, CInstance*, CInstance*, int32_t, Value* a
     const SteamAPICall_t call = storage->UGCDownloadToLocation(Id64(args, 0), destination.c_str(), 0);
     g_Requests.push_back(new UgcRequest<RemoteStorageDownloadUGCResult_t>(id, PostDownload, call, destination));
     Result_SetReal(result, double(id));
+}
+
+// Workshop queries and item details.
+namespace {
+
+void AddItemDetails(int32_t map, const SteamUGCDetails_t& d)
+{
+    // Fixed-size fields from the client may lack their terminator.
+    auto text = [](const char* field, size_t size) { return std::string(field, strnlen(field, size)); };
+    DsMap_AddInt64(map, "published_file_id", int64_t(d.item));
+    DsMap_AddReal(map, "result", double(d.result));
+    DsMap_AddReal(map, "file_type", double(d.fileType));
+    DsMap_AddReal(map, "creator_app_id", double(d.creatorApp));
+    DsMap_AddReal(map, "consumer_app_id", double(d.consumerApp));
+    DsMap_AddString(map, "title", text(d.title, sizeof d.title).c_str());
+    DsMap_AddString(map, "description", text(d.description, sizeof d.description).c_str());
+    DsMap_AddInt64(map, "steam_id_owner", int64_t(d.owner));
+    DsMap_AddReal(map, "time_created", double(d.timeCreated));
+    DsMap_AddReal(map, "time_updated", double(d.timeUpdated));
+    DsMap_AddReal(map, "time_added_to_user_list", double(d.timeAddedToUserList));
+    DsMap_AddReal(map, "visibility", double(d.visibility));
+    DsMap_AddReal(map, "banned", d.banned ? 1.0 : 0.0);
+    DsMap_AddReal(map, "accepted_for_use", d.acceptedForUse ? 1.0 : 0.0);
+    DsMap_AddReal(map, "tags_truncated", d.tagsTruncated ? 1.0 : 0.0);
+    DsMap_AddString(map, "tags", text(d.tags, sizeof d.tags).c_str());
+    DsMap_AddInt64(map, "handle_file", int64_t(d.file));
+    DsMap_AddInt64(map, "handle_preview_file", int64_t(d.previewFile));
+    DsMap_AddString(map, "filename", text(d.fileName, sizeof d.fileName).c_str());
+    DsMap_AddReal(map, "file_size", double(d.fileSize));
+    DsMap_AddReal(map, "preview_file_size", double(d.previewFileSize));
+    DsMap_AddString(map, "url", text(d.url, sizeof d.url).c_str());
+    DsMap_AddReal(map, "votes_up", double(d.votesUp));
+    DsMap_AddReal(map, "votes_down", double(d.votesDown));
+    DsMap_AddReal(map, "score", double(d.score));
+    DsMap_AddReal(map, "num_children", double(d.numChildren));
+    DsMap_AddReal(map, "account_id_owner", double(int32_t(uint32_t(d.owner))));
+}
+
+void PostQuery(int32_t id, const SteamUGCQueryCompleted_t* p, bool io, const std::string&)
+{
+    const int32_t result = ResultOf(p->result, io);
+    const int32_t map = DsMap_CreateFromPairs({{"id", double(id), nullptr},
+                                               {"event_type", 0, "ugc_query"},
+                                               {"result", double(result), nullptr},
+                                               {"num_results", double(p->numResults), nullptr},
+                                               {"total_matching", double(p->totalMatching), nullptr}});
+    DsMap_AddInt64(map, "ugc_query_handle", int64_t(p->query));
+    DsMap_AddReal(map, "cached_data", p->cachedData ? 1.0 : 0.0);
+    ISteamUGC* ugc = Steam_Ugc();
+    if (result == 1 && p->numResults > 0) {
+        const int32_t list = DsList_CreateIndex();
+        DsMap_AddListWithKey(map, "results_list", list);
+        auto* details = new SteamUGCDetails_t;
+        for (uint32_t i = 0; i < p->numResults; ++i) {
+            std::memset(details, 0, sizeof *details);
+            if (!ugc->GetQueryUGCResult(p->query, i, details)) continue;
+            const int32_t item = DsMap_CreateIndex();
+            AddItemDetails(item, *details);
+            DsList_AddMap(list, item);
+        }
+        delete details;
+    }
+    ugc->ReleaseQueryUGCRequest(p->query);
+    Async_PostMap(map, kSteamAsyncEvent);
+}
+
+void PostDetails(int32_t id, const SteamUGCRequestUGCDetailsResult_t* p, bool io, const std::string&)
+{
+    const int32_t result = ResultOf(p->details.result, io);
+    const int32_t map = DsMap_CreateFromPairs({{"id", double(id), nullptr},
+                                               {"event_type", 0, "ugc_item_details"},
+                                               {"result", double(result), nullptr},
+                                               {"cached_data", p->cachedData ? 1.0 : 0.0, nullptr}});
+    if (result == 1) AddItemDetails(map, p->details);
+    Async_PostMap(map, kSteamAsyncEvent);
+}
+
+AppId_t ThisAppId()
+{
+    ISteamUtils* utils = Steam_Utils();
+    return utils ? utils->GetAppID() : 0;
+}
+
+uint32_t AccountId()
+{
+    ISteamUser* user = Steam_User();
+    return user ? uint32_t(user->GetSteamID()) : 0;
+}
+
+template <class Call>
+void Filter(Value* result, Call call)
+{
+    ISteamUGC* ugc = Ugc();
+    Result_SetReal(result, !ugc ? -1.0 : call(ugc) ? 1.0 : 0.0);
+}
+
+}  // namespace
+
+void F_SteamUgcCreateQueryUser(Value* result, CInstance*, CInstance*, int32_t, Value* a)
+{
+    ISteamUGC* ugc = Ugc();
+    if (!ugc) return SetInt64(result, -1);
+    SetInt64(result, int64_t(ugc->CreateQueryUserUGCRequest(AccountId(), Arg_GetInt32(a, 0), Arg_GetInt32(a, 1),
+                                                            Arg_GetInt32(a, 2), 0, ThisAppId(), Arg_GetUInt32(a, 3))));
+}
+
+void F_SteamUgcCreateQueryUserEx(Value* result, CInstance*, CInstance*, int32_t, Value* a)
+{
+    ISteamUGC* ugc = Ugc();
+    if (!ugc) return SetInt64(result, -1);
+    SetInt64(result, int64_t(ugc->CreateQueryUserUGCRequest(Arg_GetUInt32(a, 4), Arg_GetInt32(a, 0), Arg_GetInt32(a, 1),
+                                                            Arg_GetInt32(a, 2), Arg_GetUInt32(a, 5),
+                                                            Arg_GetUInt32(a, 6), Arg_GetUInt32(a, 3))));
+}
+
+void F_SteamUgcCreateQueryAll(Value* result, CInstance*, CInstance*, int32_t, Value* a)
+{
+    ISteamUGC* ugc = Ugc();
+    if (!ugc) return SetInt64(result, -1);
+    SetInt64(result, int64_t(ugc->CreateQueryAllUGCRequest(Arg_GetInt32(a, 0), Arg_GetInt32(a, 1), 0, ThisAppId(),
+                                                           Arg_GetUInt32(a, 2))));
+}
+
+void F_SteamUgcCreateQueryAllEx(Value* result, CInstance*, CInstance*, int32_t, Value* a)
+{
+    ISteamUGC* ugc = Ugc();
+    if (!ugc) return SetInt64(result, -1);
+    SetInt64(result, int64_t(ugc->CreateQueryAllUGCRequest(Arg_GetInt32(a, 0), Arg_GetInt32(a, 1), Arg_GetUInt32(a, 3),
+                                                           Arg_GetUInt32(a, 4), Arg_GetUInt32(a, 2))));
+}
+
+void F_SteamUgcQuerySetCloudFilenameFilter(Value* result, CInstance*, CInstance*, int32_t, Value* a)
+{
+    Filter(result, [&](ISteamUGC* u) { return u->SetCloudFileNameFilter(Id64(a, 0), Arg_GetString(a, 1)); });
+}
+
+void F_SteamUgcQuerySetMatchAnyTag(Value* result, CInstance*, CInstance*, int32_t, Value* a)
+{
+    Filter(result, [&](ISteamUGC* u) { return u->SetMatchAnyTag(Id64(a, 0), Arg_GetInt32(a, 1) != 0); });
+}
+
+void F_SteamUgcQuerySetSearchText(Value* result, CInstance*, CInstance*, int32_t, Value* a)
+{
+    Filter(result, [&](ISteamUGC* u) { return u->SetSearchText(Id64(a, 0), Arg_GetString(a, 1)); });
+}
+
+void F_SteamUgcQuerySetRankedByTrendDays(Value* result, CInstance*, CInstance*, int32_t, Value* a)
+{
+    Filter(result, [&](ISteamUGC* u) { return u->SetRankedByTrendDays(Id64(a, 0), Arg_GetUInt32(a, 1)); });
+}
+
+void F_SteamUgcQueryAddRequiredTag(Value* result, CInstance*, CInstance*, int32_t, Value* a)
+{
+    Filter(result, [&](ISteamUGC* u) { return u->AddRequiredTag(Id64(a, 0), Arg_GetString(a, 1)); });
+}
+
+void F_SteamUgcQueryAddExcludedTag(Value* result, CInstance*, CInstance*, int32_t, Value* a)
+{
+    Filter(result, [&](ISteamUGC* u) { return u->AddExcludedTag(Id64(a, 0), Arg_GetString(a, 1)); });
+}
+
+void F_SteamUgcQuerySetReturnLongDescription(Value* result, CInstance*, CInstance*, int32_t, Value* a)
+{
+    Filter(result, [&](ISteamUGC* u) { return u->SetReturnLongDescription(Id64(a, 0), Arg_GetInt32(a, 1) != 0); });
+}
+
+void F_SteamUgcQuerySetReturnTotalOnly(Value* result, CInstance*, CInstance*, int32_t, Value* a)
+{
+    Filter(result, [&](ISteamUGC* u) { return u->SetReturnTotalOnly(Id64(a, 0), Arg_GetInt32(a, 1) != 0); });
+}
+
+void F_SteamUgcQuerySetAllowCachedResponse(Value* result, CInstance*, CInstance*, int32_t, Value* a)
+{
+    Filter(result, [&](ISteamUGC* u) { return u->SetAllowCachedResponse(Id64(a, 0), Arg_GetUInt32(a, 1)); });
+}
+
+void F_SteamUgcSendQuery(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (!Ugc()) return Result_SetReal(result, -1.0);
+    Result_SetReal(result, Start<SteamUGCQueryCompleted_t>(
+                               PostQuery, [](Value* a) { return Steam_Ugc()->SendQueryUGCRequest(Id64(a, 0)); },
+                               args));
+}
+
+void F_SteamUgcRequestItemDetails(Value* result, CInstance*, CInstance*, int32_t, Value* args)
+{
+    if (!Ugc()) return Result_SetReal(result, -1.0);
+    Result_SetReal(result, Start<SteamUGCRequestUGCDetailsResult_t>(
+                               PostDetails,
+                               [](Value* a) { return Steam_Ugc()->RequestUGCDetails(Id64(a, 0), Arg_GetUInt32(a, 1)); },
+                               args));
 }

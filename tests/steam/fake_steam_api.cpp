@@ -258,7 +258,56 @@ public:
         return true;
     }
 
+    uint64_t CreateQueryUserUGCRequest(uint32_t account, int32_t list, int32_t match, int32_t sort, AppId_t creator,
+                                       AppId_t consumer, uint32_t page) override
+    {
+        Log("query_user " + Join({account, uint64_t(list), uint64_t(match), uint64_t(sort), creator, consumer, page}));
+        return 9000 + g_State.ugcCalls.size();
+    }
+    uint64_t CreateQueryAllUGCRequest(int32_t type, int32_t match, AppId_t creator, AppId_t consumer,
+                                      uint32_t page) override
+    {
+        Log("query_all " + Join({uint64_t(type), uint64_t(match), creator, consumer, page}));
+        return 9000 + g_State.ugcCalls.size();
+    }
+    bool SetCloudFileNameFilter(uint64_t q, const char* v) override { return Set(Named("cloud", q, v)); }
+    bool SetMatchAnyTag(uint64_t q, bool v) override { return Set(Named("any", q, v ? "true" : "false")); }
+    bool SetSearchText(uint64_t q, const char* v) override { return Set(Named("search", q, v)); }
+    bool SetRankedByTrendDays(uint64_t q, uint32_t v) override { return Set(Named("trend", q, std::to_string(v))); }
+    bool AddRequiredTag(uint64_t q, const char* v) override { return Set(Named("required", q, v)); }
+    bool AddExcludedTag(uint64_t q, const char* v) override { return Set(Named("excluded", q, v)); }
+    bool SetReturnLongDescription(uint64_t q, bool v) override { return Set(Named("long", q, v ? "true" : "false")); }
+    bool SetReturnTotalOnly(uint64_t q, bool v) override { return Set(Named("total", q, v ? "true" : "false")); }
+    bool SetAllowCachedResponse(uint64_t q, uint32_t v) override { return Set(Named("cached", q, std::to_string(v))); }
+    SteamAPICall_t SendQueryUGCRequest(uint64_t q) override { return Call("send_query " + std::to_string(q)); }
+    bool GetQueryUGCResult(uint64_t, uint32_t index, SteamUGCDetails_t* details) override
+    {
+        auto it = g_State.queryResults.find(index);
+        if (it == g_State.queryResults.end()) return false;
+        *details = it->second;
+        return true;
+    }
+    bool ReleaseQueryUGCRequest(uint64_t q) override
+    {
+        g_State.released.push_back(q);
+        return true;
+    }
+    SteamAPICall_t RequestUGCDetails(uint64_t item, uint32_t age) override
+    {
+        return Call("details " + std::to_string(item) + " " + std::to_string(age));
+    }
+
 private:
+    static std::string Join(std::initializer_list<uint64_t> values)
+    {
+        std::string out;
+        for (uint64_t v : values) out += (out.empty() ? "" : " ") + std::to_string(v);
+        return out;
+    }
+    static std::string Named(const char* what, uint64_t q, const std::string& v)
+    {
+        return std::string(what) + " " + std::to_string(q) + " " + v;
+    }
     static void Log(const std::string& what) { g_State.ugcCalls.push_back(what); }
     static bool Set(const std::string& what)
     {

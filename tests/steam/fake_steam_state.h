@@ -103,6 +103,8 @@ struct FakeSteamState {
     uint64_t updateProcessed = 10, updateTotal = 40;
     bool setterAnswer = true;
     std::vector<std::string> ugcCalls;
+    std::map<uint32_t, SteamUGCDetails_t> queryResults;  // by result index
+    std::vector<uint64_t> released;
 
     // Screenshots.
     bool hooked = false;
