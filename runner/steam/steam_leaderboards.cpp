@@ -369,7 +369,7 @@ bool Leaderboard_FindOrCreate(const std::string& name, int32_t sort, int32_t dis
     return false;
 }
 
-void Leaderboard_Upload(Value* result, const char* nameArg, double score, int32_t bufferIndex, bool force)
+void Leaderboard_Upload(Value* result, const char* nameArg, int32_t score, int32_t bufferIndex, bool force)
 {
     if (!Steam_LoggedOn()) {
         g_DebugConsole->Output("Upload score failed: must be logged on\n");
@@ -396,12 +396,12 @@ void Leaderboard_Upload(Value* result, const char* nameArg, double score, int32_
     const int32_t postId = g_NextPostId;
     uint64_t board = 0;
     if (Leaderboard_Find(name, &board)) {
-        SendUpload(board, force ? 2 : 1, int32_t(score), details, postId);
+        SendUpload(board, force ? 2 : 1, score, details, postId);
     } else {
         PendingBoardRequest q;
         q.name = name;
         q.isUpload = true;
-        q.score = int32_t(score);
+        q.score = score;
         q.postId = postId;
         q.details = std::move(details);
         g_Queue.push_front(std::move(q));
@@ -410,7 +410,7 @@ void Leaderboard_Upload(Value* result, const char* nameArg, double score, int32_
     Result_SetReal(result, double(postId));
 }
 
-void Leaderboard_Download(Value* result, const char* nameArg, int32_t type, double start, double end)
+void Leaderboard_Download(Value* result, const char* nameArg, int32_t type, int32_t start, int32_t end)
 {
     if (!Steam_LoggedOn()) {
         g_DebugConsole->Output("Download scores failed: must be logged on\n");
@@ -422,13 +422,13 @@ void Leaderboard_Download(Value* result, const char* nameArg, int32_t type, doub
     const std::string name = BoardName(nameArg);
     uint64_t board = 0;
     if (Leaderboard_Find(name, &board)) {
-        SendDownload(board, id, type, int32_t(start), int32_t(end));
+        SendDownload(board, id, type, start, end);
     } else {
         PendingBoardRequest q;
         q.name = name;
         q.type = type;
-        q.start = int32_t(start);
-        q.end = int32_t(end);
+        q.start = start;
+        q.end = end;
         q.download = request;
         g_Queue.push_front(std::move(q));
     }
@@ -472,38 +472,38 @@ void F_SteamCreateLeaderboard(Value* result, CInstance*, CInstance*, int32_t, Va
 void F_SteamUploadScore(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 {
     if (!Steam_IsInitialised()) return Result_SetReal(result, -1.0);
-    Leaderboard_Upload(result, Arg_GetString(args, 0), Arg_GetReal(args, 1), -1, false);
+    Leaderboard_Upload(result, Arg_GetString(args, 0), Arg_GetInt32(args, 1), -1, false);
 }
 
 void F_SteamUploadScoreExt(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 {
     if (!Steam_IsInitialised()) return Result_SetReal(result, -1.0);
-    Leaderboard_Upload(result, Arg_GetString(args, 0), Arg_GetReal(args, 1), -1, Arg_GetBool(args, 2));
+    Leaderboard_Upload(result, Arg_GetString(args, 0), Arg_GetInt32(args, 1), -1, Arg_GetBool(args, 2));
 }
 
 void F_SteamUploadScoreBuffer(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 {
     if (!Steam_IsInitialised()) return Result_SetReal(result, -1.0);
-    Leaderboard_Upload(result, Arg_GetString(args, 0), Arg_GetReal(args, 1), Arg_GetInt32(args, 2), false);
+    Leaderboard_Upload(result, Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), false);
 }
 
 void F_SteamUploadScoreBufferExt(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 {
     if (!Steam_IsInitialised()) return Result_SetReal(result, -1.0);
-    Leaderboard_Upload(result, Arg_GetString(args, 0), Arg_GetReal(args, 1), Arg_GetInt32(args, 2),
+    Leaderboard_Upload(result, Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
                        Arg_GetBool(args, 3));
 }
 
 void F_SteamDownloadScores(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 {
     if (!Steam_IsInitialised()) return Result_SetReal(result, -1.0);
-    Leaderboard_Download(result, Arg_GetString(args, 0), 0, Arg_GetReal(args, 1), Arg_GetReal(args, 2));
+    Leaderboard_Download(result, Arg_GetString(args, 0), 0, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
 
 void F_SteamDownloadScoresAroundUser(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 {
     if (!Steam_IsInitialised()) return Result_SetReal(result, -1.0);
-    Leaderboard_Download(result, Arg_GetString(args, 0), 1, Arg_GetReal(args, 1), Arg_GetReal(args, 2));
+    Leaderboard_Download(result, Arg_GetString(args, 0), 1, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
 
 void F_SteamDownloadFriendsScores(Value* result, CInstance*, CInstance*, int32_t, Value* args)

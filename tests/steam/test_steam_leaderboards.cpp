@@ -53,9 +53,17 @@ TEST_F(SteamBoards, FirstUploadWaitsForTheSearchAndKeepsTheBest)
     EXPECT_EQ(Real("steam_upload_score_ext", Args().Text("hiscores").Num(9).Num(1)), 2.0);
     EXPECT_EQ(Real("steam_upload_score", Args().Text("hiscores").Num(-3.9)), 3.0);
     EXPECT_EQ(TakeCalls(), (Calls{"upload 77 2 9 0", "upload 77 1 -3 0"}));
+    // A score past the 32-bit range is still a well-defined upload.
+    EXPECT_EQ(Real("steam_upload_score", Args().Text("hiscores").Num(1e20)), 4.0);
+    const int32_t nextId = Async_NextId();
+    EXPECT_EQ(Real("steam_download_scores", Args().Text("hiscores").Num(-2.7).Num(3.9)), double(nextId));
+    Calls more = TakeCalls();
+    ASSERT_EQ(more.size(), 2u);
+    EXPECT_EQ(more[0].rfind("upload 77 1 ", 0), 0u) << more[0];
+    EXPECT_EQ(more[1], "download 77 0 -2 3");
 
     // The upload's result becomes an event.
-    const SteamAPICall_t upload = fake->nextCall - 2;
+    const SteamAPICall_t upload = fake->nextCall - 4;
     fake->Complete(upload, LeaderboardScoreUploaded_t{1, 77, 9, 1, 4, 8});
     fake->Complete(upload + 1, LeaderboardScoreUploaded_t{1, 77, -3, 0, 4, 4});
     Steam_FrameUpdate();
