@@ -133,6 +133,12 @@ HTTP_REQ_CONTEXT* Async_ListHead() { return g_Head; }
 
 int32_t Async_NextId() { return g_NextId; }
 
+int32_t Async_TakeId()
+{
+    HttpLock http;
+    return g_NextId++;
+}
+
 HTTP_REQ_CONTEXT* Async_PostMap(int32_t mapIndex, int32_t eventNumber) { return Post(mapIndex, -1, eventNumber); }
 
 void Async_PostMapEx(int32_t mapIndex, int32_t bufferIndex, int32_t eventNumber)

@@ -90,3 +90,5 @@ int32_t Http_ProgressMap(HTTP_REQ_CONTEXT* request, void* userData, int32_t* map
 HTTP_REQ_CONTEXT* Async_ListHead();
 // The id the next request will get.
 int32_t Async_NextId();
+// Takes that id for a request that keeps no record here.
+int32_t Async_TakeId();

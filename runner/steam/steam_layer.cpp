@@ -9,6 +9,7 @@
 #include "platform/fs.h"
 #include "runner/core/console.h"
 #include "runner/run/game_data.h"
+#include "runner/steam/steam_internal.h"
 
 namespace {
 
@@ -29,7 +30,19 @@ constexpr const char* kEntryNames[] = {
     "SteamAPI_UnregisterCallResult",
 };
 constexpr size_t kEntryCount = sizeof kEntryNames / sizeof kEntryNames[0];
-enum Entry { kInit, kInitSafe, kClient, kRunCallbacks, kShutdown };
+enum Entry {
+    kInit,
+    kInitSafe,
+    kClient,
+    kRunCallbacks,
+    kShutdown,
+    kGetUser,
+    kGetPipe,
+    kRegisterCallback,
+    kUnregisterCallback,
+    kRegisterCallResult,
+    kUnregisterCallResult
+};
 
 struct Layer {
     bool initialised = false;
@@ -39,6 +52,8 @@ struct Layer {
     void* library = nullptr;
     void* entries[kEntryCount] = {};
     bool resolveFailed = false;
+    // Obtained once at start-up and kept for the run.
+    void** interfaces = nullptr;
 };
 Layer g_Layer;
 
@@ -90,6 +105,33 @@ void WriteAppIdFile(int32_t appId)
     }
 }
 
+template <class Fn>
+Fn EntryAt(Entry e)
+{
+    return reinterpret_cast<Fn>(g_Layer.entries[e]);
+}
+
+// Every interface in order; a null one stops the filling with false.
+bool SteamInterfaces_Init(void** interfaces)
+{
+    auto* client = EntryAt<ISteamClient* (*)()>(kClient)();
+    if (!client) return false;
+    const HSteamUser user = EntryAt<HSteamUser (*)()>(kGetUser)();
+    const HSteamPipe pipe = EntryAt<HSteamPipe (*)()>(kGetPipe)();
+    for (int i = 0; i < kSteamInterfaceCount; ++i) {
+        interfaces[i] = client->GetISteamInterface(i == kSteamUtils ? 0 : user, pipe, kSteamInterfaceVersions[i]);
+        if (!interfaces[i]) return false;
+    }
+    client->SetWarningMessageHook(Steam_WarningHook);
+    return true;
+}
+
+void ForgetInterfaces()
+{
+    delete[] g_Layer.interfaces;
+    g_Layer.interfaces = nullptr;
+}
+
 void FailStart()
 {
     g_Layer.startFailed = true;
@@ -123,12 +165,19 @@ void Steam_Init()
     using InitSafeFn = bool (*)();
     if (!reinterpret_cast<InitSafeFn>(g_Layer.entries[kInitSafe])()) {
         g_Layer.lastError = "SteamAPI_InitSafe() failed";
+    } else if (!SteamInterfaces_Init(g_Layer.interfaces = new void*[kSteamInterfaceCount]())) {
+        // Nothing later guards against a missing interface, so a client
+        // that lacks one is not used at all.
+        EntryAt<void (*)()>(kShutdown)();
+        ForgetInterfaces();
+        g_Layer.lastError = "SteamInterfaces_Init() failed";
     } else {
-        // The interfaces and the sub-layers that use them are not part of
-        // this build: a started client is shut down again and the layer
-        // stays off, so every builtin keeps answering its default.
-        reinterpret_cast<void (*)()>(g_Layer.entries[kShutdown])();
-        g_Layer.lastError = "Steam services are not available in this build";
+        Steam_UserStats_Init();
+        Steam_RemoteStorage_Init();
+        Steam_Screenshots_Init();
+        Steam_Friends_Init();
+        Steam_UGC_Init();
+        g_Layer.initialised = true;
     }
     g_DebugConsole->Output("Steam_Init\n");
     if (g_Layer.initialised) {
@@ -178,19 +227,57 @@ void Steam_UnloadLib()
 
 void Steam_WarningHook(int32_t, const char* text) { g_DebugConsole->Output("%s", text ? text : ""); }
 
+void* Steam_InterfaceAt(SteamInterfaceIndex index)
+{
+    return g_Layer.interfaces ? g_Layer.interfaces[index] : nullptr;
+}
+
+void Steam_RegisterCallbackObject(CCallbackBase* callback, int32_t number)
+{
+    EntryAt<void (*)(CCallbackBase*, int32_t)>(kRegisterCallback)(callback, number);
+}
+
+void Steam_UnregisterCallbackObject(CCallbackBase* callback)
+{
+    if (g_Layer.library) EntryAt<void (*)(CCallbackBase*)>(kUnregisterCallback)(callback);
+}
+
+void Steam_RegisterCallResultObject(CCallbackBase* callback, SteamAPICall_t call)
+{
+    EntryAt<void (*)(CCallbackBase*, SteamAPICall_t)>(kRegisterCallResult)(callback, call);
+}
+
+void Steam_UnregisterCallResultObject(CCallbackBase* callback, SteamAPICall_t call)
+{
+    if (g_Layer.library) EntryAt<void (*)(CCallbackBase*, SteamAPICall_t)>(kUnregisterCallResult)(callback, call);
+}
+
+bool Steam_IsThisGame(uint64_t gameId)
+{
+    ISteamUtils* utils = Steam_Utils();
+    return utils && gameId == uint64_t(utils->GetAppID());
+}
+
 bool Steam_IsInitialised() { return g_Layer.initialised; }
 
 void Steam_FrameUpdate()
 {
     if (!g_Layer.initialised) return;
-    reinterpret_cast<void (*)()>(g_Layer.entries[kRunCallbacks])();
+    EntryAt<void (*)()>(kRunCallbacks)();
+    StoreStats();
 }
 
 void Steam_Shutdown()
 {
     if (!g_Layer.initialised) return;
     g_DebugConsole->Output("Steam_Shutdown\n");
-    reinterpret_cast<void (*)()>(g_Layer.entries[kShutdown])();
+    Steam_UserStats_Shutdown();
+    Steam_RemoteStorage_Shutdown();
+    Steam_Screenshots_Shutdown();
+    Steam_Friends_Shutdown();
+    Steam_UGC_Shutdown();
+    EntryAt<void (*)()>(kShutdown)();
+    ForgetInterfaces();
     g_Layer.initialised = false;
     Steam_UnloadLib();
 }
@@ -204,5 +291,6 @@ void Steam_SetFoldersForTest(const std::string& libraryPath, const std::string& 
 void Steam_ResetForTest()
 {
     Steam_UnloadLib();
+    ForgetInterfaces();
     g_Layer = Layer{};
 }

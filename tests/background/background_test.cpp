@@ -642,6 +642,8 @@ TEST_F(BackgroundFiles, AUrlBackgroundIsDecodedWhenItsImageArrives)
     std::free(png);
     void (*saved)(int32_t) = Async_EventPerformer;
     Async_EventPerformer = [](int32_t event) {
+        // Download progress (62) may come first; only the load counts.
+        if (event == 62) return;
         g_LoadedEvent = event;
         g_LoadedId = MapNumber("id");
         g_LoadedStatus = MapNumber("status");
