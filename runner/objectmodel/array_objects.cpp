@@ -186,3 +186,24 @@ void JS_Array_Construct(Value* result, CInstance*, CInstance*, int argc, Value* 
     }
     ArrayOf(result, 1, args, 1, kHidden);
 }
+
+namespace {
+void Array_IsArray(Value* result, CInstance*, CInstance*, int argc, Value* args)
+{
+    SetBoolean(result, argc >= 1 && IsObject(&args[0]) && HasClass(args[0].obj, "Array"));
+}
+}  // namespace
+
+void JS_SetupArrayLibrary()
+{
+    QXObjectBase* proto = NewPrototypeObject(JS_ObjectPrototype, "[[Array]]");
+    VM_PushContext(proto);
+    JS_ArrayPrototype = proto;
+    QXObjectBase* constructor = JS_NewBuiltinFunction(JS_Array_Construct, 0, false);
+    static_cast<CScriptRef*>(constructor)->construct = JS_Array_Construct;
+    SetPrototypeEntry(constructor, proto, 0);
+    AddMethod(constructor, "isArray", Array_IsArray, 0, 0);
+    QXObjectBase_AddVarObject(proto, "constructor", constructor, 0);
+    QXObjectBase_AddVarObject(g_GlobalObject, "Array", constructor, 0);
+    VM_PopContext();
+}

@@ -26,10 +26,12 @@ void JS_SetupLibraries()
     JS_SetupFunctionLibrary();
     JS_SetupGlobalObject();
     JS_SetupObjectLibrary();
+    JS_SetupArrayLibrary();
     JS_SetupMathLibrary();
     JS_SetupBooleanLibrary();
     JS_SetupErrorLibrary();
     JS_SetupNumberLibrary();
+    JS_SetupJSONLibrary();
 }
 
 void JS_ClearLibraryGlobals()
@@ -42,6 +44,7 @@ void JS_ClearLibraryGlobals()
     JS_NumberPrototype = nullptr;
     JS_StringPrototype = nullptr;
     JS_NumberConstructor = nullptr;
+    JS_JsonArrayToValue = nullptr;
     JS_ErrorPrototype = JS_EvalErrorPrototype = JS_RangeErrorPrototype = nullptr;
     JS_ReferenceErrorPrototype = JS_SyntaxErrorPrototype = JS_TypeErrorPrototype = JS_URIErrorPrototype = nullptr;
     Value_SetUndefined(&JS_ObjectConstructor);

@@ -20,10 +20,13 @@ void JS_SetupLibraries();
 void JS_SetupFunctionLibrary();
 void JS_SetupGlobalObject();
 void JS_SetupObjectLibrary();
+void JS_SetupArrayLibrary();
 void JS_SetupMathLibrary();
 void JS_SetupBooleanLibrary();
 void JS_SetupErrorLibrary();
 void JS_SetupNumberLibrary();
+void JS_SetupJSONLibrary();
+void JS_JSON_Parse(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 // Forgets the libraries' objects (the collector frees them).
 void JS_ClearLibraryGlobals();
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runner/code/script_calls.h"
+#include "runner/code/variables.h"
 #include "runner/code/value.h"
 #include "runner/code/value_serialise.h"
 #include "runner/object/objectbase.h"

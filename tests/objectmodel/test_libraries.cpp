@@ -777,4 +777,72 @@ TEST_F(Libraries, ArrayLiteralsAndTheConstructorsLengthForm)
     EXPECT_EQ(Value_Kind(&gone), KIND_UNDEFINED);
 }
 
+// ---- JSON and the Array constructor ----
+
+TEST_F(Libraries, JsonParseBuildsObjectsAndArrays)
+{
+    QXObjectBase* json = G("JSON");
+    ASSERT_NE(json, nullptr);
+    Value r = Call(json, "parse", {Text(R"({"a":[1,2,{"b":null}],"s":"x"})")});
+    ASSERT_EQ(Value_Kind(&r), KIND_OBJECT);
+    QXObjectBase* a = Obj(r.obj, "a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_STREQ(a->class_name, "Array");
+    EXPECT_EQ(a->prototype, JS_ArrayPrototype);
+    EXPECT_EQ(Num(Get(a, "length")), 3);
+    EXPECT_EQ(Num(Get(a, "1")), 2);
+    QXObjectBase* last = Obj(a, "2");
+    ASSERT_NE(last, nullptr);
+    Value b;
+    JS_GetOwnProperty(last, &b, "b");
+    EXPECT_EQ(Value_Kind(&b), KIND_UNDEFINED);
+    Value member, element;
+    JS_GetOwnProperty(r.obj, &member, "a");
+    JS_GetOwnProperty(a, &element, "0");
+    EXPECT_EQ(member.flags & PROP_ATTRIBUTES, VALUE_FLAGS_DEFAULT);
+    EXPECT_EQ(element.flags & PROP_ATTRIBUTES, PROP_CONFIGURABLE | PROP_WRITABLE);
+    EXPECT_EQ(TakeStr(Get(r.obj, "s")), "x");
+
+    Value t = Call(json, "parse", {Text("true")});
+    EXPECT_EQ(Num(t), 1);
+    EXPECT_EQ(TakeStr(Call(json, "parse", {Text("\"x\"")})), "x");
+
+    Value untouched = Number(5);
+    Value trailing = Text("[1,2] x");
+    Value parse = Get(json, "parse");
+    JS_CallFunction(json, &untouched, parse.obj, 1, &trailing);
+    Value_Free(&trailing);
+    EXPECT_EQ(Num(untouched), 5);
+    EXPECT_EQ(Thrown(), "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 6 of input");
+    Call(json, "parse", {Text("{")});
+    EXPECT_EQ(Thrown(), "SyntaxError: JSON.parse - error parsing input data");
+    Call(json, "parse", {Text("[1,}")});
+    EXPECT_EQ(Thrown().rfind("SyntaxError: JSON.parse - ", 0), 0u);
+
+    Value o;
+    JS_NewObject(&o);
+    QXObjectBase_AddVarString(o.obj, "k", "v", VALUE_FLAGS_DEFAULT);
+    EXPECT_EQ(TakeStr(Call(json, "stringify", {Object(o.obj)})), R"({ "k": "v" })");
+}
+
+TEST_F(Libraries, ArrayConstructorAndIsArray)
+{
+    QXObjectBase* array = G("Array");
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->internal[0].obj, JS_ArrayPrototype);
+    EXPECT_EQ(Obj(JS_ArrayPrototype, "constructor"), array);
+    Value three = Call(g_GlobalObject, "Array", {Number(3)});
+    EXPECT_EQ(Num(Get(three.obj, "length")), 3);
+    Value made = Construct(array, {Number(1), Number(2)});
+    EXPECT_EQ(Num(Get(made.obj, "length")), 2);
+    EXPECT_EQ(made.obj->prototype, JS_ArrayPrototype);
+    Value yes = Call(array, "isArray", {Object(made.obj)});
+    EXPECT_EQ(Value_Kind(&yes), KIND_BOOL);
+    EXPECT_EQ(Num(yes), 1);
+    EXPECT_EQ(Num(Call(array, "isArray", {Object(JS_ArrayPrototype)})), 0);
+    EXPECT_EQ(Num(Call(array, "isArray")), 0);
+    Construct(array, {Number(2.5)});
+    EXPECT_EQ(Thrown(), "RangeError: NoMessage");
+}
+
 }  // namespace
