@@ -203,6 +203,7 @@ void JS_SetupArrayLibrary()
     static_cast<CScriptRef*>(constructor)->construct = JS_Array_Construct;
     SetPrototypeEntry(constructor, proto, 0);
     AddMethod(constructor, "isArray", Array_IsArray, 0, 0);
+    JS_AddArrayMethods(proto);
     QXObjectBase_AddVarObject(proto, "constructor", constructor, 0);
     QXObjectBase_AddVarObject(g_GlobalObject, "Array", constructor, 0);
     VM_PopContext();

@@ -21,6 +21,8 @@ void JS_SetupFunctionLibrary();
 void JS_SetupGlobalObject();
 void JS_SetupObjectLibrary();
 void JS_SetupArrayLibrary();
+// The Array prototype's methods that take no callback.
+void JS_AddArrayMethods(QXObjectBase* prototype);
 void JS_SetupMathLibrary();
 void JS_SetupBooleanLibrary();
 void JS_SetupErrorLibrary();

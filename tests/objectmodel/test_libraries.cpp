@@ -845,4 +845,125 @@ TEST_F(Libraries, ArrayConstructorAndIsArray)
     EXPECT_EQ(Thrown(), "RangeError: NoMessage");
 }
 
+// ---- Array prototype methods ----
+
+class ArrayMethods : public Libraries {
+protected:
+    QXObjectBase* Make(std::initializer_list<double> items)
+    {
+        std::vector<Value> values;
+        for (double d : items) values.push_back(Number(d));
+        Value a;
+        Value_SetUndefined(&a);
+        F_JS_NewArray(&a, nullptr, nullptr, int(values.size()), values.data());
+        return a.obj;
+    }
+    // The elements as text, "_" for a hole.
+    std::string Elements(QXObjectBase* a)
+    {
+        std::string out;
+        const uint32_t n = uint32_t(Num(Get(a, "length")));
+        for (uint32_t i = 0; i < n; ++i) {
+            Value v;
+            JS_GetOwnProperty(a, &v, std::to_string(i).c_str());
+            if (!out.empty()) out += " ";
+            if (Value_Kind(&v) == KIND_UNSET) out += "_";
+            else if (Value_Kind(&v) == KIND_UNDEFINED) out += "u";
+            else if (Value_Kind(&v) == KIND_STRING) out += Str(v);
+            else out += std::to_string(int(v.real));
+        }
+        return out;
+    }
+    void Hole(QXObjectBase* a, uint32_t i)
+    {
+        Value* slot = &a->internal[1].obj->flat_values[i];
+        slot->kind = KIND_UNSET;
+    }
+};
+
+TEST_F(ArrayMethods, JoinSkipsTheSeparatorAfterAHoleAndToStringJoins)
+{
+    QXObjectBase* a = Make({1, 2, 3, 4});
+    Hole(a, 1);
+    Value u;
+    Value_SetUndefined(&u);
+    a->internal[1].obj->flat_values[3] = u;
+    EXPECT_EQ(TakeStr(Call(a, "join")), "1,3,");
+    EXPECT_EQ(TakeStr(Call(a, "join", {Text("-")})), "1-3-");
+    EXPECT_EQ(TakeStr(Call(Make({5, 6}), "toString")), "5,6");
+    EXPECT_EQ(TakeStr(Call(Make({}), "join")), "");
+}
+
+TEST_F(ArrayMethods, PushPopShiftAndReverse)
+{
+    QXObjectBase* a = Make({1, 2});
+    EXPECT_EQ(Num(Call(a, "push", {Number(3)})), 3);
+    EXPECT_EQ(Num(Call(a, "push", {Number(4), Number(5)})), 5);
+    EXPECT_EQ(Elements(a), "1 2 3 4 5");
+    EXPECT_EQ(Num(Call(a, "pop")), 5);
+    EXPECT_EQ(Num(Call(a, "shift")), 1);
+    EXPECT_EQ(Elements(a), "2 3 4");
+    Value back = Call(a, "reverse");
+    EXPECT_EQ(back.obj, a);
+    EXPECT_EQ(Elements(a), "4 3 2");
+    QXObjectBase* holed = Make({1, 2, 3});
+    Hole(holed, 0);
+    Call(holed, "reverse");
+    // A deleted element of an array reads as undefined.
+    EXPECT_EQ(Elements(holed), "3 2 u");
+    QXObjectBase* empty = Make({});
+    Value none = Call(empty, "pop");
+    EXPECT_EQ(Value_Kind(&none), KIND_UNDEFINED);
+    EXPECT_EQ(Num(Get(empty, "length")), 0);
+}
+
+TEST_F(ArrayMethods, SliceSpliceAndConcat)
+{
+    QXObjectBase* a = Make({0, 1, 2, 3, 4});
+    EXPECT_EQ(Elements(Call(a, "slice", {Number(1), Number(-1)}).obj), "1 2 3");
+    EXPECT_EQ(Elements(Call(a, "slice", {Number(-2)}).obj), "3 4");
+    EXPECT_EQ(Elements(Call(a, "slice", {Number(9)}).obj), "");
+    Value removed = Call(a, "splice", {Number(1), Number(2), Number(7), Number(8), Number(9)});
+    EXPECT_EQ(Elements(removed.obj), "1 2");
+    EXPECT_EQ(Elements(a), "0 7 8 9 3 4");
+    removed = Call(a, "splice", {Number(-3), Number(2)});
+    EXPECT_EQ(Elements(removed.obj), "9 3");
+    EXPECT_EQ(Elements(a), "0 7 8 4");
+    removed = Call(a, "splice", {Number(1), Number(-5), Number(6)});
+    EXPECT_EQ(Elements(removed.obj), "");
+    EXPECT_EQ(Elements(a), "0 6 7 8 4");
+
+    QXObjectBase* holed = Make({1, 2});
+    Hole(holed, 0);
+    Value c = Call(holed, "concat", {Object(Make({3})), Number(4)});
+    // Holes are dropped; what is no array joins as its text.
+    EXPECT_EQ(Elements(c.obj), "2 3 4");
+    Value four = Get(c.obj, "2");
+    EXPECT_EQ(Value_Kind(&four), KIND_STRING);
+    if (Value_NeedsFree(&four)) Value_Free(&four);
+}
+
+TEST_F(ArrayMethods, IndexOfAndLastIndexOf)
+{
+    QXObjectBase* a = Make({1, 2, 1, 2});
+    struct Case {
+        const char* method;
+        std::vector<double> args;
+        double expected;
+    };
+    const Case cases[] = {
+        {"indexOf", {2}, 1},          {"indexOf", {2, 2}, 3},       {"indexOf", {5}, -1},
+        {"indexOf", {1, -1}, -1},     {"lastIndexOf", {1}, 2},      {"lastIndexOf", {2, 2}, 1},
+        {"lastIndexOf", {2, 10}, 3},  {"lastIndexOf", {1, -1}, -1}, {"lastIndexOf", {7}, -1},
+    };
+    for (const Case& c : cases) {
+        std::vector<Value> args;
+        for (double d : c.args) args.push_back(Number(d));
+        EXPECT_EQ(Num(Call(a, c.method, args)), c.expected) << c.method << " " << c.args[0];
+    }
+    // Strict equality: the text "1" is not the number 1.
+    EXPECT_EQ(Num(Call(a, "indexOf", {Text("1")})), -1);
+    EXPECT_EQ(Num(Call(Make({}), "indexOf", {Number(1)})), -1);
+}
+
 }  // namespace
