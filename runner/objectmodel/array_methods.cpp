@@ -1,12 +1,16 @@
-// Methods of the Array prototype that need no callback: the generic ones
-// read "length" and elements by index name, the others the element store.
+// The Array prototype's methods: the generic ones read "length" and
+// elements by index name, the others the element store.
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "runner/code/convert.h"
+#include "runner/core/memory.h"
 #include "runner/objectmodel/errors.h"
 #include "runner/objectmodel/libraries.h"
 #include "runner/objectmodel/library_util.h"
+#include "runner/objectmodel/sort_core.h"
 
 using namespace jslib;
 
@@ -28,10 +32,7 @@ uint32_t LengthOf(QXObjectBase* o)
 
 void PutLength(QXObjectBase* o, uint32_t n)
 {
-    Value v;
-    v.real = double(n);
-    v.flags = 0;
-    v.kind = KIND_NUMBER;
+    const Value v = NumberValue(double(n));
     JS_Put(o, &v, "length", false);
 }
 
@@ -302,6 +303,347 @@ void Array_LastIndexOf(Value* result, CInstance* self, CInstance*, int argc, Val
         }
 }
 
+// ---- methods that call script functions ----
+// A callback may resize the array under them, so every step reads the
+// element store afresh and sort orders a counted copy of the slots.
+
+
+// A copy of slot k as the store stands now; unset past its current length.
+Value SlotNow(QXObjectBase* array, uint32_t k)
+{
+    Value v;
+    v.i64 = 0;
+    v.flags = 0;
+    v.kind = KIND_UNSET;
+    QXObjectBase* store = StoreOf(array);
+    if (store && store->flat_values && k < uint32_t(store->slot_count) &&
+        Value_Kind(&store->flat_values[k]) != KIND_UNSET)
+        Value_Copy(&v, &store->flat_values[k]);
+    return v;
+}
+
+enum class Walk { Every, Some, ForEach, Map, Filter };
+
+struct Messages {
+    const char* unusable;
+    const char* failed;
+};
+
+Messages MessagesOf(const char* method)
+{
+    static thread_local std::string unusable, failed;
+    unusable = std::string("Could not call comparison function from Array.prototype.") + method;
+    failed = std::string("Type error occurred in function called by Array.prototype.") + method;
+    return {unusable.c_str(), failed.c_str()};
+}
+
+template <Walk kWalk>
+void Iterate(Value* result, CInstance* self, int argc, Value* args, const char* method)
+{
+    QXObjectBase* array = Self(self);
+    switch (kWalk) {
+    case Walk::Every: SetBoolean(result, false); break;
+    case Walk::Some: SetBoolean(result, true); break;
+    case Walk::ForEach: Release(result); Value_SetUndefined(result); break;
+    default: break;
+    }
+    QXObjectBase* store = StoreOf(array);
+    const uint32_t len = store ? uint32_t(store->slot_count) : 0;
+    if (argc < 1 || !JS_IsCallable(&args[0]) || !store) {
+        JS_ThrowTypeError(MessagesOf(method).unusable);
+        return;
+    }
+    QXObjectBase* thisObject = argc >= 2 && IsObject(&args[1]) ? args[1].obj : nullptr;
+    QXObjectBase* made = nullptr;
+    if (kWalk == Walk::Map || kWalk == Walk::Filter) {
+        JS_CreateArrayObject(result, 0);
+        made = result->obj;
+    }
+    VM_PushContext(array);
+    uint32_t appended = 0;
+    for (uint32_t k = 0; k < len; ++k) {
+        Value call[3] = {SlotNow(array, k), NumberValue(k), ObjectValue(array)};
+        if (Value_Kind(&call[0]) == KIND_UNSET) continue;
+        Value answer;
+        Value_SetUndefined(&answer);
+        const int code = JS_CallFunctionValue(thisObject, &answer, &args[0], 3, call);
+        Release(&call[0]);
+        if (code == 1) JS_ThrowTypeError(MessagesOf(method).failed);
+        if (code != 0) {
+            Release(&answer);
+            VM_PopContext();
+            return;
+        }
+        const bool truth = JS_ToBoolean(&answer);
+        bool stop = false;
+        if (kWalk == Walk::Every && !truth) stop = true;
+        if (kWalk == Walk::Some && truth) stop = true;
+        if (kWalk == Walk::Map) JS_ArrayStore_SetElement(made->internal[1].obj, k, &answer);
+        if (kWalk == Walk::Filter && truth) {
+            Value now = SlotNow(array, k);
+            if (Value_Kind(&now) != KIND_UNSET) JS_ArrayStore_SetElement(made->internal[1].obj, appended++, &now);
+            Release(&now);
+        }
+        Release(&answer);
+        if (stop) {
+            VM_PopContext();
+            return;
+        }
+    }
+    VM_PopContext();
+    if (kWalk == Walk::Every) SetBoolean(result, true);
+    if (kWalk == Walk::Some) SetBoolean(result, false);
+}
+
+void Array_Every(Value* r, CInstance* s, CInstance*, int argc, Value* args) { Iterate<Walk::Every>(r, s, argc, args, "every"); }
+void Array_Some(Value* r, CInstance* s, CInstance*, int argc, Value* args) { Iterate<Walk::Some>(r, s, argc, args, "some"); }
+void Array_ForEach(Value* r, CInstance* s, CInstance*, int argc, Value* args)
+{
+    Iterate<Walk::ForEach>(r, s, argc, args, "forEach");
+}
+void Array_Map(Value* r, CInstance* s, CInstance*, int argc, Value* args) { Iterate<Walk::Map>(r, s, argc, args, "map"); }
+void Array_Filter(Value* r, CInstance* s, CInstance*, int argc, Value* args)
+{
+    Iterate<Walk::Filter>(r, s, argc, args, "filter");
+}
+
+template <bool kRight>
+void Reduce(Value* result, CInstance* self, int argc, Value* args, const char* method)
+{
+    QXObjectBase* array = Self(self);
+    QXObjectBase* store = StoreOf(array);
+    if (argc < 1 || !JS_IsCallable(&args[0]) || !store) {
+        JS_ThrowTypeError(MessagesOf(method).unusable);
+        return;
+    }
+    const int64_t len = uint32_t(store->slot_count);
+    Value accumulator;
+    Value_SetUndefined(&accumulator);
+    int64_t k;
+    if (argc >= 2) {
+        Value_Copy(&accumulator, &args[1]);
+        k = kRight ? len - 1 : 0;
+    } else {
+        if (len == 0) {
+            Release(result);
+            Value_SetUndefined(result);
+            return;
+        }
+        accumulator = SlotNow(array, kRight ? uint32_t(len - 1) : 0);
+        if (Value_Kind(&accumulator) == KIND_UNSET) Value_SetUndefined(&accumulator);
+        k = kRight ? len - 2 : 1;
+    }
+    VM_PushContext(array);
+    for (; kRight ? k >= 0 : k < len; k += kRight ? -1 : 1) {
+        Value call[4] = {accumulator, SlotNow(array, uint32_t(k)), NumberValue(double(k)), ObjectValue(array)};
+        if (Value_Kind(&call[1]) == KIND_UNSET) continue;
+        Value answer;
+        Value_SetUndefined(&answer);
+        const int code = JS_CallFunctionValue(nullptr, &answer, &args[0], 4, call);
+        Release(&call[1]);
+        if (code == 1) JS_ThrowTypeError(MessagesOf(method).failed);
+        if (code != 0) {
+            Release(&answer);
+            Release(&accumulator);
+            VM_PopContext();
+            return;
+        }
+        Release(&accumulator);
+        accumulator = answer;
+    }
+    VM_PopContext();
+    Release(result);
+    *result = accumulator;
+}
+
+void Array_Reduce(Value* r, CInstance* s, CInstance*, int argc, Value* args) { Reduce<false>(r, s, argc, args, "reduce"); }
+void Array_ReduceRight(Value* r, CInstance* s, CInstance*, int argc, Value* args)
+{
+    Reduce<true>(r, s, argc, args, "reduceRight");
+}
+
+// ---- sort ----
+
+int32_t CompareDefault(void*, const Value* a, const Value* b)
+{
+    const bool aUndefined = Value_Kind(a) == KIND_UNDEFINED || Value_Kind(a) == KIND_UNSET;
+    const bool bUndefined = Value_Kind(b) == KIND_UNDEFINED || Value_Kind(b) == KIND_UNSET;
+    if (aUndefined) return 1;
+    if (bUndefined) return -1;
+    Value ta, tb;
+    Value_SetUndefined(&ta);
+    Value_SetUndefined(&tb);
+    int code = JS_ToString(&ta, a);
+    if (code != 0) return JS_SortAbortCode(code);
+    code = JS_ToString(&tb, b);
+    if (code != 0) {
+        Release(&ta);
+        return JS_SortAbortCode(code);
+    }
+    const char* sa = Value_StringText(&ta);
+    const char* sb = Value_StringText(&tb);
+    const int c = std::strcmp(sa ? sa : "", sb ? sb : "");  // unsigned bytes, as strcmp compares
+    Release(&ta);
+    Release(&tb);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+int32_t CompareWithFunction(void* context, const Value* a, const Value* b)
+{
+    auto* fn = static_cast<Value*>(context);
+    if (!JS_IsCallable(fn)) return kSortIncomparable;
+    Value call[2];
+    Value_SetUndefined(&call[0]);
+    Value_SetUndefined(&call[1]);
+    Value_Copy(&call[0], a);
+    Value_Copy(&call[1], b);
+    Value answer;
+    Value_SetUndefined(&answer);
+    const int code = JS_CallFunctionValue(nullptr, &answer, fn, 2, call);
+    Release(&call[0]);
+    Release(&call[1]);
+    if (code != 0) {
+        Release(&answer);
+        return JS_SortAbortCode(code);
+    }
+    Value n;
+    Value_SetUndefined(&n);
+    const int converted = JS_ToNumber(&n, &answer);
+    Release(&answer);
+    if (converted != 0) return 0;
+    const int32_t t = JS_DoubleToInt32(n.real);
+    return t < 0 ? -1 : t > 0 ? 1 : 0;
+}
+
+void Array_Sort(Value* result, CInstance* self, CInstance*, int argc, Value* args)
+{
+    if (argc >= 1 && !JS_IsCallable(&args[0])) {
+        JS_ThrowTypeError("Could not call comparison function from Array.prototype.sort");
+        return;
+    }
+    QXObjectBase* array = Self(self);
+    QXObjectBase* store = StoreOf(array);
+    if (!store) {
+        JS_ThrowTypeError("Could not call comparison function from Array.prototype.sort");
+        return;
+    }
+    // The comparator may resize the array: sort counted copies, then write them back.
+    const uint32_t n = uint32_t(store->slot_count);
+    std::vector<Value> copy(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        Value_SetUndefined(&copy[i]);
+        Value_Copy(&copy[i], &store->flat_values[i]);
+    }
+    VM_PushContext(array);
+    const int32_t code = n > 1 ? JS_Array_QuickSort(copy.data(), 0, int32_t(n) - 1, argc >= 1 ? &args[0] : nullptr,
+                                                   argc >= 1 ? CompareWithFunction : CompareDefault)
+                               : 0;
+    VM_PopContext();
+    if (code == 0) {
+        for (uint32_t i = 0; i < n; ++i) {
+            if (Value_Kind(&copy[i]) == KIND_UNSET) {
+                QXObjectBase* now = StoreOf(array);
+                if (now && i < uint32_t(now->slot_count)) {
+                    Release(&now->flat_values[i]);
+                    now->flat_values[i] = copy[i];
+                }
+                continue;
+            }
+            JS_ArrayStore_SetElement(StoreOf(array), i, &copy[i]);
+        }
+    }
+    for (Value& v : copy) Release(&v);
+    if (code == kSortException) return;
+    if (code == kSortIncomparable) {
+        JS_ThrowTypeError("Could not convert array entry to string in call to Array.prototype.sort.");
+        return;
+    }
+    SetObject(result, array);
+}
+
+// ---- unshift and toLocaleString ----
+
+void Array_Unshift(Value* result, CInstance* self, CInstance*, int argc, Value* args)
+{
+    QXObjectBase* store = StoreOf(Self(self));
+    if (!store) {
+        JS_ThrowTypeError("NoMessage");
+        return;
+    }
+    const uint32_t length = uint32_t(store->slot_count);
+    const uint64_t newLength = uint64_t(length) + uint64_t(argc);
+    if (argc > 0) {
+        if (newLength > kMaxArrayElements) {
+            JS_ThrowRangeError("Unable to resize array");
+            return;
+        }
+        VM_PushContext(store);
+        auto* slots = static_cast<Value*>(MEM_REALLOC(store->flat_values, sizeof(Value) * size_t(newLength)));
+        if (slots) {
+            std::memmove(slots + argc, slots, sizeof(Value) * length);
+            for (int i = 0; i < argc; ++i) {
+                Value_SetUndefined(&slots[i]);
+                Value_Copy(&slots[i], &args[i]);
+            }
+            store->flat_values = slots;
+            store->slot_capacity = int32_t(newLength);
+            store->slot_count = int32_t(newLength);
+        }
+        VM_PopContext();
+    }
+    SetNumber(result, double(uint32_t(store->slot_count)));
+}
+
+void Array_ToLocaleString(Value* result, CInstance* self, CInstance*, int, Value*)
+{
+    QXObjectBase* o = Self(self);
+    Value length;
+    GetOwned(o, &length, "length");
+    const uint32_t len = Value_Kind(&length) == KIND_UNDEFINED ? 0 : Arg_GetUInt32(&length, 0);
+    Release(&length);
+    std::string out;
+    bool previousHole = false;
+    for (uint32_t k = 0; k < len; ++k) {
+        if (k > 0 && !previousHole) out += ",";
+        previousHole = false;
+        const std::string name = std::to_string(k);
+        Value view;
+        JS_GetProperty(o, &view, name.c_str());
+        if (Value_Kind(&view) == KIND_UNSET) {
+            previousHole = true;
+            continue;
+        }
+        Value v;
+        GetOwned(o, &v, name.c_str());
+        const uint32_t kind = Value_Kind(&v);
+        if (kind == KIND_UNDEFINED || kind == KIND_NULL) continue;
+        Value object;
+        Value_SetUndefined(&object);
+        const int code = F_JS_ToObject(&object, &v);
+        Release(&v);
+        if (code != 0 || !IsObject(&object)) {
+            JS_ThrowTypeError("Array.toLocaleString : toString on element caused exception");
+            return;
+        }
+        Value fn;
+        GetOwned(object.obj, &fn, "toLocaleString");
+        if (JS_IsCallable(&fn)) {
+            Value text;
+            Value_SetUndefined(&text);
+            if (JS_CallFunction(object.obj, &text, fn.obj, 0, nullptr) == 2) {
+                Release(&text);
+                return;
+            }
+            ArgTextScope texts;
+            const char* s = Arg_GetString(&text, 0);
+            out += s ? s : "";
+            Release(&text);
+        }
+        Release(&fn);
+    }
+    SetText(result, out.c_str());
+}
+
 }  // namespace
 
 void JS_AddArrayMethods(QXObjectBase* prototype)
@@ -311,10 +653,17 @@ void JS_AddArrayMethods(QXObjectBase* prototype)
         BuiltinFn fn;
         int length;
     } methods[] = {
-        {"toString", Array_ToString, 0}, {"concat", Array_Concat, 1},   {"join", Array_Join, 0},
-        {"pop", Array_Pop, 0},           {"push", Array_Push, 1},       {"reverse", Array_Reverse, 0},
-        {"shift", Array_Shift, 0},       {"slice", Array_Slice, 2},     {"splice", Array_Splice, 2},
-        {"indexOf", Array_IndexOf, 1},   {"lastIndexOf", Array_LastIndexOf, 1},
+        {"toString", Array_ToString, 0},   {"toLocaleString", Array_ToLocaleString, 0},
+        {"concat", Array_Concat, 1},       {"join", Array_Join, 0},
+        {"pop", Array_Pop, 0},             {"push", Array_Push, 1},
+        {"reverse", Array_Reverse, 0},     {"shift", Array_Shift, 0},
+        {"slice", Array_Slice, 2},         {"sort", Array_Sort, 1},
+        {"splice", Array_Splice, 2},       {"unshift", Array_Unshift, 1},
+        {"indexOf", Array_IndexOf, 1},     {"lastIndexOf", Array_LastIndexOf, 1},
+        {"every", Array_Every, 1},         {"some", Array_Some, 1},
+        {"forEach", Array_ForEach, 1},     {"map", Array_Map, 1},
+        {"filter", Array_Filter, 1},       {"reduce", Array_Reduce, 1},
+        {"reduceRight", Array_ReduceRight, 1},
     };
     for (const auto& m : methods) AddMethod(prototype, m.name, m.fn, m.length);
 }

@@ -21,7 +21,7 @@ void JS_SetupFunctionLibrary();
 void JS_SetupGlobalObject();
 void JS_SetupObjectLibrary();
 void JS_SetupArrayLibrary();
-// The Array prototype's methods that take no callback.
+// The Array prototype's methods.
 void JS_AddArrayMethods(QXObjectBase* prototype);
 void JS_SetupMathLibrary();
 void JS_SetupBooleanLibrary();

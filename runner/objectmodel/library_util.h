@@ -20,6 +20,15 @@ inline void Release(Value* v)
     if (Value_NeedsFree(v)) Value_Free(v);
 }
 
+inline Value NumberValue(double d)
+{
+    Value v;
+    v.real = d;
+    v.flags = 0;
+    v.kind = KIND_NUMBER;
+    return v;
+}
+
 inline void SetNumber(Value* v, double d)
 {
     Release(v);

@@ -966,4 +966,160 @@ TEST_F(ArrayMethods, IndexOfAndLastIndexOf)
     EXPECT_EQ(Num(Call(Make({}), "indexOf", {Number(1)})), -1);
 }
 
+// Callbacks for the iteration methods: each sees (element, index, array).
+std::vector<std::string> g_Seen;
+void Note(Value* result, CInstance* self, CInstance*, int argc, Value* args)
+{
+    std::string entry = std::to_string(int(args[0].real)) + "@" + std::to_string(int(args[1].real));
+    if (argc >= 3 && Value_Kind(&args[2]) == KIND_OBJECT) entry += "#";
+    if (self) entry += "s";
+    g_Seen.push_back(entry);
+    result->real = args[0].real > 1 ? 1 : 0;
+    result->flags = 0;
+    result->kind = KIND_BOOL;
+}
+
+void Double(Value* result, CInstance*, CInstance*, int, Value* args)
+{
+    result->real = args[0].real * 2;
+    result->flags = 0;
+    result->kind = KIND_NUMBER;
+}
+
+void Sum(Value* result, CInstance*, CInstance*, int argc, Value* args)
+{
+    g_Seen.push_back(std::to_string(argc));
+    result->real = args[0].real + args[1].real;
+    result->flags = 0;
+    result->kind = KIND_NUMBER;
+}
+
+// Empties the array it is called for: the methods must not read freed slots.
+void Shrink(Value* result, CInstance*, CInstance*, int argc, Value* args)
+{
+    QXObjectBase* a = args[argc - 1].obj;
+    Value zero;
+    zero.real = 0;
+    zero.flags = 0;
+    zero.kind = KIND_NUMBER;
+    JS_Put(a, &zero, "length", false);
+    result->real = 1;
+    result->flags = 0;
+    result->kind = KIND_BOOL;
+}
+
+// A comparator that grows the array it sorts on every call.
+QXObjectBase* g_Sorted;
+void GrowingCompare(Value* result, CInstance*, CInstance*, int, Value* args)
+{
+    Value v;
+    v.real = 100;
+    v.flags = 0;
+    v.kind = KIND_NUMBER;
+    JS_ArrayStore_SetElement(g_Sorted->internal[1].obj, 50, &v);
+    result->real = args[0].real - args[1].real;
+    result->flags = 0;
+    result->kind = KIND_NUMBER;
+}
+
+void Half(Value* result, CInstance*, CInstance*, int, Value*)
+{
+    result->real = 0.5;
+    result->flags = 0;
+    result->kind = KIND_NUMBER;
+}
+
+TEST_F(ArrayMethods, IterationMethodsSeeElementIndexAndArray)
+{
+    QXObjectBase* note = JS_NewBuiltinFunction(Note, 1, false);
+    QXObjectBase* a = Make({1, 2, 3});
+    Hole(a, 1);
+    g_Seen.clear();
+    Value r = Call(a, "every", {Object(note)});
+    EXPECT_EQ(Value_Kind(&r), KIND_BOOL);
+    EXPECT_EQ(Num(r), 0);
+    EXPECT_EQ(g_Seen, std::vector<std::string>{"1@0#"});
+    g_Seen.clear();
+    Value thisArg;
+    JS_NewObject(&thisArg);
+    EXPECT_EQ(Num(Call(a, "some", {Object(note), Object(thisArg.obj)})), 1);
+    EXPECT_EQ(g_Seen, (std::vector<std::string>{"1@0#s", "3@2#s"}));
+    g_Seen.clear();
+    Value none = Call(a, "forEach", {Object(note)});
+    EXPECT_EQ(Value_Kind(&none), KIND_UNDEFINED);
+    EXPECT_EQ(g_Seen.size(), 2u);
+    EXPECT_EQ(Elements(Call(a, "filter", {Object(note)}).obj), "3");
+    EXPECT_EQ(Elements(Call(a, "map", {Object(JS_NewBuiltinFunction(Double, 1, false))}).obj), "2 _ 6");
+
+    QXObjectBase* empty = Make({});
+    EXPECT_EQ(Num(Call(empty, "every", {Object(note)})), 1);
+    EXPECT_EQ(Num(Call(empty, "some", {Object(note)})), 0);
+    EXPECT_EQ(Elements(Call(empty, "map", {Object(note)}).obj), "");
+    Call(a, "map", {Number(3)});
+    EXPECT_EQ(Thrown(), "TypeError: Could not call comparison function from Array.prototype.map");
+}
+
+TEST_F(ArrayMethods, ReduceFromEitherEnd)
+{
+    QXObjectBase* sum = JS_NewBuiltinFunction(Sum, 2, false);
+    g_Seen.clear();
+    EXPECT_EQ(Num(Call(Make({1, 2, 3}), "reduce", {Object(sum)})), 6);
+    EXPECT_EQ(g_Seen, (std::vector<std::string>{"4", "4"}));
+    EXPECT_EQ(Num(Call(Make({1, 2, 3}), "reduceRight", {Object(sum), Number(10)})), 16);
+    g_Seen.clear();
+    EXPECT_EQ(Num(Call(Make({}), "reduce", {Object(sum), Number(7)})), 7);
+    EXPECT_TRUE(g_Seen.empty());
+    Call(Make({1}), "reduce");
+    EXPECT_EQ(Thrown(), "TypeError: Could not call comparison function from Array.prototype.reduce");
+}
+
+TEST_F(ArrayMethods, SortOrdersAndReportsItsErrors)
+{
+    QXObjectBase* a = Make({3, 1, 2});
+    EXPECT_EQ(Call(a, "sort").obj, a);
+    EXPECT_EQ(Elements(a), "1 2 3");
+    QXObjectBase* text = Make({10, 9, 1});
+    Call(text, "sort");
+    EXPECT_EQ(Elements(text), "1 10 9");
+    QXObjectBase* withUndefined = Make({2, 1, 3});
+    Value_SetUndefined(&withUndefined->internal[1].obj->flat_values[0]);
+    Call(withUndefined, "sort");
+    EXPECT_EQ(Elements(withUndefined), "1 3 u");
+    QXObjectBase* equal = Make({2, 1});
+    Call(equal, "sort", {Object(JS_NewBuiltinFunction(Half, 2, false))});
+    EXPECT_EQ(Elements(equal), "2 1");
+    Call(a, "sort", {Number(5)});
+    EXPECT_EQ(Thrown(), "TypeError: Could not call comparison function from Array.prototype.sort");
+}
+
+TEST_F(ArrayMethods, CallbacksThatResizeTheArrayReadNoFreedSlots)
+{
+    QXObjectBase* shrink = JS_NewBuiltinFunction(Shrink, 3, false);
+    for (const char* method : {"every", "some", "forEach", "map", "filter"}) {
+        QXObjectBase* a = Make({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        Value r = Call(a, method, {Object(shrink)});
+        EXPECT_EQ(Num(Get(a, "length")), 0) << method;
+        if (std::string(method) == "filter") {
+            EXPECT_EQ(Elements(r.obj), "") << method;
+        }
+    }
+    QXObjectBase* b = Make({1, 2, 3, 4});
+    EXPECT_EQ(Num(Call(b, "reduce", {Object(shrink)})), 1);
+    // The comparator grows the array on each call; the sorted values land where they were.
+    g_Sorted = Make({4, 3, 2, 1});
+    Call(g_Sorted, "sort", {Object(JS_NewBuiltinFunction(GrowingCompare, 2, false))});
+    EXPECT_EQ(Num(Get(g_Sorted, "length")), 51);
+    EXPECT_EQ(Num(Get(g_Sorted, "0")), 1);
+    EXPECT_EQ(Num(Get(g_Sorted, "3")), 4);
+}
+
+TEST_F(ArrayMethods, UnshiftAndToLocaleString)
+{
+    QXObjectBase* a = Make({3});
+    EXPECT_EQ(Num(Call(a, "unshift", {Number(1), Number(2)})), 3);
+    EXPECT_EQ(Elements(a), "1 2 3");
+    EXPECT_EQ(Num(Call(a, "unshift")), 3);
+    EXPECT_EQ(TakeStr(Call(a, "toLocaleString")), "1,2,3");
+}
+
 }  // namespace
