@@ -61,7 +61,7 @@ void ReadFields(Script& s, const Val& map, Fields& f)
     if (IsNumber(score)) f.score = s.script(tsl_Script_comma_string, score);
     f.version = Val("v") + s.call(fn_string, key("ver"));
     const Val rate = key("fpsp");
-    if (IsNumber(rate)) f.rate = s.call(fn_string_format, rate / Val(10), 5, 1) + Val("%");
+    if (IsNumber(rate)) f.rate = s.call(fn_string_format, rate / Val(10), 4, 1) + Val("%");
 }
 }  // namespace
 
@@ -111,7 +111,8 @@ void tsl_Script_replay_file_data_text(CInstance* self_, CInstance* other_, Value
     if (s.call(fn_file_exists, file)) {
         const Val map = s.script(tsl_Script_ds_map_load, file);
         if (map.is_number() && s.call(fn_ds_exists, map, kMapKind)) {
-            ReadFields(s, map, f);
+            // A damaged file decodes to a map of no replay's keys.
+            if (s.call(fn_ds_map_exists, map, "mode")) ReadFields(s, map, f);
             s.call(fn_ds_map_destroy, map);
         }
     }

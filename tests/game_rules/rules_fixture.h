@@ -26,3 +26,25 @@ protected:
     }
     Val Score(const char* key) const { return Call("ds_map_find_value", VarOf(self_, var::map), key); }
 };
+
+// A replay file written as the game writes map files, from key and value pairs.
+struct ReplayKey {
+    const char* key;
+    Val value;
+};
+inline void WriteReplay(CInstance* self, const char* file, std::initializer_list<ReplayKey> keys)
+{
+    Val map;
+    VM_CallBuiltinById(nullptr, nullptr, map.get(), 0, Test_BuiltinIndex("ds_map_create"), nullptr);
+    for (const ReplayKey& k : keys) {
+        Val key(k.key), value(k.value), ignored;
+        Value* args[] = {map.get(), key.get(), value.get()};
+        VM_CallBuiltinById(nullptr, nullptr, ignored.get(), 3, Test_BuiltinIndex("ds_map_set"), args);
+    }
+    Val name(file), result;
+    Value* args[] = {map.get(), name.get()};
+    tsl_Script_ds_map_save(self, self, result.get(), 2, args);
+    Val ignored;
+    Value* free_args[] = {map.get()};
+    VM_CallBuiltinById(nullptr, nullptr, ignored.get(), 1, Test_BuiltinIndex("ds_map_destroy"), free_args);
+}
