@@ -89,7 +89,8 @@ void tsl_Script_room_move(CInstance* self_, CInstance* other_, Value* result_, i
     s.global(gvar::surface_height) = s.call(fn_surface_get_height, app);
     const Val width = PowerOfTwoAbove(s.global(gvar::surface_width));
     const Val height = PowerOfTwoAbove(s.global(gvar::surface_height));
-    if (s.call(fn_surface_exists, s.global(gvar::surface)))
+    const Val held = s.global(gvar::surface);  // unset before the first transition
+    if (held.is_number() && s.call(fn_surface_exists, held))
         s.call(fn_surface_resize, s.global(gvar::surface), width, height);
     else
         s.global(gvar::surface) = s.call(fn_surface_create, width, height);

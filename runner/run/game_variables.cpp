@@ -8,6 +8,7 @@
 
 #include "runner/code/convert.h"
 #include "runner/code/errors.h"
+#include "runner/graphics/surface.h"
 #include "runner/code/array.h"
 #include "runner/code/value.h"
 #include "runner/code/variables.h"
@@ -560,7 +561,8 @@ bool Set_error_occurred(CInstance*, int32_t, Value* v)
 bool Get_error_last(CInstance*, int32_t, Value* out) { return StringRecord(out, Error_Last); }
 bool Set_error_last(CInstance*, int32_t, Value* v) { StoreCaption(&Error_Last, v); return true; }
 
-bool Get_application_surface(CInstance*, int32_t, Value* out) { return Number(out, Run_ApplicationSurface); }
+// The room drawing's surface, as it is now: it is made, remade and resized between frames.
+bool Get_application_surface(CInstance*, int32_t, Value* out) { return Number(out, Surface_AppSurfaceId); }
 
 bool Get_font_texture_page_size(CInstance*, int32_t, Value* out)
 {

@@ -3,7 +3,9 @@
 #include "runner/graphics/display.h"
 #include "runner/graphics/graphics.h"
 #include "runner/graphics/recording_device.h"
+#include "runner/graphics/surface.h"
 #include "runner/run/room.h"
+#include "runner/run/room_draw.h"
 #include "tests/game_rules/rules_fixture.h"
 
 namespace {
@@ -150,5 +152,60 @@ TEST_P(TransitionTimes, PeriodsAreWholeStepsOfAtLeastOne)
 INSTANTIATE_TEST_SUITE_P(Times, TransitionTimes,
                          testing::Values(Period{31, 28}, Period{10, 8}, Period{8, 8}, Period{4, 4}, Period{3, 4},
                                          Period{2, 4}, Period{1, 4}));
+
+}  // namespace
+
+namespace {
+
+// The application surface takes the window's size; one size per game.
+struct Sizes {
+    int width, height, copy_width, copy_height;
+};
+class RoomMove : public RulesGame, public testing::WithParamInterface<Sizes> {
+protected:
+    void SetUp() override
+    {
+        RulesGame::SetUp();
+        if (HasFatalFailure()) return;
+        Display_CreateInterface = MakeRecording;
+        ASSERT_TRUE(GR_D3D_Init(nullptr, GetParam().width, GetParam().height, 0));
+    }
+    void TearDown() override
+    {
+        RulesGame::TearDown();
+        Graphics_Shutdown();
+        Display_CreateInterface = GpuInterface_CreateGL;
+    }
+};
+
+TEST_P(RoomMove, CopiesTheFrameIntoAPowerOfTwoSurface)
+{
+    const Sizes c = GetParam();
+    ASSERT_TRUE(Display_BeginScene());
+    DrawRoom();  // makes the application surface
+    ASSERT_GE(Surface_AppSurfaceId, 0);
+    Run_PendingRoom = kPendingNone;
+    Script_(tsl_Script_room_move, rm::rm_stage_4, 0);
+    EXPECT_EQ(Run_PendingRoom, rm::rm_stage_4) << "no transition for a time of 0";
+    const Val copy = Global(gvar::surface);
+    ASSERT_TRUE(bool(Call("surface_exists", copy)));
+    EXPECT_EQ(Call("surface_get_width", copy).real(), c.copy_width);
+    EXPECT_EQ(Call("surface_get_height", copy).real(), c.copy_height);
+    EXPECT_EQ(G(gvar::surface_width), c.width);
+    EXPECT_EQ(G(gvar::surface_height), c.height);
+
+    Script_(tsl_Script_room_move, rm::rm_stage_5, 30);
+    EXPECT_EQ(Run_PendingRoom, rm::room_fadeout);
+    EXPECT_EQ(G(gvar::next_room), rm::rm_stage_5);
+    EXPECT_EQ(G(gvar::f_time), 30);
+    EXPECT_EQ(Global(gvar::surface).real(), copy.real()) << "the copy surface is reused";
+    Run_PendingRoom = kPendingNone;
+    Display_EndScene();
+    ExpectNoError();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RoomMove,
+                         testing::Values(Sizes{960, 540, 1024, 1024}, Sizes{1, 1, 2, 2},
+                                         Sizes{1024, 1025, 1024, 2048}, Sizes{3, 2, 4, 2}));
 
 }  // namespace
