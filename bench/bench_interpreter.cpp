@@ -1,7 +1,17 @@
 // Instructions per second of the bytecode interpreter on four loops: plain
 // arithmetic on a local, instance variable reads and writes, builtin calls,
-// and script calls.
+// and script calls; the first also with a debugger logged in over loopback
+// (the per-instruction step check and the link's service during long runs).
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include <cstring>
 #include <memory>
@@ -10,6 +20,7 @@
 #include "runner/code/builtins.h"
 #include "runner/code/variables.h"
 #include "runner/code/vm_load.h"
+#include "runner/debug/debugger.h"
 #include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
 #include "runner/run/game_data.h"
@@ -111,6 +122,53 @@ void BM_Arithmetic(benchmark::State& s) { RunLoop(s, Arithmetic, TheWorld().self
 void BM_Variables(benchmark::State& s) { RunLoop(s, Variables, TheWorld().self.get()); }
 void BM_BuiltinCalls(benchmark::State& s) { RunLoop(s, Builtins, TheWorld().self.get()); }
 
+// A debugger on loopback, logged in with the run's secret; false when the
+// link could not be opened or the login failed.
+bool LogInDebugger(int* fd)
+{
+    char folder[] = "/tmp/bench_debug_XXXXXX";
+    if (!mkdtemp(folder)) return false;
+    setenv("XDG_RUNTIME_DIR", folder, 1);
+    Game_Header.debugOff = false;
+    g_DebugLinkSettings.port = 0;
+    Debug_InitRemoteInterface();
+    if (!g_DebugLink.server) return false;
+    *fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(Debug_ServerPort()));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(*fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) return false;
+    std::string secret;
+    std::ifstream(g_DebugLink.loginFile) >> secret;
+    if (secret.size() != 16) return false;
+    const uint32_t login[3] = {uint32_t(std::stoul(secret.substr(0, 8), nullptr, 16)),
+                               uint32_t(std::stoul(secret.substr(8), nullptr, 16)), 16};
+    for (int i = 0; i < 200 && !Debug_IsConnected(); ++i) {
+        Debug_Tick();
+        if (i == 5) send(*fd, login, sizeof login, MSG_NOSIGNAL);
+        usleep(1000);
+    }
+    std::filesystem::remove_all(folder);
+    return Debug_IsConnected();
+}
+
+void BM_ArithmeticDebuggerConnected(benchmark::State& s)
+{
+    int fd = -1;
+    if (!LogInDebugger(&fd)) {
+        s.SkipWithError("no debugger link");
+    } else {
+        const uint64_t before = g_DebugLink.services;
+        RunLoop(s, Arithmetic, TheWorld().self.get());
+        s.counters["services"] = double(g_DebugLink.services - before);
+    }
+    Debug_ShutdownRemoteInterface();
+    if (fd >= 0) close(fd);
+    Game_Header.debugOff = true;
+    g_DebugLinkSettings = DebugLinkSettings{};
+}
+
 // A data file in memory with one script "scr_arg" returning its argument.
 void BM_ScriptCalls(benchmark::State& s)
 {
@@ -163,6 +221,7 @@ void BM_ScriptCalls(benchmark::State& s)
 }  // namespace
 
 BENCHMARK(BM_Arithmetic);
+BENCHMARK(BM_ArithmeticDebuggerConnected);
 BENCHMARK(BM_Variables);
 BENCHMARK(BM_BuiltinCalls);
 BENCHMARK(BM_ScriptCalls);

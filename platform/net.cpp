@@ -111,10 +111,22 @@ int Net_SetNonBlocking(int fd, bool on)
 int Net_SetReceiveTimeout(int fd, int milliseconds) { return Timeout(fd, SO_RCVTIMEO, milliseconds); }
 int Net_SetSendTimeout(int fd, int milliseconds) { return Timeout(fd, SO_SNDTIMEO, milliseconds); }
 
-int Net_BindAny(int fd, int port)
+int Net_BindAny(int fd, int port) { return Net_Bind(fd, htonl(INADDR_ANY), port); }
+
+int Net_Bind(int fd, uint32_t address, int port)
 {
-    const sockaddr_in a = Address(htonl(INADDR_ANY), port);
+    const sockaddr_in a = Address(address, port);
     return bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 ? 0 : -1;
+}
+
+bool Net_LocalName(int fd, uint32_t* address, int* port)
+{
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET) return false;
+    if (address) *address = a.sin_addr.s_addr;
+    if (port) *port = ntohs(a.sin_port);
+    return true;
 }
 
 int Net_Listen(int fd, int backlog) { return listen(fd, backlog) == 0 ? 0 : -1; }

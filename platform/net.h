@@ -23,6 +23,10 @@ int Net_SetSendTimeout(int fd, int milliseconds);
 
 // Binds to every local address at the port.
 int Net_BindAny(int fd, int port);
+// Binds to one local address (network order; 0 is every address).
+int Net_Bind(int fd, uint32_t address, int port);
+// The address and port the descriptor is bound to.
+bool Net_LocalName(int fd, uint32_t* address, int* port);
 int Net_Listen(int fd, int backlog);
 // A non-blocking descriptor of the next connection, its address and port.
 int Net_Accept(int fd, uint32_t* address, int* port);

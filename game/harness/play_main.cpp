@@ -1,5 +1,6 @@
 // play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY[,FRAME:KEY...]]
 //      [--joystick FRAME:BUTTON[,FRAME:BUTTON...]] [--save FRAME] [--load FRAME] [--shot FRAME]
+//      [--restart FRAME] [--audio]
 //      [RUNNER_OPTION...]]
 //
 // Runs the game with a fixed clock and random seed for at most FRAMES frames
@@ -20,6 +21,11 @@
 //
 // --shot writes the window's picture once FRAME frames have been drawn as
 // SAVE_FOLDER/frameFRAME.png (8-bit RGBA).
+//
+// --restart asks for a game restart at the start of its frame, as
+// game_restart does (the restart happens between frames).
+//
+// --audio runs the game with its audio on (the default is -noaudio).
 //
 // -watch EXPR (repeatable) adds "  watch EXPR VALUE" to every frame block:
 // global.NAME, or OBJECT.NAME on the object's first active instance, either
@@ -47,6 +53,7 @@
 #include "runner/graphics/screen_capture.h"
 #include "runner/core/thread.h"
 #include "runner/library/math_functions.h"
+#include "runner/object/commands.h"
 #include "runner/object/instance.h"
 #include "runner/run/object_table.h"
 #include "runner/object/game_object.h"
@@ -77,6 +84,7 @@ int32_t g_Joystick = -1;
 long g_SaveFrame = -1;
 long g_LoadFrame = -1;
 long g_ShotFrame = -1;
+long g_RestartFrame = -1;
 std::string g_Folder;
 constexpr const char* kSaveFile = "harness.sav";
 
@@ -358,6 +366,7 @@ void FrameHook()
     }
     if (g_Frame == g_SaveFrame) Run_SaveGame(kSaveFile);
     if (g_Frame == g_LoadFrame) Run_RequestLoadGame(kSaveFile);
+    if (g_Frame == g_RestartFrame) Command_GameRestart();
 }
 
 // A frame number of 1 or more; false when malformed.
@@ -379,8 +388,8 @@ int main(int argc, char** argv)
 {
     if (argc < 3) {
         std::fprintf(stderr, "usage: play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY,...] [--joystick FRAME:BUTTON,...] "
-                     "[--save FRAME] [--load FRAME] [--shot FRAME] [-watch EXPR]... [-calls PREFIX,...] "
-                     "[RUNNER_OPTION...]]\n");
+                     "[--save FRAME] [--load FRAME] [--shot FRAME] [--restart FRAME] [--audio] [-watch EXPR]... "
+                     "[-calls PREFIX,...] [RUNNER_OPTION...]]\n");
         return 2;
     }
     char* end = nullptr;
@@ -446,8 +455,15 @@ int main(int argc, char** argv)
             continue;
         }
         const std::string option = argv[k];
-        if (option == "--save" || option == "--load" || option == "--shot") {
-            long* frame = option == "--save" ? &g_SaveFrame : option == "--load" ? &g_LoadFrame : &g_ShotFrame;
+        if (option == "--audio") {
+            std::erase(args, std::string("-noaudio"));
+            continue;
+        }
+        if (option == "--save" || option == "--load" || option == "--shot" || option == "--restart") {
+            long* frame = option == "--save"  ? &g_SaveFrame
+                          : option == "--load" ? &g_LoadFrame
+                          : option == "--shot" ? &g_ShotFrame
+                                               : &g_RestartFrame;
             if (k + 1 >= argc || !ParseFrame(argv[k + 1], frame)) {
                 std::fprintf(stderr, "play: %s wants a frame number\n", option.c_str());
                 return 2;

@@ -108,6 +108,13 @@ int32_t Code_Add(int32_t index, int flag)
     return g_TableCount++;
 }
 
+int32_t Code_AddUnit(CCode* unit)
+{
+    const int32_t position = Code_Add(-1, 0);
+    g_Table[position] = unit;
+    return position;
+}
+
 CCode* Code_GetByIndex(int32_t position)
 {
     if (position < 0 || position >= g_TableCount) return nullptr;

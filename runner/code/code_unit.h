@@ -37,6 +37,8 @@ int32_t CCode_Count();
 
 // The table of units that room records index.
 int32_t Code_Add(int32_t index, int flag);
+// Places a unit made elsewhere at the end of the table; its position.
+int32_t Code_AddUnit(CCode* unit);
 CCode* Code_GetByIndex(int32_t position);
 int32_t Code_TableCount();
 int32_t Code_TableCapacity();

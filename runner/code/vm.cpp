@@ -542,11 +542,14 @@ uint8_t* DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecConte
         Code_ErrorFlag = false;
     }
     if (doBreak && VM_Debugger->setProfilerPaused) VM_Debugger->setProfilerPaused(true);
+    uint32_t saved = bp->savedWord;
     if (VM_Debugger->disarmBreakpoints) VM_Debugger->disarmBreakpoints();
     if (doBreak && VM_Debugger->isConnected && VM_Debugger->isConnected() && VM_Debugger->pausedLoop)
         VM_Debugger->pausedLoop();
-    // The replaced instruction runs with its own operand.
-    const uint32_t saved = bp->savedWord;
+    // The replaced instruction runs with its own operand. Disarmed, the code
+    // holds it again, even when the debugger dropped the entry meanwhile.
+    const uint32_t now = VM_Peek<uint32_t>(c->code + c->current);
+    if ((now >> 24) != 0xFF) saved = now;
     c->pc = c->current + VM_InstructionSize(saved);
     sp = VM_Dispatch(saved, sp, operand, c);
     if (VM_Debugger && VM_Debugger->armBreakpoints) VM_Debugger->armBreakpoints();
@@ -976,6 +979,16 @@ uint8_t* RunLoop(VMExecContext* c, uint8_t* sp)
     return sp;
 }
 }  // namespace
+
+bool VM_DebugPosition(const CCode** unit, int32_t* line, int32_t* depth)
+{
+    const VMExecContext* c = g_Current;
+    if (!c) return false;
+    *unit = c->unit;
+    *line = c->source ? CurrentLine(c) : -1;
+    *depth = RunDepth(c);
+    return true;
+}
 
 void VM_ExecuteBytecode(CCode* code, CInstance* self, CInstance* other, Value* result, QXObjectBase* locals,
                         int32_t argumentCount, Value* arguments, int, QXObjectBase*)

@@ -141,6 +141,9 @@ struct VMDebuggerServices {
 };
 // Null: no debugger. The debug loop runs while isConnected answers true.
 extern VMDebuggerServices* VM_Debugger;
+// The current run's unit, source line (-1 without source) and call depth;
+// false when no bytecode runs.
+bool VM_DebugPosition(const CCode** unit, int32_t* line, int32_t* depth);
 
 // ---- listing ----
 struct tagIConsole;

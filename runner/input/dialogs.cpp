@@ -10,6 +10,7 @@
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
 #include "runner/core/runstate.h"
+#include "runner/debug/debugger.h"
 #include "runner/ds/ds_builders.h"
 #include "runner/graphics/display.h"
 #include "runner/input/io.h"
@@ -279,10 +280,22 @@ std::string Dialog_CutText(const char* text, size_t maxBytes)
     return std::string(text, n);
 }
 
+namespace {
+// A connected debugger keeps being served while the dialog blocks.
+class ModalKeepAlive {
+public:
+    ModalKeepAlive() { Debug_StartModalKeepAlive(); }
+    ~ModalKeepAlive() { Debug_StopModalKeepAlive(); }
+    ModalKeepAlive(const ModalKeepAlive&) = delete;
+    ModalKeepAlive& operator=(const ModalKeepAlive&) = delete;
+};
+}  // namespace
+
 void Window_ShowMessageBox(const char* text)
 {
     Display_LeaveFullscreen();
     const char* caption = g_Caption.empty() ? Game_DisplayName() : g_Caption.c_str();
+    ModalKeepAlive link;
     if (!Dialog_Backend().messageBox(caption, text ? text : ""))
         g_DebugConsole->Output("Message: %s\n", text ? text : "");
 }
@@ -294,6 +307,7 @@ bool InputQuery_Show(const char* caption, const char* prompt, const char* defaul
     Display_LeaveFullscreen();
     std::string answer;
     const std::string text = Dialog_CutText(defaultText, kTextBytes);
+    ModalKeepAlive link;
     const int result = Dialog_Backend().inputQuery(caption ? caption : "", prompt ? prompt : "", text.c_str(), &answer);
     if (result == kDialogUnavailable) Unavailable("input query");
     if (result != kDialogAccepted) return false;
@@ -305,6 +319,7 @@ bool InputQuery_Show(const char* caption, const char* prompt, const char* defaul
 bool Question_Show(const char* caption, const char* text)
 {
     Display_LeaveFullscreen();
+    ModalKeepAlive link;
     const int result = Dialog_Backend().question(caption ? caption : "", text ? text : "");
     if (result == kDialogUnavailable) Unavailable("question");
     return result == kDialogAccepted;

@@ -1,6 +1,5 @@
 // What the socket layer hands to the remote debugger: the packets and the
-// link state of a client that carries the debugger mark. No server of this
-// program carries it; the debugger's own side fills these in.
+// link state of a client that carries the debugger mark.
 #pragma once
 #include <cstdint>
 
@@ -8,5 +7,8 @@ class IBuffer;
 class qxSocket;
 
 // One packet that begins with the debugger's signature and header size.
-void ProcessDebugPacket(IBuffer* debuggerBuffer, const uint8_t* data, int32_t n, qxSocket* client);
+void ProcessDebugPacket(IBuffer* reply, const uint8_t* packet, int32_t size, qxSocket* client);
 void Debug_SetConnected(bool connected);
+void Debug_SetPaused(bool paused);
+void Debug_ResetBreakpoints();
+void Debug_DestroyPingSocket();

@@ -27,25 +27,41 @@ private:
     bool* flag_;
 };
 
-bool IsLogin(const uint8_t* data, int32_t n)
+}  // namespace
+
+void qxServer::SetLoginSecret(uint32_t word1, uint32_t word2)
 {
-    return n >= 12 && GetU32(data) == kLoginWord1 && GetU32(data + 4) == kLoginWord2 &&
-           GetU32(data + 8) == uint32_t(kNetLoginSize);
+    secretLogin = true;
+    loginWords[0] = word1;
+    loginWords[1] = word2;
 }
 
-}  // namespace
+bool qxServer::IsLogin(const uint8_t* data, int32_t n) const
+{
+    if (n < 12) return false;
+    if (!secretLogin)
+        return GetU32(data) == loginWords[0] && GetU32(data + 4) == loginWords[1] &&
+               GetU32(data + 8) == uint32_t(kNetLoginSize);
+    // No early exit: the time taken tells a guesser nothing.
+    volatile uint32_t diff = 0;
+    diff = diff | (GetU32(data) ^ loginWords[0]);
+    diff = diff | (GetU32(data + 4) ^ loginWords[1]);
+    diff = diff | (GetU32(data + 8) ^ uint32_t(kNetLoginSize));
+    return diff == 0;
+}
 
 qxServer::qxServer(bool raw_) : receiveBlock(kServerReceiveBlock, 0), raw(raw_) { Winsock_Start(); }
 
 qxServer::~qxServer() { delete listener; }
 
-int32_t qxServer::Create(int32_t type_, int32_t port, int32_t maxClients_, bool debugger)
+int32_t qxServer::Create(int32_t type_, int32_t port, int32_t maxClients_, bool debugger, uint32_t bindAddress)
 {
     if (type_ != kSocketTcp && type_ != kSocketUdp && type_ != kSocketStream && type_ != kSocketDatagram) return -1;
     type = type_;
     maxClients = maxClients_;
     listener = new qxSocket(type);
     listener->debugger = debugger;
+    listener->bindAddress = bindAddress;
     listener->CreateDescriptor();
     if (listener->descriptor == kNetInvalid) {
         g_DebugConsole->Output("Error: Can't open main server socket\n");
@@ -121,8 +137,10 @@ void qxServer::Handshake(qxSocket* client, const uint8_t* data, int32_t n)
         PutU32(ack + 8, uint32_t(kNetAckSize));
         client->Send(ack, kNetAckSize);
         client->state = kSocketLoggedIn;
-        if (client->debugger)
+        if (client->debugger) {
+            Debug_DestroyPingSocket();
             Debug_SetConnected(true);
+        }
         else
             Network_PostConnectEvent(id, client->id, client->port, client->peerPort, client->address, true);
         return;
@@ -174,7 +192,10 @@ void qxServer::Accept()
         g_SocketSlots[slot].isClient = true;
         g_SocketSlots[slot].socket = client;
     }
-    if (listener->debugger) client->debuggerBuffer = new IBuffer(kDebuggerBufferSize, kBufferGrow, 1);
+    if (listener->debugger) {
+        client->debugger = true;
+        client->debuggerBuffer = new IBuffer(kDebuggerBufferSize, kBufferGrow, 1);
+    }
     if (!raw) {
         client->state = kSocketAwaitingLogin;
         if (client->Send(kNetGreeting, kNetGreetingSize) != kNetGreetingSize) {
@@ -216,7 +237,11 @@ void qxServer::ProcessTCP()
         if (dead) return;
         if (s->dead || (any && !s->broken)) continue;
         g_DebugConsole->Output("Client(%d) Disconnected: %s\n", s->id, s->address);
-        if (s->debugger) Debug_SetConnected(false);
+        if (s->debugger) {
+            Debug_ResetBreakpoints();
+            Debug_SetPaused(false);
+            Debug_SetConnected(false);
+        }
         RemoveClient(s);
         s->Close();
         const int32_t formerState = s->state;

@@ -173,12 +173,12 @@ void qxSocket::AllocReceiveBlock(int32_t n) { receiveBlock.assign(size_t(n), 0);
 
 int32_t qxSocket::Bind(int32_t port_)
 {
-    int r = Net_BindAny(descriptor, port_);
+    int r = Net_Bind(descriptor, bindAddress, port_);
     if (r == 0) return 0;
     g_DebugConsole->Output("Error (0x%8x): Can't bind port\n", Net_LastError());
     g_DebugConsole->Output("Setting SO_REUSEADDR and retrying...");
     Net_SetReuseAddress(descriptor);
-    r = Net_BindAny(descriptor, port_);
+    r = Net_Bind(descriptor, bindAddress, port_);
     if (r != 0) g_DebugConsole->Output("Error (0x%8x): Can't bind port even with SO_REUSEADDR\n", Net_LastError());
     return r;
 }
@@ -463,7 +463,9 @@ bool qxSocket::ReceiveTCP(qxServer* server)
                 expected = int32_t(kPacketHeaderSize + payload);
             } else if (n == kPacketHeaderSize && GetU32(h) == kDebugPacketTag && GetU32(h + 4) == kDebugHeaderSize) {
                 const uint32_t total = GetU32(h + 8);
-                if (total < kDebugHeaderSize || total > uint32_t(kNetMaxPacket)) return drop();
+                // Its size counts the 12 bytes already read; the handler drops
+                // one too short for its own header.
+                if (total < kPacketHeaderSize || total > uint32_t(kNetMaxPacket)) return drop();
                 expected = int32_t(total);
             } else {
                 expected = -1;

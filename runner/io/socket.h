@@ -103,6 +103,7 @@ public:
 
     int descriptor = -1;
     int broadcastDescriptor = -1;
+    uint32_t bindAddress = 0;  // network order; 0 binds every local address
     int32_t type = kSocketTcp;
     int32_t extraFlags = 0;
     int32_t state = kSocketPlain;
@@ -141,7 +142,11 @@ public:
     qxServer(const qxServer&) = delete;
     qxServer& operator=(const qxServer&) = delete;
 
-    int32_t Create(int32_t type, int32_t port, int32_t maxClients, bool debugger);
+    // bindAddress in network order; 0 listens on every local address.
+    int32_t Create(int32_t type, int32_t port, int32_t maxClients, bool debugger, uint32_t bindAddress = 0);
+    // Replaces the fixed login words of this server by a secret pair; the
+    // comparison then takes the same time whatever the peer sends.
+    void SetLoginSecret(uint32_t word1, uint32_t word2);
     void SetId(int32_t id);
     bool RemoveClient(qxSocket* socket);
     void Handshake(qxSocket* client, const uint8_t* data, int32_t n);
@@ -158,8 +163,11 @@ public:
     int32_t clientCount = 0;
     bool dead = false;
     bool busy = false;
+    bool secretLogin = false;
+    uint32_t loginWords[2] = {kLoginWord1, kLoginWord2};
 
 private:
+    bool IsLogin(const uint8_t* data, int32_t n) const;
     void AddSocket(qxSocket* socket);
     void Accept();
     void ProcessTCP();

@@ -1,5 +1,6 @@
 // Script builtins over room layers, their elements and tilemaps. They work on
 // the target room when one is set and exists, else on the running room.
+#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -13,9 +14,11 @@
 #include "runner/code/value.h"
 #include "runner/core/console.h"
 #include "runner/graphics/result_array.h"
+#include "runner/layer/layer_draw.h"
 #include "runner/layer/layers.h"
 #include "runner/layer/tile_functions.h"
 #include "runner/object/instance.h"
+#include "runner/object/pending.h"
 #include "runner/object/world.h"
 #include "runner/run/register_builtins.h"
 #include "runner/run/rooms.h"
@@ -152,10 +155,16 @@ const LayerField kLayerFields[] = {
     {"layer_vspeed", "layer_get_vspeed", 0, [](CLayer* l, const Value* a) { l->vspeed = Arg_GetFloat(a, 1); },
      [](const CLayer* l) { return double(l->vspeed); }},
     {"layer_script_begin", "layer_get_script_begin", -1,
-     [](CLayer* l, const Value* a) { l->beginScript = Arg_GetInt32(a, 1); },
+     [](CLayer* l, const Value* a) {
+         l->beginScript = Arg_GetInt32(a, 1);
+         if (l->beginScript != -1) Layer_EnsureScriptInstance();
+     },
      [](const CLayer* l) { return double(l->beginScript); }},
     {"layer_script_end", "layer_get_script_end", -1,
-     [](CLayer* l, const Value* a) { l->endScript = Arg_GetInt32(a, 1); },
+     [](CLayer* l, const Value* a) {
+         l->endScript = Arg_GetInt32(a, 1);
+         if (l->endScript != -1) Layer_EnsureScriptInstance();
+     },
      [](const CLayer* l) { return double(l->endScript); }},
     {"layer_shader", "layer_get_shader", -1, [](CLayer* l, const Value* a) { l->shader = Arg_GetInt32(a, 1); },
      [](const CLayer* l) { return double(l->shader); }},
@@ -791,6 +800,120 @@ void RegisterLayerFields(std::index_sequence<I...>)
      ...);
 }
 
+// ---- element ids by layer, tile regions, activation by layer ----
+
+bool SameName(const char* a, const char* b)
+{
+    if (!a || !b) return a == b;
+    for (; *a && *b; ++a, ++b)
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+    return *a == *b;
+}
+
+void F_LayerBackgroundGetId(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    SetNumber(result, -1);
+    if (!CountIs(argc, 1, "layer_background_get_id() - wrong number of arguments")) return;
+    const CLayer* l = LayerArg(Room_GetOrCurrent(), args, 0);
+    for (const CLayerElement* e = l ? l->first : nullptr; e; e = e->next)
+        if (e->kind == kLayerBackground && SameName(e->name, l->name)) return SetNumber(result, e->id);
+}
+
+void F_LayerSpriteGetId(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    SetNumber(result, -1);
+    if (!CountIs(argc, 2, "layer_sprite_get_id() - wrong number of arguments")) return;
+    const CLayer* l = LayerArg(Room_GetOrCurrent(), args, 0);
+    const char* name = Arg_GetString(args, 1);
+    for (const CLayerElement* e = l ? l->first : nullptr; e; e = e->next)
+        if (e->name && SameName(e->name, name)) return SetNumber(result, e->kind == kLayerSprite ? e->id : -1);
+}
+
+void F_LayerTilemapGetId(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    SetNumber(result, -1);
+    if (!CountIs(argc, 1, "layer_tilemap_get_id() - wrong number of arguments")) return;
+    const CLayer* l = LayerArg(Room_GetOrCurrent(), args, 0);
+    if (!l) return g_DebugConsole->Output("layer_tilemap_get_id() - specified tilemap not found\n");
+    for (const CLayerElement* e = l->first; e; e = e->next)
+        if (e->kind == kLayerTilemap) return SetNumber(result, e->id);
+}
+
+void F_LayerTileExists(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    SetNumber(result, 0);
+    if (argc != 1 && argc != 2) {
+        Error_Show("layer_tile_exists() - takes one or two parameters", false);
+        return;
+    }
+    CGameRoom* room = Room_GetOrCurrent();
+    if (argc == 1) {
+        SetNumber(result, Room_FindLayerElement(room, Arg_GetInt32(args, 0), nullptr) ? 1 : 0);
+        return;
+    }
+    const CLayerElement* e = LayerElement_FindById(LayerArg(room, args, 0), Arg_GetInt32(args, 1));
+    SetNumber(result, e && e->kind == kLayerTile ? 1 : 0);
+}
+
+void F_LayerTileRegion(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    SetNumber(result, -1);
+    if (!CountIs(argc, 5, "\"layer_tile_region\"() - wrong number of arguments")) return;
+    if (CLayerElement* e = ElementArg(Room_GetOrCurrent(), args, 0, kLayerTile)) {
+        e->left = Arg_GetInt32(args, 1);
+        e->top = Arg_GetInt32(args, 2);
+        e->width = Arg_GetInt32(args, 3);
+        e->height = Arg_GetInt32(args, 4);
+    }
+}
+
+void F_LayerTileGetRegion(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    SetNumber(result, -1);
+    if (!CountIs(argc, 1, "\"layer_tile_get_region\"() - wrong number of arguments")) return;
+    const CLayerElement* e = ElementArg(Room_GetOrCurrent(), args, 0, kLayerTile);
+    if (!e) return;
+    const double region[4] = {double(e->left), double(e->top), double(e->width), double(e->height)};
+    Graphics_NewResultArray(result, 4, region);
+}
+
+template <bool Width>
+void F_TilemapGetTileSize(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    const char* name = Width ? "tilemap_get_tile_width" : "tilemap_get_tile_height";
+    SetNumber(result, -1);
+    if (!CountIs(argc, 1, (std::string(name) + "() - wrong number of arguments").c_str())) return;
+    const CLayerElement* t = ElementArg(Room_GetOrCurrent(), args, 0, kLayerTilemap);
+    if (!t) return;
+    const CBackground* set = Background_Data(t->tileset);
+    if (!set) return Error_Show((std::string(name) + "() - could not find tileset for this map").c_str(), false);
+    SetNumber(result, Width ? set->tileWidth : set->tileHeight);
+}
+
+// Activation walks stop at the first instance already in the wanted state:
+// a layer keeps its deactivated instances together at its end.
+template <bool Activate>
+void F_InstanceLayerActivation(Value* result, CInstance*, CInstance*, int32_t argc, Value* args)
+{
+    SetNumber(result, 0);
+    if (!CountIs(argc, 1, Activate ? "instance_activate_layer() - wrong number of arguments"
+                                   : "instance_deactivate_layer() - wrong number of arguments"))
+        return;
+    CLayer* l = LayerArg(Room_GetOrCurrent(), args, 0);
+    if (!l) return;
+    for (CLayerElement* e = Activate ? l->last : l->first; e;) {
+        // Saved first: the change moves the element to the other end.
+        CLayerElement* following = Activate ? e->previous : e->next;
+        if (e->kind == kLayerInstance && e->instance) {
+            CInstance* i = e->instance;
+            if ((i->deactivated == 0) == Activate) break;
+            CInstance_SetDeactivated(i, !Activate);
+            InstancePtrArray_Append(&PendingActivations, i);
+        }
+        e = following;
+    }
+}
+
 }  // namespace
 
 void Layer_RegisterBuiltins()
@@ -854,6 +977,16 @@ void Layer_RegisterBuiltins()
         {"tilemap_get_y", F_TilemapGetField<4>, 1},
         {"tilemap_get_mask", F_TilemapGetField<5>, 1},
         {"tilemap_get_frame", F_TilemapGetField<6>, 1},
+        {"tilemap_get_tile_width", F_TilemapGetTileSize<true>, 1},
+        {"tilemap_get_tile_height", F_TilemapGetTileSize<false>, 1},
+        {"layer_background_get_id", F_LayerBackgroundGetId, 1},
+        {"layer_sprite_get_id", F_LayerSpriteGetId, 2},
+        {"layer_tilemap_get_id", F_LayerTilemapGetId, 1},
+        {"layer_tile_exists", F_LayerTileExists, -1},
+        {"layer_tile_region", F_LayerTileRegion, 5},
+        {"layer_tile_get_region", F_LayerTileGetRegion, 1},
+        {"instance_activate_layer", F_InstanceLayerActivation<true>, 1},
+        {"instance_deactivate_layer", F_InstanceLayerActivation<false>, 1},
     };
     for (const auto& e : kEntries) Builtin_Register(e.name, e.function, e.count, 1);
     RegisterLayerFields(std::make_index_sequence<std::size(kLayerFields)>());
@@ -863,4 +996,5 @@ void Layer_RegisterBuiltins()
     Builtin_Register("layer_background_change", F_ElementSet<kBackgroundFields, kLayerBackground, 1>, 2, 1);
     RegisterElementFields<kTileFields, kLayerTile>(std::make_index_sequence<std::size(kTileFields)>());
     Tile_RegisterBuiltins();
+    LayerDraw_RegisterBuiltins();
 }

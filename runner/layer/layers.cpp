@@ -8,6 +8,7 @@
 #include "runner/core/console.h"
 #include "runner/core/thread.h"
 #include "runner/core/memory.h"
+#include "runner/layer/layer_draw.h"
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
 #include "runner/object/world.h"
@@ -19,6 +20,7 @@
 int32_t Layer_LargestLoadedId = 0;
 int32_t Layer_LastIssuedId = 0;
 int32_t Layer_NextElementId = 0;
+uint32_t Layer_ListChanges = 0;
 
 namespace {
 
@@ -87,6 +89,7 @@ bool NameEquals(const char* a, const char* b)
 
 void UnlinkLayer(RoomLayers* r, CLayer* l)
 {
+    ++Layer_ListChanges;
     (l->previous ? l->previous->next : r->first) = l->next;
     (l->next ? l->next->previous : r->last) = l->previous;
     l->next = l->previous = nullptr;
@@ -95,6 +98,7 @@ void UnlinkLayer(RoomLayers* r, CLayer* l)
 
 void LinkLayerBefore(RoomLayers* r, CLayer* l, CLayer* before)
 {
+    ++Layer_ListChanges;
     l->next = before;
     l->previous = before ? before->previous : r->last;
     (l->previous ? l->previous->next : r->first) = l;
@@ -104,6 +108,7 @@ void LinkLayerBefore(RoomLayers* r, CLayer* l, CLayer* before)
 
 void UnlinkElement(CLayer* layer, CLayerElement* e)
 {
+    ++Layer_ListChanges;
     (e->previous ? e->previous->next : layer->first) = e->next;
     (e->next ? e->next->previous : layer->last) = e->previous;
     e->next = e->previous = nullptr;
@@ -112,6 +117,7 @@ void UnlinkElement(CLayer* layer, CLayerElement* e)
 
 void LinkElement(CLayer* layer, CLayerElement* e, bool atEnd)
 {
+    ++Layer_ListChanges;
     if (atEnd) {
         e->previous = layer->last;
         e->next = nullptr;
@@ -162,6 +168,15 @@ void DropIfEmptyDynamic(CGameRoom* room, CLayer* layer)
 }
 
 }  // namespace
+
+CLayer* Layer_TakeRecord() { return g_Layers.Take(); }
+
+void Layer_GiveRecord(CLayer* layer)
+{
+    if (!layer) return;
+    FreeName(layer);
+    g_Layers.Give(layer);
+}
 
 RoomLayers* Room_Layers(CGameRoom* room)
 {
@@ -384,7 +399,10 @@ void LayerElement_ReleaseRuntime(CLayerElement* element)
 {
     if (!element) return;
     if (element->kind == kLayerInstance) {
-        if (CInstance* i = element->instanceId >= 0 ? Instance_Find(element->instanceId) : nullptr) {
+        // Only the instance this element holds: another room's element of
+        // the same id names an instance it never bound.
+        CInstance* i = element->instance ? Instance_Find(element->instanceId) : nullptr;
+        if (i && i == element->instance) {
             i->on_layer = 0;
             i->layer = -1;
         }
@@ -562,6 +580,29 @@ void Layer_MoveDeactivatedToEnd(CLayer* layer)
         }
         e = previous;
     }
+}
+
+// ---- room start and end ----
+
+void Layer_RoomStart(CGameRoom* room)
+{
+    if (!Run_LayeredRooms || !room) return;
+    if (room->layers)
+        for (CLayer* l = room->layers->first; l; l = l->next)
+            for (CLayerElement* e = l->first; e; e = e->next) LayerElement_InitRuntime(room, l, e);
+    for (RoomList* list : {&room->activeInstances, &room->deactivatedInstances})
+        for (CInstance* i = list->head; i; i = i->next)
+            if (!i->marked) Layer_PlaceInstance(room, i);
+    if (room->layers)
+        for (CLayer* l = room->layers->first; l; l = l->next) Layer_MoveDeactivatedToEnd(l);
+}
+
+void Layer_RoomEnd(CGameRoom* room)
+{
+    if (room && room->layers)
+        for (CLayer* l = room->layers->first; l; l = l->next)
+            for (CLayerElement* e = l->first; e; e = e->next) LayerElement_ReleaseRuntime(e);
+    Layer_DeleteScriptInstance();
 }
 
 // ---- every frame ----

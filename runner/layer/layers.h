@@ -3,6 +3,7 @@
 // room's lookups of layers and elements, and the binding of instances to
 // layers.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "runner/core/hashmap.h"
@@ -49,6 +50,7 @@ struct CLayer {
     int32_t count = 0;
     CLayer* next = nullptr;
     CLayer* previous = nullptr;
+    uint32_t drawnPass = 0;  // the draw pass that last visited it
 };
 
 // One record serves every kind; the fields a kind does not use keep their
@@ -86,6 +88,7 @@ struct CLayerElement {
     uint32_t mask = 0x7FFFFFFF;
     // particle system
     int32_t system = -1;
+    uint32_t drawnPass = 0;
 };
 
 using LayerIdMap = RobinHoodMap<int32_t, CLayer*, RobinHoodIntKey>;
@@ -110,6 +113,9 @@ extern int32_t Layer_NextElementId;
 // While set, every layer draws at the forced depth instead of its own.
 extern uint8_t Layer_ForceDepth;
 extern int32_t Layer_ForcedDepth;
+// Counts every link and unlink of layers and elements, so a walk can tell
+// that what it stands on may have gone.
+extern uint32_t Layer_ListChanges;
 
 // The room's layers, made on first use.
 RoomLayers* Room_Layers(CGameRoom* room);
@@ -155,9 +161,32 @@ void Layer_UpdateInstanceDepth(CGameRoom* room, CInstance* instance);
 void Layer_UpdateInstanceOrder(CGameRoom* room, CInstance* instance);
 void Layer_MoveDeactivatedToEnd(CLayer* layer);
 
+// Room start binds the room's instance elements and places every other
+// instance; room end unbinds them (the layers stay for a persistent room).
+void Layer_RoomStart(CGameRoom* room);
+void Layer_RoomEnd(CGameRoom* room);
+
 // Once per frame in layer-format data: layers move by their speeds, sprite
 // and background elements animate, tilemaps step through their frames.
 void Room_UpdateLayers(CGameRoom* room);
+
+// A bare layer record from the pool (no id, not in a room), and its return.
+CLayer* Layer_TakeRecord();
+void Layer_GiveRecord(CLayer* layer);
+
+// Reads the layer list at `list` of room `roomIndex`'s record into the room
+// (the names and cells stay inside the data file). Damaged records are left
+// out with a "ROOM: room N: ..." line; false when any was.
+bool Layer_LoadRoomLayers(CGameRoom* room, const uint8_t* data, size_t dataSize, uint32_t list, uint32_t roomIndex);
+// The live room's layers from its template: elements keep their ids but come
+// in reverse order; tilemaps get their own cells and a fresh mask.
+void Layer_CopyRoomLayers(CGameRoom* target, const CGameRoom* source);
+class IBuffer;
+// One layer of a saved room, in the saved form.
+void Layer_WriteSaved(const CLayer* layer, IBuffer* buffer);
+// Reads one saved layer into the room; false (with a console line, the room
+// unchanged) when the buffer is damaged or ends early.
+bool Layer_ReadSaved(CGameRoom* room, IBuffer* buffer);
 
 // Tilemaps. Sizes whose cell count passes this are refused.
 constexpr int64_t kTilemapMaxCells = int64_t(1) << 24;

@@ -8,6 +8,7 @@
 #include "runner/code/variables.h"
 #include "runner/ds/ds_pool.h"
 #include "runner/graphics/saturate.h"
+#include "runner/layer/layers.h"
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/object/path.h"
@@ -60,6 +61,7 @@ void InstanceVar_SetDepth(CInstance* instance, double number)
     const float depth = float(number);
     if (depth == instance->depth) return;
     instance->depth = depth;
+    Layer_UpdateInstanceDepth(Run_CurrentRoom, instance);
     InstancePtrArray_AppendOnce(&PendingDepthSorts, instance);
 }
 
@@ -251,12 +253,17 @@ bool Get_display_aa(CInstance*, int32_t, Value* out) { return Number(out, Run_Di
 bool Get_delta_time(CInstance*, int32_t, Value* out) { return Number(out, double(Run_DeltaTime)); }
 bool Get_webgl_enabled(CInstance*, int32_t, Value* out) { return Number(out, 1); }
 
-// No layer of the current room can be found while rooms have no layers.
-bool Get_layer(CInstance*, int32_t, Value* out) { return Number(out, -1); }
+// Dynamic layers are the runner's own: scripts never see their ids.
+bool Get_layer(CInstance* i, int32_t, Value* out)
+{
+    const CLayer* l = i->on_layer ? Layer_FindInRoom(Run_CurrentRoom, i->layer) : nullptr;
+    return Number(out, l && !l->dynamic ? double(l->id) : -1.0);
+}
 bool Set_layer(CInstance* i, int32_t, Value* v)
 {
-    i->on_layer = 0;
+    Layer_RemoveInstance(Run_CurrentRoom, i);
     i->layer = Saturate_ToInt32(Num(v));
+    if (CLayer* l = Layer_FindInRoom(Run_CurrentRoom, i->layer)) Layer_AddInstance(Run_CurrentRoom, l, i);
     return true;
 }
 

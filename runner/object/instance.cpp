@@ -8,6 +8,7 @@
 
 #include "runner/code/array.h"
 #include "runner/code/variables.h"
+#include "runner/layer/layers.h"
 #include "runner/object/game_object.h"
 #include "runner/object/instance_create.h"
 #include "runner/object/pending.h"
@@ -17,6 +18,7 @@
 #include "runner/physics/physics_object.h"
 #include "runner/run/game_options.h"
 #include "runner/run/object_table.h"
+#include "runner/run/rooms.h"
 #include "runner/run/run.h"
 #include "runner/skeleton/skeleton.h"
 
@@ -260,8 +262,7 @@ void CInstance_SetDeactivated(CInstance* i, bool deactivated)
 {
     if (!deactivated && i->deactivated) CInstance_MarkSpatialDirty(i);
     i->deactivated = deactivated ? 1 : 0;
-    // Layer elements follow the flag only in layered-room mode, which has no
-    // layers yet.
+    Layer_UpdateInstanceOrder(Run_CurrentRoom, i);
 }
 
 // ---------------------------------------------------------------------------

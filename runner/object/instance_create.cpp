@@ -8,6 +8,7 @@
 #include "runner/code/convert.h"
 #include "runner/code/error_hooks.h"
 #include "runner/core/console.h"
+#include "runner/layer/layers.h"
 #include "runner/library/builtin_result.h"
 #include "runner/code/errors.h"
 #include "runner/object/events.h"
@@ -409,16 +410,25 @@ void F_DeactivateRegion(Value* result, CInstance* self, CInstance*, int32_t, Val
                               Arg_GetFloat(args, 3), Arg_GetBool(args, 4), Arg_GetBool(args, 5));
 }
 
-// Rooms have no layers in this format: no layer id or name is found.
 void F_InstanceCreateLayer(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 {
     Result_SetReal(result, kNoone);
-    if (!CheckObject(Arg_GetInt32(args, 3))) return;
+    const int32_t object = Arg_GetInt32(args, 3);
+    if (!CheckObject(object) || !Run_CurrentRoom) return;
+    CLayer* layer = nullptr;
     if (Value_Kind(&args[2]) == KIND_STRING) {
-        VM_Error("instance_create_layer :: specified layer \"%s\" does not exist", Arg_GetString(args, 2));
+        layer = Layer_FindByName(Run_CurrentRoom, Arg_GetString(args, 2));
+        if (!layer) {
+            VM_Error("instance_create_layer :: specified layer \"%s\" does not exist", Arg_GetString(args, 2));
+            return;
+        }
+    } else if (!(layer = Layer_FindInRoom(Run_CurrentRoom, Arg_GetInt32(args, 2)))) {
+        g_MainConsole->Output("Specified layer does not exist\n");
         return;
     }
-    g_MainConsole->Output("Specified layer does not exist\n");
+    CInstance* i = RunCreation(
+        Room_CreateInstanceOnLayer(Run_CurrentRoom, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), object, layer));
+    Result_SetReal(result, i ? double(i->id) : double(kNoone));
 }
 
 // An array argument's numbers; any other kind is an empty list.

@@ -3,8 +3,10 @@
 #include "runner/code/builtins.h"
 #include "runner/code/convert.h"
 #include "runner/code/value.h"
+#include "runner/layer/layers.h"
 #include "runner/library/builtin_result.h"
 #include "runner/particle/particle.h"
+#include "runner/run/rooms.h"
 
 namespace {
 
@@ -17,13 +19,14 @@ float F(Value* a, int n) { return Arg_GetFloat(a, n); }
 bool B(Value* a, int n) { return Arg_GetBool(a, n); }
 void Flag(Value* result, bool b) { Result_SetReal(result, b ? 1.0 : 0.0); }
 
-// A layer named by id or by name; rooms carry no layers in this runner's
-// data, so none is ever found.
+// A layer of the layer target room, named by id or by name.
 bool FindLayer(Value* a, int n, int32_t* id)
 {
-    if (a[n].kind != KIND_STRING) (void)I(a, n);
-    *id = -1;
-    return false;
+    CGameRoom* room = Room_GetOrCurrent();
+    const CLayer* l = a[n].kind == KIND_STRING ? Layer_FindByName(room, Arg_GetString(a, n))
+                                                : Layer_FindInRoom(room, I(a, n));
+    *id = l ? l->id : -1;
+    return l != nullptr;
 }
 
 BUILTIN(F_TypeCreate) { Result_SetReal(result, ParticleType_Create()); }

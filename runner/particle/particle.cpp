@@ -15,6 +15,8 @@
 #include "runner/graphics/colour.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/texture_page.h"
+#include "runner/layer/layers.h"
+#include "runner/run/rooms.h"
 #include "runner/run/run.h"
 #include "runner/sprite/sprite.h"
 
@@ -494,18 +496,64 @@ void ParticleType_SetBlend(int32_t type, bool additive)
 
 // ---- systems ----
 
-int32_t ParticleSystem_Create(int32_t, int32_t persistent)
+namespace {
+
+// Layered rooms hold each system as an element of a layer.
+int32_t AddElementOn(CGameRoom* room, CLayer* layer, int32_t ps)
 {
+    if (!room || !layer) return -1;
+    CLayerElement* e = LayerElement_New(kLayerParticleSystem);
+    e->system = ps;
+    return Layer_AddNewElement(room, layer, e, true);
+}
+
+// The room's layer at that depth, a dynamic one when it has none.
+CLayer* LayerAtDepth(CGameRoom* room, float depth)
+{
+    if (!room) return nullptr;
+    const int32_t d = int32_t(std::trunc(depth));
+    CLayer* l = Layer_FindByDepth(room, d, false);
+    return l ? l : Layer_CreateDynamic(room, d);
+}
+
+void RemoveElement(ParticleSystem* s)
+{
+    if (s->elementId != -1 && Run_CurrentRoom) Layer_DestroyElement(Run_CurrentRoom, s->elementId, false, false);
+    s->elementId = -1;
+}
+
+}  // namespace
+
+int32_t ParticleSystem_Create(int32_t layerId, int32_t persistent)
+{
+    CLayer* layer = nullptr;
+    if (Run_LayeredRooms && layerId != -1) {
+        CGameRoom* target = Room_GetOrCurrent();
+        layer = Layer_FindInRoom(target, layerId);
+        if (!layer) return -1;
+        if (target != Run_CurrentRoom) layer = nullptr;
+    }
     auto* s = new ParticleSystem();
     s->destroyAtRoomEnd = persistent ? 0 : 1;
     // Without layers the element and layer fields are never read.
     if (!Run_LayeredRooms) s->elementId = s->layerId = 0;
-    return TakeSlot(g_Systems, s);
+    const int32_t ps = TakeSlot(g_Systems, s);
+    if (Run_LayeredRooms) {
+        if (layer) {
+            s->elementId = AddElementOn(Run_CurrentRoom, layer, ps);
+            s->layerId = layerId;
+            s->depth = float(layer->depth);
+        } else {
+            s->elementId = AddElementOn(Run_CurrentRoom, LayerAtDepth(Run_CurrentRoom, 0), ps);
+        }
+    }
+    return ps;
 }
 
 void ParticleSystem_Destroy(int32_t ps)
 {
     if (!ParticleSystem_Exists(ps)) return;
+    if (Run_LayeredRooms) RemoveElement(g_Systems[size_t(ps)]);
     ParticleSystem_Clear(ps);
     delete g_Systems[size_t(ps)];
     g_Systems[size_t(ps)] = nullptr;
@@ -551,22 +599,47 @@ void ParticleSystem_SetAutoDraw(int32_t ps, bool on)
 }
 void ParticleSystem_SetDepth(int32_t ps, float depth)
 {
-    if (ParticleSystem* s = ParticleSystem_Get(ps)) s->depth = depth;
+    ParticleSystem* s = ParticleSystem_Get(ps);
+    if (!s) return;
+    s->depth = depth;
+    if (!Run_LayeredRooms) return;
+    RemoveElement(s);
+    s->layerId = -1;
+    s->elementId = AddElementOn(Run_CurrentRoom, LayerAtDepth(Run_CurrentRoom, depth), ps);
 }
-// Only systems of layered rooms sit on layers, and those rooms bring the layer lookups.
-void ParticleSystem_SetLayer(int32_t, int32_t) {}
+
+void ParticleSystem_SetLayer(int32_t ps, int32_t layerId)
+{
+    ParticleSystem* s = ParticleSystem_Get(ps);
+    if (!s || !Run_LayeredRooms) return;
+    RemoveElement(s);
+    s->layerId = layerId;
+    CGameRoom* target = Room_GetOrCurrent();
+    CLayer* layer = target == Run_CurrentRoom ? Layer_FindInRoom(target, layerId) : nullptr;
+    s->elementId = AddElementOn(Run_CurrentRoom, layer ? layer : LayerAtDepth(Run_CurrentRoom, s->depth), ps);
+}
 int32_t ParticleSystem_GetLayer(int32_t ps)
 {
     const ParticleSystem* s = ParticleSystem_Get(ps);
     return s ? s->layerId : -1;
 }
-void ParticleSystem_AttachAll() {}
+void ParticleSystem_AttachAll()
+{
+    if (!Run_LayeredRooms || !Run_CurrentRoom) return;
+    for (size_t i = 0; i < g_Systems.size(); ++i) {
+        ParticleSystem* s = g_Systems[i];
+        if (!s || s->elementId != -1) continue;
+        CLayer* layer = s->layerId != -1 ? Layer_FindInRoom(Run_CurrentRoom, s->layerId) : nullptr;
+        s->elementId = AddElementOn(Run_CurrentRoom, layer ? layer : LayerAtDepth(Run_CurrentRoom, s->depth),
+                                    int32_t(i));
+    }
+}
 
 void ParticleSystem_DetachAll()
 {
     if (!Run_LayeredRooms) return;
     for (ParticleSystem* s : g_Systems)
-        if (s) s->elementId = -1;
+        if (s) RemoveElement(s);
     for (size_t i = 0; i < g_Systems.size(); ++i)
         if (g_Systems[i] && g_Systems[i]->destroyAtRoomEnd) ParticleSystem_Destroy(int32_t(i));
 }

@@ -4,6 +4,7 @@
 #include "runner/core/console.h"
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
+#include "runner/debug/debugger.h"
 #include "runner/io/ini.h"
 #include "runner/run/options.h"
 #include "runner/run/startup.h"
@@ -81,6 +82,14 @@ void Run_ParseCommandLine(const CommandLine* args)
             g_Options.noVertexBuffers = true;
         } else if (t == "-audiodebug") {
             g_Options.debugOverlayFlags |= 0x10;
+        } else if (t == "-debugport") {
+            g_DebugLinkSettings.port = ToInt(next());
+        } else if (t == "-debugaddress") {
+            g_DebugLinkSettings.address = next();
+        } else if (t == "-debugwait") {
+            g_DebugLinkSettings.waitForDebugger = true;
+        } else if (t == "-debugping") {
+            g_DebugLinkSettings.pingPort = ToInt(next());
         } else if (t == "-networkdebug") {
             g_Options.networkDebug = true;
         } else if (t == "-vanillaGFX") {

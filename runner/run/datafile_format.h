@@ -314,6 +314,7 @@ constexpr size_t kGravityX = 76;        // f32
 constexpr size_t kGravityY = 80;        // f32
 constexpr size_t kPixelsToMetres = 84;  // f32
 constexpr size_t kRecordSize = 88;
+constexpr size_t kLayerList = 88;  // room format version 2 on
 
 constexpr uint32_t kFlagViewsEnabled = 0x1;
 constexpr uint32_t kFlagClearViewBackground = 0x2;

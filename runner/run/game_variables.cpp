@@ -8,7 +8,6 @@
 
 #include "runner/code/convert.h"
 #include "runner/code/errors.h"
-#include "runner/graphics/surface.h"
 #include "runner/code/array.h"
 #include "runner/code/value.h"
 #include "runner/code/variables.h"
@@ -19,6 +18,7 @@
 #include "runner/debug/overlay_timing.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/saturate.h"
+#include "runner/graphics/surface.h"
 #include "runner/graphics/window.h"
 #include "runner/input/io.h"
 #include "runner/library/date_functions.h"
@@ -561,8 +561,12 @@ bool Set_error_occurred(CInstance*, int32_t, Value* v)
 bool Get_error_last(CInstance*, int32_t, Value* out) { return StringRecord(out, Error_Last); }
 bool Set_error_last(CInstance*, int32_t, Value* v) { StoreCaption(&Error_Last, v); return true; }
 
-// The room drawing's surface, as it is now: it is made, remade and resized between frames.
-bool Get_application_surface(CInstance*, int32_t, Value* out) { return Number(out, Surface_AppSurfaceId); }
+// The frame's own surface once it exists; its placeholder id until then,
+// which surface_resize also takes as the application surface.
+bool Get_application_surface(CInstance*, int32_t, Value* out)
+{
+    return Number(out, Surface_AppSurfaceId >= 0 ? Surface_AppSurfaceId : Run_ApplicationSurface);
+}
 
 bool Get_font_texture_page_size(CInstance*, int32_t, Value* out)
 {

@@ -1,5 +1,6 @@
 #include "runner/core/console.h"
 #include "runner/core/thread.h"
+#include "runner/debug/debugger.h"
 #include "runner/debug/overlay_timing.h"
 #include "runner/debug/profiler.h"
 #include "runner/graphics/graphics.h"
@@ -51,6 +52,14 @@ void Run_WaitForDebugger()
         const std::string& dump = g_Options.profileDumpFile;
         Profiler_Init(dump.empty() ? nullptr : dump.c_str(), g_Options.profileDumpTime);
     }
+    if (g_DebugLink.server && g_DebugLink.waitForDebugger) {
+        // The first room starts when the debugger resumes the game.
+        Run_Running = 1;
+        Run_Paused = 1;
+        g_MainConsole->Output("...Waiting for debugger to connect...\n");
+        Run_EnterMainLoop();
+        return;
+    }
     if (Run_Running == 0) {
         Run_Running = 1;
         Run_StartGame();
@@ -81,6 +90,7 @@ int Run_MainLoopBody()
     Profiler_FrameBegin();
     const int rate = MainLoopIteration();
     Profiler_FrameEnd();
+    Debug_Tick();
     return rate;
 }
 

@@ -1,6 +1,8 @@
 #include "runner/text/text.h"
 #include "runner/sound/audio.h"
 #include "runner/run/room_change.h"
+
+#include "runner/layer/layers.h"
 #include "runner/extension/extension.h"
 
 #include <cstdlib>
@@ -83,6 +85,7 @@ void Room_RemoveMarkedInstances()
             for (CInstance* i = list->head; i;) {
                 CInstance* next = i->next;
                 if (i->marked) {
+                    Layer_RemoveInstance(room, i);
                     InstanceMap_Remove(&g_InstanceMap, i->id);
                     RoomList_Remove(list, i, 1);
                 }
@@ -131,6 +134,7 @@ void Room_End(bool gameEnding)
 
     // Systems leave the room's layers while it is still there.
     ParticleSystem_DetachAll();
+    Layer_RoomEnd(room);
     const int32_t index = Run_CurrentRoomIndex;
     if (room->persistent) {
         // The rest sleeps in the room copy until the next visit.
@@ -212,6 +216,7 @@ void Room_Start(int32_t index, bool starting)
     }
     g_Carried.clear();
     g_Carried.shrink_to_fit();
+    Layer_RoomStart(room);
 
     if (newVisit) {
         const std::vector<int32_t> ids = std::move(room->createdIds);

@@ -22,6 +22,8 @@
 #include "runner/run/game_variables.h"
 #include "runner/graphics/bitmap.h"
 #include "runner/input/io.h"
+#include "runner/layer/layer_draw.h"
+#include "runner/layer/layers.h"
 #include "runner/run/run.h"
 #include "runner/run/rooms.h"
 #include "runner/sprite/sprite.h"
@@ -215,7 +217,9 @@ void DrawTheRoom()
     if (room && room->showColour) flags |= 1;
     if (flags) Graphics_ClearBuffers(0xFF000000u | (room ? room->colour & 0xFFFFFFu : 0u), 1.0f, 0, flags | 2 | 4);
     DrawRoom_EventPass(kSubDrawType, kSubDrawBegin);
-    if (room) {
+    if (room && room->layers && room->layers->first) {
+        Layer_DrawAll(g_DrawState.viewRect);
+    } else if (room) {
         Graphics_SetDepth(12000.0f);
         DrawBackgrounds(room, false);
         Room_DrawByDepth();

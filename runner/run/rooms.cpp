@@ -370,6 +370,11 @@ bool Room_LoadFromRecord(CGameRoom* room, const uint8_t* data, size_t dataSize, 
                        file.U32(e + 44, &t.colour);
                        room->tileEntries.push_back(t);
                    });
+    if (room->layerFormat >= 2) {
+        uint32_t list = 0;
+        file.U32(at + r::kLayerList, &list);
+        ok &= Layer_LoadRoomLayers(room, data, dataSize, list, index);
+    }
     return ok;
 }
 
@@ -409,6 +414,7 @@ void Room_CopyFrom(CGameRoom* room, const CGameRoom* src, bool clearFirst, bool 
     room->instanceEntries = src->instanceEntries;
     room->tileEntries = src->tileEntries;
     room->hasRecord = room->ownsRecord ? 1 : src->hasRecord;
+    Layer_CopyRoomLayers(room, src);
 
     if (fromRecord && src->hasRecord) {
         room->createdIds.clear();
@@ -472,6 +478,18 @@ CInstance* Room_CreateInstanceAtDepth(CGameRoom* room, float x, float y, int32_t
     InstanceMap_Insert(&g_InstanceMap, i->id, i);
     SpatialIndex_AddInstance(i);
     Layer_PlaceInstance(room, i);
+    return i;
+}
+
+CInstance* Room_CreateInstanceOnLayer(CGameRoom* room, float x, float y, int32_t object, CLayer* layer)
+{
+    auto* i = new CInstance(x, y, ++NextInstanceId, object, true);
+    i->depth = float(layer->depth);
+    Physics_BindObjectFixture(i);
+    RoomList_InsertByDepth(&room->activeInstances, i);
+    InstanceMap_Insert(&g_InstanceMap, i->id, i);
+    SpatialIndex_AddInstance(i);
+    Layer_AddInstance(room, layer, i);
     return i;
 }
 

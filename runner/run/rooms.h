@@ -11,6 +11,7 @@
 #include "runner/object/instance.h"
 
 struct CCode;
+struct CLayer;
 struct RoomLayers;
 
 constexpr int kRoomBackgroundCount = 8;
@@ -181,6 +182,8 @@ void Room_CopyFrom(CGameRoom* room, const CGameRoom* src, bool clearFirst, bool 
 CInstance* Room_CreateInstance(CGameRoom* room, float x, float y, int32_t object);
 // The same with the depth given instead of the object's.
 CInstance* Room_CreateInstanceAtDepth(CGameRoom* room, float x, float y, int32_t object, float depth);
+// At the layer's depth, as an element of that layer.
+CInstance* Room_CreateInstanceOnLayer(CGameRoom* room, float x, float y, int32_t object, CLayer* layer);
 void Room_Clear(CGameRoom* room);
 void Room_SetName(CGameRoom* room, const char* name);
 int32_t Room_AddInstanceEntry(CGameRoom* room, int32_t x, int32_t y, int32_t object);

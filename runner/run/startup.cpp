@@ -1,3 +1,4 @@
+#include "runner/debug/debugger.h"
 #include "runner/library/vorn_functions.h"
 #include "runner/text/font.h"
 #include "runner/text/text.h"
@@ -195,6 +196,7 @@ bool Run_StartUp()
     g_StartupConsole->Output("Part Create Textures\n");
     Particle_InitShapes();
     g_StartupConsole->Output("Debug Init Remote Interface\n");
+    Debug_InitRemoteInterface();
     g_StartupConsole->Output("VM Init\n");
     g_StartupConsole->Output("Create Score Form\n");
     g_StartupConsole->Output("Create Load Form\n");
@@ -210,6 +212,7 @@ void Run_Finish() { LegacyAudio_Quit(); }
 void Run_Shutdown()
 {
     Steam_Shutdown();
+    Debug_ShutdownRemoteInterface();
     FPS_DumpStats();
     Profiler_DumpAtExit();
     Profiler_Shutdown();

@@ -59,9 +59,9 @@ struct Play {
 
 inline Play RunPlay(const std::vector<std::string>& extra, const std::vector<std::string>& keep = {})
 {
-    // The harness is built beside the test programs.
+    // The demo's harness is built in demo/ beside the test programs.
     const std::string self = Platform_ExePath();
-    const std::string program = self.substr(0, self.rfind('/')) + "/play";
+    const std::string program = self.substr(0, self.rfind('/')) + "/demo/play";
     char folder[] = "/tmp/frame_playXXXXXX";
     Play play;
     if (!mkdtemp(folder)) {

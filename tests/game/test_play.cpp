@@ -1,5 +1,5 @@
-// The real game played headless through its play harness. Until the
-// start-up object has its code, the game waits in its first room.
+// The real game played headless through its play harness: its first room
+// holds the start-up object for the length of the logo.
 #include <sys/wait.h>
 #include <unistd.h>
 

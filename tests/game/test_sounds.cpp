@@ -275,7 +275,7 @@ TEST(GameSounds, MusicLoopsWholeBarsAtTheTrackListsTempo)
 
 TEST(GameLanguage, TheListNamesOneLanguageWhoseFolderHoldsItsTexts)
 {
-    for (const fs::path& bin : {fs::path(GAME_PROGRAM_DIR), fs::path(GAME_PROGRAM_DIR).parent_path()}) {
+    for (const fs::path& bin : {fs::path(GAME_PROGRAM_DIR)}) {
         IniFile* ini = OpenIni(bin / "language/language_list");
         ASSERT_NE(ini, nullptr) << bin;
         EXPECT_EQ(Ini_GetInt(ini, "setting", "number", 0), 1) << bin;

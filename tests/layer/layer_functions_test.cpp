@@ -382,4 +382,98 @@ TEST_F(LayerBuiltins, ForcedDrawDepth)
     EXPECT_EQ(Call("layer_is_draw_depth_forced", {}), 0);
 }
 
+TEST_F(LayerBuiltins, ElementIdsByLayer)
+{
+    const double scenery = Call("layer_create", {Num(5), Text("Scenery")});
+    CLayer* l = Layer_FindInRoom(&room, int32_t(scenery));
+    ASSERT_NE(l, nullptr);
+    // A loaded background layer's element carries the layer's name.
+    CLayerElement* bg = LayerElement_New(kLayerBackground);
+    bg->settings = new LayerBackgroundData();
+    bg->name = l->name;
+    Layer_AddNewElement(&room, l, bg, true);
+    CLayerElement* sprite = LayerElement_New(kLayerSprite);
+    sprite->name = "Hero_Statue";  // static text, as names from the data file are
+    Layer_AddNewElement(&room, l, sprite, true);
+    const double map = Call("layer_tilemap_create", {Num(scenery), Num(0), Num(0), Num(0), Num(2), Num(2)});
+    ASSERT_GE(map, 0);
+
+    EXPECT_EQ(Call("layer_background_get_id", {Text("scenery")}), bg->id);
+    EXPECT_EQ(Call("layer_sprite_get_id", {Num(scenery), Text("hero_statue")}), sprite->id);
+    EXPECT_EQ(Call("layer_sprite_get_id", {Num(scenery), Text("missing")}), -1);
+    EXPECT_EQ(Call("layer_tilemap_get_id", {Num(scenery)}), map);
+    EXPECT_EQ(Call("layer_tilemap_get_id", {Num(999)}), -1);
+    EXPECT_NE(Console_TakeCapture().find("layer_tilemap_get_id() - specified tilemap not found"), std::string::npos);
+    Console_BeginCapture();
+    const double other = Call("layer_create", {Num(6), Text("Bare")});
+    EXPECT_EQ(Call("layer_background_get_id", {Num(other)}), -1);
+    EXPECT_EQ(Call("layer_tilemap_get_id", {Num(other)}), -1);
+}
+
+TEST_F(LayerBuiltins, TileElementsExistAndTheirRegions)
+{
+    const double a = Call("layer_create", {Num(0), Text("a")});
+    const double b = Call("layer_create", {Num(1), Text("b")});
+    const double tile = Call("layer_tile_create", {Num(a), Num(1), Num(2), Num(3), Num(4), Num(5), Num(6), Num(7)});
+    const double sprite = Call("layer_sprite_create", {Num(b), Num(0), Num(0), Num(0)});
+    const struct {
+        std::vector<Value> args;
+        double expected;
+    } kCases[] = {
+        {{Num(tile)}, 1},
+        {{Num(sprite)}, 1},  // one argument: any element
+        {{Num(12345)}, 0},
+        {{Num(a), Num(tile)}, 1},
+        {{Text("A"), Num(tile)}, 1},
+        {{Num(b), Num(tile)}, 0},
+        {{Num(b), Num(sprite)}, 0},  // not a tile
+    };
+    for (const auto& c : kCases) EXPECT_EQ(Call("layer_tile_exists", c.args), c.expected);
+    Call("layer_tile_exists", {});
+    EXPECT_NE(TakeError().find("layer_tile_exists() - takes one or two parameters"), std::string::npos);
+
+    EXPECT_EQ(CallArray("layer_tile_get_region", {Num(tile)}), (std::vector<double>{4, 5, 6, 7}));
+    Call("layer_tile_region", {Num(tile), Num(8), Num(9), Num(10), Num(11)});
+    EXPECT_EQ(CallArray("layer_tile_get_region", {Num(tile)}), (std::vector<double>{8, 9, 10, 11}));
+    Call("layer_tile_region", {Num(tile), Num(8)});
+    EXPECT_NE(TakeError().find("\"layer_tile_region\"() - wrong number of arguments"), std::string::npos);
+}
+
+TEST_F(LayerBuiltins, TileSizeOfATilemapsSet)
+{
+    const int32_t set = Background_AddEmpty();
+    Background_Data(set)->tileWidth = 16;
+    Background_Data(set)->tileHeight = 8;
+    const double l = Call("layer_create", {Num(0), Text("t")});
+    const double map = Call("layer_tilemap_create", {Num(l), Num(0), Num(0), Num(set), Num(2), Num(2)});
+    EXPECT_EQ(Call("tilemap_get_tile_width", {Num(map)}), 16);
+    EXPECT_EQ(Call("tilemap_get_tile_height", {Num(map)}), 8);
+    Call("tilemap_tileset", {Num(map), Num(set + 5)});
+    EXPECT_EQ(Call("tilemap_get_tile_width", {Num(map)}), -1);
+    EXPECT_NE(TakeError().find("tilemap_get_tile_width() - could not find tileset for this map"), std::string::npos);
+}
+
+TEST_F(LayerBuiltins, InstancesOfALayerAreActivatedAndDeactivatedTogether)
+{
+    Run_LayeredRooms = true;
+    NextInstanceId = 100000;
+    const double a = Call("layer_create", {Num(10), Text("a")});
+    CLayer* l = Layer_FindInRoom(&room, int32_t(a));
+    std::vector<CInstance*> made;
+    for (int n = 0; n < 3; ++n) made.push_back(Room_CreateInstanceOnLayer(&room, 0, 0, -1, l));
+    CInstance* elsewhere = Room_CreateInstance(&room, 0, 0, -1);
+
+    EXPECT_EQ(Call("instance_deactivate_layer", {Num(a)}), 0);
+    for (CInstance* i : made) EXPECT_TRUE(i->deactivated);
+    EXPECT_FALSE(elsewhere->deactivated);
+    // One woken alone leads the list; the walk from the end wakes the rest.
+    CInstance_SetDeactivated(made[1], false);
+    EXPECT_EQ(l->first->instance, made[1]);
+    Call("instance_activate_layer", {Text("a")});
+    for (CInstance* i : made) EXPECT_FALSE(i->deactivated);
+    Call("instance_activate_layer", {});
+    EXPECT_NE(TakeError().find("instance_activate_layer() - wrong number of arguments"), std::string::npos);
+    Run_LayeredRooms = false;
+}
+
 }  // namespace

@@ -139,9 +139,9 @@ TEST_F(LoaderTest, NoGameEndsWithOneAndOptionsIniIsReadBesideTheGame)
 TEST_F(LoaderTest, EmbeddedDataWinsOverAGivenName)
 {
     const std::string game = Write("other.dat", fixture_);
-    const ProgramRun r = RunProgram("shmup", "-game '" + game + "'", dir_);
+    const ProgramRun r = RunProgram("demo/shmup", "-game '" + game + "'", dir_);
     EXPECT_EQ(r.code, 0) << r.output;
-    EXPECT_NE(r.log.find("VWK Game launching. Game file: " + BinDir() + "/shmup\n"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("VWK Game launching. Game file: " + BinDir() + "/demo/shmup\n"), std::string::npos) << r.log;
 }
 
 // A data file made by hand: FORM, one GEN8 body and one STRG with the texts.

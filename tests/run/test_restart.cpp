@@ -291,12 +291,12 @@ TEST_F(UnfoldTest, NoFolderOnTheWayMayBeALink)
     std::system(("rm -rf '" + outside + "'").c_str());
 }
 
-// The programs are built beside the test programs.
+// The demo is built in demo/ beside the test programs.
 int RunProgram(const std::string& args)
 {
     std::string exe = Platform_ExePath();
     std::string bin = exe.substr(0, exe.rfind('/'));
-    const int status = std::system((bin + "/shmup " + args + " >/dev/null 2>&1").c_str());
+    const int status = std::system((bin + "/demo/shmup " + args + " >/dev/null 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
 }
 

@@ -44,6 +44,9 @@ struct Header {
     uint32_t steamAppId = 0;
     uint32_t debuggerPort = 0;
     std::vector<int32_t> roomOrder;
+    // Layer-format headers (major version 2 on) end with reserved words and
+    // the game speed in frames per second.
+    float gameSpeed = 60;
 
     bool operator==(const Header&) const = default;
 };
@@ -197,6 +200,45 @@ struct RoomTile {
     bool operator==(const RoomTile&) const = default;
 };
 
+// A sprite placed on an asset layer.
+struct RoomLayerSprite {
+    std::string name;
+    int32_t sprite = -1;
+    int32_t x = 0, y = 0;
+    float scaleX = 1, scaleY = 1;
+    uint32_t colour = 0xFFFFFFFF;  // alpha on top, the rest as a blend
+    float speed = 1;
+    int32_t speedType = 0;
+    float frame = 0, rotation = 0;
+    bool operator==(const RoomLayerSprite&) const = default;
+};
+
+// One layer of a room of format version 2 or more; the fields of its type
+// are the ones written.
+struct RoomLayer {
+    std::string name;  // empty: none
+    int32_t id = 0;
+    int32_t type = 1;  // 1 background, 2 instances, 3 assets, 4 tiles
+    int32_t depth = 0;
+    float x = 0, y = 0, speedX = 0, speedY = 0;
+    bool visible = true;
+    // background
+    bool backgroundVisible = true, foreground = false, tileX = false, tileY = false, stretch = false;
+    int32_t sprite = -1;
+    uint32_t colour = 0xFFFFFFFF;  // 0xAARRGGBB
+    float frame = 0, speed = 1;
+    int32_t speedType = 0;
+    // instances
+    std::vector<int32_t> instanceIds;
+    // assets
+    std::vector<RoomTile> tiles;
+    std::vector<RoomLayerSprite> sprites;
+    // tiles
+    int32_t tileset = -1, cellsWide = 0, cellsHigh = 0;
+    std::vector<uint32_t> cells;
+    bool operator==(const RoomLayer&) const = default;
+};
+
 struct Room {
     std::string name;
     std::string caption;
@@ -215,6 +257,8 @@ struct Room {
     int32_t physicsTop = 0, physicsLeft = 0, physicsRight = 0, physicsBottom = 0;
     float gravityX = 0, gravityY = 0;
     float pixelsToMetres = 0;
+    // Written when the format version in the flags' upper half is 2 or more.
+    std::vector<RoomLayer> layers;
     bool operator==(const Room&) const = default;
 };
 

@@ -159,6 +159,11 @@ private:
         Spend(n);
         h->roomOrder.clear();
         for (uint32_t i = 0; i < n; ++i) h->roomOrder.push_back(I32(orderAt + 4 + 4 * i));
+        if (h->majorVersion >= 2 && v >= 14) {
+            const size_t speedAt = orderAt + 4 + size_t(n) * 4 + gen8::kLayeredReservedSize;
+            InChunk(speedAt, 4);
+            h->gameSpeed = F32(speedAt);
+        }
     }
 
     void ReadOptions(Options* o)
@@ -533,6 +538,83 @@ private:
             r->gravityX = F32(at + room::kGravityX);
             r->gravityY = F32(at + room::kGravityY);
             r->pixelsToMetres = F32(at + room::kPixelsToMetres);
+        }
+        if (room::LayerFormat(r->flags) >= 2)
+            ReadEntries(U32(at + room::kLayerList), 36, &r->layers,
+                        [this](size_t e, RoomLayer* l) { ReadRoomLayer(e, l); });
+    }
+
+    std::string NameAt(size_t at) const
+    {
+        const uint32_t ref = U32(at);
+        return ref ? Text(ref) : std::string();
+    }
+
+    void ReadRoomLayer(size_t e, RoomLayer* l)
+    {
+        l->name = NameAt(e);
+        l->id = I32(e + 4);
+        l->type = I32(e + 8);
+        l->depth = I32(e + 12);
+        l->x = F32(e + 16);
+        l->y = F32(e + 20);
+        l->speedX = F32(e + 24);
+        l->speedY = F32(e + 28);
+        l->visible = U32(e + 32) != 0;
+        const size_t p = e + 36;
+        switch (l->type) {
+        case 1:
+            l->backgroundVisible = U32(p) != 0;
+            l->foreground = U32(p + 4) != 0;
+            l->sprite = I32(p + 8);
+            l->tileX = U32(p + 12) != 0;
+            l->tileY = U32(p + 16) != 0;
+            l->stretch = U32(p + 20) != 0;
+            l->colour = U32(p + 24);
+            l->frame = F32(p + 28);
+            l->speed = F32(p + 32);
+            l->speedType = I32(p + 36);
+            break;
+        case 2: {
+            const uint32_t n = Count(p, 4);
+            for (uint32_t i = 0; i < n; ++i) l->instanceIds.push_back(I32(p + 4 + 4 * i));
+            break;
+        }
+        case 3:
+            ReadEntries(U32(p), room::kTileSize, &l->tiles, [this](size_t t, RoomTile* tile) {
+                int32_t* f[] = {&tile->x,     &tile->y,      &tile->background, &tile->left, &tile->top,
+                                &tile->width, &tile->height, &tile->depth,      &tile->id};
+                for (size_t i = 0; i < std::size(f); ++i) *f[i] = I32(t + 4 * i);
+                tile->scaleX = F32(t + 36);
+                tile->scaleY = F32(t + 40);
+                tile->colour = U32(t + 44);
+            });
+            ReadEntries(U32(p + 4), 44, &l->sprites, [this](size_t s, RoomLayerSprite* sprite) {
+                sprite->name = NameAt(s);
+                sprite->sprite = I32(s + 4);
+                sprite->x = I32(s + 8);
+                sprite->y = I32(s + 12);
+                sprite->scaleX = F32(s + 16);
+                sprite->scaleY = F32(s + 20);
+                sprite->colour = U32(s + 24);
+                sprite->speed = F32(s + 28);
+                sprite->speedType = I32(s + 32);
+                sprite->frame = F32(s + 36);
+                sprite->rotation = F32(s + 40);
+            });
+            break;
+        case 4: {
+            l->tileset = I32(p);
+            l->cellsWide = I32(p + 4);
+            l->cellsHigh = I32(p + 8);
+            const uint64_t cells = uint64_t(uint32_t(l->cellsWide)) * uint64_t(uint32_t(l->cellsHigh));
+            if (l->cellsWide < 0 || l->cellsHigh < 0 || !r_.Contains(p + 12, size_t(cells) * 4))
+                Fail("tile layer cells run past the end of the file");
+            for (uint64_t i = 0; i < cells; ++i) l->cells.push_back(U32(p + 12 + 4 * size_t(i)));
+            break;
+        }
+        default:
+            break;
         }
     }
 

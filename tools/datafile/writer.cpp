@@ -113,8 +113,8 @@ private:
     {
         // Version 14 differs only in the bytecode's layout.
         if ((h.formatVersion != kWrittenFormatVersion && h.formatVersion != 14) ||
-            h.majorVersion != kWrittenMajorVersion)
-            throw std::logic_error("the data file writer lays out format versions 14 and 16, major version 1 only");
+            (h.majorVersion != kWrittenMajorVersion && h.majorVersion != 2))
+            throw std::logic_error("the data file writer lays out format versions 14 and 16, major versions 1 and 2");
         size_t base = w_.Size();
         w_.U8(h.debugOff);
         w_.U8(h.formatVersion);
@@ -144,6 +144,10 @@ private:
         At(base, gen8::RoomOrderCountOffset(h.formatVersion));
         w_.U32(uint32_t(h.roomOrder.size()));
         for (int32_t room : h.roomOrder) w_.I32(room);
+        if (h.majorVersion >= 2) {
+            w_.Zeros(gen8::kLayeredReservedSize);
+            w_.F32(h.gameSpeed);
+        }
     }
 
     void WriteOptions(const Options& o)
@@ -476,6 +480,8 @@ private:
         w_.F32(r.gravityY);
         w_.F32(r.pixelsToMetres);
         At(base, room::kRecordSize);
+        const bool layered = room::LayerFormat(r.flags) >= 2;
+        const size_t layers = layered ? w_.Reserve32() : 0;
 
         w_.Patch32(backgrounds, uint32_t(w_.Size()));
         WriteEntries(r.backgrounds.size(), [&](size_t i) {
@@ -516,6 +522,78 @@ private:
             w_.F32(t.scaleY);
             w_.U32(t.colour);
         });
+        if (layered) {
+            w_.Patch32(layers, uint32_t(w_.Size()));
+            WriteEntries(r.layers.size(), [&](size_t i) { WriteRoomLayer(r.layers[i]); });
+        }
+    }
+
+    void NameRef(const std::string& name)
+    {
+        if (name.empty()) w_.U32(0);
+        else StringRef(name);
+    }
+
+    void WriteRoomLayer(const RoomLayer& l)
+    {
+        NameRef(l.name);
+        w_.I32(l.id);
+        w_.I32(l.type);
+        w_.I32(l.depth);
+        w_.F32(l.x);
+        w_.F32(l.y);
+        w_.F32(l.speedX);
+        w_.F32(l.speedY);
+        w_.U32(l.visible ? 1 : 0);
+        switch (l.type) {
+        case 1:
+            for (bool b : {l.backgroundVisible, l.foreground}) w_.U32(b ? 1 : 0);
+            w_.I32(l.sprite);
+            for (bool b : {l.tileX, l.tileY, l.stretch}) w_.U32(b ? 1 : 0);
+            w_.U32(l.colour);
+            w_.F32(l.frame);
+            w_.F32(l.speed);
+            w_.I32(l.speedType);
+            break;
+        case 2:
+            w_.I32(int32_t(l.instanceIds.size()));
+            for (int32_t id : l.instanceIds) w_.I32(id);
+            break;
+        case 3: {
+            const size_t tiles = w_.Reserve32(), sprites = w_.Reserve32();
+            w_.Patch32(tiles, uint32_t(w_.Size()));
+            WriteEntries(l.tiles.size(), [&](size_t i) {
+                const RoomTile& t = l.tiles[i];
+                for (int32_t v : {t.x, t.y, t.background, t.left, t.top, t.width, t.height, t.depth, t.id})
+                    w_.I32(v);
+                w_.F32(t.scaleX);
+                w_.F32(t.scaleY);
+                w_.U32(t.colour);
+            });
+            w_.Patch32(sprites, uint32_t(w_.Size()));
+            WriteEntries(l.sprites.size(), [&](size_t i) {
+                const RoomLayerSprite& s = l.sprites[i];
+                NameRef(s.name);
+                for (int32_t v : {s.sprite, s.x, s.y}) w_.I32(v);
+                w_.F32(s.scaleX);
+                w_.F32(s.scaleY);
+                w_.U32(s.colour);
+                w_.F32(s.speed);
+                w_.I32(s.speedType);
+                w_.F32(s.frame);
+                w_.F32(s.rotation);
+            });
+            break;
+        }
+        case 4:
+            w_.I32(l.tileset);
+            w_.I32(l.cellsWide);
+            w_.I32(l.cellsHigh);
+            for (uint32_t c : l.cells) w_.U32(c);
+            break;
+        default:
+            break;
+        }
     }
 
     // Entries back to back behind their offsets (22 bytes each, so every
