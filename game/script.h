@@ -127,6 +127,7 @@ public:
     }
 
     double real() const { return Value_ToReal(mut()); }
+    int64_t i64() const { return Value_ToInt64(mut()); }
     int32_t i32() const { return Value_ToInt32(mut()); }
     explicit operator bool() const { return Value_ToBool(mut()); }
     // The text of a string value; null for other kinds.

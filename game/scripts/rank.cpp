@@ -50,6 +50,7 @@ void tsl_Script_rank_adding(CInstance* self_, CInstance* other_, Value* result_,
             if (Val(rank) >= Val(s.global(gvar::rank_max))) {
                 count = 0;
             } else {
+                s.script(tsl_Script_play_se, snd::se_rank_up);
                 s.global(gvar::panel_flash) = 100;
                 count -= Val(next);
                 rank += 1;
@@ -66,6 +67,7 @@ void tsl_Script_rank_adding(CInstance* self_, CInstance* other_, Value* result_,
         count -= a + b;
         while (Val(count) < Val(0)) {
             if (Val(rank) > Val(s.global(gvar::rank_min))) {
+                s.script(tsl_Script_play_se, snd::se_rank_down);
                 s.global(gvar::panel_flash) = 100;
                 rank -= 1;
                 next = s.script(tsl_Script_get_rank_next_count);

@@ -3,7 +3,31 @@
 
 namespace {
 
-class Rank : public RulesGame {};
+std::vector<int> g_played;
+
+class Rank : public RulesGame {
+protected:
+    void SetUp() override
+    {
+        RulesGame::SetUp();
+        g_played.clear();
+        Game_CallHook = [](const char* name, int32_t argc, Value** args) {
+            if (std::string(name) == "audio_play_sound" && argc > 0) g_played.push_back(int(Value_ToReal(args[0])));
+        };
+    }
+    void TearDown() override
+    {
+        Game_CallHook = nullptr;
+        RulesGame::TearDown();
+    }
+    // The sounds played since the last call, emptied for the next check.
+    static std::vector<int> Played()
+    {
+        std::vector<int> out;
+        out.swap(g_played);
+        return out;
+    }
+};
 
 TEST_F(Rank, StepSizesByDifficultyAndRank)
 {
@@ -38,11 +62,12 @@ TEST_F(Rank, WorkedExamples)
         bool with_rate;
         double rate;
         double after_count, after_rank, after_next;
+        int sound;
     } const cases[] = {
-        {170, 20, false, 1, 5, 6, 200},
-        {50, -180, true, 0.5, 47, 4, 160},
-        {50, 180, true, 0.75, 18, 6, 200},
-        {179, 1, false, 1, 0, 6, 200},  // one below the step: steps up with nothing left over
+        {170, 20, false, 1, 5, 6, 200, snd::se_rank_up},
+        {50, -180, true, 0.5, 47, 4, 160, snd::se_rank_down},
+        {50, 180, true, 0.75, 18, 6, 200, snd::se_rank_up},
+        {179, 1, false, 1, 0, 6, 200, snd::se_rank_up},  // one below the step: steps up with nothing left over
     };
     for (const Case& c : cases) {
         SetGlobal(gvar::def, 1);
@@ -59,6 +84,9 @@ TEST_F(Rank, WorkedExamples)
         EXPECT_EQ(G(gvar::rank), c.after_rank) << c.count << " " << c.amount;
         EXPECT_EQ(G(gvar::rank_next), c.after_next) << c.count << " " << c.amount;
         EXPECT_EQ(G(gvar::panel_flash), 100) << c.count << " " << c.amount;
+        EXPECT_EQ(Played(), std::vector<int>{c.sound}) << c.count << " " << c.amount;
+        // The effect's guard would hold back the next case's sound.
+        Call("ds_map_clear", Inst(First(obj::sound_manager)).my(var::map));
     }
     ExpectNoError();
 }
@@ -93,6 +121,7 @@ TEST_F(Rank, AtTheBoundsNothingMoves)
     EXPECT_EQ(G(gvar::rank), 4);
     EXPECT_EQ(G(gvar::rank_count), 0);
     EXPECT_EQ(G(gvar::panel_flash), 0);
+    EXPECT_TRUE(Played().empty()) << "nothing moved, nothing played";
     ExpectNoError();
 }
 
