@@ -11,9 +11,15 @@ target=${4:-fuzz_chunk_loop}
 src=$(cd "$(dirname "$0")/.." && pwd)
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSHMUP_FUZZ=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
-cmake --build "$build" --target "$target" -j "$(nproc)" >/dev/null
+# Fuzz tests run side by side and share one build folder: one builds at a
+# time, so none runs a program another is relinking.
+mkdir -p "$build"
+(
+  flock 9
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSHMUP_FUZZ=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
+  cmake --build "$build" --target "$target" -j "$(nproc)" >/dev/null
+) 9>"$build/.build-lock"
 corpus="$build/corpus-$target"
 mkdir -p "$corpus"
 if [ -d "$seed" ]; then cp "$seed"/* "$corpus/"; else cp "$seed" "$corpus/seed.dat"; fi
