@@ -27,6 +27,7 @@ void JS_SetupLibraries()
     JS_SetupGlobalObject();
     JS_SetupObjectLibrary();
     JS_SetupArrayLibrary();
+    JS_SetupStringLibrary();
     JS_SetupMathLibrary();
     JS_SetupBooleanLibrary();
     JS_SetupErrorLibrary();
@@ -44,6 +45,7 @@ void JS_ClearLibraryGlobals()
     JS_NumberPrototype = nullptr;
     JS_StringPrototype = nullptr;
     JS_NumberConstructor = nullptr;
+    JS_StringConstructor = nullptr;
     JS_JsonArrayToValue = nullptr;
     JS_ErrorPrototype = JS_EvalErrorPrototype = JS_RangeErrorPrototype = nullptr;
     JS_ReferenceErrorPrototype = JS_SyntaxErrorPrototype = JS_TypeErrorPrototype = JS_URIErrorPrototype = nullptr;

@@ -23,6 +23,15 @@ void JS_SetupObjectLibrary();
 void JS_SetupArrayLibrary();
 // The Array prototype's methods.
 void JS_AddArrayMethods(QXObjectBase* prototype);
+void JS_SetupStringLibrary();
+void JS_String_Call(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+// new String; also wraps a string as an object.
+void JS_String_Construct(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+// String objects answer index names with their one-unit strings.
+void JS_String_GetOwnProperty(QXObjectBase* object, Value* out, const char* name);
+// The UTF-16 length of a String object's text; -1 for any other object.
+int32_t JS_StringUnitCount(QXObjectBase* object);
+double JS_ToUint16(const Value* value);
 void JS_SetupMathLibrary();
 void JS_SetupBooleanLibrary();
 void JS_SetupErrorLibrary();

@@ -15,6 +15,7 @@
 #include "runner/object/garbage_collector.h"
 #include "runner/objectmodel/errors.h"
 #include "runner/objectmodel/exceptions.h"
+#include "runner/objectmodel/for_in.h"
 #include "runner/objectmodel/libraries.h"
 #include "runner/objectmodel/library_util.h"
 
@@ -1120,6 +1121,175 @@ TEST_F(ArrayMethods, UnshiftAndToLocaleString)
     EXPECT_EQ(Elements(a), "1 2 3");
     EXPECT_EQ(Num(Call(a, "unshift")), 3);
     EXPECT_EQ(TakeStr(Call(a, "toLocaleString")), "1,2,3");
+}
+
+
+// ---- String ----
+
+class Strings : public Libraries {
+protected:
+    QXObjectBase* Wrap(const char* text) { return Construct(G("String"), {Text(text)}).obj; }
+    std::string On(const char* text, const char* method, std::vector<Value> args = {})
+    {
+        return TakeStr(Call(Wrap(text), method, std::move(args)));
+    }
+    double NumOn(const char* text, const char* method, std::vector<Value> args = {})
+    {
+        return Num(Call(Wrap(text), method, std::move(args)));
+    }
+    std::string FromCharCode(std::vector<Value> args)
+    {
+        QXObjectBase* f = Obj(G("String"), "fromCharCode");
+        Value r;
+        Value_SetUndefined(&r);
+        JS_CallFunction(G("String"), &r, f, int(args.size()), args.data());
+        for (Value& a : args) jslib::Release(&a);
+        return TakeStr(r);
+    }
+    std::string Names(QXObjectBase* o, uint32_t mask)
+    {
+        ForInIterator it(o, mask);
+        std::string out;
+        Value name;
+        while (JS_ForInNext(&it, &name)) {
+            out += (out.empty() ? "" : " ") + Str(name);
+            Value_Free(&name);
+        }
+        return out;
+    }
+};
+
+const char* const kSmile = "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units
+
+TEST_F(Strings, CharAtAndCharCodeAtCountUtf16Units)
+{
+    EXPECT_EQ(On("abc", "charAt", {Number(1)}), "b");
+    EXPECT_EQ(On("abc", "charAt", {Number(3)}), "");
+    EXPECT_EQ(On("abc", "charAt", {Number(-1)}), "");
+    EXPECT_EQ(NumOn("abc", "charCodeAt", {Number(3)}), 0);
+    EXPECT_EQ(NumOn(kSmile, "charCodeAt", {Number(0)}), 0xD83D);
+    EXPECT_EQ(NumOn(kSmile, "charCodeAt", {Number(1)}), 0xDE00);
+    EXPECT_EQ(On(kSmile, "charAt", {Number(1)}), "\xED\xB8\x80");  // the lone low half
+    EXPECT_EQ(NumOn("h\xC3\xA9llo", "charCodeAt", {Number(1)}), 0xE9);
+    EXPECT_EQ(NumOn("h\xC3\xA9llo", "charCodeAt", {Number(2)}), 'l');
+}
+
+TEST_F(Strings, FromCharCodeJoinsSurrogatesAndStopsAtZero)
+{
+    EXPECT_EQ(FromCharCode({Number(0xD83D), Number(0xDE00)}), kSmile);
+    EXPECT_EQ(FromCharCode({Number(0xE000)}), "\xEE\x80\x80");
+    EXPECT_EQ(FromCharCode({Number(0x7F)}), "\x7F");
+    EXPECT_EQ(FromCharCode({Number(65), Number(0), Number(66)}), "A");
+    EXPECT_EQ(FromCharCode({Number(65 + 65536), Text("66")}), "AB");  // ToUint16 wraps, reads texts
+    EXPECT_EQ(FromCharCode({Number(0xD83D), Number(65)}), "A");        // a high half before no low one is dropped
+    EXPECT_EQ(FromCharCode({Number(0xD83D)}), "\xED\xA0\xBD");
+    EXPECT_EQ(FromCharCode({}), "");
+    EXPECT_EQ(JS_ToUint16(jslib::Arg(0, nullptr, 0)), 0);
+    Value minus = Number(-1);
+    EXPECT_EQ(JS_ToUint16(&minus), 65535);
+}
+
+TEST_F(Strings, IndexOfAndLastIndexOf)
+{
+    EXPECT_EQ(NumOn("abc", "indexOf", {Text(""), Number(5)}), 3);
+    EXPECT_EQ(NumOn("abcabc", "indexOf", {Text("c"), Number(3)}), 5);
+    EXPECT_EQ(NumOn("abcabc", "indexOf", {Text("x")}), -1);
+    EXPECT_EQ(NumOn((std::string(kSmile) + "b").c_str(), "indexOf", {Text("b")}), 2);
+    EXPECT_EQ(NumOn("abcabc", "lastIndexOf", {Text("bc")}), 4);
+    EXPECT_EQ(NumOn("abcabc", "lastIndexOf", {Text("bc"), Number(3)}), 1);
+    EXPECT_EQ(NumOn("axxb", "lastIndexOf", {Text("ab")}), -1);  // both letters occur, but apart
+    EXPECT_EQ(NumOn("abc", "lastIndexOf", {Text("a"), Number(-1)}), -1);
+    EXPECT_EQ(NumOn("abc", "lastIndexOf", {Text("")}), 3);
+    EXPECT_EQ(NumOn("ab", "lastIndexOf", {Text("abc")}), -1);
+}
+
+TEST_F(Strings, SliceSubstringConcatAndCompare)
+{
+    EXPECT_EQ(On("hello", "slice", {Number(-2)}), "lo");
+    EXPECT_EQ(On("hello", "slice", {Number(1), Number(-1)}), "ell");
+    EXPECT_EQ(On("hello", "slice", {Number(3), Number(1)}), "");
+    EXPECT_EQ(On("hello", "substring", {Number(4), Number(1)}), On("hello", "substring", {Number(1), Number(4)}));
+    EXPECT_EQ(On("hello", "substring", {Number(1), Number(4)}), "ell");
+    EXPECT_EQ(On("hello", "substring", {Number(-3)}), "hello");
+    EXPECT_EQ(On("ab", "concat", {Text("c"), Number(4)}), "abc4");
+    EXPECT_EQ(NumOn("B", "localeCompare", {Text("a")}), -1);
+    EXPECT_EQ(NumOn("a", "localeCompare", {Text("B")}), 1);
+    EXPECT_EQ(NumOn("\xC3\xA9", "localeCompare", {Text("z")}), 1);  // unsigned bytes
+    EXPECT_EQ(NumOn("same", "localeCompare", {Text("same")}), 0);
+}
+
+TEST_F(Strings, CaseAndTrim)
+{
+    EXPECT_EQ(On("Hello \xC3\x89t\xC3\xA9", "toLowerCase"), "hello \xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(On("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", "toUpperCase"), "\xC3\x89T\xC3\x89 \xE2\x82\xAC");
+    EXPECT_EQ(On("abc", "toUpperCase"), "ABC");
+    EXPECT_EQ(On("", "trim"), "");
+    EXPECT_EQ(On("    ", "trim"), "");
+    EXPECT_EQ(On(" \t\xC2\xA0 x y \xE2\x80\xA8\n", "trim"), "x y");
+    EXPECT_EQ(On("\x0Bx", "trim"), "\x0Bx");
+    Value r = Call(Wrap("a"), "toLocaleUpperCase");
+    EXPECT_EQ(Thrown(), "ReferenceError: unimplemented function");
+    jslib::Release(&r);
+}
+
+TEST_F(Strings, StringObjectsAnswerIndexesWithoutStoringThem)
+{
+    QXObjectBase* s = Wrap("hi");
+    EXPECT_EQ(Num(Get(s, "length")), 2);
+    EXPECT_EQ(TakeStr(Get(s, "1")), "i");
+    Value past;
+    JS_GetOwnProperty(s, &past, "2");
+    EXPECT_EQ(Value_Kind(&past), KIND_UNDEFINED);
+    Value odd;
+    JS_GetOwnProperty(s, &odd, "01");
+    EXPECT_EQ(Value_Kind(&odd), KIND_UNSET);
+    EXPECT_EQ(QXObjectBase_FindVariable(s, "0"), nullptr);
+    EXPECT_FALSE(JS_CanPut(s, "0"));
+    QXObjectBase_AddVarReal(s, "extra", 1, PROP_ATTRIBUTES);
+    EXPECT_EQ(Names(s, PROP_ENUMERABLE), "0 1 extra");
+    EXPECT_EQ(TakeStr(Call(s, "toString")), "hi");
+    EXPECT_EQ(TakeStr(Call(s, "valueOf")), "hi");
+    EXPECT_EQ(TakeStr(Call(Wrap(kSmile), "charAt", {Number(0)})), "\xED\xA0\xBD");
+    EXPECT_EQ(Num(Get(Wrap(kSmile), "length")), 2);
+}
+
+TEST_F(Strings, ConstructorCallsAndPrototype)
+{
+    QXObjectBase* string = G("String");
+    Value r;
+    Value_SetUndefined(&r);
+    JS_CallFunction(g_GlobalObject, &r, string, 0, nullptr);
+    EXPECT_EQ(TakeStr(r), "");
+    Value u;
+    Value_SetUndefined(&u);
+    Value_SetUndefined(&r);
+    JS_CallFunction(g_GlobalObject, &r, string, 1, &u);
+    EXPECT_EQ(TakeStr(r), "undefined");
+    Value empty = Construct(string);
+    EXPECT_EQ(Num(Get(empty.obj, "length")), 0);
+    EXPECT_EQ(TakeStr(Call(empty.obj, "toString")), "");
+    EXPECT_EQ(Num(Get(string, "length")), 1);
+    EXPECT_EQ(Obj(JS_StringPrototype, "constructor"), string);
+    EXPECT_EQ(JS_StringPrototype->prototype, JS_ObjectPrototype);
+    EXPECT_EQ(Num(Get(JS_StringPrototype, "length")), 0);
+    Value_SetUndefined(&r);
+    JS_CallFunction(JS_StringPrototype, &r, Obj(JS_StringPrototype, "toString"), 0, nullptr);
+    EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+    // Primitive strings become String objects through ToObject.
+    Value text = Text("xyz");
+    Value wrapped;
+    Value_SetUndefined(&wrapped);
+    ASSERT_EQ(F_JS_ToObject(&wrapped, &text), 0);
+    EXPECT_EQ(wrapped.obj->prototype, JS_StringPrototype);
+    EXPECT_EQ(TakeStr(Get(wrapped.obj, "2")), "z");
+    Value_Free(&text);
+    const char* order[] = {"toString", "valueOf", "charAt", "charCodeAt", "concat", "indexOf", "lastIndexOf",
+                           "localeCompare", "slice", "substring", "toLowerCase", "toLocaleLowerCase",
+                           "toUpperCase", "toLocaleUpperCase", "trim"};
+    for (const char* name : order) {
+        Value f = Get(JS_StringPrototype, name);
+        EXPECT_TRUE(JS_IsCallable(&f)) << name;
+    }
 }
 
 }  // namespace
