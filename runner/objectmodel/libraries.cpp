@@ -32,6 +32,7 @@ void JS_SetupLibraries()
     JS_SetupBooleanLibrary();
     JS_SetupErrorLibrary();
     JS_SetupNumberLibrary();
+    JS_SetupDateLibrary();
     JS_SetupJSONLibrary();
 }
 
@@ -46,6 +47,7 @@ void JS_ClearLibraryGlobals()
     JS_StringPrototype = nullptr;
     JS_NumberConstructor = nullptr;
     JS_StringConstructor = nullptr;
+    JS_DatePrototype = nullptr;
     JS_JsonArrayToValue = nullptr;
     JS_ErrorPrototype = JS_EvalErrorPrototype = JS_RangeErrorPrototype = nullptr;
     JS_ReferenceErrorPrototype = JS_SyntaxErrorPrototype = JS_TypeErrorPrototype = JS_URIErrorPrototype = nullptr;

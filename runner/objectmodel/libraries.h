@@ -37,6 +37,16 @@ void JS_SetupBooleanLibrary();
 void JS_SetupErrorLibrary();
 void JS_SetupNumberLibrary();
 void JS_SetupJSONLibrary();
+extern QXObjectBase* JS_DatePrototype;
+void JS_SetupDateLibrary();
+// result becomes a new Date object holding the time value.
+void JS_NewDateObject(Value* result, double time);
+void JS_Date_Call(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void JS_Date_Construct(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void JS_Date_Now(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void JS_Date_UTC(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void JS_Date_Parse(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void JS_Date_ToISOString(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 void JS_JSON_Parse(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 // Forgets the libraries' objects (the collector frees them).
 void JS_ClearLibraryGlobals();

@@ -1292,4 +1292,98 @@ TEST_F(Strings, ConstructorCallsAndPrototype)
     }
 }
 
+
+// ---- Date ----
+
+class Dates : public Libraries {
+protected:
+    double Time(QXObjectBase* date) { return Num(Get(date, "[[PrimitiveValue]]")); }
+    QXObjectBase* New(std::vector<Value> args) { return Construct(G("Date"), std::move(args)).obj; }
+    double Static(const char* name, std::vector<Value> args = {})
+    {
+        Value r;
+        Value_SetUndefined(&r);
+        JS_CallFunction(G("Date"), &r, Obj(G("Date"), name), int(args.size()), args.data());
+        for (Value& a : args) jslib::Release(&a);
+        return Num(r);
+    }
+    std::string Iso(double t) { return TakeStr(Call(New({Number(t)}), "toISOString")); }
+};
+
+TEST_F(Dates, ConstructorTakesUtcFieldsAndTwoDigitYears)
+{
+    EXPECT_EQ(Time(New({Number(2014), Number(0), Number(31)})), 1391126400000.0);
+    EXPECT_EQ(Iso(Time(New({Number(99), Number(0)}))), "1999-01-01T00:00:00.000Z");
+    EXPECT_EQ(Iso(Time(New({Number(100), Number(0)}))), "0100-01-01T00:00:00.000Z");
+    EXPECT_EQ(Time(New({Number(2000), Number(1), Number(29), Number(12), Number(30), Number(15), Number(250)})),
+              951827415250.0);
+    EXPECT_EQ(Time(New({Number(kNaN)})), 0);
+    EXPECT_EQ(Time(New({Text("x")})), 0);
+    EXPECT_EQ(Time(New({Text("2014-05")})), 1398902400000.0);
+    const double now = Time(New({}));
+    EXPECT_EQ(std::fmod(now, 1000), 0);
+    EXPECT_GT(now, 1.6e12);
+    QXObjectBase* d = New({Number(5)});
+    EXPECT_EQ(d->prototype, JS_DatePrototype);
+    EXPECT_STREQ(d->class_name, "Date");
+}
+
+TEST_F(Dates, IsoTextAndItsErrors)
+{
+    EXPECT_EQ(Iso(0), "1970-01-01T00:00:00.000Z");
+    EXPECT_EQ(Iso(86400000 + 1), "1970-01-02T00:00:00.001Z");
+    EXPECT_EQ(Iso(1391126400000.0 + 3723004), "2014-01-31T01:02:03.004Z");
+    Value r = Call(New({Number(kNaN)}), "toISOString");  // NaN reads as 0
+    EXPECT_EQ(TakeStr(r), "1970-01-01T00:00:00.000Z");
+    for (double bad : {kNaN, kInf, 9e15, 1e300}) {
+        QXObjectBase* d = New({Number(0)});
+        QXObjectBase_AddVarReal(d, "[[PrimitiveValue]]", bad, 0);
+        Value x = Call(d, "toISOString");
+        EXPECT_EQ(Thrown(), "RangeError: NoMessage") << bad;
+        jslib::Release(&x);
+    }
+    Value plain;
+    JS_NewObject(&plain);
+    Value x;
+    Value_SetUndefined(&x);
+    JS_Date_ToISOString(&x, reinterpret_cast<CInstance*>(plain.obj), nullptr, 0, nullptr);
+    EXPECT_EQ(Thrown(), "RangeError: NoMessage");
+}
+
+TEST_F(Dates, ParseReadsTheIsoFormUpToTheFirstMismatch)
+{
+    struct Case {
+        const char* text;
+        double time;
+    } cases[] = {
+        {"2014-05-06T07:08:09.010Z", 1399360089010.0},
+        {"2014-05-06T07:08:09.010+01:00", 1399360089010.0 - 3600000},
+        {"2014-05-06T07:08:09.010-00:30", 1399360089010.0 + 1800000},
+        {"2014-05", 1398902400000.0},
+        {"2014-05-0x", 1398902400000.0},
+        {"garbage", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Static("parse", {Text(c.text)}), c.time) << c.text;
+}
+
+TEST_F(Dates, UtcNowAndTheUnimplementedMethods)
+{
+    EXPECT_EQ(Static("UTC"), -2208988800000.0);
+    EXPECT_EQ(Static("UTC", {Number(2000), Number(0)}), 946684800000.0);
+    EXPECT_TRUE(std::isnan(Static("UTC", {Number(1e9)})));  // past the time range
+    EXPECT_EQ(std::fmod(Static("now"), 1000), 0);
+    for (const char* name : {"getTime", "valueOf", "toString", "setFullYear", "toJSON"}) {
+        Value r = Call(New({Number(0)}), name);
+        EXPECT_EQ(Thrown(), "ReferenceError: unimplemented function") << name;
+        jslib::Release(&r);
+    }
+    Value r;
+    Value_SetUndefined(&r);
+    JS_CallFunction(g_GlobalObject, &r, G("Date"), 0, nullptr);
+    EXPECT_EQ(Thrown(), "ReferenceError: unimplemented function");
+    EXPECT_EQ(Num(Get(G("Date"), "length")), 7);
+    EXPECT_EQ(Obj(JS_DatePrototype, "constructor"), G("Date"));
+}
+
 }  // namespace
