@@ -14,6 +14,7 @@
 #include "runner/library/constants.h"
 #include "runner/objectmodel/errors.h"
 #include "runner/objectmodel/library_util.h"
+#include "runner/objectmodel/regexp.h"
 
 using namespace jslib;
 
@@ -33,6 +34,7 @@ void JS_SetupLibraries()
     JS_SetupErrorLibrary();
     JS_SetupNumberLibrary();
     JS_SetupDateLibrary();
+    JS_SetupRegExpLibrary();
     JS_SetupJSONLibrary();
 }
 
@@ -48,6 +50,7 @@ void JS_ClearLibraryGlobals()
     JS_NumberConstructor = nullptr;
     JS_StringConstructor = nullptr;
     JS_DatePrototype = nullptr;
+    JS_RegExpPrototype = nullptr;
     JS_JsonArrayToValue = nullptr;
     JS_ErrorPrototype = JS_EvalErrorPrototype = JS_RangeErrorPrototype = nullptr;
     JS_ReferenceErrorPrototype = JS_SyntaxErrorPrototype = JS_TypeErrorPrototype = JS_URIErrorPrototype = nullptr;

@@ -18,6 +18,7 @@
 #include "runner/objectmodel/for_in.h"
 #include "runner/objectmodel/libraries.h"
 #include "runner/objectmodel/library_util.h"
+#include "runner/objectmodel/regexp.h"
 
 namespace {
 
@@ -1384,6 +1385,143 @@ TEST_F(Dates, UtcNowAndTheUnimplementedMethods)
     EXPECT_EQ(Thrown(), "ReferenceError: unimplemented function");
     EXPECT_EQ(Num(Get(G("Date"), "length")), 7);
     EXPECT_EQ(Obj(JS_DatePrototype, "constructor"), G("Date"));
+}
+
+
+// ---- RegExp ----
+
+class RegExps : public Libraries {
+protected:
+    QXObjectBase* Re(const char* pattern, const char* flags = nullptr)
+    {
+        std::vector<Value> args = {Text(pattern)};
+        if (flags) args.push_back(Text(flags));
+        return Construct(G("RegExp"), std::move(args)).obj;
+    }
+    std::string Flags(QXObjectBase* re)
+    {
+        std::string f;
+        for (const char* name : {"global", "ignoreCase", "multiline"}) f += Num(Get(re, name)) != 0 ? "1" : "0";
+        return f;
+    }
+};
+
+TEST_F(RegExps, FlagsAndConstruction)
+{
+    struct Case {
+        const char* flags;
+        const char* set;
+        const char* thrown;
+    } cases[] = {
+        {"gim", "111", ""},
+        {"", "000", ""},
+        {"m", "001", ""},
+        {"gg", "100", "SyntaxError: malformed flags in RegExp"},
+        {"x", "000", "SyntaxError: malformed flags in RegExp"},
+    };
+    for (const Case& c : cases) {
+        QXObjectBase* re = Re("a", c.flags);
+        EXPECT_EQ(Thrown(), c.thrown) << c.flags;
+        ASSERT_NE(re, nullptr);
+        EXPECT_EQ(Flags(re), c.set) << c.flags;
+        EXPECT_EQ(Num(Get(re, "lastIndex")), 0);
+    }
+    QXObjectBase* original = Re("a+", "mi");
+    EXPECT_EQ(TakeStr(Call(original, "toString")), "/a+/im");
+    Value copy = Construct(G("RegExp"), {Object(original)});
+    EXPECT_EQ(TakeStr(Get(copy.obj, "source")), "a+");
+    EXPECT_EQ(Flags(copy.obj), "011");
+    Value refused = Construct(G("RegExp"), {Object(original), Text("g")});
+    EXPECT_EQ(Thrown(), "TypeError: flags is not undefined at RegExp construction");
+    jslib::Release(&refused);
+    Value r;
+    Value_SetUndefined(&r);
+    Value a = Text("a");
+    JS_CallFunction(g_GlobalObject, &r, G("RegExp"), 1, &a);
+    Value_Free(&a);
+    ASSERT_TRUE(jslib::IsObject(&r));
+    EXPECT_STREQ(r.obj->class_name, "RegExp");
+    EXPECT_EQ(r.obj->prototype, JS_RegExpPrototype);
+    Value bad = Construct(G("RegExp"), {Text("(a")});
+    const std::string thrown = Thrown();
+    EXPECT_EQ(thrown.rfind("SyntaxError: ", 0), 0u) << thrown;
+    EXPECT_NE(thrown.find("parenthes"), std::string::npos) << thrown;
+    jslib::Release(&bad);
+}
+
+TEST_F(RegExps, TestHonoursLastIndexOnlyWhenGlobal)
+{
+    EXPECT_EQ(Num(Call(Re("b"), "test", {Text("abc")})), 1);
+    EXPECT_EQ(Num(Call(Re("B"), "test", {Text("abc")})), 0);
+    EXPECT_EQ(Num(Call(Re("B", "i"), "test", {Text("abc")})), 1);
+    EXPECT_EQ(Num(Call(Re("^c"), "test", {Text("ab\nc")})), 0);
+    EXPECT_EQ(Num(Call(Re("^c", "m"), "test", {Text("ab\nc")})), 1);
+    QXObjectBase* g = Re("b", "g");
+    Value five = Number(5);
+    JS_Put(g, &five, "lastIndex", false);
+    EXPECT_EQ(Num(Call(g, "test", {Text("abc")})), 0);
+    EXPECT_EQ(Num(Get(g, "lastIndex")), 5);  // test leaves it alone
+    QXObjectBase* plain = Re("b");
+    JS_Put(plain, &five, "lastIndex", false);
+    EXPECT_EQ(Num(Call(plain, "test", {Text("abc")})), 1);
+    Value object;
+    JS_NewObject(&object);
+    Value x;
+    Value_SetUndefined(&x);
+    JS_RegExp_Test(&x, reinterpret_cast<CInstance*>(object.obj), nullptr, 0, nullptr);
+    EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+}
+
+TEST_F(RegExps, ExecGivesGroupsIndexInputAndByteOffsets)
+{
+    QXObjectBase* re = Re("(a)(x)?");
+    Value m = Call(re, "exec", {Text("za")});
+    ASSERT_TRUE(jslib::IsObject(&m));
+    EXPECT_EQ(Num(Get(m.obj, "length")), 3);
+    EXPECT_EQ(TakeStr(Get(m.obj, "0")), "a");
+    EXPECT_EQ(TakeStr(Get(m.obj, "1")), "a");
+    Value third;
+    JS_GetOwnProperty(m.obj, &third, "2");
+    EXPECT_EQ(Value_Kind(&third), KIND_UNDEFINED);
+    EXPECT_EQ(Num(Get(m.obj, "index")), 1);
+    EXPECT_EQ(TakeStr(Get(m.obj, "input")), "za");
+    EXPECT_EQ(Num(Get(re, "lastIndex")), 2);
+
+    Value none = Call(re, "exec", {Text("zzz")});
+    EXPECT_EQ(Value_Kind(&none), KIND_NULL);
+    EXPECT_EQ(Num(Get(re, "lastIndex")), 0);
+
+    QXObjectBase* b = Re("b", "g");
+    Value first = Call(b, "exec", {Text("\xC3\xA9" "bb")});  // a two-byte letter before the match
+    EXPECT_EQ(Num(Get(first.obj, "index")), 2);
+    EXPECT_EQ(Num(Get(b, "lastIndex")), 3);
+    Value second = Call(b, "exec", {Text("\xC3\xA9" "bb")});
+    EXPECT_EQ(Num(Get(second.obj, "index")), 3);
+    Value third2 = Call(b, "exec", {Text("\xC3\xA9" "bb")});
+    EXPECT_EQ(Value_Kind(&third2), KIND_NULL);
+    EXPECT_EQ(Num(Get(b, "lastIndex")), 0);
+
+    // More than 32 groups are all reported.
+    std::string many;
+    for (int i = 0; i < 40; ++i) many += "(.)";
+    std::string subject(40, 'q');
+    subject[39] = 'z';
+    Value big = Call(Re(many.c_str()), "exec", {Text(subject.c_str())});
+    ASSERT_TRUE(jslib::IsObject(&big));
+    EXPECT_EQ(Num(Get(big.obj, "length")), 41);
+    EXPECT_EQ(TakeStr(Get(big.obj, "40")), "z");
+}
+
+TEST_F(RegExps, ARunawayPatternEndsAsAFailedSearch)
+{
+    QXObjectBase* re = Re("(a+)+$");
+    std::string subject(40, 'a');
+    subject += "b";
+    Value r = Call(re, "test", {Text(subject.c_str())});
+    EXPECT_EQ(Value_Kind(&r), KIND_BOOL);
+    EXPECT_EQ(Num(r), 0);
+    Value e = Call(re, "exec", {Text(subject.c_str())});
+    EXPECT_EQ(Value_Kind(&e), KIND_NULL);
 }
 
 }  // namespace
