@@ -32,6 +32,11 @@ void JS_String_GetOwnProperty(QXObjectBase* object, Value* out, const char* name
 // The UTF-16 length of a String object's text; -1 for any other object.
 int32_t JS_StringUnitCount(QXObjectBase* object);
 double JS_ToUint16(const Value* value);
+// The String methods that take patterns.
+void String_Match(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void String_Replace(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void String_Search(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void String_Split(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 void JS_SetupMathLibrary();
 void JS_SetupBooleanLibrary();
 void JS_SetupErrorLibrary();

@@ -19,7 +19,7 @@ void JS_RegExp_ToString(Value* result, CInstance* self, CInstance* other, int ar
 // start: the match's group count (at least 1), -1 for no match, -2 after a
 // matching error (written to the debug console, with "unknown" spelled right
 // when searchSpelling).
-int JS_RegExp_Match(QXObjectBase* regexp, const char* subject, size_t length, size_t start, bool searchSpelling);
+int JS_RegExp_Run(QXObjectBase* regexp, const char* subject, size_t length, size_t start, bool searchSpelling);
 // The byte offsets of the last match: start and end per group.
 const size_t* JS_RegExp_Offsets(QXObjectBase* regexp);
 int32_t JS_RegExp_GroupCount(QXObjectBase* regexp);

@@ -62,7 +62,7 @@ void JS_FreeRegex(void* regex, void* matchData)
     pcre2_code_free(static_cast<pcre2_code*>(regex));
 }
 
-int JS_RegExp_Match(QXObjectBase* regexp, const char* subject, size_t length, size_t start, bool searchSpelling)
+int JS_RegExp_Run(QXObjectBase* regexp, const char* subject, size_t length, size_t start, bool searchSpelling)
 {
     auto* code = static_cast<pcre2_code*>(regexp->regex);
     auto* data = static_cast<pcre2_match_data*>(regexp->regex_study);
@@ -195,7 +195,7 @@ void JS_RegExp_Test(Value* result, CInstance* self, CInstance*, int argc, Value*
     int64_t start;
     if (!SubjectAndStart(self, argc, args, &s, &start)) return;
     const bool inside = start >= 0 && size_t(start) <= s.size();
-    SetBoolean(result, inside && JS_RegExp_Match(Self(self), s.data(), s.size(), size_t(start), false) >= 0);
+    SetBoolean(result, inside && JS_RegExp_Run(Self(self), s.data(), s.size(), size_t(start), false) >= 0);
 }
 
 void JS_RegExp_Exec(Value* result, CInstance* self, CInstance*, int argc, Value* args)
@@ -204,7 +204,7 @@ void JS_RegExp_Exec(Value* result, CInstance* self, CInstance*, int argc, Value*
     int64_t start;
     if (!SubjectAndStart(self, argc, args, &s, &start)) return;
     QXObjectBase* o = Self(self);
-    const int rc = start >= 0 && size_t(start) <= s.size() ? JS_RegExp_Match(o, s.data(), s.size(), size_t(start), false)
+    const int rc = start >= 0 && size_t(start) <= s.size() ? JS_RegExp_Run(o, s.data(), s.size(), size_t(start), false)
                                                            : -1;
     if (rc < 0) {
         const Value zero = NumberValue(0);

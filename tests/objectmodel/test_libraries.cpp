@@ -1285,7 +1285,7 @@ TEST_F(Strings, ConstructorCallsAndPrototype)
     EXPECT_EQ(TakeStr(Get(wrapped.obj, "2")), "z");
     Value_Free(&text);
     const char* order[] = {"toString", "valueOf", "charAt", "charCodeAt", "concat", "indexOf", "lastIndexOf",
-                           "localeCompare", "slice", "substring", "toLowerCase", "toLocaleLowerCase",
+                           "localeCompare", "match", "replace", "search", "slice", "split", "substring", "toLowerCase", "toLocaleLowerCase",
                            "toUpperCase", "toLocaleUpperCase", "trim"};
     for (const char* name : order) {
         Value f = Get(JS_StringPrototype, name);
@@ -1522,6 +1522,128 @@ TEST_F(RegExps, ARunawayPatternEndsAsAFailedSearch)
     EXPECT_EQ(Num(r), 0);
     Value e = Call(re, "exec", {Text(subject.c_str())});
     EXPECT_EQ(Value_Kind(&e), KIND_NULL);
+}
+
+
+// ---- String methods with patterns ----
+
+class StringPatterns : public Strings {
+protected:
+    Value Re(const char* pattern, const char* flags = "")
+    {
+        return Construct(G("RegExp"), {Text(pattern), Text(flags)});
+    }
+    std::string Replace(const char* text, Value search, Value with) { return On(text, "replace", {search, with}); }
+    std::string Pieces(Value array)
+    {
+        std::string out;
+        const uint32_t n = uint32_t(Num(Get(array.obj, "length")));
+        for (uint32_t i = 0; i < n; ++i) out += (i ? "|" : "") + TakeStr(Get(array.obj, std::to_string(i).c_str()));
+        return std::to_string(n) + "[" + out + "]";
+    }
+};
+
+// Answers "<" + its arguments joined with "," + ">".
+void JoinArguments(Value* result, CInstance*, CInstance*, int argc, Value* args)
+{
+    std::string out = "<";
+    for (int i = 0; i < argc; ++i) {
+        Value t;
+        Value_SetUndefined(&t);
+        JS_ToString(&t, &args[i]);
+        out += (i ? "," : "") + std::string(Value_StringText(&t));
+        Value_Free(&t);
+    }
+    jslib::SetText(result, (out + ">").c_str());
+}
+
+TEST_F(StringPatterns, ReplaceWithPlainTexts)
+{
+    EXPECT_EQ(Replace("a-b-c", Text("-"), Text("+")), "a+b-c");
+    EXPECT_EQ(Replace("abc", Text("b"), Text("[$&$&]")), "a[bb]c");
+    EXPECT_EQ(Replace("abc", Text("b"), Text("$1$$$`$'$")), "a$1$ac$c");
+    EXPECT_EQ(Replace("abc", Text("x"), Text("y")), "abc");
+    Value f = Object(JS_NewBuiltinFunction(JoinArguments, 0, false));
+    EXPECT_EQ(Replace("\xC3\xA9" "bc", Text("b"), f), "\xC3\xA9<b,2,\xC3\xA9" "bc>c");
+}
+
+TEST_F(StringPatterns, ReplaceWithRegExps)
+{
+    EXPECT_EQ(Replace("aXbX", Re("x", "gi"), Text("-")), "a-b-");
+    EXPECT_EQ(Replace("aXbX", Re("X"), Text("-")), "a-bX");
+    EXPECT_EQ(Replace("abc", Re("z", "g"), Text("-")), "abc");
+    EXPECT_EQ(Replace("abc", Re("z"), Text("-")), "abc");
+    EXPECT_EQ(Replace("abc", Re("", "g"), Text("-")), "-a-b-c-");
+    EXPECT_EQ(Replace("john smith", Re("(\\w+) (\\w+)"), Text("$2, $1 [$0] $3")), "smith, john [john smith] ");
+
+    std::string twelve, subject;
+    for (char c = 'a'; c < 'a' + 12; ++c) {
+        twelve += "(.)";
+        subject += c;
+    }
+    EXPECT_EQ(Replace(subject.c_str(), Re(twelve.c_str()), Text("$12")), "l");
+    EXPECT_EQ(Replace("abc", Re("(a)(b)(c)"), Text("$12")), "a2");
+
+    std::string many(150, 'a');
+    const std::string replaced = Replace(many.c_str(), Re("a", "g"), Text("b"));
+    EXPECT_EQ(replaced, std::string(100, 'b') + std::string(50, 'a'));
+
+    Value f = Object(JS_NewBuiltinFunction(JoinArguments, 0, false));
+    EXPECT_EQ(Replace("x=1, y=22", Re("(\\w)=(\\d+)", "g"), f), "<x=1,x,1,0,x=1, y=22>, <y=22,y,22,5,x=1, y=22>");
+}
+
+TEST_F(StringPatterns, SearchAndMatch)
+{
+    Value re = Re("b", "g");
+    EXPECT_EQ(NumOn("\xC3\xA9" "ab", "search", {re}), 3);
+    EXPECT_EQ(Num(Get(re.obj, "lastIndex")), 0);
+    EXPECT_EQ(NumOn("abc", "search", {Text("z")}), -1);
+    EXPECT_EQ(NumOn("abc", "search", {Text("c")}), 2);
+
+    Value all = Call(Wrap("a1b22c333"), "match", {Re("\\d+", "g")});
+    EXPECT_EQ(Pieces(all), "3[1|22|333]");
+    Value none = Call(Wrap("abc"), "match", {Re("\\d", "g")});
+    EXPECT_EQ(Value_Kind(&none), KIND_NULL);
+    Value empties = Call(Wrap("ab"), "match", {Re("x*", "g")});
+    EXPECT_EQ(Num(Get(empties.obj, "length")), 3);
+    Value one = Call(Wrap("za"), "match", {Re("(a)")});
+    EXPECT_EQ(Pieces(one), "2[a|a]");
+    EXPECT_EQ(Num(Get(one.obj, "index")), 1);
+    Value bad = Call(Wrap("abc"), "search", {Text("(")});
+    EXPECT_EQ(Thrown().rfind("SyntaxError: ", 0), 0u);
+    jslib::Release(&bad);
+}
+
+TEST_F(StringPatterns, Split)
+{
+    struct Case {
+        const char* text;
+        std::vector<Value> args;
+        const char* pieces;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a,b,c", {Text(","), Number(2)}, "2[a|b]"});
+    cases.push_back({"a,b,c", {Text(",")}, "3[a|b|c]"});
+    cases.push_back({"a,b,c", {}, "1[a,b,c]"});
+    cases.push_back({"", {Text(",")}, "1[]"});
+    cases.push_back({"", {Text("")}, "0[]"});
+    cases.push_back({"abc", {Text("")}, "3[a|b|c]"});
+    cases.push_back({"a,b", {Text(","), Number(0)}, "0[]"});
+    cases.push_back({"a,,b,", {Text(",")}, "4[a||b|]"});
+    cases.push_back({"a1b2c", {Re("(\\d)")}, "5[a|1|b|2|c]"});
+    cases.push_back({"a1b2c", {Re("\\d")}, "3[a|b|c]"});
+    cases.push_back({"a1b2c", {Re("(\\d)"), Number(2)}, "2[a|1]"});
+    cases.push_back({"ab", {Re("x*")}, "2[a|b]"});
+    cases.push_back({"ab", {Re("$")}, "1[ab]"});
+    cases.push_back({"", {Re("x")}, "1[]"});
+    for (Case& c : cases) {
+        Value r = Call(Wrap(c.text), "split", c.args);
+        EXPECT_EQ(Pieces(r), c.pieces) << c.text;
+    }
+    Value empty = Call(Wrap(""), "split", {Re("x")});
+    EXPECT_EQ(Num(Get(empty.obj, "length")), 1);
+    Value emptyMatch = Call(Wrap(""), "split", {Re("x*")});
+    EXPECT_EQ(Num(Get(emptyMatch.obj, "length")), 0);
 }
 
 }  // namespace
