@@ -1,7 +1,8 @@
-// Property reads and writes, function calls, array element reads and stores
-// and JSON.parse of a 100 KB text in the object model, per operation; all but
-// the parse also as a ratio to a plain variable read by slot timed in the
-// same run ("x_slot_read").
+// Property reads and writes, function calls, array element reads, stores and
+// pushes, charAt and indexOf on a 10,000-unit text, RegExp exec and JSON.parse
+// of a 100 KB text in the object model, per operation; all but the parse and
+// exec also as a ratio to a plain variable read by slot timed in the same run
+// ("x_slot_read").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "runner/object/objectbase.h"
 #include "runner/objectmodel/libraries.h"
 #include "runner/objectmodel/object_model.h"
+#include "runner/objectmodel/regexp.h"
 #include "tests/code/vm_assembler.h"
 
 namespace {
@@ -226,17 +228,14 @@ void BM_ArrayElementStore(benchmark::State& state)
 }
 BENCHMARK(BM_ArrayElementStore);
 
-// Per parse of the whole 100 KB text; what a parse made is released untimed.
-void BM_JsonParse100KB(benchmark::State& state)
+// Runs op per iteration and releases, untimed, every object it made.
+template <class Op>
+void MeasureMaking(benchmark::State& state, Op op)
 {
-    TheArrays();
     std::vector<bool> before(size_t(g_ObjectSlotTable.capacity), false);
     for (int32_t s = 0; s < g_ObjectSlotTable.capacity; ++s) before[size_t(s)] = g_ObjectSlotTable.entries[s] != nullptr;
     for (auto _ : state) {
-        Value out;
-        Value_SetUndefined(&out);
-        JS_JSON_Parse(&out, nullptr, nullptr, 1, &TheArrays().json);
-        benchmark::DoNotOptimize(out);
+        op();
         state.PauseTiming();
         for (int32_t s = 0; s < g_ObjectSlotTable.capacity; ++s) {
             QXObjectBase* o = g_ObjectSlotTable.entries[s];
@@ -246,6 +245,127 @@ void BM_JsonParse100KB(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+// Per parse of the whole 100 KB text.
+void BM_JsonParse100KB(benchmark::State& state)
+{
+    TheArrays();
+    MeasureMaking(state, [] {
+        Value out;
+        Value_SetUndefined(&out);
+        JS_JSON_Parse(&out, nullptr, nullptr, 1, &TheArrays().json);
+        benchmark::DoNotOptimize(out);
+    });
+}
 BENCHMARK(BM_JsonParse100KB);
+
+// The libraries built once, with a String object of 10,000 units and a RegExp.
+struct Library {
+    Value text, needle, subject, regexp, array;
+    QXObjectBase* charAt;
+    QXObjectBase* indexOf;
+    QXObjectBase* push;
+    Library()
+    {
+        TheArrays();
+        if (!g_GlobalObject) g_GlobalObject = QXObjectBase_Allocate(8, KIND_UNSET, false);
+        JS_SetupLibraries();
+        std::string s;
+        while (s.size() < 9990) s += "abcdefghij";
+        s += "klmnopqrst";
+        Value plain = Text(s.c_str());
+        Value_SetUndefined(&text);
+        JS_String_Construct(&text, nullptr, nullptr, 1, &plain);
+        Value_Free(&plain);
+        needle = Text("klm");
+        subject = Text("order 12345-abc placed");
+        Value pattern = Text("(\\d+)-(\\w+)");
+        Value_SetUndefined(&regexp);
+        JS_RegExp_Construct(&regexp, nullptr, nullptr, 1, &pattern);
+        Value_Free(&pattern);
+        Value_SetUndefined(&array);
+        JS_CreateArrayObject(&array, 0);
+        charAt = Method(JS_StringPrototype, "charAt");
+        indexOf = Method(JS_StringPrototype, "indexOf");
+        push = Method(JS_ArrayPrototype, "push");
+    }
+    static Value Text(const char* t)
+    {
+        Value v;
+        Value_SetUndefined(&v);
+        Value_SetString(&v, t);
+        return v;
+    }
+    static QXObjectBase* Method(QXObjectBase* prototype, const char* name)
+    {
+        Value f;
+        JS_Get(prototype, &f, name);
+        return f.obj;
+    }
+};
+
+Library& TheLibrary()
+{
+    static Library l;
+    return l;
+}
+
+void BM_StringCharAt(benchmark::State& state)
+{
+    Library& l = TheLibrary();
+    uint32_t i = 0;
+    Measure(state, [&] {
+        Value at = Number(i++ % 10000);
+        Value out;
+        Value_SetUndefined(&out);
+        JS_CallFunction(l.text.obj, &out, l.charAt, 1, &at);
+        benchmark::DoNotOptimize(out);
+        Value_Free(&out);
+    });
+}
+BENCHMARK(BM_StringCharAt);
+
+void BM_StringIndexOf(benchmark::State& state)
+{
+    Library& l = TheLibrary();
+    Measure(state, [&] {
+        Value out;
+        Value_SetUndefined(&out);
+        JS_CallFunction(l.text.obj, &out, l.indexOf, 1, &l.needle);
+        benchmark::DoNotOptimize(out);
+    });
+}
+BENCHMARK(BM_StringIndexOf);
+
+// Emptied every 10,000 pushes so that the store stays the same size.
+void BM_ArrayPush(benchmark::State& state)
+{
+    Library& l = TheLibrary();
+    uint32_t i = 0;
+    Measure(state, [&] {
+        Value v = Number(i);
+        Value out;
+        Value_SetUndefined(&out);
+        JS_CallFunction(l.array.obj, &out, l.push, 1, &v);
+        if (++i % 10000 == 0) {
+            Value zero = Number(0);
+            JS_Put(l.array.obj, &zero, "length", false);
+        }
+    });
+}
+BENCHMARK(BM_ArrayPush);
+
+// Per exec with a match: the result array is made each time.
+void BM_RegExpExec(benchmark::State& state)
+{
+    Library& l = TheLibrary();
+    MeasureMaking(state, [&] {
+        Value out;
+        Value_SetUndefined(&out);
+        JS_RegExp_Exec(&out, reinterpret_cast<CInstance*>(l.regexp.obj), nullptr, 1, &l.subject);
+        benchmark::DoNotOptimize(out);
+    });
+}
+BENCHMARK(BM_RegExpExec);
 
 }  // namespace

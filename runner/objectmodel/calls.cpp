@@ -205,9 +205,6 @@ int JS_HasInstance(QXObjectBase* function, const Value* value)
 
 uint32_t* Object_VisitMark(QXObjectBase* object) { return object ? &object->visit_mark : nullptr; }
 
-// Regular-expression objects keep no compiled data until they exist.
-void JS_FreeRegex(void*, void*) {}
-
 // ---- arguments objects ----
 
 namespace {

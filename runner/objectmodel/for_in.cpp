@@ -6,6 +6,7 @@
 #include "runner/code/error_hooks.h"
 #include "runner/code/variables.h"
 #include "runner/object/objectbase.h"
+#include "runner/objectmodel/libraries.h"
 #include "runner/objectmodel/object_model.h"
 
 namespace {
@@ -44,12 +45,26 @@ bool SameView(QXObjectBase* receiver, QXObjectBase* level, const char* name)
 ForInIterator::ForInIterator(QXObjectBase* o, uint32_t m)
     : object(o), state(o && (o->variables || ElementStore(o)) ? 0 : 2), mask(m)
 {
+    if (JS_StringUnitCount(o) > 0) state = 3;
 }
 
 ForInIterator::~ForInIterator() { delete child; }
 
 bool JS_ForInEntry(ForInIterator* it, Value* name, Value* prop)
 {
+    if (it->state == 3) {
+        // A String object's indexes come first; they are no stored properties.
+        if (it->index < JS_StringUnitCount(it->object)) {
+            char digits[16];
+            std::snprintf(digits, sizeof digits, "%d", it->index++);
+            Value_InitString(name, digits);
+            Value_SetUndefined(prop);
+            prop->flags = PROP_ENUMERABLE;
+            return true;
+        }
+        it->index = 0;
+        it->state = it->object->variables || ElementStore(it->object) ? 0 : 2;
+    }
     if (it->state == 0) {
         int32_t key = 0;
         Value** cell = it->object->variables ? RobinHoodMap_Next(it->object->variables, &it->index, &key) : nullptr;

@@ -15,7 +15,7 @@ struct ForInIterator {
     ForInIterator& operator=(const ForInIterator&) = delete;
 
     QXObjectBase* object;
-    int32_t state;  // 0 the property map, 1 the element store, 2 done
+    int32_t state;  // 3 a String object's indexes, 0 the property map, 1 the element store, 2 done
     int32_t index = 0;
     uint32_t mask;  // attribute bits a listed property shares; 0 lists all
     uint8_t walkPrototypes = 0;

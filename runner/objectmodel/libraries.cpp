@@ -14,6 +14,7 @@
 #include "runner/library/constants.h"
 #include "runner/objectmodel/errors.h"
 #include "runner/objectmodel/library_util.h"
+#include "runner/objectmodel/regexp.h"
 
 using namespace jslib;
 
@@ -27,10 +28,13 @@ void JS_SetupLibraries()
     JS_SetupGlobalObject();
     JS_SetupObjectLibrary();
     JS_SetupArrayLibrary();
+    JS_SetupStringLibrary();
     JS_SetupMathLibrary();
     JS_SetupBooleanLibrary();
     JS_SetupErrorLibrary();
     JS_SetupNumberLibrary();
+    JS_SetupDateLibrary();
+    JS_SetupRegExpLibrary();
     JS_SetupJSONLibrary();
 }
 
@@ -44,6 +48,9 @@ void JS_ClearLibraryGlobals()
     JS_NumberPrototype = nullptr;
     JS_StringPrototype = nullptr;
     JS_NumberConstructor = nullptr;
+    JS_StringConstructor = nullptr;
+    JS_DatePrototype = nullptr;
+    JS_RegExpPrototype = nullptr;
     JS_JsonArrayToValue = nullptr;
     JS_ErrorPrototype = JS_EvalErrorPrototype = JS_RangeErrorPrototype = nullptr;
     JS_ReferenceErrorPrototype = JS_SyntaxErrorPrototype = JS_TypeErrorPrototype = JS_URIErrorPrototype = nullptr;

@@ -23,11 +23,35 @@ void JS_SetupObjectLibrary();
 void JS_SetupArrayLibrary();
 // The Array prototype's methods.
 void JS_AddArrayMethods(QXObjectBase* prototype);
+void JS_SetupStringLibrary();
+void JS_String_Call(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+// new String; also wraps a string as an object.
+void JS_String_Construct(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+// String objects answer index names with their one-unit strings.
+void JS_String_GetOwnProperty(QXObjectBase* object, Value* out, const char* name);
+// The UTF-16 length of a String object's text; -1 for any other object.
+int32_t JS_StringUnitCount(QXObjectBase* object);
+double JS_ToUint16(const Value* value);
+// The String methods that take patterns.
+void String_Match(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void String_Replace(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void String_Search(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void String_Split(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 void JS_SetupMathLibrary();
 void JS_SetupBooleanLibrary();
 void JS_SetupErrorLibrary();
 void JS_SetupNumberLibrary();
 void JS_SetupJSONLibrary();
+extern QXObjectBase* JS_DatePrototype;
+void JS_SetupDateLibrary();
+// result becomes a new Date object holding the time value.
+void JS_NewDateObject(Value* result, double time);
+void JS_Date_Call(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void JS_Date_Construct(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void JS_Date_Now(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void JS_Date_UTC(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void JS_Date_Parse(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
+void JS_Date_ToISOString(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 void JS_JSON_Parse(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 // Forgets the libraries' objects (the collector frees them).
 void JS_ClearLibraryGlobals();

@@ -64,8 +64,7 @@ int32_t C_UTF16String_IndexOf(const C_UTF16String* text, const C_UTF16String* ne
     return -1;
 }
 
-namespace {
-char* PutUtf8(char* out, uint32_t c)
+char* JS_PutUtf8(char* out, uint32_t c)
 {
     if (c < 0x80) {
         *out++ = char(c);
@@ -85,6 +84,7 @@ char* PutUtf8(char* out, uint32_t c)
     return out;
 }
 
+namespace {
 bool IsHigh(uint16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLow(uint16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 }  // namespace
@@ -102,12 +102,12 @@ void C_UTF16String_ToValue(const C_UTF16String* text, Value* out, int32_t start,
         if (IsHigh(u) && i + 1 < end) {
             const uint16_t next = text->units[i + 1];
             if (IsLow(next)) {
-                w = PutUtf8(w, 0x10000 + ((uint32_t(u) - 0xD800) << 10) + (next - 0xDC00));
+                w = JS_PutUtf8(w, 0x10000 + ((uint32_t(u) - 0xD800) << 10) + (next - 0xDC00));
                 ++i;
             }
             continue;  // an unpaired high surrogate is dropped; the next unit is read on its own
         }
-        w = PutUtf8(w, u);
+        w = JS_PutUtf8(w, u);
     }
     *w = 0;
     out->flags = 0;

@@ -3,11 +3,10 @@
 #pragma once
 #include <cstdint>
 
-struct Value;
+#include "runner/code/value.h"
 
-struct COwnedObject {
-    virtual ~COwnedObject() = default;
-};
+// Owned by a KIND_PTR value that carries VALUE_FLAG_OWNED.
+using COwnedObject = ValueOwnedObject;
 
 // Reads UTF-8 forward; a sequence cut short by the terminator reads as
 // U+FFFD and leaves the cursor on the terminator.
@@ -28,6 +27,9 @@ struct C_UTF16String : COwnedObject {
     uint16_t* units = nullptr;
     int32_t length = 0;
 };
+// Writes code point c as UTF-8 (1 to 4 bytes); the position after it.
+char* JS_PutUtf8(char* out, uint32_t c);
+
 // The first index at or after start where needle's units occur, or -1.
 int32_t C_UTF16String_IndexOf(const C_UTF16String* text, const C_UTF16String* needle, int32_t start);
 // out (uninitialised) becomes the UTF-8 string of units [start, start + count).

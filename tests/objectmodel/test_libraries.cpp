@@ -15,8 +15,10 @@
 #include "runner/object/garbage_collector.h"
 #include "runner/objectmodel/errors.h"
 #include "runner/objectmodel/exceptions.h"
+#include "runner/objectmodel/for_in.h"
 #include "runner/objectmodel/libraries.h"
 #include "runner/objectmodel/library_util.h"
+#include "runner/objectmodel/regexp.h"
 
 namespace {
 
@@ -1120,6 +1122,528 @@ TEST_F(ArrayMethods, UnshiftAndToLocaleString)
     EXPECT_EQ(Elements(a), "1 2 3");
     EXPECT_EQ(Num(Call(a, "unshift")), 3);
     EXPECT_EQ(TakeStr(Call(a, "toLocaleString")), "1,2,3");
+}
+
+
+// ---- String ----
+
+class Strings : public Libraries {
+protected:
+    QXObjectBase* Wrap(const char* text) { return Construct(G("String"), {Text(text)}).obj; }
+    std::string On(const char* text, const char* method, std::vector<Value> args = {})
+    {
+        return TakeStr(Call(Wrap(text), method, std::move(args)));
+    }
+    double NumOn(const char* text, const char* method, std::vector<Value> args = {})
+    {
+        return Num(Call(Wrap(text), method, std::move(args)));
+    }
+    std::string FromCharCode(std::vector<Value> args)
+    {
+        QXObjectBase* f = Obj(G("String"), "fromCharCode");
+        Value r;
+        Value_SetUndefined(&r);
+        JS_CallFunction(G("String"), &r, f, int(args.size()), args.data());
+        for (Value& a : args) jslib::Release(&a);
+        return TakeStr(r);
+    }
+    std::string Names(QXObjectBase* o, uint32_t mask)
+    {
+        ForInIterator it(o, mask);
+        std::string out;
+        Value name;
+        while (JS_ForInNext(&it, &name)) {
+            out += (out.empty() ? "" : " ") + Str(name);
+            Value_Free(&name);
+        }
+        return out;
+    }
+};
+
+const char* const kSmile = "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units
+
+TEST_F(Strings, CharAtAndCharCodeAtCountUtf16Units)
+{
+    EXPECT_EQ(On("abc", "charAt", {Number(1)}), "b");
+    EXPECT_EQ(On("abc", "charAt", {Number(3)}), "");
+    EXPECT_EQ(On("abc", "charAt", {Number(-1)}), "");
+    EXPECT_EQ(NumOn("abc", "charCodeAt", {Number(3)}), 0);
+    EXPECT_EQ(NumOn(kSmile, "charCodeAt", {Number(0)}), 0xD83D);
+    EXPECT_EQ(NumOn(kSmile, "charCodeAt", {Number(1)}), 0xDE00);
+    EXPECT_EQ(On(kSmile, "charAt", {Number(1)}), "\xED\xB8\x80");  // the lone low half
+    EXPECT_EQ(NumOn("h\xC3\xA9llo", "charCodeAt", {Number(1)}), 0xE9);
+    EXPECT_EQ(NumOn("h\xC3\xA9llo", "charCodeAt", {Number(2)}), 'l');
+}
+
+TEST_F(Strings, FromCharCodeJoinsSurrogatesAndStopsAtZero)
+{
+    EXPECT_EQ(FromCharCode({Number(0xD83D), Number(0xDE00)}), kSmile);
+    EXPECT_EQ(FromCharCode({Number(0xE000)}), "\xEE\x80\x80");
+    EXPECT_EQ(FromCharCode({Number(0x7F)}), "\x7F");
+    EXPECT_EQ(FromCharCode({Number(65), Number(0), Number(66)}), "A");
+    EXPECT_EQ(FromCharCode({Number(65 + 65536), Text("66")}), "AB");  // ToUint16 wraps, reads texts
+    EXPECT_EQ(FromCharCode({Number(0xD83D), Number(65)}), "A");        // a high half before no low one is dropped
+    EXPECT_EQ(FromCharCode({Number(0xD83D)}), "\xED\xA0\xBD");
+    EXPECT_EQ(FromCharCode({}), "");
+    EXPECT_EQ(JS_ToUint16(jslib::Arg(0, nullptr, 0)), 0);
+    Value minus = Number(-1);
+    EXPECT_EQ(JS_ToUint16(&minus), 65535);
+}
+
+TEST_F(Strings, IndexOfAndLastIndexOf)
+{
+    EXPECT_EQ(NumOn("abc", "indexOf", {Text(""), Number(5)}), 3);
+    EXPECT_EQ(NumOn("abcabc", "indexOf", {Text("c"), Number(3)}), 5);
+    EXPECT_EQ(NumOn("abcabc", "indexOf", {Text("x")}), -1);
+    EXPECT_EQ(NumOn((std::string(kSmile) + "b").c_str(), "indexOf", {Text("b")}), 2);
+    EXPECT_EQ(NumOn("abcabc", "lastIndexOf", {Text("bc")}), 4);
+    EXPECT_EQ(NumOn("abcabc", "lastIndexOf", {Text("bc"), Number(3)}), 1);
+    EXPECT_EQ(NumOn("axxb", "lastIndexOf", {Text("ab")}), -1);  // both letters occur, but apart
+    EXPECT_EQ(NumOn("abc", "lastIndexOf", {Text("a"), Number(-1)}), -1);
+    EXPECT_EQ(NumOn("abc", "lastIndexOf", {Text("")}), 3);
+    EXPECT_EQ(NumOn("ab", "lastIndexOf", {Text("abc")}), -1);
+}
+
+TEST_F(Strings, SliceSubstringConcatAndCompare)
+{
+    EXPECT_EQ(On("hello", "slice", {Number(-2)}), "lo");
+    EXPECT_EQ(On("hello", "slice", {Number(1), Number(-1)}), "ell");
+    EXPECT_EQ(On("hello", "slice", {Number(3), Number(1)}), "");
+    EXPECT_EQ(On("hello", "substring", {Number(4), Number(1)}), On("hello", "substring", {Number(1), Number(4)}));
+    EXPECT_EQ(On("hello", "substring", {Number(1), Number(4)}), "ell");
+    EXPECT_EQ(On("hello", "substring", {Number(-3)}), "hello");
+    EXPECT_EQ(On("ab", "concat", {Text("c"), Number(4)}), "abc4");
+    EXPECT_EQ(NumOn("B", "localeCompare", {Text("a")}), -1);
+    EXPECT_EQ(NumOn("a", "localeCompare", {Text("B")}), 1);
+    EXPECT_EQ(NumOn("\xC3\xA9", "localeCompare", {Text("z")}), 1);  // unsigned bytes
+    EXPECT_EQ(NumOn("same", "localeCompare", {Text("same")}), 0);
+}
+
+TEST_F(Strings, CaseAndTrim)
+{
+    EXPECT_EQ(On("Hello \xC3\x89t\xC3\xA9", "toLowerCase"), "hello \xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(On("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", "toUpperCase"), "\xC3\x89T\xC3\x89 \xE2\x82\xAC");
+    EXPECT_EQ(On("abc", "toUpperCase"), "ABC");
+    EXPECT_EQ(On("", "trim"), "");
+    EXPECT_EQ(On("    ", "trim"), "");
+    EXPECT_EQ(On(" \t\xC2\xA0 x y \xE2\x80\xA8\n", "trim"), "x y");
+    EXPECT_EQ(On("\x0Bx", "trim"), "\x0Bx");
+    Value r = Call(Wrap("a"), "toLocaleUpperCase");
+    EXPECT_EQ(Thrown(), "ReferenceError: unimplemented function");
+    jslib::Release(&r);
+}
+
+TEST_F(Strings, StringObjectsAnswerIndexesWithoutStoringThem)
+{
+    QXObjectBase* s = Wrap("hi");
+    EXPECT_EQ(Num(Get(s, "length")), 2);
+    EXPECT_EQ(TakeStr(Get(s, "1")), "i");
+    Value past;
+    JS_GetOwnProperty(s, &past, "2");
+    EXPECT_EQ(Value_Kind(&past), KIND_UNDEFINED);
+    Value odd;
+    JS_GetOwnProperty(s, &odd, "01");
+    EXPECT_EQ(Value_Kind(&odd), KIND_UNSET);
+    EXPECT_EQ(QXObjectBase_FindVariable(s, "0"), nullptr);
+    EXPECT_FALSE(JS_CanPut(s, "0"));
+    QXObjectBase_AddVarReal(s, "extra", 1, PROP_ATTRIBUTES);
+    EXPECT_EQ(Names(s, PROP_ENUMERABLE), "0 1 extra");
+    EXPECT_EQ(TakeStr(Call(s, "toString")), "hi");
+    EXPECT_EQ(TakeStr(Call(s, "valueOf")), "hi");
+    EXPECT_EQ(TakeStr(Call(Wrap(kSmile), "charAt", {Number(0)})), "\xED\xA0\xBD");
+    EXPECT_EQ(Num(Get(Wrap(kSmile), "length")), 2);
+}
+
+TEST_F(Strings, ConstructorCallsAndPrototype)
+{
+    QXObjectBase* string = G("String");
+    Value r;
+    Value_SetUndefined(&r);
+    JS_CallFunction(g_GlobalObject, &r, string, 0, nullptr);
+    EXPECT_EQ(TakeStr(r), "");
+    Value u;
+    Value_SetUndefined(&u);
+    Value_SetUndefined(&r);
+    JS_CallFunction(g_GlobalObject, &r, string, 1, &u);
+    EXPECT_EQ(TakeStr(r), "undefined");
+    Value empty = Construct(string);
+    EXPECT_EQ(Num(Get(empty.obj, "length")), 0);
+    EXPECT_EQ(TakeStr(Call(empty.obj, "toString")), "");
+    EXPECT_EQ(Num(Get(string, "length")), 1);
+    EXPECT_EQ(Obj(JS_StringPrototype, "constructor"), string);
+    EXPECT_EQ(JS_StringPrototype->prototype, JS_ObjectPrototype);
+    EXPECT_EQ(Num(Get(JS_StringPrototype, "length")), 0);
+    Value_SetUndefined(&r);
+    JS_CallFunction(JS_StringPrototype, &r, Obj(JS_StringPrototype, "toString"), 0, nullptr);
+    EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+    // Primitive strings become String objects through ToObject.
+    Value text = Text("xyz");
+    Value wrapped;
+    Value_SetUndefined(&wrapped);
+    ASSERT_EQ(F_JS_ToObject(&wrapped, &text), 0);
+    EXPECT_EQ(wrapped.obj->prototype, JS_StringPrototype);
+    EXPECT_EQ(TakeStr(Get(wrapped.obj, "2")), "z");
+    Value_Free(&text);
+    const char* order[] = {"toString", "valueOf", "charAt", "charCodeAt", "concat", "indexOf", "lastIndexOf",
+                           "localeCompare", "match", "replace", "search", "slice", "split", "substring", "toLowerCase", "toLocaleLowerCase",
+                           "toUpperCase", "toLocaleUpperCase", "trim"};
+    for (const char* name : order) {
+        Value f = Get(JS_StringPrototype, name);
+        EXPECT_TRUE(JS_IsCallable(&f)) << name;
+    }
+}
+
+
+// ---- Date ----
+
+class Dates : public Libraries {
+protected:
+    double Time(QXObjectBase* date) { return Num(Get(date, "[[PrimitiveValue]]")); }
+    QXObjectBase* New(std::vector<Value> args) { return Construct(G("Date"), std::move(args)).obj; }
+    double Static(const char* name, std::vector<Value> args = {})
+    {
+        Value r;
+        Value_SetUndefined(&r);
+        JS_CallFunction(G("Date"), &r, Obj(G("Date"), name), int(args.size()), args.data());
+        for (Value& a : args) jslib::Release(&a);
+        return Num(r);
+    }
+    std::string Iso(double t) { return TakeStr(Call(New({Number(t)}), "toISOString")); }
+};
+
+TEST_F(Dates, ConstructorTakesUtcFieldsAndTwoDigitYears)
+{
+    EXPECT_EQ(Time(New({Number(2014), Number(0), Number(31)})), 1391126400000.0);
+    EXPECT_EQ(Iso(Time(New({Number(99), Number(0)}))), "1999-01-01T00:00:00.000Z");
+    EXPECT_EQ(Iso(Time(New({Number(100), Number(0)}))), "0100-01-01T00:00:00.000Z");
+    EXPECT_EQ(Time(New({Number(2000), Number(1), Number(29), Number(12), Number(30), Number(15), Number(250)})),
+              951827415250.0);
+    EXPECT_EQ(Time(New({Number(kNaN)})), 0);
+    EXPECT_EQ(Time(New({Text("x")})), 0);
+    EXPECT_EQ(Time(New({Text("2014-05")})), 1398902400000.0);
+    const double now = Time(New({}));
+    EXPECT_EQ(std::fmod(now, 1000), 0);
+    EXPECT_GT(now, 1.6e12);
+    QXObjectBase* d = New({Number(5)});
+    EXPECT_EQ(d->prototype, JS_DatePrototype);
+    EXPECT_STREQ(d->class_name, "Date");
+}
+
+TEST_F(Dates, IsoTextAndItsErrors)
+{
+    EXPECT_EQ(Iso(0), "1970-01-01T00:00:00.000Z");
+    EXPECT_EQ(Iso(86400000 + 1), "1970-01-02T00:00:00.001Z");
+    EXPECT_EQ(Iso(1391126400000.0 + 3723004), "2014-01-31T01:02:03.004Z");
+    Value r = Call(New({Number(kNaN)}), "toISOString");  // NaN reads as 0
+    EXPECT_EQ(TakeStr(r), "1970-01-01T00:00:00.000Z");
+    for (double bad : {kNaN, kInf, 9e15, 1e300}) {
+        QXObjectBase* d = New({Number(0)});
+        QXObjectBase_AddVarReal(d, "[[PrimitiveValue]]", bad, 0);
+        Value x = Call(d, "toISOString");
+        EXPECT_EQ(Thrown(), "RangeError: NoMessage") << bad;
+        jslib::Release(&x);
+    }
+    Value plain;
+    JS_NewObject(&plain);
+    Value x;
+    Value_SetUndefined(&x);
+    JS_Date_ToISOString(&x, reinterpret_cast<CInstance*>(plain.obj), nullptr, 0, nullptr);
+    EXPECT_EQ(Thrown(), "RangeError: NoMessage");
+}
+
+TEST_F(Dates, ParseReadsTheIsoFormUpToTheFirstMismatch)
+{
+    struct Case {
+        const char* text;
+        double time;
+    } cases[] = {
+        {"2014-05-06T07:08:09.010Z", 1399360089010.0},
+        {"2014-05-06T07:08:09.010+01:00", 1399360089010.0 - 3600000},
+        {"2014-05-06T07:08:09.010-00:30", 1399360089010.0 + 1800000},
+        {"2014-05", 1398902400000.0},
+        {"2014-05-0x", 1398902400000.0},
+        {"garbage", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Static("parse", {Text(c.text)}), c.time) << c.text;
+}
+
+TEST_F(Dates, UtcNowAndTheUnimplementedMethods)
+{
+    EXPECT_EQ(Static("UTC"), -2208988800000.0);
+    EXPECT_EQ(Static("UTC", {Number(2000), Number(0)}), 946684800000.0);
+    EXPECT_TRUE(std::isnan(Static("UTC", {Number(1e9)})));  // past the time range
+    EXPECT_EQ(std::fmod(Static("now"), 1000), 0);
+    for (const char* name : {"getTime", "valueOf", "toString", "setFullYear", "toJSON"}) {
+        Value r = Call(New({Number(0)}), name);
+        EXPECT_EQ(Thrown(), "ReferenceError: unimplemented function") << name;
+        jslib::Release(&r);
+    }
+    Value r;
+    Value_SetUndefined(&r);
+    JS_CallFunction(g_GlobalObject, &r, G("Date"), 0, nullptr);
+    EXPECT_EQ(Thrown(), "ReferenceError: unimplemented function");
+    EXPECT_EQ(Num(Get(G("Date"), "length")), 7);
+    EXPECT_EQ(Obj(JS_DatePrototype, "constructor"), G("Date"));
+}
+
+
+// ---- RegExp ----
+
+class RegExps : public Libraries {
+protected:
+    QXObjectBase* Re(const char* pattern, const char* flags = nullptr)
+    {
+        std::vector<Value> args = {Text(pattern)};
+        if (flags) args.push_back(Text(flags));
+        return Construct(G("RegExp"), std::move(args)).obj;
+    }
+    std::string Flags(QXObjectBase* re)
+    {
+        std::string f;
+        for (const char* name : {"global", "ignoreCase", "multiline"}) f += Num(Get(re, name)) != 0 ? "1" : "0";
+        return f;
+    }
+};
+
+TEST_F(RegExps, FlagsAndConstruction)
+{
+    struct Case {
+        const char* flags;
+        const char* set;
+        const char* thrown;
+    } cases[] = {
+        {"gim", "111", ""},
+        {"", "000", ""},
+        {"m", "001", ""},
+        {"gg", "100", "SyntaxError: malformed flags in RegExp"},
+        {"x", "000", "SyntaxError: malformed flags in RegExp"},
+    };
+    for (const Case& c : cases) {
+        QXObjectBase* re = Re("a", c.flags);
+        EXPECT_EQ(Thrown(), c.thrown) << c.flags;
+        ASSERT_NE(re, nullptr);
+        EXPECT_EQ(Flags(re), c.set) << c.flags;
+        EXPECT_EQ(Num(Get(re, "lastIndex")), 0);
+    }
+    QXObjectBase* original = Re("a+", "mi");
+    EXPECT_EQ(TakeStr(Call(original, "toString")), "/a+/im");
+    Value copy = Construct(G("RegExp"), {Object(original)});
+    EXPECT_EQ(TakeStr(Get(copy.obj, "source")), "a+");
+    EXPECT_EQ(Flags(copy.obj), "011");
+    Value refused = Construct(G("RegExp"), {Object(original), Text("g")});
+    EXPECT_EQ(Thrown(), "TypeError: flags is not undefined at RegExp construction");
+    jslib::Release(&refused);
+    Value r;
+    Value_SetUndefined(&r);
+    Value a = Text("a");
+    JS_CallFunction(g_GlobalObject, &r, G("RegExp"), 1, &a);
+    Value_Free(&a);
+    ASSERT_TRUE(jslib::IsObject(&r));
+    EXPECT_STREQ(r.obj->class_name, "RegExp");
+    EXPECT_EQ(r.obj->prototype, JS_RegExpPrototype);
+    Value bad = Construct(G("RegExp"), {Text("(a")});
+    const std::string thrown = Thrown();
+    EXPECT_EQ(thrown.rfind("SyntaxError: ", 0), 0u) << thrown;
+    EXPECT_NE(thrown.find("parenthes"), std::string::npos) << thrown;
+    jslib::Release(&bad);
+}
+
+TEST_F(RegExps, TestHonoursLastIndexOnlyWhenGlobal)
+{
+    EXPECT_EQ(Num(Call(Re("b"), "test", {Text("abc")})), 1);
+    EXPECT_EQ(Num(Call(Re("B"), "test", {Text("abc")})), 0);
+    EXPECT_EQ(Num(Call(Re("B", "i"), "test", {Text("abc")})), 1);
+    EXPECT_EQ(Num(Call(Re("^c"), "test", {Text("ab\nc")})), 0);
+    EXPECT_EQ(Num(Call(Re("^c", "m"), "test", {Text("ab\nc")})), 1);
+    QXObjectBase* g = Re("b", "g");
+    Value five = Number(5);
+    JS_Put(g, &five, "lastIndex", false);
+    EXPECT_EQ(Num(Call(g, "test", {Text("abc")})), 0);
+    EXPECT_EQ(Num(Get(g, "lastIndex")), 5);  // test leaves it alone
+    QXObjectBase* plain = Re("b");
+    JS_Put(plain, &five, "lastIndex", false);
+    EXPECT_EQ(Num(Call(plain, "test", {Text("abc")})), 1);
+    Value object;
+    JS_NewObject(&object);
+    Value x;
+    Value_SetUndefined(&x);
+    JS_RegExp_Test(&x, reinterpret_cast<CInstance*>(object.obj), nullptr, 0, nullptr);
+    EXPECT_EQ(Thrown(), "TypeError: NoMessage");
+}
+
+TEST_F(RegExps, ExecGivesGroupsIndexInputAndByteOffsets)
+{
+    QXObjectBase* re = Re("(a)(x)?");
+    Value m = Call(re, "exec", {Text("za")});
+    ASSERT_TRUE(jslib::IsObject(&m));
+    EXPECT_EQ(Num(Get(m.obj, "length")), 3);
+    EXPECT_EQ(TakeStr(Get(m.obj, "0")), "a");
+    EXPECT_EQ(TakeStr(Get(m.obj, "1")), "a");
+    Value third;
+    JS_GetOwnProperty(m.obj, &third, "2");
+    EXPECT_EQ(Value_Kind(&third), KIND_UNDEFINED);
+    EXPECT_EQ(Num(Get(m.obj, "index")), 1);
+    EXPECT_EQ(TakeStr(Get(m.obj, "input")), "za");
+    EXPECT_EQ(Num(Get(re, "lastIndex")), 2);
+
+    Value none = Call(re, "exec", {Text("zzz")});
+    EXPECT_EQ(Value_Kind(&none), KIND_NULL);
+    EXPECT_EQ(Num(Get(re, "lastIndex")), 0);
+
+    QXObjectBase* b = Re("b", "g");
+    Value first = Call(b, "exec", {Text("\xC3\xA9" "bb")});  // a two-byte letter before the match
+    EXPECT_EQ(Num(Get(first.obj, "index")), 2);
+    EXPECT_EQ(Num(Get(b, "lastIndex")), 3);
+    Value second = Call(b, "exec", {Text("\xC3\xA9" "bb")});
+    EXPECT_EQ(Num(Get(second.obj, "index")), 3);
+    Value third2 = Call(b, "exec", {Text("\xC3\xA9" "bb")});
+    EXPECT_EQ(Value_Kind(&third2), KIND_NULL);
+    EXPECT_EQ(Num(Get(b, "lastIndex")), 0);
+
+    // More than 32 groups are all reported.
+    std::string many;
+    for (int i = 0; i < 40; ++i) many += "(.)";
+    std::string subject(40, 'q');
+    subject[39] = 'z';
+    Value big = Call(Re(many.c_str()), "exec", {Text(subject.c_str())});
+    ASSERT_TRUE(jslib::IsObject(&big));
+    EXPECT_EQ(Num(Get(big.obj, "length")), 41);
+    EXPECT_EQ(TakeStr(Get(big.obj, "40")), "z");
+}
+
+TEST_F(RegExps, ARunawayPatternEndsAsAFailedSearch)
+{
+    QXObjectBase* re = Re("(a+)+$");
+    std::string subject(40, 'a');
+    subject += "b";
+    Value r = Call(re, "test", {Text(subject.c_str())});
+    EXPECT_EQ(Value_Kind(&r), KIND_BOOL);
+    EXPECT_EQ(Num(r), 0);
+    Value e = Call(re, "exec", {Text(subject.c_str())});
+    EXPECT_EQ(Value_Kind(&e), KIND_NULL);
+}
+
+
+// ---- String methods with patterns ----
+
+class StringPatterns : public Strings {
+protected:
+    Value Re(const char* pattern, const char* flags = "")
+    {
+        return Construct(G("RegExp"), {Text(pattern), Text(flags)});
+    }
+    std::string Replace(const char* text, Value search, Value with) { return On(text, "replace", {search, with}); }
+    std::string Pieces(Value array)
+    {
+        std::string out;
+        const uint32_t n = uint32_t(Num(Get(array.obj, "length")));
+        for (uint32_t i = 0; i < n; ++i) out += (i ? "|" : "") + TakeStr(Get(array.obj, std::to_string(i).c_str()));
+        return std::to_string(n) + "[" + out + "]";
+    }
+};
+
+// Answers "<" + its arguments joined with "," + ">".
+void JoinArguments(Value* result, CInstance*, CInstance*, int argc, Value* args)
+{
+    std::string out = "<";
+    for (int i = 0; i < argc; ++i) {
+        Value t;
+        Value_SetUndefined(&t);
+        JS_ToString(&t, &args[i]);
+        out += (i ? "," : "") + std::string(Value_StringText(&t));
+        Value_Free(&t);
+    }
+    jslib::SetText(result, (out + ">").c_str());
+}
+
+TEST_F(StringPatterns, ReplaceWithPlainTexts)
+{
+    EXPECT_EQ(Replace("a-b-c", Text("-"), Text("+")), "a+b-c");
+    EXPECT_EQ(Replace("abc", Text("b"), Text("[$&$&]")), "a[bb]c");
+    EXPECT_EQ(Replace("abc", Text("b"), Text("$1$$$`$'$")), "a$1$ac$c");
+    EXPECT_EQ(Replace("abc", Text("x"), Text("y")), "abc");
+    Value f = Object(JS_NewBuiltinFunction(JoinArguments, 0, false));
+    EXPECT_EQ(Replace("\xC3\xA9" "bc", Text("b"), f), "\xC3\xA9<b,2,\xC3\xA9" "bc>c");
+}
+
+TEST_F(StringPatterns, ReplaceWithRegExps)
+{
+    EXPECT_EQ(Replace("aXbX", Re("x", "gi"), Text("-")), "a-b-");
+    EXPECT_EQ(Replace("aXbX", Re("X"), Text("-")), "a-bX");
+    EXPECT_EQ(Replace("abc", Re("z", "g"), Text("-")), "abc");
+    EXPECT_EQ(Replace("abc", Re("z"), Text("-")), "abc");
+    EXPECT_EQ(Replace("abc", Re("", "g"), Text("-")), "-a-b-c-");
+    EXPECT_EQ(Replace("john smith", Re("(\\w+) (\\w+)"), Text("$2, $1 [$0] $3")), "smith, john [john smith] ");
+
+    std::string twelve, subject;
+    for (char c = 'a'; c < 'a' + 12; ++c) {
+        twelve += "(.)";
+        subject += c;
+    }
+    EXPECT_EQ(Replace(subject.c_str(), Re(twelve.c_str()), Text("$12")), "l");
+    EXPECT_EQ(Replace("abc", Re("(a)(b)(c)"), Text("$12")), "a2");
+
+    std::string many(150, 'a');
+    const std::string replaced = Replace(many.c_str(), Re("a", "g"), Text("b"));
+    EXPECT_EQ(replaced, std::string(100, 'b') + std::string(50, 'a'));
+
+    Value f = Object(JS_NewBuiltinFunction(JoinArguments, 0, false));
+    EXPECT_EQ(Replace("x=1, y=22", Re("(\\w)=(\\d+)", "g"), f), "<x=1,x,1,0,x=1, y=22>, <y=22,y,22,5,x=1, y=22>");
+}
+
+TEST_F(StringPatterns, SearchAndMatch)
+{
+    Value re = Re("b", "g");
+    EXPECT_EQ(NumOn("\xC3\xA9" "ab", "search", {re}), 3);
+    EXPECT_EQ(Num(Get(re.obj, "lastIndex")), 0);
+    EXPECT_EQ(NumOn("abc", "search", {Text("z")}), -1);
+    EXPECT_EQ(NumOn("abc", "search", {Text("c")}), 2);
+
+    Value all = Call(Wrap("a1b22c333"), "match", {Re("\\d+", "g")});
+    EXPECT_EQ(Pieces(all), "3[1|22|333]");
+    Value none = Call(Wrap("abc"), "match", {Re("\\d", "g")});
+    EXPECT_EQ(Value_Kind(&none), KIND_NULL);
+    Value empties = Call(Wrap("ab"), "match", {Re("x*", "g")});
+    EXPECT_EQ(Num(Get(empties.obj, "length")), 3);
+    Value one = Call(Wrap("za"), "match", {Re("(a)")});
+    EXPECT_EQ(Pieces(one), "2[a|a]");
+    EXPECT_EQ(Num(Get(one.obj, "index")), 1);
+    Value bad = Call(Wrap("abc"), "search", {Text("(")});
+    EXPECT_EQ(Thrown().rfind("SyntaxError: ", 0), 0u);
+    jslib::Release(&bad);
+}
+
+TEST_F(StringPatterns, Split)
+{
+    struct Case {
+        const char* text;
+        std::vector<Value> args;
+        const char* pieces;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a,b,c", {Text(","), Number(2)}, "2[a|b]"});
+    cases.push_back({"a,b,c", {Text(",")}, "3[a|b|c]"});
+    cases.push_back({"a,b,c", {}, "1[a,b,c]"});
+    cases.push_back({"", {Text(",")}, "1[]"});
+    cases.push_back({"", {Text("")}, "0[]"});
+    cases.push_back({"abc", {Text("")}, "3[a|b|c]"});
+    cases.push_back({"a,b", {Text(","), Number(0)}, "0[]"});
+    cases.push_back({"a,,b,", {Text(",")}, "4[a||b|]"});
+    cases.push_back({"a1b2c", {Re("(\\d)")}, "5[a|1|b|2|c]"});
+    cases.push_back({"a1b2c", {Re("\\d")}, "3[a|b|c]"});
+    cases.push_back({"a1b2c", {Re("(\\d)"), Number(2)}, "2[a|1]"});
+    cases.push_back({"ab", {Re("x*")}, "2[a|b]"});
+    cases.push_back({"ab", {Re("$")}, "1[ab]"});
+    cases.push_back({"", {Re("x")}, "1[]"});
+    for (Case& c : cases) {
+        Value r = Call(Wrap(c.text), "split", c.args);
+        EXPECT_EQ(Pieces(r), c.pieces) << c.text;
+    }
+    Value empty = Call(Wrap(""), "split", {Re("x")});
+    EXPECT_EQ(Num(Get(empty.obj, "length")), 1);
+    Value emptyMatch = Call(Wrap(""), "split", {Re("x*")});
+    EXPECT_EQ(Num(Get(emptyMatch.obj, "length")), 0);
 }
 
 }  // namespace
