@@ -218,15 +218,33 @@ TEST(PlayerBomb, ABombGathersTheItemsAndCostsThePower)
     EXPECT_EQ(made[1], "instance_create -100 -100 701");
 }
 
+TEST(PlayerBomb, AnOrdinaryBombLowersTheRankAndALastChanceOneRaisesIt)
+{
+    // At rank 5 on Normal the step is 180; both kinds weigh 0.75.
+    const PlayerTrace ordinary =
+        PlayPlayer(3, {"chara=eldy", "level=2", "rank=5", "hold=X:2-2", "-watch", "global.rank", "-watch",
+                       "global.rank_count"});
+    ASSERT_EQ(ordinary.status, 0);
+    EXPECT_EQ(ordinary.Watched(1, "global.rank"), "5");
+    EXPECT_EQ(ordinary.Watched(2, "global.rank"), "4");
+
+    const PlayerTrace saved = PlayPlayer(3, {"chara=eldy", "level=2", "rank=5", "hit=2", "interval=0",
+                                             "hold=X:2-2", "-watch", "global.rank"});
+    ASSERT_EQ(saved.status, 0);
+    EXPECT_EQ(saved.Watched(2, "global.rank"), "6");
+}
+
 TEST(PlayerBomb, ChallengeModeOnlyRefuses)
 {
     const PlayerTrace t = PlayPlayer(3, {"chara=eldy", "level=3", "mode=3", "hold=X:2-2", "-calls",
-                                         "audio_play_sound,instance_create", "-watch", "global.pow_level"});
+                                         "audio_play_sound,instance_create", "-watch", "global.pow_level",
+                                         "-watch", "global.rank"});
     ASSERT_EQ(t.status, 0);
     const std::vector<std::string> sounds = t.CallsNamed(2, "audio_play_sound");
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_TRUE(t.CallsNamed(2, "instance_create").empty());
     EXPECT_EQ(t.Watched(2, "global.pow_level"), "3");
+    EXPECT_EQ(t.Watched(2, "global.rank"), "1");
 }
 
 TEST(PlayerBomb, IgnoredWhileABombDialogueOrTallyRuns)
@@ -312,16 +330,17 @@ TEST(PlayerAlarms, TheDeathResolvesIntoTheRightMenu)
         std::vector<std::string> tokens;
         const char* pause_type;
         int pausers;
+        bool saves;
     } cases[] = {
-        {{"rest=0", "gameover=1"}, "1", 1},
-        {{"rest=0", "gameover=1", "replay=1"}, "3", 1},
-        {{"rest=0", "gameover=1", "mode=3"}, "5", 1},
-        {{"rest=2"}, "-1", 0},
+        {{"rest=0", "gameover=1"}, "1", 1, true},
+        {{"rest=0", "gameover=1", "replay=1"}, "3", 1, false},
+        {{"rest=0", "gameover=1", "mode=3"}, "5", 1, false},
+        {{"rest=2"}, "-1", 0, false},
     };
     for (const auto& c : cases) {
         std::vector<std::string> tokens{"chara=eldy", "alarm10=1", "-watch", "global.pause_type", "-watch",
                                         "pauser.menu_flag", "-watch", "player.gameover_flag", "-watch",
-                                        "player.alarm[11]"};
+                                        "player.alarm[11]", "-calls", "ds_map_find_value"};
         tokens.insert(tokens.end(), c.tokens.begin(), c.tokens.end());
         const PlayerTrace t = PlayPlayer(3, tokens);
         ASSERT_EQ(t.status, 0);
@@ -332,6 +351,11 @@ TEST(PlayerAlarms, TheDeathResolvesIntoTheRightMenu)
         const std::vector<Made> areas = t.MadeOf("tamakeshi_nodamage");
         ASSERT_EQ(areas.size(), 1u);
         EXPECT_EQ(std::stoi(t.Watched(areas[0].frame, "player.alarm[11]")), 89);
+        // The high score is looked up under the character and difficulty.
+        int lookups = 0;
+        for (const std::string& call : t.CallsNamed(areas[0].frame, "ds_map_find_value"))
+            if (call.find("\"score01\"") != std::string::npos) ++lookups;
+        EXPECT_EQ(lookups, c.saves ? 1 : 0);
         EXPECT_EQ(areas[0].x, 240);
         EXPECT_EQ(areas[0].y, 432);
     }

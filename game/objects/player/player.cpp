@@ -95,9 +95,13 @@ void Bomb(Script& s)
     s.global(gvar::pow_level) = 1;
     s.global(gvar::pow_gauge) = 0;
     s.event_user(10);
-    // The rank moves with the bomb once the game rules land: by rank_next
-    // (weight 0.75) for a last-chance bomb, down one step otherwise.
-    if (Set(s.my(var::hit_flag)) && s.my(var::hit_interval) >= Val(0)) s.my(var::hit_flag) = 0;
+    if (Set(s.my(var::hit_flag)) && s.my(var::hit_interval) >= Val(0)) {
+        s.my(var::hit_flag) = 0;
+        s.script(tsl_Script_rank_adding, s.global(gvar::rank_next), kBombRankWeight);
+    } else {
+        s.script(tsl_Script_rank_adding, -s.script(tsl_Script_get_rank_next_count, s.global(gvar::rank)),
+                 kBombRankWeight);
+    }
 }
 
 void Bank(Script& s)
@@ -183,8 +187,8 @@ void tsl_Object_player_Alarm_10(CInstance* self_, CInstance* other_)
         if (Set(s.global(gvar::replay))) {
             s.global(gvar::pause_type) = 3;
         } else if (s.global(gvar::mode) != Val(kChallengeMode)) {
-            // The high score is saved here once the game rules land.
             s.global(gvar::pause_type) = 1;
+            s.script(tsl_Script_hiscore_save);
         } else {
             s.global(gvar::pause_type) = 5;
         }
