@@ -52,9 +52,14 @@ TEST(PlayerCharacters, EachCharacterTakesItsValuesAroundTheInheritedCreate)
 
 TEST(PlayerCharacters, AngeAtLevelFourKeepsEightOptionsOnTheirRing)
 {
-    const PlayerTrace t = PlayPlayer(1, {"chara=ange", "level=4", "-calls", "instance_create"});
+    const PlayerTrace t = PlayPlayer(1, {"chara=ange", "level=4", "-watch", "option_an.op_num", "-watch",
+                                         "option_an.op_id", "-watch", "option_an.parent", "-watch", "player.id"});
     ASSERT_EQ(t.status, 0);
     EXPECT_EQ(t.Count(0, "option_an"), 8);
+    // The power level, not the count; the first made is op_id 0.
+    EXPECT_EQ(t.Watched(0, "option_an.op_num"), "4");
+    EXPECT_EQ(t.Watched(0, "option_an.op_id"), "0");
+    EXPECT_EQ(t.Watched(0, "option_an.parent"), t.Watched(0, "player.id"));
     // Created off the field in op_id order, each on its point by the end of
     // the frame: 22.5 + 45 k degrees, 32 out.
     const std::vector<Made> options = t.MadeOf("option_an");
