@@ -1,0 +1,383 @@
+// The settings screen and the menu backdrop as a player meets them, through
+// the play harness's trace.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runner/input/input_state.h"
+#include "runner/input/io.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int vk_shift = 16, vk_left = 37, vk_up = 38, vk_right = 39, vk_down = 40, vk_x = 88, vk_z = 90;
+// The logo takes the first 179 frames; the settings room starts in frame 180.
+constexpr int kEntry = 180;
+
+struct Trace {
+    int exitCode = -1;
+    std::vector<std::string> lines;
+
+    // The lines of a block ("step N" holds the calls made in frame N,
+    // "frame N" what stood at its end), without the header.
+    std::vector<std::string> Block(const std::string& kind, int frame) const
+    {
+        std::vector<std::string> out;
+        const std::string head = kind + " " + std::to_string(frame);
+        bool in = false;
+        for (const std::string& l : lines) {
+            if (l.rfind("step ", 0) == 0 || l.rfind("frame ", 0) == 0) {
+                if (in) break;
+                in = l == head || l.rfind(head + " ", 0) == 0;
+                continue;
+            }
+            if (in) out.push_back(l);
+        }
+        return out;
+    }
+    std::vector<std::string> Frame(int frame) const { return Block("frame", frame); }
+    std::string Room(int frame) const
+    {
+        const std::string head = "frame " + std::to_string(frame) + " room ";
+        for (const std::string& l : lines)
+            if (l.rfind(head, 0) == 0) return l.substr(head.size(), l.find(' ', head.size()) - head.size());
+        return "";
+    }
+    int FirstFrameIn(const std::string& room) const
+    {
+        for (const std::string& l : lines) {
+            int frame = 0;
+            char name[64] = {};
+            if (std::sscanf(l.c_str(), "frame %d room %63s", &frame, name) == 2 && room == name) return frame;
+        }
+        return -1;
+    }
+    // The value a watch showed in a frame; "?" when it did not.
+    std::string Watch(int frame, const std::string& expr) const
+    {
+        const std::string head = "  watch " + expr + " ";
+        for (const std::string& l : Frame(frame))
+            if (l.rfind(head, 0) == 0) return l.substr(head.size());
+        return "?";
+    }
+    double Number(int frame, const std::string& expr) const
+    {
+        const std::string w = Watch(frame, expr);
+        return w == "?" ? -99999 : std::strtod(w.c_str(), nullptr);
+    }
+    // The builtin calls of a frame, without the leading "  call ".
+    std::vector<std::string> Calls(int frame, const std::string& prefix = "") const
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : Block("step", frame))
+            if (l.rfind("  call " + prefix, 0) == 0) out.push_back(l.substr(7));
+        return out;
+    }
+    int Count(int frame, const std::string& call) const
+    {
+        int n = 0;
+        for (const std::string& c : Calls(frame))
+            if (c == call) ++n;
+        return n;
+    }
+};
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/game_settingsXXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        folder_ = folder;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    // Keys held in frames counted from the settings room's first frame (0).
+    using Keys = std::map<int, std::vector<int>>;
+
+    Trace Run(int frames, const Keys& keys, std::vector<std::string> extra = {}, const std::string& pads = "",
+              const std::string& input = "")
+    {
+        std::vector<std::string> args{PLAY_SETTINGS, std::to_string(kEntry + frames), folder_, "3"};
+        args.push_back("-playback");
+        args.push_back(Record(keys, kEntry + frames));
+        for (const char* w : {"savedata.bgm_volume", "savedata.se_volume", "savedata.full_screen",
+                              "savedata.filter", "savedata.vsync", "savedata.pad_type", "savedata.pad_id",
+                              "savedata.key_accept", "savedata.key_cancel", "savedata.key_menu",
+                              "savedata.key_shot", "savedata.key_bomb", "savedata.key_slow",
+                              "savedata.language", "setting_obj.now", "setting_obj.y", "setting_obj.cursor_x",
+                              "setting_obj.draw_cursor_x", "setting_obj.draw_cursor_y", "setting_obj.move_flag",
+                              "setting_obj.lang_num", "setting_obj.lang_name[0]", "setting_obj.lang_name[1]",
+                              "setting_obj.lang_name[2]", "setting_obj.lang_name[3]", "setting_obj.lang_name[4]",
+                              "global.lang_folder", "global.font"}) {
+            args.push_back("-watch");
+            args.push_back(w);
+        }
+        args.push_back("-calls");
+        args.push_back("audio_group_set_gain,window_set_fullscreen,display_reset,texture_set_interpolation,draw_,"
+                       "audio_play_sound,action_,show_debug_message");
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen((folder_ + "/stderr.txt").c_str(), "w", stderr);
+            // Run from the temporary folder: a run from inside the build folder
+            // would look for the program's files below that folder instead.
+            if (chdir(folder_.c_str()) != 0) _exit(126);
+            if (input.empty()) unsetenv("SETTINGS_INPUT");
+            else setenv("SETTINGS_INPUT", input.c_str(), 1);
+            if (pads.empty()) unsetenv("SETTINGS_PADS");
+            else setenv("SETTINGS_PADS", pads.c_str(), 1);
+            execv(PLAY_SETTINGS, argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        Trace t;
+        t.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const std::string errors = Read("stderr.txt");
+        if (t.exitCode != 0 && errors.find("LeakSanitizer has encountered a fatal error") != std::string::npos &&
+            errors.find("ERROR: LeakSanitizer: detected memory leaks") == std::string::npos)
+            t.exitCode = 0;
+        std::ifstream in(folder_ + "/trace.txt");
+        for (std::string line; std::getline(in, line);) t.lines.push_back(line);
+        return t;
+    }
+
+    std::string Record(const Keys& keys, int frames)
+    {
+        const std::string path = folder_ + "/input.rec";
+        std::ofstream out(path, std::ios::binary);
+        std::vector<int> before;
+        for (int f = 1; f <= frames; ++f) {
+            const auto it = keys.find(f - kEntry);
+            const std::vector<int> held = it == keys.end() ? std::vector<int>{} : it->second;
+            IO_Frame = InputState{};
+            for (int k : held) {
+                IO_Frame.keyHeld[k] = 1;
+                bool was = false;
+                for (int b : before) was = was || b == k;
+                if (!was) IO_Frame.keyPressed[k] = 1;
+            }
+            for (int b : before) {
+                bool still = false;
+                for (int k : held) still = still || b == k;
+                if (!still) IO_Frame.keyReleased[b] = 1;
+            }
+            uint8_t bytes[kInputRecordBytes];
+            IO_EncodeRecord(bytes);
+            out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+            before = held;
+        }
+        return path;
+    }
+
+    std::string Read(const std::string& name) const
+    {
+        std::ifstream in(folder_ + "/" + name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Files of the game's save area, where its reads look first.
+    void Write(const std::string& name, const std::string& bytes) const
+    {
+        const fs::path path = fs::path(folder_) / "shmup" / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    std::string Saved(const std::string& name) const { return Read("shmup/" + name); }
+    void Languages(int count)
+    {
+        Write("language/language_list", "[setting]\r\nnumber=\"" + std::to_string(count) +
+                                            "\"\r\n[lang_1]\r\nfolder=\"ash\"\r\nfont=\"default\"\r\n"
+                                            "language=\"Ash\"\r\n[lang_2]\r\nfolder=\"birch\"\r\n"
+                                            "language=\"Birch\"\r\n[lang_3]\r\nfolder=\"cedar\"\r\n"
+                                            "language=\"Cedar\"\r\n[lang_4]\r\nlanguage=\"Dogwood\"\r\n");
+    }
+
+    std::string folder_;
+};
+
+constexpr int F(int k) { return kEntry + k; }
+
+constexpr int kCursor = 1, kCancel = 2, kAccept = 3;  // the effects' sound indices
+constexpr double kWhite = 16777215, kGrey = 8421504;
+
+std::string Sound(int sound) { return "audio_play_sound " + std::to_string(sound) + " 10 0"; }
+
+// The [section] key order of an ini text and its values by "section.key".
+struct Ini {
+    std::vector<std::string> order;
+    std::map<std::string, std::string> values;
+};
+Ini ParseIni(const std::string& text)
+{
+    Ini out;
+    std::istringstream in(text);
+    std::string section;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        if (line[0] == '[') {
+            section = line.substr(1, line.find(']') - 1);
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string value = line.substr(eq + 1);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        out.order.push_back(section + "." + line.substr(0, eq));
+        out.values[section + "." + line.substr(0, eq)] = value;
+    }
+    return out;
+}
+
+TEST_F(Settings, EntryPlacesTheCursorAndReadsTheLanguageList)
+{
+    Languages(3);
+    const Trace t = Run(2, {});
+    ASSERT_EQ(t.exitCode, 0);
+    ASSERT_EQ(t.FirstFrameIn("rm_setting"), F(0));
+    EXPECT_EQ(t.Number(F(0), "setting_obj.cursor_x"), 324);
+    EXPECT_EQ(t.Number(F(0), "setting_obj.draw_cursor_x"), 464);
+    EXPECT_EQ(t.Number(F(0), "setting_obj.draw_cursor_y"), 48);
+    EXPECT_EQ(t.Number(F(1), "setting_obj.y"), 25);
+    EXPECT_EQ(t.Watch(F(1), "setting_obj.lang_num"), "3");
+    EXPECT_EQ(t.Watch(F(1), "setting_obj.lang_name[0]"), "error");
+    EXPECT_EQ(t.Watch(F(1), "setting_obj.lang_name[1]"), "Ash");
+    EXPECT_EQ(t.Watch(F(1), "setting_obj.lang_name[3]"), "Cedar");
+    EXPECT_EQ(t.Watch(F(1), "setting_obj.lang_name[4]"), "undefined") << "sections past the count are not read";
+}
+
+TEST_F(Settings, LanguageCountsAreKeptBetweenOneAndNinetyNine)
+{
+    struct Case {
+        const char* list;  // null: the list of four names with this count
+        int count;
+        const char* lang_num;
+        const char* first;
+        bool noted;
+    };
+    const Case cases[] = {
+        {nullptr, 0, "1", "Ash", true},
+        {nullptr, 1000, "99", "Ash", true},
+        {nullptr, 4, "4", "Ash", false},
+        {"", 0, "1", "", false},
+        {"[setting]\r\nnumber=\"2.7\"\r\n[lang_1]\r\nlanguage=\"One\"\r\n", 0, "2", "One", false},
+    };
+    for (const Case& c : cases) {
+        if (c.list) Write("language/language_list", c.list);
+        else Languages(c.count);
+        const Trace t = Run(1, {});
+        SCOPED_TRACE(c.list ? c.list : std::to_string(c.count));
+        ASSERT_EQ(t.exitCode, 0);
+        EXPECT_EQ(t.Watch(F(1), "setting_obj.lang_num"), c.lang_num);
+        EXPECT_EQ(t.Watch(F(1), "setting_obj.lang_name[1]"), c.first);
+        bool noted = false;
+        for (const std::string& l : t.lines) noted = noted || l.find("call show_debug_message \"language_list") == 2;
+        EXPECT_EQ(noted, c.noted);
+    }
+}
+
+TEST_F(Settings, NavigationAndValueChanges)
+{
+    struct Case {
+        const char* name;
+        const char* config;
+        Keys keys;
+        const char* input;  // inputs set together, past the input object
+        int at;  // key offset whose frame is checked
+        std::map<std::string, std::string> watched;
+        std::vector<std::string> called;  // calls made in that frame
+        std::vector<std::string> absent;  // calls not made in that frame
+    };
+    const std::string cursor = Sound(kCursor);
+    const Case cases[] = {
+        {"up on the first item wraps to the last", "", {{1, {vk_up}}}, "", 1, {{"setting_obj.now", "15"}}, {cursor}, {}},
+        {"down on the last item wraps to the first", "", {{1, {vk_up}}, {5, {vk_down}}}, "", 5,
+         {{"setting_obj.now", "0"}}, {cursor}, {}},
+        {"up and down together stay", "", {}, "1 repeat_up;1 repeat_down", 1, {{"setting_obj.now", "0"}}, {cursor}, {}},
+        {"a move and a change change the new item", "", {{1, {vk_down, vk_right}}}, "", 1,
+         {{"setting_obj.now", "1"}, {"savedata.se_volume", "15"}, {"savedata.bgm_volume", "16"}},
+         {"audio_group_set_gain 2 0.75 0"}, {}},
+        {"right at the top keeps the volume", "[volume]\r\nbgm=\"20\"\r\n", {{1, {vk_right}}}, "", 1,
+         {{"savedata.bgm_volume", "20"}}, {cursor, "audio_group_set_gain 1 1 0"}, {}},
+        {"left at the bottom keeps the volume", "[volume]\r\nbgm=\"0\"\r\n", {{1, {vk_left}}}, "", 1,
+         {{"savedata.bgm_volume", "0"}}, {"audio_group_set_gain 1 0 0"}, {}},
+        {"accept on a volume does nothing", "", {{1, {vk_z}}}, "", 1, {{"savedata.bgm_volume", "16"}}, {},
+         {cursor, Sound(kAccept), "audio_group_set_gain 1 0.80 0", "audio_group_set_gain 1 0.8 0"}},
+        {"left with right is left", "", {}, "1 repeat_left;1 repeat_right", 1, {{"savedata.bgm_volume", "15"}}, {}, {}},
+        {"full screen switches the window", "", {{1, {vk_down}}, {5, {vk_down}}, {9, {vk_right}}}, "", 9,
+         {{"savedata.full_screen", "1"}}, {"window_set_fullscreen 1", cursor}, {}},
+        {"accept on full screen acts as right", "", {{1, {vk_down}}, {5, {vk_down}}, {9, {vk_z}}}, "", 9,
+         {{"savedata.full_screen", "1"}}, {"window_set_fullscreen 1", Sound(kAccept)}, {}},
+        {"v sync resets the display", "", {{1, {vk_up}}, {3, {vk_up}}, {5, {vk_up}}, {7, {vk_up}}, {9, {vk_up}},
+                                           {11, {vk_up}}, {13, {vk_up}}, {15, {vk_up}}, {17, {vk_up}},
+                                           {19, {vk_up}}, {21, {vk_up}}, {23, {vk_up}}, {25, {vk_left}}},
+         "", 25, {{"setting_obj.now", "4"}, {"savedata.vsync", "1"}}, {"display_reset 0 1"}, {}},
+        {"the language wraps upwards", "[language]\r\nnumber=\"3\"\r\n",
+         {{1, {vk_up}}, {3, {vk_up}}, {5, {vk_up}}, {9, {vk_right}}}, "", 9, {{"savedata.language", "1"}}, {}, {}},
+        {"accept with left is right on the language", "",
+         {{1, {vk_up}}, {3, {vk_up}}, {5, {vk_up}}, {9, {vk_z, vk_left}}}, "", 9,
+         {{"savedata.language", "2"}}, {cursor}, {Sound(kAccept)}},
+        {"left alone on the language wraps down", "",
+         {{1, {vk_up}}, {3, {vk_up}}, {5, {vk_up}}, {9, {vk_left}}}, "", 9, {{"savedata.language", "3"}}, {}, {}},
+        {"a stored language out of range comes back", "[language]\r\nnumber=\"7\"\r\n",
+         {{1, {vk_up}}, {3, {vk_up}}, {5, {vk_up}}, {9, {vk_right}}}, "", 9, {{"savedata.language", "2"}}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Languages(3);
+        Write("config.sav", c.config);
+        const Trace t = Run(c.at + 1, c.keys, {}, "", c.input);
+        ASSERT_EQ(t.exitCode, 0);
+        for (const auto& [watch, value] : c.watched) EXPECT_EQ(t.Watch(F(c.at), watch), value) << watch;
+        for (const std::string& call : c.called) EXPECT_GE(t.Count(F(c.at), call), 1) << call;
+        for (const std::string& call : c.absent) EXPECT_EQ(t.Count(F(c.at), call), 0) << call;
+    }
+}
+
+TEST_F(Settings, LanguageCyclesThroughTheList)
+{
+    const Keys keys{{1, {vk_up}}, {3, {vk_up}}, {5, {vk_up}}, {9, {vk_right}}, {13, {vk_right}}, {17, {vk_right}}};
+    Languages(3);
+    Trace t = Run(18, keys);
+    ASSERT_EQ(t.exitCode, 0);
+    EXPECT_EQ(t.Watch(F(9), "savedata.language"), "2");
+    EXPECT_EQ(t.Watch(F(13), "savedata.language"), "3");
+    EXPECT_EQ(t.Watch(F(17), "savedata.language"), "1");
+
+    Languages(1);
+    t = Run(18, keys);
+    for (int k : {9, 13, 17}) EXPECT_EQ(t.Watch(F(k), "savedata.language"), "1");
+}
+
+TEST_F(Settings, TheFilterReachesTheDrawManagerInTheNextFrame)
+{
+    const Trace t = Run(12, {{1, {vk_down}}, {5, {vk_down}}, {7, {vk_down}}, {10, {vk_right}}});
+    ASSERT_EQ(t.exitCode, 0);
+    EXPECT_EQ(t.Watch(F(10), "savedata.filter"), "1");
+    auto last = [&](int frame) {
+        const std::vector<std::string> calls = t.Calls(frame, "texture_set_interpolation");
+        return calls.empty() ? std::string() : calls.back();
+    };
+    EXPECT_EQ(last(F(9)), "texture_set_interpolation 0");
+    EXPECT_EQ(last(F(11)), "texture_set_interpolation 1");
+}
+
+}  // namespace
