@@ -126,7 +126,7 @@ protected:
         }
         args.push_back("-calls");
         args.push_back("audio_group_set_gain,window_set_fullscreen,display_reset,texture_set_interpolation,draw_,"
-                       "audio_play_sound,action_,show_debug_message");
+                       "audio_play_sound,action_,show_debug_message,ini_write_string");
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -378,6 +378,139 @@ TEST_F(Settings, TheFilterReachesTheDrawManagerInTheNextFrame)
     };
     EXPECT_EQ(last(F(9)), "texture_set_interpolation 0");
     EXPECT_EQ(last(F(11)), "texture_set_interpolation 1");
+}
+
+}  // namespace
+
+namespace {
+
+const std::vector<std::string> kConfigOrder{"pad.type",           "pad.id",        "pad.accept",   "pad.cancel",
+                                            "pad.menu",           "pad.shot",      "pad.bomb",     "pad.slow",
+                                            "window.full_screen", "window.filter", "window.vsync", "volume.se",
+                                            "volume.bgm",         "language.number"};
+
+// Settings far from the defaults, all of them.
+const char* kOddConfig =
+    "[pad]\r\ntype=\"0\"\r\nid=\"5\"\r\naccept=\"32772\"\r\ncancel=\"32773\"\r\nmenu=\"32777\"\r\nshot=\"32780\"\r\n"
+    "bomb=\"32779\"\r\nslow=\"32776\"\r\n[window]\r\nfull_screen=\"1\"\r\nfilter=\"1\"\r\nvsync=\"1\"\r\n"
+    "[volume]\r\nse=\"6\"\r\nbgm=\"5\"\r\n[language]\r\nnumber=\"2\"\r\n";
+
+TEST_F(Settings, SaveAndQuitStoresEverySettingAndFadesToTheTitle)
+{
+    Languages(3);
+    // To Language, one step on, then to Save and Quit.
+    const Trace t = Run(50, {{1, {vk_up}}, {3, {vk_up}}, {5, {vk_up}}, {7, {vk_right}}, {9, {vk_down}},
+                             {11, {vk_down}}, {13, {vk_z}}});
+    ASSERT_EQ(t.exitCode, 0);
+    EXPECT_EQ(t.Watch(F(13), "setting_obj.move_flag"), "1");
+    EXPECT_EQ(t.Watch(F(13), "global.lang_folder"), "language/birch/");
+    EXPECT_EQ(t.FirstFrameIn("rm_title"), F(13) + 30);
+    EXPECT_EQ(t.Calls(F(13), "ini_write_string").size(), kConfigOrder.size());
+    const Ini saved = ParseIni(Saved("config.sav"));
+    EXPECT_EQ(saved.order, kConfigOrder);
+    EXPECT_EQ(saved.values.at("language.number"), "2");
+    EXPECT_GE(t.Count(F(13), Sound(kAccept)), 1);
+}
+
+TEST_F(Settings, AcceptWithCancelOnSaveAndQuitOnlySaves)
+{
+    Languages(3);
+    const Trace t = Run(6, {{1, {vk_up}}, {3, {vk_z, vk_x}}});
+    ASSERT_EQ(t.exitCode, 0);
+    EXPECT_EQ(t.Watch(F(3), "setting_obj.move_flag"), "1");
+    EXPECT_EQ(ParseIni(Saved("config.sav")).order, kConfigOrder);
+    EXPECT_EQ(t.Count(F(3), Sound(kCancel)), 0);
+    EXPECT_EQ(t.Calls(F(3), "window_set_fullscreen").size(), 0u) << "nothing was put back";
+    int fades = 0;
+    for (const std::string& l : t.lines) fades += l.find("created") == 2 && l.find(" fade_out ") != std::string::npos;
+    EXPECT_EQ(fades, 1);
+}
+
+TEST_F(Settings, ResetToDefaultThenCancelPutsEverythingBack)
+{
+    Languages(3);
+    Write("config.sav", kOddConfig);
+    const Trace t = Run(10, {{1, {vk_up}}, {3, {vk_up}}, {5, {vk_z}}, {8, {vk_x}}});
+    ASSERT_EQ(t.exitCode, 0);
+    const std::map<std::string, std::string> defaults{
+        {"bgm_volume", "16"}, {"se_volume", "14"},     {"full_screen", "0"},  {"filter", "0"},
+        {"vsync", "0"},       {"pad_type", "0"},       {"pad_id", "0"},       {"key_accept", "32769"},
+        {"key_cancel", "32770"}, {"key_menu", "32778"}, {"key_shot", "32771"}, {"key_bomb", "32769"},
+        {"key_slow", "32774"}, {"language", "1"}};
+    for (const auto& [name, value] : defaults) EXPECT_EQ(t.Watch(F(5), "savedata." + name), value) << name;
+    EXPECT_EQ(t.Watch(F(5), "setting_obj.now"), "14") << "the cursor stays";
+    EXPECT_EQ(t.Watch(F(5), "setting_obj.move_flag"), "0");
+    const std::vector<std::string> reset{"audio_group_set_gain 1 0.8 0", "audio_group_set_gain 2 0.7 0",
+                                         "window_set_fullscreen 0", "display_reset 0 0"};
+    for (const std::string& c : reset) EXPECT_EQ(t.Count(F(5), c), 1) << c;
+
+    const std::map<std::string, std::string> entry{
+        {"bgm_volume", "5"},     {"se_volume", "6"},      {"full_screen", "1"},    {"filter", "1"},
+        {"vsync", "1"},          {"pad_type", "0"},       {"pad_id", "5"},         {"key_accept", "32772"},
+        {"key_cancel", "32773"}, {"key_menu", "32777"},   {"key_shot", "32780"},   {"key_bomb", "32779"},
+        {"key_slow", "32776"},   {"language", "2"}};
+    for (const auto& [name, value] : entry) EXPECT_EQ(t.Watch(F(8), "savedata." + name), value) << name;
+    const std::vector<std::string> restore{"window_set_fullscreen 1", "audio_group_set_gain 1 0.25 0",
+                                           "audio_group_set_gain 2 0.3 0", "display_reset 0 1", Sound(kCancel)};
+    for (const std::string& c : restore) EXPECT_EQ(t.Count(F(8), c), 1) << c;
+    EXPECT_EQ(t.Watch(F(8), "setting_obj.move_flag"), "1");
+    EXPECT_EQ(t.Calls(F(8), "ini_write_string").size(), 0u) << "Cancel stores nothing";
+    EXPECT_EQ(t.Calls(F(5), "ini_write_string").size(), 0u) << "nor does Reset to Default";
+}
+
+TEST_F(Settings, CancelLeavesTheDisplayAloneWhenTheVerticalSyncNeverChanged)
+{
+    Write("config.sav", kOddConfig);
+    const Trace t = Run(3, {{1, {vk_x}}});
+    ASSERT_EQ(t.exitCode, 0);
+    EXPECT_EQ(t.Watch(F(1), "setting_obj.move_flag"), "1");
+    EXPECT_EQ(t.Calls(F(1), "display_reset").size(), 0u);
+}
+
+TEST_F(Settings, ResetToDefaultThenSaveAndQuitStoresTheDefaults)
+{
+    Languages(3);
+    Write("config.sav", kOddConfig);
+    const Trace t = Run(12, {{1, {vk_up}}, {3, {vk_up}}, {5, {vk_z}}, {8, {vk_down}}, {11, {vk_z}}});
+    ASSERT_EQ(t.exitCode, 0);
+    const Ini saved = ParseIni(Saved("config.sav"));
+    ASSERT_EQ(saved.order, kConfigOrder);
+    const std::vector<std::string> values{"0", "0", "32769", "32770", "32778", "32771", "32769",
+                                          "32774", "0", "0", "0", "14", "16", "1"};
+    for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(saved.values.at(kConfigOrder[i]), values[i]) << kConfigOrder[i];
+    EXPECT_EQ(t.Watch(F(11), "global.lang_folder"), "language/ash/");
+}
+
+TEST_F(Settings, CancelIsIgnoredOnTheBindingItems)
+{
+    // Down to Pad id, Accept and Menu, with cancel each time.
+    Keys keys;
+    for (int k = 0; k < 6; ++k) keys[1 + 2 * k] = {vk_down};
+    keys[13] = {vk_down};  // item 7
+    keys[15] = {vk_x};
+    keys[17] = {vk_up};  // item 6
+    keys[19] = {vk_x};
+    const Trace t = Run(20, keys);
+    ASSERT_EQ(t.exitCode, 0);
+    EXPECT_EQ(t.Watch(F(15), "setting_obj.now"), "7");
+    EXPECT_EQ(t.Watch(F(15), "setting_obj.move_flag"), "0");
+    EXPECT_EQ(t.Count(F(15), Sound(kCancel)), 0) << "not even a sound";
+    EXPECT_EQ(t.Watch(F(19), "setting_obj.move_flag"), "1");
+}
+
+TEST_F(Settings, CancelRestoresThePadNumberPadTypeChanged)
+{
+    Write("config.sav", "[pad]\r\ntype=\"0\"\r\nid=\"5\"\r\n");
+    Keys keys;
+    for (int k = 0; k < 5; ++k) keys[1 + 2 * k] = {vk_down};
+    keys[11] = {vk_left};  // none -> Direct, no joystick -> XInput, no pad: number 0
+    keys[13] = {vk_x};
+    const Trace t = Run(14, keys);
+    ASSERT_EQ(t.exitCode, 0);
+    EXPECT_EQ(t.Watch(F(11), "savedata.pad_type"), "1");
+    EXPECT_EQ(t.Watch(F(11), "savedata.pad_id"), "0");
+    EXPECT_EQ(t.Watch(F(13), "savedata.pad_type"), "0");
+    EXPECT_EQ(t.Watch(F(13), "savedata.pad_id"), "5");
 }
 
 }  // namespace
