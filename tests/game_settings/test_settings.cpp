@@ -514,3 +514,245 @@ TEST_F(Settings, CancelRestoresThePadNumberPadTypeChanged)
 }
 
 }  // namespace
+
+namespace {
+
+// A text drawn, with the colour and alignment in force.
+struct Drawn {
+    std::string text;
+    double x, y;
+    double colour;
+    int halign;
+};
+
+// The words of a call line; a quoted text is one word, quotes dropped.
+std::vector<std::string> Words(const std::string& call)
+{
+    std::vector<std::string> out;
+    std::string word;
+    bool quoted = false, any = false;
+    for (char c : call) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+            continue;
+        }
+        if (c == ' ' && !quoted) {
+            if (any) out.push_back(word);
+            word.clear();
+            any = false;
+            continue;
+        }
+        word += c;
+        any = true;
+    }
+    if (any) out.push_back(word);
+    return out;
+}
+
+std::vector<Drawn> Texts(const Trace& t, int frame)
+{
+    std::vector<Drawn> out;
+    double colour = -1;
+    int halign = 0;
+    for (const std::string& c : t.Calls(frame)) {
+        const std::vector<std::string> w = Words(c);
+        if ((w[0] == "draw_set_colour" || w[0] == "action_color") && w.size() > 1) colour = std::stod(w[1]);
+        if (w[0] == "draw_set_halign" && w.size() > 1) halign = std::stoi(w[1]);
+        if (w[0] == "draw_text" && w.size() > 3) out.push_back({w[3], std::stod(w[1]), std::stod(w[2]), colour, halign});
+    }
+    return out;
+}
+
+const Drawn* Find(const std::vector<Drawn>& texts, const std::string& text, size_t nth = 0)
+{
+    for (const Drawn& d : texts)
+        if (d.text == text && nth-- == 0) return &d;
+    return nullptr;
+}
+
+const char* kBindingLabels[] = {"Accept", "Cancel", "Menu", "Shot", "Buster", "Slow"};
+
+std::map<int, std::vector<int>> Downs(int n, int from = 1)
+{
+    std::map<int, std::vector<int>> keys;
+    for (int k = 0; k < n; ++k) keys[from + 2 * k] = {vk_down};
+    return keys;
+}
+
+TEST_F(Settings, TheLayoutsColumns)
+{
+    Write("config.sav", "[volume]\r\nbgm=\"7\"\r\n[window]\r\nfull_screen=\"1\"\r\n[pad]\r\ntype=\"1\"\r\n");
+    const Trace t = Run(1, {});
+    ASSERT_EQ(t.exitCode, 0);
+    const std::vector<Drawn> texts = Texts(t, F(1));
+    for (const char* label : {"BGM Volume", "SE Volume", "Full Screen", "Linear Filter", "V Sync", "Pad Type",
+                              "Pad id", "Accept", "Slow", "Language", "Reset to Default", "Save and Quit"}) {
+        const Drawn* d = Find(texts, label);
+        ASSERT_NE(d, nullptr) << label;
+        EXPECT_EQ(d->x, 344) << label;
+        EXPECT_EQ(d->halign, 0) << label;
+    }
+    // y 25 after the first step; rows 24 below their tops, bindings 8 lower.
+    EXPECT_EQ(Find(texts, "BGM Volume")->y, 49);
+    EXPECT_EQ(Find(texts, "Accept")->y, 25 + 328 + 8);
+    EXPECT_EQ(Find(texts, "Save and Quit")->y, 25 + 588);
+
+    const Drawn* number = Find(texts, "35");
+    ASSERT_NE(number, nullptr) << "7 steps of 20 show as 35";
+    EXPECT_EQ(number->x, 602);
+    EXPECT_EQ(number->halign, 2);
+    EXPECT_EQ(Find(texts, "<   >")->x, 616);
+    ASSERT_NE(Find(texts, "< on>"), nullptr);
+    EXPECT_EQ(Find(texts, "< on>")->x, 616);
+    ASSERT_NE(Find(texts, "<off>"), nullptr) << "the filter";
+    ASSERT_NE(Find(texts, "<XInput>"), nullptr);
+    const Drawn* bracket = Find(texts, "[     ]");
+    ASSERT_NE(bracket, nullptr);
+    EXPECT_EQ(bracket->x, 556);
+    const char* names[] = {"A", "B", "Start", "X", "A", "RB"};
+    for (int i = 0; i < 6; ++i) {
+        const Drawn* label = Find(texts, kBindingLabels[i]);
+        const Drawn* name = nullptr;
+        for (const Drawn& d : texts)
+            if (d.x == 544 && d.y == label->y) name = &d;
+        ASSERT_NE(name, nullptr) << kBindingLabels[i];
+        EXPECT_EQ(name->text, names[i]) << kBindingLabels[i];
+    }
+
+    // The panels: 320 to 640, tops at the layout's panel tops.
+    std::vector<std::string> corners;
+    for (const std::string& c : t.Calls(F(1), "draw_sprite "))
+        if (Words(c)[2] == "0" && Words(c)[3] == "320") corners.push_back(Words(c)[4]);
+    EXPECT_EQ(corners, (std::vector<std::string>{"25", "133", "273", "481", "557"}));
+    // The right edge: the top-right piece's x plus the corner's width.
+    std::vector<int> right;
+    int corner = 0;
+    for (const std::string& c : t.Calls(F(1), "draw_sprite")) {
+        const std::vector<std::string> w = Words(c);
+        if (w[0] == "draw_sprite_stretched" && w[2] == "1" && corner == 0) corner = std::stoi(w[3]) - 320;
+        if (w[0] == "draw_sprite" && w[2] == "2") right.push_back(std::stoi(w[3]));
+    }
+    ASSERT_EQ(right.size(), 5u);
+    for (int x : right) EXPECT_EQ(x + corner, 640);
+}
+
+TEST_F(Settings, ValuesThatNameNothingShowAsSuch)
+{
+    struct Case {
+        const char* config;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"[language]\r\nnumber=\"0\"\r\n", "<error>"},
+        {"[language]\r\nnumber=\"9\"\r\n", "<error>"},
+        {"[language]\r\nnumber=\"2\"\r\n", "<Birch>"},
+        {"[pad]\r\ntype=\"5\"\r\n", "<  ??  >"},
+        {"[pad]\r\ntype=\"0\"\r\n", "< none >"},
+        {"[pad]\r\ntype=\"2\"\r\n", "<Direct>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        Languages(3);
+        Write("config.sav", c.config);
+        const Trace t = Run(1, {});
+        ASSERT_EQ(t.exitCode, 0);
+        EXPECT_NE(Find(Texts(t, F(1)), c.shown), nullptr);
+    }
+}
+
+TEST_F(Settings, ColourRules)
+{
+    struct Case {
+        const char* name;
+        const char* type;
+        int now;
+        bool column_lit;
+        bool number_lit;
+    };
+    const Case cases[] = {
+        {"no pad, cursor on the pad number", "0", 6, false, false},
+        {"a pad, cursor on the pad number", "1", 6, false, true},
+        {"a pad, cursor on Menu", "1", 9, true, false},
+        {"no pad, cursor on Menu", "0", 9, false, false},
+        {"a pad, cursor on Language", "1", 13, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("config.sav", std::string("[pad]\r\nid=\"0\"\r\ntype=\"") + c.type + "\"\r\n");
+        const int k = 2 * c.now + 1;
+        const Trace t = Run(k, Downs(c.now));
+        ASSERT_EQ(t.exitCode, 0);
+        ASSERT_EQ(t.Watch(F(k), "setting_obj.now"), std::to_string(c.now));
+        const std::vector<Drawn> texts = Texts(t, F(k));
+        const char* labels[] = {"BGM Volume", "SE Volume", "Full Screen", "Linear Filter", "V Sync", "Pad Type",
+                                "Pad id",     "Accept",    "Cancel",      "Menu",          "Shot",   "Buster",
+                                "Slow",       "Language",  "Reset to Default", "Save and Quit"};
+        for (int item = 0; item < 16; ++item) {
+            const Drawn* d = Find(texts, labels[item]);
+            ASSERT_NE(d, nullptr) << labels[item];
+            EXPECT_EQ(d->colour, item == c.now ? kWhite : kGrey) << labels[item];
+        }
+        for (size_t n = 0; n < 6; ++n) {
+            const Drawn* bracket = Find(texts, "[     ]", n);
+            ASSERT_NE(bracket, nullptr);
+            EXPECT_EQ(bracket->colour, c.column_lit ? kWhite : kGrey);
+        }
+        const Drawn* pad_label = Find(texts, "Pad id");
+        const Drawn* number = nullptr;
+        for (const Drawn& d : texts)
+            if (d.x == 602 && d.y == pad_label->y) number = &d;
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->colour, c.number_lit ? kWhite : kGrey);
+        const Drawn* push = Find(texts, "Push!");
+        if (c.column_lit) {
+            ASSERT_NE(push, nullptr);
+            EXPECT_EQ(push->y, Find(texts, "Menu")->y);
+            EXPECT_EQ(push->x, 616);
+            EXPECT_EQ(Find(texts, "Push!", 1), nullptr);
+        } else {
+            EXPECT_EQ(push, nullptr);
+        }
+        if (std::string(c.type) == "0") {
+            EXPECT_NE(Find(texts, "-", 5), nullptr) << "every binding shows -";
+        }
+    }
+}
+
+TEST_F(Settings, TheBackdropKeepsSparklesRisingUnderAVeil)
+{
+    const Trace t = Run(6, {});
+    ASSERT_EQ(t.exitCode, 0);
+    for (int k = 1; k <= 6; ++k) {
+        int sparkles = 0;
+        for (const std::string& l : t.Frame(F(k))) {
+            int id = 0;
+            char object[64] = {};
+            double x = 0, y = 0;
+            if (std::sscanf(l.c_str(), "  created %d %63s %lf %lf", &id, object, &x, &y) == 4 &&
+                std::string(object) == "title_ef") {
+                ++sparkles;
+                EXPECT_EQ(y, 572);
+                EXPECT_GE(x, -32);
+                EXPECT_LT(x, 992);
+            }
+        }
+        EXPECT_EQ(sparkles, 1) << "step " << k;
+        const std::vector<std::string> calls = t.Calls(F(k));
+        size_t veil = calls.size(), menu = calls.size(), count = 0;
+        for (size_t i = 0; i < calls.size(); ++i) {
+            if (calls[i] == "draw_background_tiled 16 0 0") {
+                ++count;
+                veil = std::min(veil, i);
+            }
+            if (calls[i].rfind("action_font", 0) == 0) menu = std::min(menu, i);
+        }
+        EXPECT_EQ(count, 1u);
+        EXPECT_LT(veil, menu) << "the veil lies under the menu";
+    }
+    int none = 0;
+    for (const std::string& l : t.Frame(F(0))) none += l.find(" title_ef ") != std::string::npos;
+    EXPECT_EQ(none, 0) << "the first sparkle comes with the first step";
+}
+
+}  // namespace
