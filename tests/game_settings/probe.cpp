@@ -14,6 +14,8 @@
 #include "game/script.h"
 #include "game_names.h"
 #include "platform/gamepad.h"
+#include "platform/window.h"
+#include "runner/run/main_window.h"
 
 using namespace coderefs;
 
@@ -58,5 +60,11 @@ void tsl_Object_settings_probe_Step_1(CInstance* self_, CInstance* other_)
         else if (op == "drop" && n < int(g_Devices.size())) Platform_VirtualJoystickDetach(g_Devices[n]);
         else if (op == "down" && n < int(g_Devices.size())) Platform_VirtualJoystickSetButton(g_Devices[n], b, true);
         else if (op == "up" && n < int(g_Devices.size())) Platform_VirtualJoystickSetButton(g_Devices[n], b, false);
+        // As the main window hears of a device coming or going.
+        if (op == "pad" || op == "drop") {
+            PlatformEvent e{};
+            e.kind = PlatformEventKind::DeviceChange;
+            Window_Proc(e);
+        }
     }
 }

@@ -25,6 +25,9 @@ constexpr int vk_shift = 16, vk_left = 37, vk_up = 38, vk_right = 39, vk_down = 
 // The logo takes the first 179 frames; the settings room starts in frame 180.
 constexpr int kEntry = 180;
 
+// Keys held in frames counted from the settings room's first frame (0).
+using Keys = std::map<int, std::vector<int>>;
+
 struct Trace {
     int exitCode = -1;
     std::vector<std::string> lines;
@@ -103,8 +106,6 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    // Keys held in frames counted from the settings room's first frame (0).
-    using Keys = std::map<int, std::vector<int>>;
 
     Trace Run(int frames, const Keys& keys, std::vector<std::string> extra = {}, const std::string& pads = "",
               const std::string& input = "")
@@ -573,9 +574,9 @@ const Drawn* Find(const std::vector<Drawn>& texts, const std::string& text, size
 
 const char* kBindingLabels[] = {"Accept", "Cancel", "Menu", "Shot", "Buster", "Slow"};
 
-std::map<int, std::vector<int>> Downs(int n, int from = 1)
+Keys Downs(int n, int from = 1)
 {
-    std::map<int, std::vector<int>> keys;
+    Keys keys;
     for (int k = 0; k < n; ++k) keys[from + 2 * k] = {vk_down};
     return keys;
 }
@@ -753,6 +754,125 @@ TEST_F(Settings, TheBackdropKeepsSparklesRisingUnderAVeil)
     int none = 0;
     for (const std::string& l : t.Frame(F(0))) none += l.find(" title_ef ") != std::string::npos;
     EXPECT_EQ(none, 0) << "the first sparkle comes with the first step";
+}
+
+}  // namespace
+
+namespace {
+
+// Software joysticks: probe steps count from the room's first step, like the
+// keys; button index b is joystick button b + 1.
+struct PadCase {
+    const char* name;
+    const char* config;
+    const char* pads;
+    Keys keys;
+    int at;
+    std::map<std::string, std::string> watched;
+};
+
+class Pads : public Settings {};
+
+TEST_F(Pads, PadTypeAndNumberFollowTheDevices)
+{
+    const PadCase cases[] = {
+        {"no device: XInput with pad 0, then no pad", "[pad]\r\ntype=\"0\"\r\nid=\"3\"\r\n", "",
+         {{1, {vk_down}}, {3, {vk_down}}, {5, {vk_down}}, {7, {vk_down}}, {9, {vk_down}}, {11, {vk_right}}},
+         11, {{"savedata.pad_type", "1"}, {"savedata.pad_id", "0"}}},
+        {"no device: right twice ends on no pad", "[pad]\r\ntype=\"0\"\r\n", "",
+         {{1, {vk_down}}, {3, {vk_down}}, {5, {vk_down}}, {7, {vk_down}}, {9, {vk_down}}, {11, {vk_right}},
+          {13, {vk_right}}},
+         13, {{"savedata.pad_type", "0"}}},
+        {"one joystick: DirectInput with pad 1", "[pad]\r\ntype=\"1\"\r\n", "1 stick",
+         {{1, {vk_down}}, {3, {vk_down}}, {5, {vk_down}}, {7, {vk_down}}, {9, {vk_down}}, {11, {vk_right}},
+          {13, {vk_down}}, {15, {vk_right}}},
+         15, {{"savedata.pad_type", "2"}, {"savedata.pad_id", "1"}}},
+        {"two joysticks: the number flips", "[pad]\r\ntype=\"2\"\r\nid=\"1\"\r\n", "1 stick;1 stick",
+         {{1, {vk_up}}, {3, {vk_up}}, {5, {vk_up}}, {7, {vk_up}}, {9, {vk_up}}, {11, {vk_up}}, {13, {vk_up}},
+          {15, {vk_up}}, {17, {vk_up}}, {19, {vk_up}}, {21, {vk_right}}},
+         21, {{"setting_obj.now", "6"}, {"savedata.pad_id", "2"}}},
+        {"one joystick: the number stays", "[pad]\r\ntype=\"2\"\r\nid=\"1\"\r\n", "1 stick",
+         {{1, {vk_up}}, {3, {vk_up}}, {5, {vk_up}}, {7, {vk_up}}, {9, {vk_up}}, {11, {vk_up}}, {13, {vk_up}},
+          {15, {vk_up}}, {17, {vk_up}}, {19, {vk_up}}, {21, {vk_right}}},
+         21, {{"setting_obj.now", "6"}, {"savedata.pad_id", "1"}}},
+    };
+    for (const PadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("config.sav", c.config);
+        const Trace t = Run(c.at + 1, c.keys, {}, c.pads);
+        ASSERT_EQ(t.exitCode, 0);
+        for (const auto& [watch, value] : c.watched) EXPECT_EQ(t.Watch(F(c.at), watch), value) << watch;
+    }
+}
+
+// Down to Accept (item 7) by key, with pad 0 chosen.
+Keys ToAccept()
+{
+    Keys keys;
+    for (int k = 0; k < 7; ++k) keys[1 + 2 * k] = {vk_down};
+    return keys;
+}
+
+TEST_F(Pads, BindingTheCancelButtonToAcceptSwapsThem)
+{
+    Write("config.sav", "[pad]\r\ntype=\"2\"\r\nid=\"1\"\r\naccept=\"1\"\r\ncancel=\"2\"\r\nmenu=\"3\"\r\n");
+    const Trace t = Run(24, ToAccept(), {}, "1 stick;17 down 0 1;19 up 0 1");
+    ASSERT_EQ(t.exitCode, 0);
+    EXPECT_EQ(t.Watch(F(23), "savedata.key_accept"), "2");
+    EXPECT_EQ(t.Watch(F(23), "savedata.key_cancel"), "1");
+    EXPECT_EQ(t.Watch(F(23), "savedata.key_menu"), "3");
+    EXPECT_EQ(t.Watch(F(23), "setting_obj.now"), "8");
+    EXPECT_EQ(t.Watch(F(23), "setting_obj.move_flag"), "0") << "cancel does not leave from a binding item";
+}
+
+TEST_F(Pads, SixPressesBindTheSixItems)
+{
+    Write("config.sav", "[pad]\r\ntype=\"2\"\r\nid=\"1\"\r\n");
+    // Joystick buttons 4, 5, 6, 7, 8 and 4 again.
+    const Trace t = Run(44, ToAccept(), {},
+                        "1 stick;17 down 0 3;19 up 0 3;21 down 0 4;23 up 0 4;25 down 0 5;27 up 0 5;29 down 0 6;"
+                        "31 up 0 6;33 down 0 7;35 up 0 7;37 down 0 3;39 up 0 3");
+    ASSERT_EQ(t.exitCode, 0);
+    const std::map<std::string, std::string> bound{{"key_accept", "4"}, {"key_cancel", "5"}, {"key_menu", "6"},
+                                                   {"key_shot", "7"},   {"key_bomb", "8"},   {"key_slow", "4"}};
+    for (const auto& [name, value] : bound) EXPECT_EQ(t.Watch(F(43), "savedata." + name), value) << name;
+    EXPECT_EQ(t.Watch(F(43), "setting_obj.now"), "13");
+}
+
+TEST_F(Pads, TwoButtonsAtOnceBindTheLaterOne)
+{
+    Write("config.sav", "[pad]\r\ntype=\"2\"\r\nid=\"1\"\r\nshot=\"1\"\r\nbomb=\"2\"\r\nslow=\"6\"\r\n");
+    // Buttons 3 and 6 together on Shot: 6 wins, and Slow takes Shot's old 1.
+    Keys keys = ToAccept();
+    keys[15] = {vk_down};
+    keys[17] = {vk_down};
+    keys[19] = {vk_down};
+    const Trace t = Run(28, keys, {}, "1 stick;23 down 0 2;23 down 0 5;25 up 0 2;25 up 0 5");
+    ASSERT_EQ(t.exitCode, 0);
+    EXPECT_EQ(t.Watch(F(27), "savedata.key_shot"), "6");
+    EXPECT_EQ(t.Watch(F(27), "savedata.key_slow"), "1");
+    EXPECT_EQ(t.Watch(F(27), "savedata.key_bomb"), "2");
+    EXPECT_EQ(t.Watch(F(27), "setting_obj.now"), "11");
+}
+
+TEST_F(Pads, AHeldJoystickButtonBindsOnce)
+{
+    Write("config.sav", "[pad]\r\ntype=\"2\"\r\nid=\"1\"\r\ncancel=\"2\"\r\n");
+    const Trace t = Run(30, ToAccept(), {}, "1 stick;17 down 0 4");
+    ASSERT_EQ(t.exitCode, 0);
+    EXPECT_EQ(t.Watch(F(29), "savedata.key_accept"), "5");
+    EXPECT_EQ(t.Watch(F(29), "savedata.key_cancel"), "2") << "bound once only";
+    EXPECT_EQ(t.Watch(F(29), "setting_obj.now"), "8");
+}
+
+TEST_F(Pads, WithNoPadNothingBinds)
+{
+    Write("config.sav", "[pad]\r\ntype=\"0\"\r\nid=\"1\"\r\n");
+    const Trace t = Run(24, ToAccept(), {}, "1 stick;17 down 0 3;19 up 0 3");
+    ASSERT_EQ(t.exitCode, 0);
+    EXPECT_EQ(t.Watch(F(23), "savedata.key_accept"), "32769");
+    EXPECT_EQ(t.Watch(F(23), "setting_obj.now"), "7");
+    EXPECT_EQ(Find(Texts(t, F(23)), "Push!"), nullptr);
 }
 
 }  // namespace
