@@ -619,6 +619,15 @@ void Debug_ReadCommand(int32_t command, IBuffer* reply, IBuffer* request)
     case 1:
         Debug_CmdUpdate(reply, request);
         break;
+    case 7:
+        Debug_CmdInstanceDetail(reply, request);
+        break;
+    case 8:
+        Debug_CmdObjectProperties(reply, request);
+        break;
+    case 11:
+        Debug_CmdDebugState(reply, request);
+        break;
     case 13:
         CmdDsPages(reply, request);
         break;
