@@ -345,7 +345,7 @@ void Debug_WriteVMCallStack(IBuffer* reply, const VMExecContext* record, bool re
         if (r != record) {
             // What a run was doing when it started the one inside it.
             const VMExecContext* inner = r->callee;
-            WriteEntry(reply, r->unit, r->pc, r->self, r->other, inner ? inner->outerArguments : nullptr,
+            WriteEntry(reply, r->unit, r->current, r->self, r->other, inner ? inner->outerArguments : nullptr,
                        inner ? inner->outerArgumentCount : 0, r->locals);
             ++n;
         }
@@ -368,7 +368,7 @@ void Debug_WriteState(IBuffer* reply, int32_t flags)
         Debug_WriteU64(reply, ~uint64_t(0));
     } else {
         Debug_WriteU64(reply, UnitHandle(record->unit));
-        Debug_WriteU32(reply, uint32_t(record->pc));
+        Debug_WriteU32(reply, uint32_t(record->current));
         WriteSelfOther(reply, record);
         Debug_WriteVarSlots(reply, record->locals, flags & 16, kLocalIdOffset);
         CInstance* self = record->self;

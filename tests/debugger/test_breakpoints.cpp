@@ -231,3 +231,70 @@ TEST_F(BreakpointTest, AScriptErrorWaitsForTheDebuggerWithItsText)
 }
 
 }  // namespace
+
+namespace {
+
+std::string Le(const std::vector<uint32_t>& words)
+{
+    std::vector<uint8_t> p;
+    for (uint32_t w : words) PutLe32(&p, w);
+    return std::string(p.begin(), p.end());
+}
+std::string Real(double d) { return Le({0}) + std::string(reinterpret_cast<const char*>(&d), 8); }
+
+TEST_F(BreakpointTest, TheFullStateShowsTheRunWhereItStopped)
+{
+    Open();
+    DebugClient c(port_);
+    LogIn(&c);
+    VmAsm a;
+    a.PushD(1);
+    const int32_t stop = a.Here();
+    a.Conv(kVMDouble, kVMVariable);
+    const int32_t unit = Place(a);
+    ASSERT_TRUE(c.Send(SetBreakpoints({{Debug_CodeHandle(unit, stop), 1}})));
+    c.Settle();
+    ASSERT_EQ(Debug_BreakpointCount(), 1);
+
+    static std::string state, hidden;
+    state.clear();
+    hidden.clear();
+    Debug_PausedLoopHook = [](int32_t pass) {
+        if (pass != 0) return;
+        IBuffer b(64, kBufferGrow, 1);
+        Debug_WriteState(&b, 16 | 64);
+        state.assign(reinterpret_cast<const char*>(b.data), size_t(b.position));
+        IBuffer h(64, kBufferGrow, 1);
+        Debug_WriteState(&h, 0);
+        hidden.assign(reinterpret_cast<const char*>(h.data), size_t(h.position));
+        Run_Paused = 0;
+    };
+    QXObjectBase* locals = QXObjectBase_Allocate(8, KIND_UNSET, false);
+    Value seven{};
+    seven.kind = KIND_NUMBER;
+    seven.real = 7;
+    *locals->GetVarSlot(3) = seven;
+    Value args[2] = {seven, seven};
+    args[0].real = 1.5;
+    args[1].real = 2.5;
+    Value r;
+    Value_SetUndefined(&r);
+    Debug_ArmBreakpoints();
+    VM_ExecuteBytecode(Code_GetByIndex(unit), nullptr, nullptr, &r, locals, 2, args, 0, nullptr);
+    Debug_DisarmBreakpoints();
+    EXPECT_EQ(r.real, 1.0);
+
+    const uint64_t base = Debug_CodeHandle(unit, 0);
+    const std::string head = Le({uint32_t(base), uint32_t(base >> 32), uint32_t(stop), 0, 0});
+    const std::string withLists = head + Le({1, 200003}) + Real(7) + Le({0}) + Le({2}) + Real(1.5) + Real(2.5) +
+                                  Le({0}) + Le({0});
+    ASSERT_GE(state.size(), withLists.size());
+    EXPECT_EQ(state.substr(0, withLists.size()), withLists);
+    // Not selected: each list is its count or marker alone.
+    const std::string bare = head + Le({0, 0, 0xffffffffu, 0});
+    ASSERT_GE(hidden.size(), bare.size());
+    EXPECT_EQ(hidden.substr(0, bare.size()), bare);
+    QXObjectBase_Release(locals);
+}
+
+}  // namespace
