@@ -544,9 +544,11 @@ bool Debug_PausedLoop()
 
 namespace {
 CThread* g_KeepAlive = nullptr;
+thread_local bool t_KeepAlive = false;
 
 uint32_t KeepAliveBody(CThread* self)
 {
+    t_KeepAlive = true;
     for (;;) {
         Debug_DisarmBreakpoints();
         ServiceServer();
@@ -580,6 +582,8 @@ void Debug_StopModalKeepAlive()
 }
 
 bool Debug_KeepAliveRunning() { return g_KeepAlive != nullptr; }
+
+bool Debug_OnKeepAliveThread() { return t_KeepAlive; }
 
 // ---- packets ----
 
@@ -627,6 +631,12 @@ void Debug_ReadCommand(int32_t command, IBuffer* reply, IBuffer* request)
         break;
     case 11:
         Debug_CmdDebugState(reply, request);
+        break;
+    case 12:
+        Debug_CmdArrayRows(reply, request);
+        break;
+    case 18:
+        Debug_CmdImages(reply, request);
         break;
     case 13:
         CmdDsPages(reply, request);

@@ -65,6 +65,8 @@ bool Debug_PausedLoop();
 void Debug_StartModalKeepAlive();
 void Debug_StopModalKeepAlive();
 bool Debug_KeepAliveRunning();
+// True on the keep-alive thread itself.
+bool Debug_OnKeepAliveThread();
 
 // ---- state the tests and the main loop look at ----
 struct DebugLinkState {
@@ -168,3 +170,5 @@ void Debug_WriteInstanceDetail(IBuffer* reply, CInstance* instance);
 void Debug_WriteObjectProperties(IBuffer* reply, QXObjectBase* object, bool requested);
 void Debug_CmdInstanceDetail(IBuffer* reply, IBuffer* request);
 void Debug_CmdObjectProperties(IBuffer* reply, IBuffer* request);
+void Debug_CmdArrayRows(IBuffer* reply, IBuffer* request);
+void Debug_CmdImages(IBuffer* reply, IBuffer* request);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/code/array.h"
 #include "runner/code/code_unit.h"
 #include "runner/code/convert.h"
 #include "runner/code/value.h"
@@ -13,7 +14,10 @@
 #include "runner/core/console.h"
 #include "runner/debug/debugger.h"
 #include "runner/graphics/draw_colour.h"
+#include "runner/graphics/display.h"
 #include "runner/graphics/draw_state.h"
+#include "runner/graphics/batch.h"
+#include "runner/graphics/screen_capture.h"
 #include "runner/graphics/render_state.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
@@ -495,4 +499,103 @@ void Debug_CmdObjectProperties(IBuffer* reply, IBuffer* request)
         ++n;
     }
     Patch(reply, at, n);
+}
+
+namespace {
+
+constexpr int32_t kArrayRowsMost = 10;
+
+// The request's next u32, false when it has run out (it then ends).
+bool Next32(IBuffer* request, uint32_t* out)
+{
+    if (request->size - request->position < 4) {
+        request->Seek(kSeekStart, request->size);
+        *out = 0;
+        return false;
+    }
+    std::memcpy(out, request->data + request->position, 4);
+    request->Seek(kSeekRelative, 4);
+    return true;
+}
+
+// A count no more than the bytes left could hold; a negative one reads 0.
+int32_t NextCount(IBuffer* request, int32_t perItem)
+{
+    uint32_t raw = 0;
+    if (!Next32(request, &raw) || int32_t(raw) <= 0) return 0;
+    const int32_t most = (request->size - request->position) / perItem;
+    return int32_t(raw) < most ? int32_t(raw) : most;
+}
+
+// Pixels of a texture as the device holds them, or null.
+uint32_t* ReadTexture(int32_t textureId, int32_t* width, int32_t* height)
+{
+    if (!g_Display.device || textureId < 0) return nullptr;
+    Batch_Flush();
+    PlatformTexture* t = Texture_GetPlatformTexture(textureId);
+    if (!t || t->width <= 0 || t->height <= 0) return nullptr;
+    *width = t->width;
+    *height = t->height;
+    return Graphics_ReadSurfacePixels(t, 0, 0, t->width, t->height);
+}
+
+}  // namespace
+
+void Debug_CmdArrayRows(IBuffer* reply, IBuffer* request)
+{
+    const int32_t n = NextCount(request, 12);
+    for (int32_t i = 0; i < n; ++i) {
+        uint32_t lo = 0, hi = 0, rawStart = 0;
+        if (!Next32(request, &lo) || !Next32(request, &hi) || !Next32(request, &rawStart)) break;
+        const uint64_t handle = uint64_t(hi) << 32 | lo;
+        const auto* array = static_cast<const SharedArray*>(Debug_Lookup(handle, KIND_ARRAY));
+        const int32_t rows = array && array->rows ? array->rowCount : 0;
+        int32_t start = int32_t(rawStart), count;
+        if (start < 0) {
+            start = 0;
+            count = rows <= kArrayRowsMost ? rows : 0;
+        } else {
+            count = rows - start;
+            count = count < 0 ? 0 : count > kArrayRowsMost ? kArrayRowsMost : count;
+        }
+        Debug_WriteU64(reply, handle);
+        Debug_WriteU32(reply, uint32_t(rows));
+        Debug_WriteU32(reply, uint32_t(start));
+        Debug_WriteU32(reply, uint32_t(count));
+        for (int32_t r = start; r < start + count; ++r) {
+            const ArrayRow& row = array->rows[r];
+            const int32_t length = row.items ? row.length : 0;
+            Debug_WriteU32(reply, uint32_t(length));
+            for (int32_t c = 0; c < length; ++c) Debug_WriteValue(&row.items[c], reply);
+        }
+    }
+}
+
+void Debug_CmdImages(IBuffer* reply, IBuffer* request)
+{
+    const int32_t n = NextCount(request, 8);
+    for (int32_t i = 0; i < n; ++i) {
+        uint32_t id = 0, type = 0;
+        if (!Next32(request, &id) || !Next32(request, &type)) break;
+        int32_t surface = -1, texture = int32_t(id);
+        if (type == 0) {
+            surface = int32_t(id);
+            texture = Surface_Exists(surface) ? Surface_GetTexture(surface) : -1;
+        }
+        int32_t width = 0, height = 0;
+        // The device belongs to the main thread: a dialog's keep-alive reads nothing.
+        uint32_t* pixels = Debug_OnKeepAliveThread() ? nullptr : ReadTexture(texture, &width, &height);
+        if (!pixels) {
+            Debug_WriteU32(reply, 0xffffffffu);
+            continue;
+        }
+        const uint32_t bytes = uint32_t(width) * uint32_t(height) * 4;
+        Debug_WriteU32(reply, uint32_t(texture));
+        Debug_WriteU32(reply, uint32_t(surface));
+        Debug_WriteU32(reply, uint32_t(width));
+        Debug_WriteU32(reply, uint32_t(height));
+        Debug_WriteU32(reply, bytes);
+        reply->WriteBytes(pixels, 1, int32_t(bytes));
+        delete[] pixels;
+    }
 }

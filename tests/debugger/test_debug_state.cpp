@@ -306,3 +306,68 @@ TEST_F(DebugStateTest, AnArrayHandleIsNoObject)
 }
 
 }  // namespace
+
+namespace {
+
+// An array value with the given row lengths; cell (r, c) holds r * 100 + c.
+Value Rows(const std::vector<int32_t>& lengths)
+{
+    Value arr{};
+    arr.arr = Array_New(&arr);
+    arr.kind = KIND_ARRAY;
+    for (int32_t r = 0; r < int32_t(lengths.size()); ++r)
+        for (int32_t c = 0; c < lengths[size_t(r)]; ++c) {
+            Value v = Num(r * 100 + c);
+            Array_SetValue(&arr, &v, Array_PackIndex(r, c));
+        }
+    return arr;
+}
+
+uint64_t HandleFor(const Value* v)
+{
+    const std::string named = Built([&](IBuffer* b) { Debug_WriteValue(v, b); });
+    uint64_t handle = 0;
+    std::memcpy(&handle, named.data() + 4, 8);
+    return handle;
+}
+
+TEST_F(DebugStateTest, ArrayRowsPageByTen)
+{
+    Value eleven = Rows(std::vector<int32_t>(11, 1));
+    Value ten = Rows({2, 0, 1, 1, 1, 1, 1, 1, 1, 1});
+    const uint64_t h11 = HandleFor(&eleven), h10 = HandleFor(&ten);
+    auto ask = [](uint64_t h, int32_t start) {
+        return Command(12, {1, uint32_t(h), uint32_t(h >> 32), uint32_t(start)});
+    };
+    const auto head = [](uint64_t h, uint32_t rows, uint32_t start, uint32_t count) {
+        return W({1, uint32_t(h), uint32_t(h >> 32), rows, start, count}).substr(4);
+    };
+    EXPECT_EQ(ask(h11, -1), head(h11, 11, 0, 0));
+    std::string all = head(h10, 10, 0, 10) + W({2, 0}) + D(0) + W({0}) + D(1) + W({0});
+    for (int r = 2; r < 10; ++r) all += W({1, 0}) + D(r * 100);
+    EXPECT_EQ(ask(h10, -1), all);
+    std::string tail = head(h11, 11, 9, 2);
+    for (int r = 9; r < 11; ++r) tail += W({1, 0}) + D(r * 100);
+    EXPECT_EQ(ask(h11, 9), tail);
+    EXPECT_EQ(ask(h11, 40), head(h11, 11, 40, 0));
+    // Handles that name no array: an address, an object's handle, a freed one.
+    int object = 0;
+    const uint64_t asObject = Debug_HandleOf(&object, KIND_OBJECT);
+    EXPECT_EQ(ask(asObject, 0), head(asObject, 0, 0, 0));
+    const uint64_t address = uintptr_t(eleven.arr);
+    EXPECT_EQ(ask(address, 0), head(address, 0, 0, 0));
+    Value_Free(&eleven);
+    EXPECT_EQ(ask(h11, 0), head(h11, 0, 0, 0));
+    Value_Free(&ten);
+    // A count past the request's end reads only the items there.
+    EXPECT_EQ(Command(12, {50, uint32_t(h10), uint32_t(h10 >> 32), 0}), head(h10, 0, 0, 0));
+    EXPECT_EQ(Command(12, {uint32_t(-3), uint32_t(h10), uint32_t(h10 >> 32), 0}), std::string());
+}
+
+TEST_F(DebugStateTest, ImagesWithoutADeviceFail)
+{
+    EXPECT_EQ(Command(18, {2, 0, 0, 3, 1}), W({0xffffffffu, 0xffffffffu}));
+    EXPECT_EQ(Command(18, {uint32_t(-4)}), std::string());
+}
+
+}  // namespace
