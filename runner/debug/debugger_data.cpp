@@ -330,6 +330,7 @@ void Debug_CmdBufferPage(IBuffer* reply, IBuffer* request)
 
 void Debug_AddTag(uint32_t kind, const char* format, ...)
 {
+    if (!g_DebugLink.server) return;
     if (int32_t(g_Tags.size()) >= kDebugMaxTags) {
         if (!g_TagOverflowReported) {
             g_MainConsole->Output(
