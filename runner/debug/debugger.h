@@ -39,6 +39,9 @@ void ProcessDebugPacket(IBuffer* reply, const uint8_t* packet, int32_t size, qxS
 void Debug_HandleReadCommand(int32_t command, qxSocket* client, IBuffer* reply, const uint8_t* packet, int32_t size);
 void Debug_ReadCommand(int32_t command, IBuffer* reply, IBuffer* request);
 void Debug_SocketSend(qxSocket* client, const void* data, int32_t length);
+// The debug-information file read beside the game, whole, after the
+// signature and the size (a single 0 word when there is none).
+void Debug_SendQXDebug(qxSocket* client, IBuffer* reply);
 
 // ---- breakpoints: positions in bytecode are handles, never addresses ----
 constexpr int32_t kDebugBreakpointSlots = 256;
@@ -172,3 +175,18 @@ void Debug_CmdInstanceDetail(IBuffer* reply, IBuffer* request);
 void Debug_CmdObjectProperties(IBuffer* reply, IBuffer* request);
 void Debug_CmdArrayRows(IBuffer* reply, IBuffer* request);
 void Debug_CmdImages(IBuffer* reply, IBuffer* request);
+// The request's next u32 (0 and false when it has run out, which ends it).
+bool Debug_Read32(IBuffer* request, uint32_t* out);
+// A count no more than the bytes left could hold at perItem bytes each; a
+// negative one reads 0.
+int32_t Debug_ReadCount(IBuffer* request, int32_t perItem);
+// One expression record from the request, run over the paused run's self,
+// other and locals (a kept instance of its own otherwise). The result is
+// the string "Unable to evaluate" when the record is malformed or the code
+// raised an error; true then.
+bool Debug_EvaluateExpression(Value* result, IBuffer* request);
+bool Debug_EvaluateCondition(const uint8_t* bytes, uint32_t length, Value* result);
+void Debug_CmdEvaluateWatches(IBuffer* request, IBuffer* reply);
+// While paused: a left-button press selects the first active instance under
+// the mouse (-1 when none).
+void Debug_PickInstance();

@@ -21,7 +21,10 @@
 #include "runner/graphics/render_state.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
+#include "runner/graphics/window.h"
+#include "runner/input/io.h"
 #include "runner/io/buffer.h"
+#include "runner/object/collision.h"
 #include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
 #include "runner/object/world.h"
@@ -505,28 +508,6 @@ namespace {
 
 constexpr int32_t kArrayRowsMost = 10;
 
-// The request's next u32, false when it has run out (it then ends).
-bool Next32(IBuffer* request, uint32_t* out)
-{
-    if (request->size - request->position < 4) {
-        request->Seek(kSeekStart, request->size);
-        *out = 0;
-        return false;
-    }
-    std::memcpy(out, request->data + request->position, 4);
-    request->Seek(kSeekRelative, 4);
-    return true;
-}
-
-// A count no more than the bytes left could hold; a negative one reads 0.
-int32_t NextCount(IBuffer* request, int32_t perItem)
-{
-    uint32_t raw = 0;
-    if (!Next32(request, &raw) || int32_t(raw) <= 0) return 0;
-    const int32_t most = (request->size - request->position) / perItem;
-    return int32_t(raw) < most ? int32_t(raw) : most;
-}
-
 // Pixels of a texture as the device holds them, or null.
 uint32_t* ReadTexture(int32_t textureId, int32_t* width, int32_t* height)
 {
@@ -543,10 +524,10 @@ uint32_t* ReadTexture(int32_t textureId, int32_t* width, int32_t* height)
 
 void Debug_CmdArrayRows(IBuffer* reply, IBuffer* request)
 {
-    const int32_t n = NextCount(request, 12);
+    const int32_t n = Debug_ReadCount(request, 12);
     for (int32_t i = 0; i < n; ++i) {
         uint32_t lo = 0, hi = 0, rawStart = 0;
-        if (!Next32(request, &lo) || !Next32(request, &hi) || !Next32(request, &rawStart)) break;
+        if (!Debug_Read32(request, &lo) || !Debug_Read32(request, &hi) || !Debug_Read32(request, &rawStart)) break;
         const uint64_t handle = uint64_t(hi) << 32 | lo;
         const auto* array = static_cast<const SharedArray*>(Debug_Lookup(handle, KIND_ARRAY));
         const int32_t rows = array && array->rows ? array->rowCount : 0;
@@ -573,10 +554,10 @@ void Debug_CmdArrayRows(IBuffer* reply, IBuffer* request)
 
 void Debug_CmdImages(IBuffer* reply, IBuffer* request)
 {
-    const int32_t n = NextCount(request, 8);
+    const int32_t n = Debug_ReadCount(request, 8);
     for (int32_t i = 0; i < n; ++i) {
         uint32_t id = 0, type = 0;
-        if (!Next32(request, &id) || !Next32(request, &type)) break;
+        if (!Debug_Read32(request, &id) || !Debug_Read32(request, &type)) break;
         int32_t surface = -1, texture = int32_t(id);
         if (type == 0) {
             surface = int32_t(id);
@@ -597,5 +578,27 @@ void Debug_CmdImages(IBuffer* reply, IBuffer* request)
         Debug_WriteU32(reply, bytes);
         reply->WriteBytes(pixels, 1, int32_t(bytes));
         delete[] pixels;
+    }
+}
+
+namespace {
+bool g_PickButtonDown = false;
+}  // namespace
+
+void Debug_PickInstance()
+{
+    constexpr int32_t kLeftButton = 1;
+    const bool down = IO_MouseButtonHeld(kLeftButton, 0);
+    if (down == g_PickButtonDown) return;
+    g_PickButtonDown = down;
+    if (!down) return;
+    g_DebugLink.selectedInstance = -1;
+    if (!Run_CurrentRoom) return;
+    int x = 0, y = 0;
+    Window_ToRoomCoords(IO_MouseRawX(0), IO_MouseRawY(0), &x, &y);
+    for (CInstance* i = Run_CurrentRoom->activeInstances.head; i; i = i->next) {
+        if (!Instance_IsActive(i) || !CInstance_CollisionPoint(i, float(x), float(y), true)) continue;
+        g_DebugLink.selectedInstance = i->id;
+        return;
     }
 }

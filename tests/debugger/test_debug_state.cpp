@@ -8,6 +8,7 @@
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/render_state.h"
 #include "runner/graphics/texture.h"
+#include "runner/input/input_state.h"
 #include "runner/io/buffer.h"
 #include "runner/object/builtin_variables.h"
 #include "runner/object/instance.h"
@@ -368,6 +369,32 @@ TEST_F(DebugStateTest, ImagesWithoutADeviceFail)
 {
     EXPECT_EQ(Command(18, {2, 0, 0, 3, 1}), W({0xffffffffu, 0xffffffffu}));
     EXPECT_EQ(Command(18, {uint32_t(-4)}), std::string());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DebugStateTest, APressNotAHoldPicksAgain)
+{
+    const int32_t before = g_DebugLink.selectedInstance;
+    g_DebugLink.selectedInstance = 5;
+    IO_Frame.mouseHeld[0][0] = 1;
+    Debug_PickInstance();
+    EXPECT_EQ(g_DebugLink.selectedInstance, -1) << "nothing under the mouse";
+    g_DebugLink.selectedInstance = 7;
+    Debug_PickInstance();
+    EXPECT_EQ(g_DebugLink.selectedInstance, 7) << "held, not pressed again";
+    IO_Frame.mouseHeld[0][0] = 0;
+    Debug_PickInstance();
+    EXPECT_EQ(g_DebugLink.selectedInstance, 7);
+    EXPECT_EQ(Command(15, {}), W({7}));
+    IO_Frame.mouseHeld[0][0] = 1;
+    Debug_PickInstance();
+    EXPECT_EQ(g_DebugLink.selectedInstance, -1);
+    IO_Frame.mouseHeld[0][0] = 0;
+    Debug_PickInstance();
+    g_DebugLink.selectedInstance = before;
 }
 
 }  // namespace
