@@ -140,6 +140,38 @@ Prepared Prepare(IBuffer* request, Expression* e)
     return Prepared::Ready;
 }
 
+// The interpreter trusts its code's shape: every instruction whole and
+// known, every jump on an instruction start. The debugger's code is checked
+// for that before it runs.
+bool SoundCode(VMBuffer* buffer)
+{
+    std::vector<uint8_t> start(size_t(buffer->length) + 1, 0);
+    int32_t o = 0, n = 0;
+    while (o + 4 <= buffer->length) {
+        start[size_t(o)] = 1;
+        uint32_t word;
+        std::memcpy(&word, buffer->code + o, 4);
+        o += VM_InstructionSize(word);
+        ++n;
+    }
+    if (o != buffer->length) return false;
+    start[size_t(o)] = 1;
+    VMBuffer_Prepare(buffer);
+    for (int32_t i = 0; i < n; ++i)
+        if (!buffer->handlers[i]) return false;
+    for (o = 0; o < buffer->length;) {
+        uint32_t word;
+        std::memcpy(&word, buffer->code + o, 4);
+        const uint32_t op = VM_Index(word);
+        if (op == kOpBranch || op == kOpBranchTrue || op == kOpBranchFalse || op == kOpPushEnv || op == kOpPopEnv) {
+            const int64_t target = int64_t(o) + 4 * int64_t(VM_BranchOffset(word));
+            if (target < 0 || target > buffer->length || !start[size_t(target)]) return false;
+        }
+        o += VM_InstructionSize(word);
+    }
+    return true;
+}
+
 // Runs prepared code; true when it raised an error or ran out of budget.
 bool Run(Expression* e, Value* result)
 {
@@ -157,6 +189,7 @@ bool Run(Expression* e, Value* result)
     unit.vm = &buffer;
     unit.name = "watch";
     unit.index = -1;
+    if (e->length % 4 != 0 || !SoundCode(&buffer)) return true;
 
     const VMExecContext* current = VM_CurrentRun();
     CInstance* self = current ? current->self : g_Dummy;
