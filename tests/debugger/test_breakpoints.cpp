@@ -430,7 +430,23 @@ TEST_F(BreakpointTest, MalformedExpressionsAreUnableToEvaluateAndPatchNothing)
         {"variable fix-up past the code", Expression(two.bytes, {}, {}, {{"score", {0, uint32_t(two.bytes.size())}}})},
         {"function fix-up far away", Expression(two.bytes, {}, {}, {}, {{"abs", {0xfffffff0u}}})},
     };
+    VmAsm shortWord;
+    shortWord.PushD(1);
+    shortWord.bytes.resize(4);  // the word without its operand
+    VmAsm intoOperand;
+    intoOperand.PushD(1);
+    const int32_t jump = intoOperand.Branch(0xB6);
+    intoOperand.Bind(jump, 4);
+    intoOperand.Conv(kVMDouble, kVMVariable);
+    const Case shapes[] = {
+        {"an instruction cut short", Expression(shortWord.bytes)},
+        {"a jump into an operand", Expression(intoOperand.bytes)},
+        {"a size that is no whole word", Expression(std::vector<uint8_t>(two.bytes.begin(), two.bytes.end() - 2))},
+    };
     for (const Case& k : cases) {
+        EXPECT_EQ(Watches({{9, k.record}}), Le({1, 9}) + kUnable) << k.what;
+    }
+    for (const Case& k : shapes) {
         EXPECT_EQ(Watches({{9, k.record}}), Le({1, 9}) + kUnable) << k.what;
     }
     EXPECT_EQ(two.bytes, ok);
