@@ -190,6 +190,9 @@ bool Run(Expression* e, Value* result)
     unit.name = "watch";
     unit.index = -1;
     if (e->length % 4 != 0 || !SoundCode(&buffer)) return true;
+    // The interpreter trusts the type nibbles of its code; only the logged-in
+    // debugger's code is run.
+    if (!Debug_IsConnected()) return true;
 
     const VMExecContext* current = VM_CurrentRun();
     CInstance* self = current ? current->self : g_Dummy;

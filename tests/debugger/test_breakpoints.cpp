@@ -415,6 +415,9 @@ TEST_F(BreakpointTest, WatchesRunOverThePausedRunAndReportErrorsAsText)
 
 TEST_F(BreakpointTest, MalformedExpressionsAreUnableToEvaluateAndPatchNothing)
 {
+    Open();
+    DebugClient c(port_);
+    LogIn(&c);
     VmAsm two;
     two.PushD(2);
     two.Conv(kVMDouble, kVMVariable);
@@ -457,6 +460,11 @@ TEST_F(BreakpointTest, MalformedExpressionsAreUnableToEvaluateAndPatchNothing)
     cut.resize(cut.size() - 6);
     EXPECT_EQ(Watches({{4, Expression(two.bytes)}, {5, cut}}), Le({1, 4}) + Real(2));
     EXPECT_EQ(Watches({}, -2), Le({0}));
+    // Without a logged-in debugger nothing runs.
+    c.Close();
+    c.Settle();
+    ASSERT_FALSE(Debug_IsConnected());
+    EXPECT_EQ(Watches({{1, Expression(two.bytes)}}), Le({1, 1}) + kUnable);
 }
 
 TEST_F(BreakpointTest, ConditionsStopAboveOneHalf)
