@@ -6,6 +6,7 @@
 #include "runner/objectmodel/object_model.h"
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
+#include "runner/debug/debug_handles.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void FreeArrayCells(SharedArray* a)
         MEM_FREE(a->rows);
         a->rows = nullptr;
     }
+    Debug_ForgetHandle(a);
     MEM_FREE(a);
 }
 

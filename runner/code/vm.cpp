@@ -1022,6 +1022,8 @@ void VM_ExecuteBytecode(CCode* code, CInstance* self, CInstance* other, Value* r
     }
     const int32_t savedCount = Script_ArgumentCount;
     Value* const savedArguments = Script_Arguments;
+    c.outerArguments = savedArguments;
+    c.outerArgumentCount = savedCount;
     Script_ArgumentCount = argumentCount;
     Script_Arguments = reinterpret_cast<Value*>(argsArea);
     uint8_t* record = argsArea - kFrameBytes;

@@ -36,6 +36,9 @@ struct VMExecContext {
     VMHandler* handlers;
     int32_t* offsetMap;
     uint8_t* sp;  // kept across handlers that may move the stack
+    // The script arguments of whoever started this run, as they stood then.
+    Value* outerArguments;
+    int32_t outerArgumentCount;
 };
 
 // Frame and with records use pointer-sized words.

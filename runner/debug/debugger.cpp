@@ -49,6 +49,8 @@ struct BreakpointEntry {
     VMBreakpoint vm{0, nullptr};
     uint8_t* address = kFreeEntry;
     std::vector<uint8_t> condition;
+    // What the interpreter is handed for the condition: it finds the bytes.
+    CCode conditionUnit{};
 };
 BreakpointEntry g_Breakpoints[kDebugBreakpointSlots];
 bool g_Armed = false;
@@ -135,6 +137,18 @@ VMBreakpoint* ServiceFind(const uint8_t* address)
     return nullptr;
 }
 int64_t ServiceNow() { return Clock_Microseconds(); }
+bool ServiceEvaluate(CCode* condition, Value* result)
+{
+    for (const BreakpointEntry& e : g_Breakpoints)
+        if (condition == &e.conditionUnit && !e.condition.empty()) {
+            // The bytes are copied: the evaluation may serve the link, which
+            // can change the table.
+            const std::vector<uint8_t> bytes = e.condition;
+            Value_Free(result);
+            return Debug_EvaluateCondition(bytes.data(), uint32_t(bytes.size()), result);
+        }
+    return false;
+}
 
 VMDebuggerServices g_Services{};
 
@@ -150,6 +164,7 @@ void InstallServices()
     g_Services.setProfilerPaused = Profiler_SetPaused;
     g_Services.polling = true;
     g_Services.nowMicros = ServiceNow;
+    g_Services.evaluate = ServiceEvaluate;
     g_Services.stepRequest = -1;
     g_Services.stepLine = -1;
     g_Services.stepUnit = nullptr;
@@ -453,6 +468,7 @@ void Debug_AddBreakpoint(uint8_t* address, uint32_t conditionLength, const uint8
         e.vm.savedWord = ReadWord(address);
         e.vm.condition = nullptr;
         e.condition.assign(condition, condition ? condition + conditionLength : condition);
+        e.vm.condition = e.condition.empty() ? nullptr : &e.conditionUnit;
         return;
     }
 }
@@ -533,6 +549,7 @@ bool Debug_PausedLoop()
         g_DebugLink.lastServiceTime = Clock_Microseconds();
         Win32_PumpMessages();
         if (Debug_PausedLoopHook) Debug_PausedLoopHook(pass);
+        Debug_PickInstance();
         ServiceServer();
         if (VM_Debugger && VM_Debugger->stepRequest >= 0) return true;
         if (!Run_Paused || Run_QuitReceived || !g_DebugLink.server) return false;
@@ -544,9 +561,11 @@ bool Debug_PausedLoop()
 
 namespace {
 CThread* g_KeepAlive = nullptr;
+thread_local bool t_KeepAlive = false;
 
 uint32_t KeepAliveBody(CThread* self)
 {
+    t_KeepAlive = true;
     for (;;) {
         Debug_DisarmBreakpoints();
         ServiceServer();
@@ -580,6 +599,8 @@ void Debug_StopModalKeepAlive()
 }
 
 bool Debug_KeepAliveRunning() { return g_KeepAlive != nullptr; }
+
+bool Debug_OnKeepAliveThread() { return t_KeepAlive; }
 
 // ---- packets ----
 
@@ -618,6 +639,24 @@ void Debug_ReadCommand(int32_t command, IBuffer* reply, IBuffer* request)
     switch (command) {
     case 1:
         Debug_CmdUpdate(reply, request);
+        break;
+    case 7:
+        Debug_CmdInstanceDetail(reply, request);
+        break;
+    case 8:
+        Debug_CmdObjectProperties(reply, request);
+        break;
+    case 10:
+        Debug_CmdEvaluateWatches(request, reply);
+        break;
+    case 11:
+        Debug_CmdDebugState(reply, request);
+        break;
+    case 12:
+        Debug_CmdArrayRows(reply, request);
+        break;
+    case 18:
+        Debug_CmdImages(reply, request);
         break;
     case 13:
         CmdDsPages(reply, request);
@@ -670,6 +709,24 @@ void Debug_HandleReadCommand(int32_t command, qxSocket* client, IBuffer* reply, 
     Debug_SocketSend(client, reply->data, length);
 }
 
+void Debug_SendQXDebug(qxSocket* client, IBuffer* reply)
+{
+    if (!reply) return;
+    reply->Seek(kSeekStart, 0);
+    WriteWord(reply, kDebugSignature);
+    WriteWord(reply, 0);
+    if (Debug_File && Debug_FileSize > 0)
+        reply->WriteBytes(Debug_File, 1, int32_t(Debug_FileSize));
+    else
+        WriteWord(reply, 0);
+    const int32_t length = reply->position;
+    reply->Seek(kSeekStart, 4);
+    WriteWord(reply, uint32_t(length));
+    reply->Seek(kSeekStart, length);
+    g_DebugConsole->Output("Debug_SendQXDebug: packet size %d\n", length);
+    Debug_SocketSend(client, reply->data, length);
+}
+
 void ProcessDebugPacket(IBuffer* reply, const uint8_t* packet, int32_t size, qxSocket* client)
 {
     if (!packet || size < kDebugPacketHeader) return;
@@ -699,6 +756,9 @@ void ProcessDebugPacket(IBuffer* reply, const uint8_t* packet, int32_t size, qxS
         break;
     case 20:
         Debug_Quit();
+        break;
+    case 21:
+        Debug_SendQXDebug(client, reply);
         break;
     case 1:
     case 7:
@@ -736,6 +796,7 @@ void Debug_Tick()
         Run_Paused = 0;
     }
     Debug_SendPing();
+    if (Run_Paused) Debug_PickInstance();
     if (!Run_Paused) Debug_RecordSpeedSample(Overlay_Figures().fpsReal);
     if (!g_DebugLink.connected && g_DebugLink.quitRequested) {
         g_MainConsole->Output("Killing debug server\n");

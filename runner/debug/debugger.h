@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runner/debug/debug_handles.h"
+
 class IBuffer;
 class qxSocket;
 class qxServer;
@@ -37,6 +39,9 @@ void ProcessDebugPacket(IBuffer* reply, const uint8_t* packet, int32_t size, qxS
 void Debug_HandleReadCommand(int32_t command, qxSocket* client, IBuffer* reply, const uint8_t* packet, int32_t size);
 void Debug_ReadCommand(int32_t command, IBuffer* reply, IBuffer* request);
 void Debug_SocketSend(qxSocket* client, const void* data, int32_t length);
+// The debug-information file read beside the game, whole, after the
+// signature and the size (a single 0 word when there is none).
+void Debug_SendQXDebug(qxSocket* client, IBuffer* reply);
 
 // ---- breakpoints: positions in bytecode are handles, never addresses ----
 constexpr int32_t kDebugBreakpointSlots = 256;
@@ -63,6 +68,8 @@ bool Debug_PausedLoop();
 void Debug_StartModalKeepAlive();
 void Debug_StopModalKeepAlive();
 bool Debug_KeepAliveRunning();
+// True on the keep-alive thread itself.
+bool Debug_OnKeepAliveThread();
 
 // ---- state the tests and the main loop look at ----
 struct DebugLinkState {
@@ -102,12 +109,12 @@ uint8_t* Debug_ReadBytes(IBuffer* request, uint32_t* n);
 struct Value;
 // The kind word, then the payload; arrays, pointers and objects as handles.
 void Debug_WriteValue(const Value* value, IBuffer* reply);
-// The opaque handle a reply names a runtime array or object by.
-uint64_t Debug_HandleOf(const void* thing);
-// A handle back to what it named while that still lives; null otherwise.
-const void* Debug_Lookup(uint64_t handle);
-// The thing is freed: its handle names nothing from now on.
-void Debug_ForgetHandle(const void* thing);
+// The opaque handle a reply names a runtime array, pointer or object by;
+// kind is the value kind that named it (6: object).
+uint64_t Debug_HandleOf(const void* thing, uint32_t kind = 6);
+// A handle back to what it named while that still lives, when it was named
+// as that kind; null otherwise.
+const void* Debug_Lookup(uint64_t handle, uint32_t kind = 6);
 int32_t Debug_WritePageHeader(IBuffer* reply, int32_t size, int32_t* start);
 void Debug_WriteDsPage(IBuffer* reply, int32_t kind, int32_t index, int32_t start);
 void Debug_CmdBufferPage(IBuffer* reply, IBuffer* request);
@@ -141,3 +148,45 @@ bool Debug_SetDsMapItem(int32_t index, int32_t position, const Value* value);
 bool Debug_SetDsGridCell(int32_t index, int32_t x, int32_t y, const Value* value);
 void Debug_CmdSetDsElement(IBuffer* reply, IBuffer* request);
 void Debug_WriteDsCounts(IBuffer* reply);
+// The heap bytes in use less the link's own buffers, then u64 0.
+void Debug_WriteMemoryFigure(IBuffer* reply);
+
+// ---- the debug state, instances and runtime objects ----
+struct CInstance;
+struct QXObjectBase;
+struct VMExecContext;
+// The game-structure packet starts a clear table of global names sent.
+void Debug_ResetNamesSent(int32_t slots);
+// True when the global's name goes out now (and is marked as sent).
+bool Debug_MarkNameSent(int32_t slot);
+void Debug_WriteVarSlots(IBuffer* reply, const QXObjectBase* object, bool requested, int32_t idOffset);
+void Debug_WriteInstanceVars(IBuffer* reply, const QXObjectBase* object, bool requested, int32_t idOffset);
+void Debug_WriteGlobals(IBuffer* reply, bool requested);
+void Debug_WriteInstanceList(IBuffer* reply, bool requested);
+void Debug_WriteGameInfo(IBuffer* reply, bool requested);
+void Debug_WriteGraphicsIds(IBuffer* reply, bool wanted);
+void Debug_WriteVMCallStack(IBuffer* reply, const VMExecContext* record, bool requested);
+void Debug_WriteStateBrief(IBuffer* reply, int32_t flags);
+void Debug_WriteState(IBuffer* reply, int32_t flags);
+void Debug_CmdDebugState(IBuffer* reply, IBuffer* request);
+void Debug_WriteInstanceDetail(IBuffer* reply, CInstance* instance);
+void Debug_WriteObjectProperties(IBuffer* reply, QXObjectBase* object, bool requested);
+void Debug_CmdInstanceDetail(IBuffer* reply, IBuffer* request);
+void Debug_CmdObjectProperties(IBuffer* reply, IBuffer* request);
+void Debug_CmdArrayRows(IBuffer* reply, IBuffer* request);
+void Debug_CmdImages(IBuffer* reply, IBuffer* request);
+// The request's next u32 (0 and false when it has run out, which ends it).
+bool Debug_Read32(IBuffer* request, uint32_t* out);
+// A count no more than the bytes left could hold at perItem bytes each; a
+// negative one reads 0.
+int32_t Debug_ReadCount(IBuffer* request, int32_t perItem);
+// One expression record from the request, run over the paused run's self,
+// other and locals (a kept instance of its own otherwise). The result is
+// the string "Unable to evaluate" when the record is malformed or the code
+// raised an error; true then.
+bool Debug_EvaluateExpression(Value* result, IBuffer* request);
+bool Debug_EvaluateCondition(const uint8_t* bytes, uint32_t length, Value* result);
+void Debug_CmdEvaluateWatches(IBuffer* request, IBuffer* reply);
+// While paused: a left-button press selects the first active instance under
+// the mouse (-1 when none).
+void Debug_PickInstance();

@@ -47,9 +47,22 @@ std::vector<float> g_Samples;
 float g_SpeedSum = 0;
 int32_t g_SpeedFrames = 0;
 
-// Handles: slot + 1 of the table, so that 0 stays "none".
-std::vector<const void*> g_Handles;
-std::unordered_map<const void*, uint64_t> g_HandleOf;
+// Handles: slot + 1 of the table, so that 0 stays "none"; each remembers
+// the kind of value that named it.
+struct HandleEntry {
+    const void* thing;
+    uint32_t kind;
+};
+// Kept to the very end: objects freed during exit still ask.
+struct HandleTable {
+    std::vector<HandleEntry> entries;
+    std::unordered_map<const void*, uint64_t> of;
+};
+HandleTable& Handles()
+{
+    static HandleTable* table = new HandleTable;
+    return *table;
+}
 
 void Raw(IBuffer* reply, const void* bytes, int32_t n) { reply->WriteBytes(bytes, 1, n); }
 
@@ -97,29 +110,37 @@ uint8_t* Debug_ReadBytes(IBuffer* request, uint32_t* n)
     return block;
 }
 
-uint64_t Debug_HandleOf(const void* thing)
+uint64_t Debug_HandleOf(const void* thing, uint32_t kind)
 {
     if (!thing) return 0;
-    const auto it = g_HandleOf.find(thing);
-    if (it != g_HandleOf.end()) return it->second;
-    g_Handles.push_back(thing);
-    const uint64_t handle = g_Handles.size();
-    g_HandleOf.emplace(thing, handle);
+    HandleTable& t = Handles();
+    const auto it = t.of.find(thing);
+    if (it != t.of.end()) {
+        t.entries[size_t(it->second - 1)].kind = kind;
+        return it->second;
+    }
+    t.entries.push_back(HandleEntry{thing, kind});
+    const uint64_t handle = t.entries.size();
+    t.of.emplace(thing, handle);
     return handle;
 }
 
-const void* Debug_Lookup(uint64_t handle)
+const void* Debug_Lookup(uint64_t handle, uint32_t kind)
 {
-    if (handle == 0 || handle > g_Handles.size()) return nullptr;
-    return g_Handles[size_t(handle - 1)];
+    const HandleTable& t = Handles();
+    if (handle == 0 || handle > t.entries.size()) return nullptr;
+    const HandleEntry& e = t.entries[size_t(handle - 1)];
+    return e.kind == kind ? e.thing : nullptr;
 }
 
 void Debug_ForgetHandle(const void* thing)
 {
-    const auto it = g_HandleOf.find(thing);
-    if (it == g_HandleOf.end()) return;
-    g_Handles[size_t(it->second - 1)] = nullptr;
-    g_HandleOf.erase(it);
+    HandleTable& t = Handles();
+    if (t.of.empty()) return;
+    const auto it = t.of.find(thing);
+    if (it == t.of.end()) return;
+    t.entries[size_t(it->second - 1)] = HandleEntry{nullptr, 0};
+    t.of.erase(it);
 }
 
 void Debug_WriteValue(const Value* value, IBuffer* reply)
@@ -136,7 +157,7 @@ void Debug_WriteValue(const Value* value, IBuffer* reply)
     case KIND_ARRAY:
     case KIND_PTR:
     case KIND_OBJECT:
-        Debug_WriteU64(reply, Debug_HandleOf(value->ptr));
+        Debug_WriteU64(reply, Debug_HandleOf(value->ptr, value->kind & 0x0fffffffu));
         break;
     case KIND_INT32:
         Debug_WriteU32(reply, uint32_t(value->i32));
@@ -309,6 +330,7 @@ void Debug_CmdBufferPage(IBuffer* reply, IBuffer* request)
 
 void Debug_AddTag(uint32_t kind, const char* format, ...)
 {
+    if (!g_DebugLink.server) return;
     if (int32_t(g_Tags.size()) >= kDebugMaxTags) {
         if (!g_TagOverflowReported) {
             g_MainConsole->Output(
@@ -398,6 +420,15 @@ uint64_t Debug_HeapBytesInUse()
     return uint64_t(info.uordblks) + uint64_t(info.hblkhd);
 }
 
+void Debug_WriteMemoryFigure(IBuffer* reply)
+{
+    const uint64_t heap = Debug_HeapBytesInUse();
+    const uint64_t own = uint64_t(kDebuggerBufferSize) + uint64_t(reply->size) +
+                         (g_Capture.empty() ? 0 : uint64_t(kDebugCaptureSize));
+    Debug_WriteU32(reply, uint32_t(heap > own ? heap - own : 0));
+    Debug_WriteU64(reply, 0);
+}
+
 void Debug_CmdUpdate(IBuffer* reply, IBuffer* request)
 {
     uint32_t echo = 0;
@@ -420,11 +451,7 @@ void Debug_CmdUpdate(IBuffer* reply, IBuffer* request)
         Debug_WriteU32(reply, uint32_t(Run_Fps));
         g_Samples.clear();
     }
-    const uint64_t heap = Debug_HeapBytesInUse();
-    const uint64_t own = uint64_t(kDebuggerBufferSize) + uint64_t(reply->size) +
-                         (g_Capture.empty() ? 0 : uint64_t(kDebugCaptureSize));
-    Debug_WriteU32(reply, uint32_t(heap > own ? heap - own : 0));
-    Debug_WriteU64(reply, 0);
+    Debug_WriteMemoryFigure(reply);
     if (Run_LayeredRooms) {
         const uint16_t count = uint16_t(g_Tags.size());
         Raw(reply, &count, 2);

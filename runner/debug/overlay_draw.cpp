@@ -13,6 +13,7 @@
 #include "runner/graphics/texture.h"
 #include "runner/run/game_data.h"
 #include "runner/run/options.h"
+#include "runner/run/run.h"
 #include "runner/sound/mixer/al.h"
 #include "runner/sound/mixer/debug_overlay.h"
 #include "runner/text/default_font.h"
@@ -105,7 +106,8 @@ void Overlay_DrawDisplays(int32_t fps)
     Overlay_BeginPixelDraw(Graphics_GetBackbufferWidth(), Graphics_GetBackbufferHeight());
     const float width = float(Graphics_GetBackbufferWidth());
     if (flags & kOverlayTiming) {
-        Bars(width);
+        // A game the debugger holds has no frame to time.
+        if (!Run_Paused) Bars(width);
         DebugDraw_OutlinedText(0, 0, 0xFF000000u, 0xFFFFFFFFu, "%dfps\t\t(%d)(%d)", fps, Texture_StageChanges,
                                g_Batch.drawCalls);
     }

@@ -21,6 +21,7 @@
 #include "runner/graphics/result_array.h"
 #include "runner/graphics/texture.h"
 #include "runner/library/builtin_result.h"
+#include "runner/debug/debugger.h"
 
 namespace {
 
@@ -560,6 +561,7 @@ BUILTIN(F_DrawFlush)
 BUILTIN(F_DrawTextureFlush)
 {
     (void)argc, (void)args;
+    Debug_AddTag(4, "Flushed all textures");
     Batch_Flush();
     Texture_FlushAll(false);
     Result_SetReal(result, 0);

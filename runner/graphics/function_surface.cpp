@@ -8,6 +8,7 @@
 #include "runner/graphics/surface_copy.h"
 #include "runner/library/builtin_result.h"
 #include "runner/run/rooms.h"
+#include "runner/debug/debugger.h"
 
 namespace {
 
@@ -28,7 +29,9 @@ bool Exists(const Value* args)
 void Create(Value* result, int width, int height, bool special, int kind)
 {
     if (width == 0 || height == 0) VM_Error("Can't create a surface with either a width or height of 0");
-    Result_SetReal(result, special ? Surface_CreateSpecial(width, height, -1, kind) : Surface_Create(width, height, -1));
+    const int id = special ? Surface_CreateSpecial(width, height, -1, kind) : Surface_Create(width, height, -1);
+    Debug_AddTag(4, "Create %ix%i surface (id %i)", width, height, id);
+    Result_SetReal(result, id);
 }
 
 BUILTIN(F_SurfaceCreate) { Create(result, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), false, 0); }
@@ -57,10 +60,16 @@ BUILTIN(F_SurfaceResize)
         VM_Error("Surface does not exist");
         return;
     }
+    Debug_AddTag(4, "Resize surface to %ix%i (id %i)", w, h, id);
     SetBool(result, Surface_Resize(id, w, h));
 }
 
-BUILTIN(F_SurfaceFree) { Surface_Free(Arg_GetInt32(args, 0), false); }
+BUILTIN(F_SurfaceFree)
+{
+    const int id = Arg_GetInt32(args, 0);
+    Debug_AddTag(4, "Free surface (id %i)", id);
+    Surface_Free(id, false);
+}
 BUILTIN(F_SurfaceExists) { SetBool(result, Surface_Exists(Arg_GetInt32(args, 0))); }
 BUILTIN(F_SurfaceGetWidth) { Result_SetReal(result, Surface_GetWidth(Arg_GetInt32(args, 0))); }
 BUILTIN(F_SurfaceGetHeight) { Result_SetReal(result, Surface_GetHeight(Arg_GetInt32(args, 0))); }

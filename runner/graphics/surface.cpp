@@ -194,6 +194,12 @@ SurfaceEntry* Surface_Get(int id)
 
 bool Surface_Exists(int id) { return Surface_Get(id) != nullptr; }
 
+int32_t Surface_NextId(int32_t after)
+{
+    const auto it = g_Surfaces.upper_bound(after);
+    return it == g_Surfaces.end() ? -1 : it->first;
+}
+
 int Surface_GetWidth(int id)
 {
     if (id == Surface_AppSurfaceId) return g_AppWidth;

@@ -29,6 +29,8 @@ extern bool Surface_DepthWanted;
 int Surface_Create(int width, int height, int id);
 int Surface_CreateSpecial(int width, int height, int id, int kind);
 bool Surface_Exists(int id);
+// The first surface id above after in ascending order; -1 when none.
+int32_t Surface_NextId(int32_t after);
 SurfaceEntry* Surface_Get(int id);
 int Surface_GetWidth(int id);
 int Surface_GetHeight(int id);

@@ -27,6 +27,7 @@
 #include "runner/run/options.h"
 #include "runner/run/run.h"
 #include "runner/run/register_builtins.h"
+#include "runner/debug/debugger.h"
 
 uint8_t VM_IgnoreBadRefs = 0;
 
@@ -92,8 +93,7 @@ void F_DebugEvent(Value*, CInstance*, CInstance*, int32_t, Value* args)
 {
     const char* text = Arg_GetString(args, 0);
     if (!text) return;
-    // The trace file and the debugger's tags are not part of this runner;
-    // the keywords are.
+    if (Run_LayeredRooms) Debug_AddTag(1, "%s", text);
     for (const DebugKeyword& k : kDebugKeywords) {
         if (std::strncmp(text, k.word, k.length) == 0) {
             k.act();
@@ -334,6 +334,7 @@ void Debug_ShowMessage(const Value* value)
         text = made;
     }
     if (!text) text = "";
+    if (Run_LayeredRooms) Debug_AddTag(1, "%s", text);
     constexpr size_t kPiece = 1023;
     const size_t length = std::strlen(text);
     if (length <= 1024) {

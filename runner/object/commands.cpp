@@ -21,6 +21,7 @@
 #include "runner/object/world.h"
 #include "runner/run/rooms.h"
 #include "runner/run/run.h"
+#include "runner/debug/debugger.h"
 
 int32_t Run_TransitionKind = 0;
 
@@ -130,7 +131,11 @@ void Command_RoomRestart() { Command_RoomGoto(Run_CurrentRoomIndex); }
 
 void Command_GameEnd() { Run_PendingRoom = kPendingEndGame; }
 
-void Command_GameRestart() { Run_PendingRoom = kPendingRestartGame; }
+void Command_GameRestart()
+{
+    Run_PendingRoom = kPendingRestartGame;
+    Debug_AddTag(2, "Game restarted");
+}
 
 void Command_SaveScreen(const char* file)
 {

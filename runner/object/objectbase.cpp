@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runner/code/array.h"
+#include "runner/debug/debug_handles.h"
 #include "runner/debug/debug_location.h"
 #include "runner/objectmodel/object_model.h"
 #include "runner/code/variables.h"
@@ -131,6 +132,7 @@ QXObjectBase::QXObjectBase(int32_t slotCount, uint32_t freshKind)
 
 QXObjectBase::~QXObjectBase()
 {
+    Debug_ForgetHandle(this);
     ClearInternal(this);
     FreeMap(this);
     FreeFlat(this);
@@ -306,6 +308,7 @@ QXObjectBase* QXObjectBase_Allocate(int32_t slotCount, uint32_t freshKind, bool 
 void QXObjectBase_Release(QXObjectBase* o)
 {
     if (!o) return;
+    Debug_ForgetHandle(o);
     ObjectSlotTable_Remove(o);
     if (o->kind == kObjectFunction) {
         delete o;

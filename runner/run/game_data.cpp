@@ -269,6 +269,55 @@ bool GameData_Check(const uint8_t* data, size_t size, std::string* error)
     return true;
 }
 
+namespace {
+
+// A zero-terminated text starts at offset inside the file.
+bool TextInFile(const uint8_t* data, size_t size, uint64_t offset)
+{
+    return offset < size && std::memchr(data + offset, 0, size - size_t(offset)) != nullptr;
+}
+
+// The lists' entries point at records inside the file: DBGI at a word count
+// and that many {offset, position} words, SCPT at a text, INST at a record
+// whose first word is the offset of the instance's name.
+bool DebugInfoIntact(const uint8_t* data, size_t size, const std::vector<datafile::Chunk>& chunks, std::string* error)
+{
+    auto word = [&](uint64_t at, uint32_t* out) {
+        if (at + 4 > size) return false;
+        std::memcpy(out, data + at, 4);
+        return true;
+    };
+    for (const datafile::Chunk& c : chunks) {
+        const bool dbgi = c.tag == datafile::Tag("DBGI"), scpt = c.tag == datafile::Tag("SCPT"),
+                   inst = c.tag == datafile::Tag("INST");
+        if (!(dbgi || scpt || inst) || c.length < 4) continue;
+        uint32_t count = 0;
+        word(c.body, &count);
+        if (uint64_t(count) > (c.length - 4) / 4) {
+            if (inst) {
+                *error = "the instance table runs past its chunk";
+                return false;
+            }
+            count = (c.length - 4) / 4;
+        }
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t at = 0, inner = 0;
+            word(uint64_t(c.body) + 4 + 4 * uint64_t(i), &at);
+            bool ok = true;
+            if (dbgi && at != 0) ok = word(at, &inner) && uint64_t(at) + 4 + 4 * uint64_t(inner) <= size;
+            if (scpt && at != 0) ok = TextInFile(data, size, at);
+            if (inst) ok = word(at, &inner) && TextInFile(data, size, inner);
+            if (!ok) {
+                *error = "an entry points outside the file";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Runner_LoadDebugInfo(const uint8_t* data, size_t size)
 {
     Debug_DBGI = Debug_SCPT = Debug_INST = nullptr;
@@ -280,7 +329,11 @@ bool Runner_LoadDebugInfo(const uint8_t* data, size_t size)
     Debug_FileSize = 0;
     std::vector<datafile::Chunk> chunks;
     std::string error;
-    if (!datafile::ListChunks(Reader(data, size), &chunks, &error)) return false;
+    if (!data || !datafile::ListChunks(Reader(data, size), &chunks, &error) ||
+        !DebugInfoIntact(data, size, chunks, &error)) {
+        g_DebugConsole->Output("Debug information file is damaged (%s); ignored\n", error.c_str());
+        return false;
+    }
     Debug_File = data;
     Debug_FileSize = size;
     for (const datafile::Chunk& c : chunks) {

@@ -36,6 +36,7 @@
 #include "runner/run/run.h"
 #include "runner/run/saved_game.h"
 #include "runner/sprite/sprite.h"
+#include "runner/debug/debugger.h"
 
 bool Run_RoomStarted = false;
 int64_t Run_StepCount = 0;
@@ -259,6 +260,7 @@ void Room_Start(int32_t index, bool starting)
 
 void SwitchRoom(int room)
 {
+    Debug_AddTag(2, "Room switch from %s to %s", Room_GetName(Run_CurrentRoomIndex), Room_GetName(room));
     Room_End(false);
     Room_Start(room, false);
 }

@@ -3,6 +3,7 @@
 #include "runner/debug/debug_menu.h"
 #include "runner/debug/overlay_timing.h"
 #include "runner/run/options.h"
+#include "runner/run/run.h"
 #include "runner/text/default_font.h"
 #include "runner/sound/mixer/debug_overlay.h"
 #include "tests/support/draw_recorder.h"
@@ -134,6 +135,28 @@ TEST_F(OverlayDraw, TextAdvancesByGlyphWidthsAndTabs)
     EXPECT_EQ(DebugDraw_TextCore(0, 0, 1, 1, 0xFFFFFFFFu, "A\tA", 3), float(64 + a));
     EXPECT_EQ(DebugDraw_TextCore(0, 0, 2, 1, 0xFFFFFFFFu, "A A", 3), float(2 * (2 * a + DebugDraw_TextWidth(" ", 1))));
     EXPECT_EQ(DebugDraw_OutlinedText(3, 3, 0, 0xFFFFFFFFu, "%s", "AA"), float(2 * a + 2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OverlayDraw, AGameHeldByTheDebuggerShowsNoBars)
+{
+    g_Options.debugOverlayFlags = kOverlayTiming;
+    recorder_.Take();
+    Run_Paused = 1;
+    Frame();
+    Run_Paused = 0;
+    const std::vector<RecordedDraw> draws = recorder_.Take();
+    ASSERT_FALSE(draws.empty()) << "the rate's text stays";
+    for (const RecordedDraw& d : draws) {
+        EXPECT_NE(d.type, GpuPrimitive::LineList) << "no ticks";
+        for (size_t v = 0; v < DrawRecorder::Count(d); ++v) {
+            const uint32_t c = DrawRecorder::Colour(d, int(v));
+            EXPECT_TRUE(c == 0xFF000000u || c == 0xFFFFFFFFu) << std::hex << c;
+        }
+    }
 }
 
 }  // namespace

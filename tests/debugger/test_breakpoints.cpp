@@ -231,3 +231,302 @@ TEST_F(BreakpointTest, AScriptErrorWaitsForTheDebuggerWithItsText)
 }
 
 }  // namespace
+
+namespace {
+
+std::string Le(const std::vector<uint32_t>& words)
+{
+    std::vector<uint8_t> p;
+    for (uint32_t w : words) PutLe32(&p, w);
+    return std::string(p.begin(), p.end());
+}
+std::string Real(double d) { return Le({0}) + std::string(reinterpret_cast<const char*>(&d), 8); }
+
+TEST_F(BreakpointTest, TheFullStateShowsTheRunWhereItStopped)
+{
+    Open();
+    DebugClient c(port_);
+    LogIn(&c);
+    VmAsm a;
+    a.PushD(1);
+    const int32_t stop = a.Here();
+    a.Conv(kVMDouble, kVMVariable);
+    const int32_t unit = Place(a);
+    ASSERT_TRUE(c.Send(SetBreakpoints({{Debug_CodeHandle(unit, stop), 1}})));
+    c.Settle();
+    ASSERT_EQ(Debug_BreakpointCount(), 1);
+
+    static std::string state, hidden;
+    state.clear();
+    hidden.clear();
+    Debug_PausedLoopHook = [](int32_t pass) {
+        if (pass != 0) return;
+        IBuffer b(64, kBufferGrow, 1);
+        Debug_WriteState(&b, 16 | 64);
+        state.assign(reinterpret_cast<const char*>(b.data), size_t(b.position));
+        IBuffer h(64, kBufferGrow, 1);
+        Debug_WriteState(&h, 0);
+        hidden.assign(reinterpret_cast<const char*>(h.data), size_t(h.position));
+        Run_Paused = 0;
+    };
+    QXObjectBase* locals = QXObjectBase_Allocate(8, KIND_UNSET, false);
+    Value seven{};
+    seven.kind = KIND_NUMBER;
+    seven.real = 7;
+    *locals->GetVarSlot(3) = seven;
+    Value args[2] = {seven, seven};
+    args[0].real = 1.5;
+    args[1].real = 2.5;
+    Value r;
+    Value_SetUndefined(&r);
+    Debug_ArmBreakpoints();
+    VM_ExecuteBytecode(Code_GetByIndex(unit), nullptr, nullptr, &r, locals, 2, args, 0, nullptr);
+    Debug_DisarmBreakpoints();
+    EXPECT_EQ(r.real, 1.0);
+
+    const uint64_t base = Debug_CodeHandle(unit, 0);
+    const std::string head = Le({uint32_t(base), uint32_t(base >> 32), uint32_t(stop), 0, 0});
+    const std::string withLists = head + Le({1, 200003}) + Real(7) + Le({0}) + Le({2}) + Real(1.5) + Real(2.5) +
+                                  Le({0}) + Le({0});
+    ASSERT_GE(state.size(), withLists.size());
+    EXPECT_EQ(state.substr(0, withLists.size()), withLists);
+    // Not selected: each list is its count or marker alone.
+    const std::string bare = head + Le({0, 0, 0xffffffffu, 0});
+    ASSERT_GE(hidden.size(), bare.size());
+    EXPECT_EQ(hidden.substr(0, bare.size()), bare);
+    QXObjectBase_Release(locals);
+}
+
+}  // namespace
+
+namespace {
+
+void Put32(std::vector<uint8_t>* out, uint32_t v) { PutLe32(out, v); }
+void PutText(std::vector<uint8_t>* out, const std::string& s)
+{
+    Put32(out, uint32_t(s.size() + 1));
+    out->insert(out->end(), s.begin(), s.end());
+    out->push_back(0);
+}
+
+struct Fixup {
+    std::string name;
+    std::vector<uint32_t> offsets;  // variables: scope, offset pairs
+};
+
+// An expression record as the debugger writes it.
+std::vector<uint8_t> Expression(const std::vector<uint8_t>& code, const std::vector<std::string>& strings = {},
+                                const std::vector<uint32_t>& pushes = {}, const std::vector<Fixup>& variables = {},
+                                const std::vector<Fixup>& functions = {}, int32_t declaredSize = -1)
+{
+    std::vector<uint8_t> r;
+    PutText(&r, "w");
+    Put32(&r, declaredSize >= 0 ? uint32_t(declaredSize) : uint32_t(code.size()));
+    r.insert(r.end(), code.begin(), code.end());
+    Put32(&r, uint32_t(variables.size()));
+    for (const Fixup& f : variables) {
+        PutText(&r, f.name);
+        Put32(&r, uint32_t(f.offsets.size() / 2));
+        for (uint32_t w : f.offsets) Put32(&r, w);
+    }
+    Put32(&r, uint32_t(functions.size()));
+    for (const Fixup& f : functions) {
+        PutText(&r, f.name);
+        Put32(&r, uint32_t(f.offsets.size()));
+        for (uint32_t w : f.offsets) Put32(&r, w);
+    }
+    Put32(&r, uint32_t(strings.size()));
+    for (const std::string& s : strings) PutText(&r, s);
+    Put32(&r, uint32_t(pushes.size()));
+    for (uint32_t p : pushes) Put32(&r, p);
+    return r;
+}
+
+std::string Watches(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& watches, int32_t declared = -1)
+{
+    std::vector<uint8_t> request;
+    Put32(&request, declared >= 0 ? uint32_t(declared) : uint32_t(watches.size()));
+    for (const auto& [id, record] : watches) {
+        Put32(&request, id);
+        request.insert(request.end(), record.begin(), record.end());
+    }
+    IBuffer in(request.data(), int32_t(request.size()), kBufferFixed, 1, false);
+    IBuffer out(64, kBufferGrow, 1);
+    Debug_CmdEvaluateWatches(&in, &out);
+    return std::string(reinterpret_cast<const char*>(out.data), size_t(out.position));
+}
+
+std::string StringValue(const char* s)
+{
+    return Le({1, uint32_t(std::strlen(s) + 1)}) + std::string(s, std::strlen(s) + 1);
+}
+const std::string kUnable = StringValue("Unable to evaluate");
+
+TEST_F(BreakpointTest, WatchesRunOverThePausedRunAndReportErrorsAsText)
+{
+    Open();
+    DebugClient c(port_);
+    LogIn(&c);
+    VmAsm a;
+    a.PushD(1);
+    const int32_t stop = a.Here();
+    a.Conv(kVMDouble, kVMVariable);
+    const int32_t unit = Place(a);
+    ASSERT_TRUE(c.Send(SetBreakpoints({{Debug_CodeHandle(unit, stop), 1}})));
+    c.Settle();
+
+    VmAsm local;
+    local.PushLocal(100003);
+    VmAsm text;
+    text.PushS(0);  // made a push of the expression's own string 0
+    text.Conv(kVMString, kVMVariable);
+    VmAsm divide;
+    divide.PushD(1);
+    divide.PushS(0);
+    divide.Binary(kOpDiv, kVMString, kVMDouble);
+    divide.Conv(kVMDouble, kVMVariable);
+    static std::string answer;
+    static std::vector<std::pair<uint32_t, std::vector<uint8_t>>> watches;
+    answer.clear();
+    watches = {{11, Expression(local.bytes)},
+               {12, Expression(text.bytes, {"hello"}, {4})},
+               {13, Expression(divide.bytes, {"two"}, {16})}};
+    Debug_PausedLoopHook = [](int32_t pass) {
+        if (pass != 0) return;
+        answer = Watches(watches);
+        Run_Paused = 0;
+    };
+    QXObjectBase* locals = QXObjectBase_Allocate(8, KIND_UNSET, false);
+    Value seven{};
+    seven.kind = KIND_NUMBER;
+    seven.real = 7;
+    *locals->GetVarSlot(3) = seven;
+    Value r;
+    Value_SetUndefined(&r);
+    Debug_ArmBreakpoints();
+    VM_ExecuteBytecode(Code_GetByIndex(unit), nullptr, nullptr, &r, locals, 0, nullptr, 0, nullptr);
+    Debug_DisarmBreakpoints();
+    EXPECT_EQ(r.real, 1.0) << "the run goes on after the watches";
+    EXPECT_EQ(answer, Le({3, 11}) + Real(7) + Le({12}) + StringValue("hello") + Le({13}) + kUnable);
+    EXPECT_FALSE(Code_ErrorFlag);
+    EXPECT_EQ(Run_Paused, 0);
+    QXObjectBase_Release(locals);
+}
+
+TEST_F(BreakpointTest, MalformedExpressionsAreUnableToEvaluateAndPatchNothing)
+{
+    Open();
+    DebugClient c(port_);
+    LogIn(&c);
+    VmAsm two;
+    two.PushD(2);
+    two.Conv(kVMDouble, kVMVariable);
+    EXPECT_EQ(Watches({{1, Expression(two.bytes)}}), Le({1, 1}) + Real(2));
+    const std::vector<uint8_t> ok = two.bytes;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> record;
+    } cases[] = {
+        {"code size past the packet", Expression(two.bytes, {}, {}, {}, {}, 4000)},
+        {"push fix-up past the code", Expression(two.bytes, {"x"}, {uint32_t(two.bytes.size() + 8)})},
+        {"push fix-up before the code", Expression(two.bytes, {"x"}, {2})},
+        {"variable fix-up past the code", Expression(two.bytes, {}, {}, {{"score", {0, uint32_t(two.bytes.size())}}})},
+        {"function fix-up far away", Expression(two.bytes, {}, {}, {}, {{"abs", {0xfffffff0u}}})},
+    };
+    VmAsm shortWord;
+    shortWord.PushD(1);
+    shortWord.bytes.resize(4);  // the word without its operand
+    VmAsm intoOperand;
+    intoOperand.PushD(1);
+    const int32_t jump = intoOperand.Branch(0xB6);
+    intoOperand.Bind(jump, 4);
+    intoOperand.Conv(kVMDouble, kVMVariable);
+    const Case shapes[] = {
+        {"an instruction cut short", Expression(shortWord.bytes)},
+        {"a jump into an operand", Expression(intoOperand.bytes)},
+        {"a size that is no whole word", Expression(std::vector<uint8_t>(two.bytes.begin(), two.bytes.end() - 2))},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(Watches({{9, k.record}}), Le({1, 9}) + kUnable) << k.what;
+    }
+    for (const Case& k : shapes) {
+        EXPECT_EQ(Watches({{9, k.record}}), Le({1, 9}) + kUnable) << k.what;
+    }
+    EXPECT_EQ(two.bytes, ok);
+    // A count past the request's end reads only what is there.
+    EXPECT_EQ(Watches({{4, Expression(two.bytes)}}, 1000), Le({1, 4}) + Real(2));
+    // One cut short ends the command with what was answered.
+    std::vector<uint8_t> cut = Expression(two.bytes);
+    cut.resize(cut.size() - 6);
+    EXPECT_EQ(Watches({{4, Expression(two.bytes)}, {5, cut}}), Le({1, 4}) + Real(2));
+    EXPECT_EQ(Watches({}, -2), Le({0}));
+    // Without a logged-in debugger nothing runs.
+    c.Close();
+    c.Settle();
+    ASSERT_FALSE(Debug_IsConnected());
+    EXPECT_EQ(Watches({{1, Expression(two.bytes)}}), Le({1, 1}) + kUnable);
+}
+
+TEST_F(BreakpointTest, ConditionsStopAboveOneHalf)
+{
+    const bool layered = Run_LayeredRooms;
+    const auto major = Game_Header.majorVersion;
+    Run_LayeredRooms = true;
+    Game_Header.majorVersion = 2;
+    Open();
+    DebugClient d(port_);
+    LogIn(&d);
+    VmAsm a;
+    a.PushD(1);
+    a.Conv(kVMDouble, kVMVariable);
+    const int32_t unit = Place(a);
+    static int stops = 0;
+    Debug_PausedLoopHook = [](int32_t pass) {
+        if (pass != 0) return;
+        ++stops;
+        Run_Paused = 0;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> condition;
+        int stops;
+    };
+    auto number = [](double v) {
+        VmAsm e;
+        e.PushD(v);
+        e.Conv(kVMDouble, kVMVariable);
+        return Expression(e.bytes);
+    };
+    VmAsm bad;
+    bad.PushD(1);
+    bad.PushS(0);
+    bad.Binary(kOpDiv, kVMString, kVMDouble);
+    bad.Conv(kVMDouble, kVMVariable);
+    const Case cases[] = {
+        {"0.5 does not stop", number(0.5), 0},
+        {"0.51 stops", number(0.51), 1},
+        {"an error stops", Expression(bad.bytes, {"s"}, {16}), 1},
+        {"no condition stops", {}, 1},
+    };
+    for (const Case& k : cases) {
+        std::vector<uint8_t> p = DebugPacket(9, {1});
+        const uint64_t h = Debug_CodeHandle(unit, 0);
+        Put32(&p, uint32_t(h));
+        Put32(&p, uint32_t(h >> 32));
+        Put32(&p, 1);
+        Put32(&p, uint32_t(k.condition.size()));
+        p.insert(p.end(), k.condition.begin(), k.condition.end());
+        const uint32_t size = uint32_t(p.size());
+        std::memcpy(p.data() + 8, &size, 4);
+        Debug_ClearBreakpoints();
+        Debug_CmdSetBreakpoints(p.data(), int32_t(p.size()));
+        ASSERT_EQ(Debug_BreakpointCount(), 1) << k.what;
+        stops = 0;
+        EXPECT_EQ(Run(unit), 1.0) << k.what;
+        EXPECT_EQ(stops, k.stops) << k.what;
+    }
+    Run_LayeredRooms = layered;
+    Game_Header.majorVersion = major;
+}
+
+}  // namespace

@@ -10,6 +10,8 @@
 #include "runner/ds/ds_stack.h"
 #include "runner/io/buffer.h"
 #include "runner/io/buffer_table.h"
+#include "runner/library/misc_functions.h"
+#include "runner/object/commands.h"
 #include "tests/debugger/link_fixture.h"
 
 namespace {
@@ -370,6 +372,45 @@ TEST_F(ReadCommandTest, EditsOverTheLink)
     for (const auto& words : refused) EXPECT_EQ(Ask(17, words), W({0xbe11c0de, 16, 17, 0}));
     EXPECT_STREQ(Value_StringText(&list->items[0]), "hi");
     DsPool_DestroyAll(&DsList_PoolRecord);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReadCommandTest, TagsComeFromTheRunnerWhileTheLinkIsOpen)
+{
+    Run_LayeredRooms = true;
+    Ask(1, {0, 0});
+    const int pending = Run_PendingRoom;
+    Command_GameRestart();
+    EXPECT_EQ(Run_PendingRoom, kPendingRestartGame);
+    Run_PendingRoom = pending;
+    Value text{};
+    Value_InitString(&text, "50% done %s");
+    Debug_ShowMessage(&text);
+    Value_Free(&text);
+    ASSERT_EQ(Debug_TagCount(), 2);
+    const std::string r = Ask(1, {0, 0});
+    // Both tags in order, the script's text unchanged (no formatting).
+    const std::string tags = std::string("\x02\0\x02\0", 4) + W({15}) + std::string("Game restarted", 15) +
+                             std::string("\x01\0", 2) + W({12}) + std::string("50% done %s", 12);
+    EXPECT_NE(r.find(tags), std::string::npos);
+    EXPECT_EQ(Debug_TagCount(), 0);
+    // Without the layer format the script's text is no tag.
+    Run_LayeredRooms = false;
+    Value quiet{};
+    Value_InitString(&quiet, "quiet");
+    Debug_ShowMessage(&quiet);
+    Value_Free(&quiet);
+    EXPECT_EQ(Debug_TagCount(), 0);
+}
+
+TEST(DebugTags, NothingIsKeptWithoutALink)
+{
+    ASSERT_EQ(g_DebugLink.server, nullptr);
+    for (int i = 0; i < kDebugMaxTags + 10; ++i) Debug_AddTag(2, "Game restarted");
+    EXPECT_EQ(Debug_TagCount(), 0);
 }
 
 }  // namespace
