@@ -60,6 +60,8 @@ protected:
     {
         for (int k = 0; k < n; ++k) Run_FrameStep();
     }
+    // The instance's draw event, as the room's draw pass performs it.
+    static void Draw(CInstance* i) { PerformInstanceEvent(i, i, kEventDraw, 0); }
     static bool Alive(int32_t id)
     {
         CInstance* i = Instance_Find(id);
