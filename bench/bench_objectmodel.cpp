@@ -1,14 +1,19 @@
-// Property reads and writes and function calls of the object model, each
-// reported per operation and as a ratio to a plain variable read by slot
-// timed in the same run ("x_slot_read").
+// Property reads and writes, function calls, array element reads and stores
+// and JSON.parse of a 100 KB text in the object model, per operation; all but
+// the parse also as a ratio to a plain variable read by slot timed in the
+// same run ("x_slot_read").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "runner/code/code_unit.h"
 #include "runner/code/variables.h"
 #include "runner/code/vm.h"
 #include "runner/object/objectbase.h"
+#include "runner/objectmodel/libraries.h"
 #include "runner/objectmodel/object_model.h"
 #include "tests/code/vm_assembler.h"
 
@@ -169,5 +174,78 @@ void BM_ScriptCall(benchmark::State& state)
     });
 }
 BENCHMARK(BM_ScriptCall);
+
+// An array of 10,000 numbers and a 100 KB JSON text, made once.
+struct Arrays {
+    Value array;
+    Value json;
+    Arrays()
+    {
+        TheModel();
+        Value_SetUndefined(&array);
+        JS_CreateArrayObject(&array, 10000);
+        QXObjectBase* store = array.obj->internal[1].obj;
+        for (uint32_t i = 0; i < 10000; ++i) {
+            Value v = Number(i);
+            JS_ArrayStore_SetElement(store, i, &v);
+        }
+        std::string text = "[";
+        while (text.size() < 100 * 1024) text += R"({"name":"entry","values":[1,2.5,-3e4],"on":true},)";
+        text.back() = ']';
+        Value_SetUndefined(&json);
+        Value_SetString(&json, text.c_str());
+    }
+};
+
+Arrays& TheArrays()
+{
+    static Arrays a;
+    return a;
+}
+
+void BM_ArrayIndexRead(benchmark::State& state)
+{
+    uint32_t i = 0;
+    Measure(state, [&i] {
+        Value out;
+        char name[16];
+        std::snprintf(name, sizeof name, "%u", i++ % 10000);
+        JS_Get(TheArrays().array.obj, &out, name);
+        benchmark::DoNotOptimize(out);
+    });
+}
+BENCHMARK(BM_ArrayIndexRead);
+
+void BM_ArrayElementStore(benchmark::State& state)
+{
+    uint32_t i = 0;
+    Measure(state, [&i] {
+        Value v = Number(i);
+        JS_ArrayStore_SetElement(TheArrays().array.obj->internal[1].obj, i++ % 10000, &v);
+    });
+}
+BENCHMARK(BM_ArrayElementStore);
+
+// Per parse of the whole 100 KB text; what a parse made is released untimed.
+void BM_JsonParse100KB(benchmark::State& state)
+{
+    TheArrays();
+    std::vector<bool> before(size_t(g_ObjectSlotTable.capacity), false);
+    for (int32_t s = 0; s < g_ObjectSlotTable.capacity; ++s) before[size_t(s)] = g_ObjectSlotTable.entries[s] != nullptr;
+    for (auto _ : state) {
+        Value out;
+        Value_SetUndefined(&out);
+        JS_JSON_Parse(&out, nullptr, nullptr, 1, &TheArrays().json);
+        benchmark::DoNotOptimize(out);
+        state.PauseTiming();
+        for (int32_t s = 0; s < g_ObjectSlotTable.capacity; ++s) {
+            QXObjectBase* o = g_ObjectSlotTable.entries[s];
+            if (o && (size_t(s) >= before.size() || !before[size_t(s)])) QXObjectBase_Release(o);
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_JsonParse100KB);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
 #include "runner/objectmodel/exceptions.h"
+#include "runner/objectmodel/libraries.h"
 #include "runner/objectmodel/object_model.h"
 #include "runner/run/room_change.h"
 #include "runner/run/rooms.h"
@@ -145,6 +146,7 @@ void GC_FreeAllObjects()
     }
     g_GlobalObject = nullptr;
     ScopeChain = nullptr;
+    JS_ClearLibraryGlobals();
 }
 
 void GC_ResetGenerations()

@@ -17,6 +17,7 @@
 #include "runner/objectmodel/errors.h"
 #include "runner/objectmodel/exceptions.h"
 #include "runner/objectmodel/for_in.h"
+#include "runner/objectmodel/libraries.h"
 #include "runner/objectmodel/object_model.h"
 #include "runner/run/scripts.h"
 
@@ -138,7 +139,7 @@ void JS_RegisterHelperBuiltins()
         {"@@Other@@", F_JS_Other, 0},
         {"@@GlobalScope@@", F_JS_GlobalScope, 0},
         {"@@NewTSLArray@@", F_JS_NewTSLArray, 0},
-        // The array literal builtin follows here once array objects exist.
+        {"@@NewArray@@", F_JS_NewArray, 0},
         {"@@NewObject@@", F_JS_NewObject, 0},
         {"@@NewProperty@@", F_JS_NewProperty, 0},
         {"@@ForInIterator@@", F_JS_ForInIterator, 0},

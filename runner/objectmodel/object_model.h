@@ -54,6 +54,9 @@ bool JS_IsAbsentProperty(const Value* property);
 // A new accessor pair holding getter and setter (function objects, or null).
 QXObjectBase* JS_NewAccessorPair(QXObjectBase* getter, QXObjectBase* setter);
 
+// The most elements an array's slot array may hold (16 bytes each): a
+// longer array is refused with a RangeError, not allocated.
+constexpr uint32_t kMaxArrayElements = 0x0FFFFFFF;
 void JS_Array_GetLength(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 void JS_Array_SetLength(Value* result, CInstance* self, CInstance* other, int argc, Value* args);
 bool JS_Array_GetIndex(const Value* object, const Value* name, Value* out);

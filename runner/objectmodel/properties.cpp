@@ -467,6 +467,10 @@ void JS_Array_SetLength(Value*, CInstance* self, CInstance*, int argc, Value* ar
     QXObjectBase* store = ElementStore(o);
     if (!store) return;
     const int64_t n = Arg_GetUInt32(args, 0);
+    if (n > int64_t(kMaxArrayElements)) {
+        JS_ThrowRangeError("Unable to resize array");
+        return;
+    }
     const int64_t capacity = store->flat_values ? store->slot_capacity : 0;
     if (n < capacity) {
         for (int64_t i = n; i < capacity; ++i) {

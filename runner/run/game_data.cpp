@@ -2,6 +2,7 @@
 #include "runner/background/background.h"
 #include "runner/graphics/camera.h"
 #include "runner/objectmodel/errors.h"
+#include "runner/objectmodel/libraries.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -432,6 +433,7 @@ void Runner_ReadHeader(const uint8_t* data, size_t size)
 bool Code_LoadGEN8(const uint8_t* body, uint32_t length, const uint8_t* data)
 {
     ReadGen8(body, length, data, GameData_FileSize(body, length, data));
+    if (ObjectsAsValues) JS_SetupLibraries();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "runner/io/buffer.h"
 #include "runner/io/buffer_table.h"
 #include "runner/io/loadsave.h"
+#include "runner/layer/layers.h"
 #include "runner/object/commands.h"
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
@@ -278,6 +279,7 @@ void AdoptRooms(SavedRooms* saved, int32_t current)
     for (CInstance* i = Run_CurrentRoom->activeInstances.head; i; i = i->next) {
         if (!i->deactivated && i->object) Object_AddInstance(i->object, i);
         if (!Instance_Find(i->id)) InstanceMap_Insert(&g_InstanceMap, i->id, i);
+        Layer_PlaceInstance(Run_CurrentRoom, i);
     }
     if (SpatialIndex_On()) SpatialIndex_Rebuild();
 }
@@ -305,8 +307,9 @@ void Room_SaveState(CGameRoom* room, IBuffer* b)
     for (const RoomView& v : room->views) WriteView(b, v);
     S32(b, int32_t(room->tiles.size()));
     for (const RoomTile& t : room->tiles) WriteTile(b, t);
-    // Rooms hold no layers outside layered-room mode.
-    S32(b, 0);
+    const RoomLayers* layers = room->layers;
+    S32(b, layers ? layers->count : 0);
+    for (const CLayer* l = layers ? layers->first : nullptr; l; l = l->next) Layer_WriteSaved(l, b);
     WriteList(b, room->activeInstances);
     WriteList(b, room->deactivatedInstances);
 }
@@ -332,8 +335,11 @@ bool Room_LoadState(CGameRoom* room, SaveReader* in)
         ReadTile(in, &t);
         room->tiles.push_back(t);
     }
-    const int32_t layers = in->S32();
-    if (in->ok && layers != 0) return in->Fail("saved layers are not supported");
+    // A layer takes at least its id, an empty name, depth, place, speeds,
+    // flags, scripts, shader and four element counts.
+    const int32_t layers = in->Count(61, "layer count");
+    for (int32_t k = 0; k < layers && in->ok; ++k)
+        if (!Layer_ReadSaved(room, in->buffer)) return in->Fail("saved layer");
     if (!ReadList(in, &room->activeInstances, true)) return false;
     return ReadList(in, &room->deactivatedInstances, false);
 }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "game_names.h"
+#include "runner/object/builtin_variables.h"
 #include "runner/object/instance.h"
 #include "runner/object/path.h"
 #include "runner/run/object_table.h"
@@ -38,6 +39,7 @@ protected:
         Win32_ForgetSavePrefix();
         Builtin_FreeAll();
         Run_RegisterBuiltins();
+        Variable_InitBuiltinTable();  // game code reads builtin variables such as room
         Test_LoadEmbeddedGame();
         if (HasFatalFailure()) return;
         save_ = Win32_GetSavePrefix();

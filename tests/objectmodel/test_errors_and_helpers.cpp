@@ -454,6 +454,7 @@ TEST_F(ErrorObjects, HelperBuiltinsAreRegisteredInOrderWithFlagOne)
                          {"@@Other@@", 0, 1},
                          {"@@GlobalScope@@", 0, 1},
                          {"@@NewTSLArray@@", 0, 1},
+                         {"@@NewArray@@", 0, 1},
                          {"@@NewObject@@", 0, 1},
                          {"@@NewProperty@@", 0, 1},
                          {"@@ForInIterator@@", 0, 1},

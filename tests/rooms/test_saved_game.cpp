@@ -17,6 +17,7 @@
 #include "runner/code/variables_save.h"
 #include "runner/io/buffer.h"
 #include "runner/io/buffer_table.h"
+#include "runner/layer/layers.h"
 #include "runner/object/instance.h"
 #include "runner/object/path.h"
 #include "runner/object/pending.h"
@@ -348,8 +349,8 @@ TEST_F(SavedGame, DamagedSavesAreRefusedAndChangeNothing)
     SetWord(&b, rooms - 4, 1);
     cases.emplace_back("saved cameras", b);
     b = good;
-    SetWord(&b, firstActive - 4, 1);
-    cases.emplace_back("saved layers", b);
+    SetWord(&b, firstActive - 4, 0x01000000);
+    cases.emplace_back("saved layers past the end", b);
     // The on-screen buttons end the file: a mark, a count and the entries.
     const size_t buttons = good.size() - (8 + size_t(kVirtualButtons) * 44);
     b = good;
@@ -386,12 +387,49 @@ TEST_F(SavedGame, DamagedSavesAreRefusedAndChangeNothing)
     EXPECT_NE(Console().find("Game load failed: arrays nested too deep\n"), std::string::npos);
     EXPECT_NE(Console().find("Game load failed: the current room was not saved\n"), std::string::npos);
     EXPECT_NE(Console().find("Game load failed: an instance of no object\n"), std::string::npos);
-    EXPECT_NE(Console().find("Game load failed: saved layers are not supported\n"), std::string::npos);
+    EXPECT_NE(Console().find("Game load failed: layer count\n"), std::string::npos);
 
     // The undamaged bytes still load, and save again to the same bytes.
     const int32_t index = BufferOf(good);
     ASSERT_TRUE(Run_LoadGameBuffer(index));
     EXPECT_TRUE(Run_ApplyPendingLoad());
+    EXPECT_EQ(SaveBytes(), good);
+}
+
+// A layered room keeps its layers, and its instances come back on theirs.
+TEST_F(SavedGame, LayersOfALayeredRoomComeBackWithTheirInstances)
+{
+    struct Layered {
+        Layered() { Run_LayeredRooms = true; }
+        ~Layered() { Run_LayeredRooms = false; }
+    } layered;
+    CLayer* scenery = Layer_Create(Run_CurrentRoom, 50, "scenery");
+    ASSERT_NE(scenery, nullptr);
+    const int32_t sceneryId = scenery->id;
+    CInstance* ship = Instance_Find(100010);
+    Layer_AddInstance(Run_CurrentRoom, scenery, ship);
+    for (CInstance* i = Run_CurrentRoom->activeInstances.head; i; i = i->next) Layer_PlaceInstance(Run_CurrentRoom, i);
+    const int32_t layers = Room_Layers(Run_CurrentRoom)->count;
+    ASSERT_GE(layers, 2) << "scenery and the dynamic layers of the other instances";
+    const Bytes good = SaveBytes();
+
+    Layer_Destroy(Run_CurrentRoom, sceneryId);
+    ASSERT_EQ(Layer_FindByName(Run_CurrentRoom, "scenery"), nullptr);
+    const int32_t index = BufferOf(good);
+    ASSERT_TRUE(Run_LoadGameBuffer(index));
+    ASSERT_TRUE(Run_ApplyPendingLoad());
+
+    CLayer* back = Layer_FindByName(Run_CurrentRoom, "scenery");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->id, sceneryId);
+    EXPECT_EQ(back->depth, 50);
+    EXPECT_EQ(Room_Layers(Run_CurrentRoom)->count, layers);
+    ship = Instance_Find(100010);
+    ASSERT_NE(ship, nullptr);
+    EXPECT_TRUE(ship->on_layer);
+    EXPECT_EQ(ship->layer, sceneryId);
+    for (CInstance* i = Run_CurrentRoom->activeInstances.head; i; i = i->next)
+        EXPECT_TRUE(i->on_layer) << "instance " << i->id;
     EXPECT_EQ(SaveBytes(), good);
 }
 

@@ -13,7 +13,9 @@
 #include "platform/fs.h"
 #include "runner/code/variables.h"
 #include "runner/core/thread.h"
+#include "runner/object/garbage_collector.h"
 #include "runner/object/objectbase.h"
+#include "runner/objectmodel/libraries.h"
 #include "runner/run/chunk_readers.h"
 #include "runner/run/datafile_format.h"
 #include "tests/run/program_run.h"
@@ -296,9 +298,17 @@ TEST(ChunkLoop, TheResourceObjectIsMadeOnlyWhenObjectsAreValues)
         Value* resource = QXObjectBase_FindVariable(g_GlobalObject, "resource");
         const bool made = resource && Value_Kind(resource) == KIND_OBJECT;
         EXPECT_EQ(made, flags != 0) << flags;
-        if (made) QXObjectBase_Release(resource->obj);
-        QXObjectBase_Release(g_GlobalObject);
-        g_GlobalObject = nullptr;
+        // The libraries are built with the header, in the same mode only.
+        Value* math = QXObjectBase_FindVariable(g_GlobalObject, "Math");
+        EXPECT_EQ(math && Value_Kind(math) == KIND_OBJECT, flags != 0) << flags;
+        EXPECT_EQ(JS_LibraryObject != nullptr, flags != 0) << flags;
+        if (made) {
+            EXPECT_EQ(g_GlobalObject->outer_scope, JS_LibraryObject);
+            GC_FreeAllObjects();
+        } else {
+            QXObjectBase_Release(g_GlobalObject);
+            g_GlobalObject = nullptr;
+        }
     }
     ObjectsAsValues = false;
     Variable_FreeNameTables();
