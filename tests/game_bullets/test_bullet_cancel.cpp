@@ -94,3 +94,25 @@ TEST_F(BulletCancel, BulletDeleteCancelsTheCaller)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BulletCancel, ChangeCircleCancelsTheSameSelection)
+{
+    CInstance* inside = Fire(obj::tama_m_ao, 110, 100, 0, 0, 0);
+    CInstance* outside = Fire(obj::tama_m_ao, 200, 100, 0, 0, 0);
+    CInstance* spared = Fire(obj::tama_m_ao, 100, 100, 0, 0, 0);
+    Inst(spared).my(var::no_delete_flag) = 1;
+    const int32_t ids[] = {inside->id, outside->id, spared->id};
+    SetGlobal(gvar::deltama, 0);
+    Run(tsl_Script_tama_change_circle, keeper_, 100, 100, 20);
+    const CInstance* item = First(obj::item_white);
+    ASSERT_NE(item, nullptr) << "the first cancelled bullet of a bomb leaves an item";
+    EXPECT_FLOAT_EQ(item->x, 110);
+    EXPECT_FALSE(Alive(ids[0]));
+    EXPECT_TRUE(Alive(ids[1]));
+    EXPECT_TRUE(Alive(ids[2]));
+    EXPECT_EQ(Bursts(), 1);
+}
+
+}  // namespace

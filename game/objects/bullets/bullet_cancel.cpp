@@ -46,20 +46,42 @@ void tsl_Script_tama_delete(CInstance* self_, CInstance* other_, Value* result_,
     }
 }
 
-// (cx, cy, r): a bullet exactly r away is inside.
+namespace {
+
+// Each instance within r of (cx, cy) that may be cancelled, bullets first,
+// then active laser pieces; a bullet exactly r away is inside.
+template <typename Bullet, typename Piece>
+void ForEachInCircle(Script& s, Bullet bullet, Piece piece)
+{
+    const Val cx = s.argument(0), cy = s.argument(1), r = s.argument(2);
+    for (CInstance* it : s.with(obj::tama_base)) {
+        (void)it;
+        if (Inside(s, cx, cy, r) && !Spared(s)) bullet();
+    }
+    for (CInstance* it : s.with(obj::laser_hit)) {
+        (void)it;
+        if (Inside(s, cx, cy, r) && Active(s) && !Spared(s)) piece();
+    }
+}
+
+}  // namespace
+
+// (cx, cy, r)
 void tsl_Script_tama_delete_circle(CInstance* self_, CInstance* other_, Value* result_, int argc_, Value** args_)
 {
     Script s(self_, other_, __func__, result_, argc_, args_);
     s.ret(0);
-    const Val cx = s.argument(0), cy = s.argument(1), r = s.argument(2);
-    for (CInstance* it : s.with(obj::tama_base)) {
-        (void)it;
-        if (Inside(s, cx, cy, r) && !Spared(s)) s.event_user(11);
-    }
-    for (CInstance* it : s.with(obj::laser_hit)) {
-        (void)it;
-        if (Inside(s, cx, cy, r) && Active(s) && !Spared(s)) s.event_user(11);
-    }
+    const auto cancel = [&s] { s.event_user(11); };
+    ForEachInCircle(s, cancel, cancel);
+}
+
+// (cx, cy, r): the same selection, turned into items where items may be made.
+void tsl_Script_tama_change_circle(CInstance* self_, CInstance* other_, Value* result_, int argc_, Value** args_)
+{
+    Script s(self_, other_, __func__, result_, argc_, args_);
+    s.ret(0);
+    ForEachInCircle(s, [&s] { s.script(tsl_Script_tama_change_item); },
+                    [&s] { s.script(tsl_Script_laser_change_item); });
 }
 
 void tsl_Script_bullet_delete(CInstance* self_, CInstance* other_, Value* result_, int argc_, Value** args_)
