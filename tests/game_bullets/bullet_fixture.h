@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "runner/library/math_functions.h"
-#include "runner/object/builtin_variables.h"
 #include "runner/object/instance_create.h"
 #include "runner/object/world.h"
 #include "runner/run/room.h"
@@ -22,8 +21,6 @@ class BulletRoom : public SaveGame {
 protected:
     void SetUp() override
     {
-        // Builtin variables (sprite size, views) bind by name when the game loads.
-        Variable_InitBuiltinTable();
         SaveGame::SetUp();
         if (HasFatalFailure()) return;
         Math_SetSeed(7);
