@@ -18,6 +18,9 @@ protected:
         RulesGame::SetUp();
         if (HasFatalFailure()) return;
         SetGlobal(gvar::rules_cancelled, 0);
+        // A bullet's Create copies the bullet parameter set, which the start-up object resets in the game.
+        Val none;
+        tsl_Script_bullet_reset(nullptr, nullptr, none.get(), 0, nullptr);
     }
     CInstance* Make(int32_t object, double x, double y) const
     {
