@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/play_harness.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,27 +77,10 @@ protected:
     {
         std::vector<std::string> args{program, std::to_string(frames), folder_, "3"};
         args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen((folder_ + "/stderr.txt").c_str(), "w", stderr);
-            if (env) putenv(const_cast<char*>(env));
-            execv(program, argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
         Trace t;
-        t.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        // The leak checker's own crash while threads of the GL driver wind
-        // down is no fault of the run; a leak it reports is.
-        const std::string errors = ReadFile("stderr.txt");
-        if (t.exitCode != 0 && errors.find("LeakSanitizer has encountered a fatal error") != std::string::npos &&
-            errors.find("ERROR: LeakSanitizer: detected memory leaks") == std::string::npos)
-            t.exitCode = 0;
+        t.exitCode = Test_RunHarness(args, folder_ + "/stderr.txt", [env] {
+            if (env) putenv(const_cast<char*>(env));
+        });
         std::ifstream in(folder_ + "/trace.txt");
         for (std::string line; std::getline(in, line);) t.lines.push_back(line);
         return t;

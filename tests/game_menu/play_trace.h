@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/play_harness.h"
+
 struct PlayTrace {
     std::vector<std::string> lines;
     std::string folder;
-    int status = -1;
+    int exitCode = -1;
 
     // The lines between the note "case NAME" and the next case note.
     std::vector<std::string> Case(const std::string& name) const
@@ -70,16 +72,7 @@ inline PlayTrace Play(int frames, const std::string& room, std::vector<std::stri
     std::vector<std::string> args{PLAY_MENU, std::to_string(frames), folder, "5"};
     for (std::string& e : extra) args.push_back(e);
     args.push_back(room);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        execv(PLAY_MENU, argv.data());
-        _exit(127);
-    }
-    waitpid(pid, &t.status, 0);
+    t.exitCode = Test_RunHarness(args, t.folder + "/errors.txt");
     std::ifstream in(t.folder + "/trace.txt");
     for (std::string line; std::getline(in, line);) t.lines.push_back(line);
     return t;

@@ -46,8 +46,8 @@ TEST(FadeOut, DarkensOverItsFramesThenChangesRoom)
     for (const FadeCase& c : {FadeCase{"rm_menu_fade30", 30, "rm_menu_after"}, FadeCase{"rm_menu_fade60", 60, "rm_menu_after"},
                               FadeCase{"rm_menu_fade_unset", 30, "rm_error"}}) {
         PlayTrace t = Play(c.frames + 6, c.room, {"-calls", "draw_set_alpha,room_goto"});
-        ASSERT_TRUE(WIFEXITED(t.status)) << c.room;
-        EXPECT_EQ(WEXITSTATUS(t.status), 0) << c.room;
+        ASSERT_GE(t.exitCode, 0) << c.room;
+        EXPECT_EQ(t.exitCode, 0) << c.room;
         const long made = StepOf(t, "  note fade made");
         ASSERT_GT(made, 0) << c.room;
         EXPECT_EQ(FirstFrameIn(t, c.reaches), made + c.frames - 1)
@@ -62,7 +62,7 @@ TEST(FadeOut, DarkensOverItsFramesThenChangesRoom)
 TEST(FadeOut, ZeroFramesLeavesAtTheFirstStep)
 {
     PlayTrace t = Play(6, "rm_menu_fade0", {"-calls", "draw_set_alpha,room_goto"});
-    ASSERT_TRUE(WIFEXITED(t.status));
+    ASSERT_GE(t.exitCode, 0);
     const long made = StepOf(t, "  note fade made");
     ASSERT_GT(made, 0);
     EXPECT_EQ(FirstFrameIn(t, "rm_menu_after"), made);
@@ -99,9 +99,9 @@ protected:
                                      "menu_bullet.draw_x", "-watch", "menu_bullet.effect_xrate", "-watch",
                                      "menu_bullet.alarm[1]", "-watch", "tama_base.draw_y", "-watch",
                                      "global.no_such_variable", "-watch", "menu_probe.x"}));
-        ASSERT_TRUE(WIFEXITED(trace_->status));
-        EXPECT_EQ(WEXITSTATUS(trace_->status), 0);
     }
+    // Checked in every test: a failure in the suite's set-up would only skip them.
+    void SetUp() override { ASSERT_EQ(trace_->exitCode, 0); }
     static void TearDownTestSuite()
     {
         RemoveFolder(*trace_);
@@ -216,8 +216,8 @@ TEST(PlayHarness, RefusesMalformedWatchesAndCalls)
     for (std::vector<std::string> args : {std::vector<std::string>{"-watch", "nodot"}, {"-watch", "global.a[x]"},
                                           {"-calls", "draw_,,shader_"}, {"-watch"}}) {
         PlayTrace t = Play(1, "rm_menu_plain", args);
-        ASSERT_TRUE(WIFEXITED(t.status)) << args[0];
-        EXPECT_EQ(WEXITSTATUS(t.status), 2) << args.back();
+        ASSERT_GE(t.exitCode, 0) << args[0];
+        EXPECT_EQ(t.exitCode, 2) << args.back();
         RemoveFolder(t);
     }
 }

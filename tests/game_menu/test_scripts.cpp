@@ -12,9 +12,9 @@ protected:
     static void SetUpTestSuite()
     {
         trace_ = new PlayTrace(Play(1, "rm_menu_scripts"));
-        ASSERT_TRUE(WIFEXITED(trace_->status));
-        EXPECT_EQ(WEXITSTATUS(trace_->status), 0);
     }
+    // Checked in every test: a failure in the suite's set-up would only skip them.
+    void SetUp() override { ASSERT_EQ(trace_->exitCode, 0); }
     static void TearDownTestSuite()
     {
         RemoveFolder(*trace_);

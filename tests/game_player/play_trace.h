@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/play_harness.h"
+
 struct PlayerState {
     double x, y, hspeed, vspeed, item_get_area, anim_mode, image_index, shot_counter, hit_flag, muteki, enable_flag;
 };
@@ -30,7 +32,7 @@ struct Made {
 };
 
 struct PlayerTrace {
-    int status = -1;
+    int status = -1;  // the exit code
     std::map<long, PlayerState> state;                        // after the frame
     std::vector<Made> made;                                   // at the end of the frame that made them
     std::map<long, std::map<int, std::pair<double, double>>> at;  // frame -> id -> position
@@ -78,16 +80,7 @@ inline PlayerTrace PlayPlayer(int frames, std::vector<std::string> tokens)
     if (!mkdtemp(folder)) return t;
     std::vector<std::string> args{PLAY_PLAYER, std::to_string(frames), folder, "5"};
     for (std::string& token : tokens) args.push_back(token);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        execv(PLAY_PLAYER, argv.data());
-        _exit(127);
-    }
-    waitpid(pid, &t.status, 0);
+    t.status = Test_RunHarness(args, std::string(folder) + "/errors.txt");
     std::ifstream in(std::string(folder) + "/trace.txt");
     long frame = 0;
     for (std::string line; std::getline(in, line);) {

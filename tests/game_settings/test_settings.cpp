@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/play_harness.h"
+
 #include "runner/input/input_state.h"
 #include "runner/input/io.h"
 
@@ -129,13 +131,8 @@ protected:
         args.push_back("audio_group_set_gain,window_set_fullscreen,display_reset,texture_set_interpolation,draw_,"
                        "audio_play_sound,action_,show_debug_message,ini_write_string");
         args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen((folder_ + "/stderr.txt").c_str(), "w", stderr);
+        Trace t;
+        t.exitCode = Test_RunHarness(args, folder_ + "/stderr.txt", [&] {
             // Run from the temporary folder: a run from inside the build folder
             // would look for the program's files below that folder instead.
             if (chdir(folder_.c_str()) != 0) _exit(126);
@@ -143,17 +140,7 @@ protected:
             else setenv("SETTINGS_INPUT", input.c_str(), 1);
             if (pads.empty()) unsetenv("SETTINGS_PADS");
             else setenv("SETTINGS_PADS", pads.c_str(), 1);
-            execv(PLAY_SETTINGS, argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        Trace t;
-        t.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        const std::string errors = Read("stderr.txt");
-        if (t.exitCode != 0 && errors.find("LeakSanitizer has encountered a fatal error") != std::string::npos &&
-            errors.find("ERROR: LeakSanitizer: detected memory leaks") == std::string::npos)
-            t.exitCode = 0;
+        });
         std::ifstream in(folder_ + "/trace.txt");
         for (std::string line; std::getline(in, line);) t.lines.push_back(line);
         return t;
