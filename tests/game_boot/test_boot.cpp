@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/input_record.h"
 #include "tests/support/play_harness.h"
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,26 +91,7 @@ protected:
     std::string Record(const std::vector<std::vector<int>>& held)
     {
         const std::string path = folder_ + "/input.rec";
-        std::ofstream out(path, std::ios::binary);
-        std::vector<int> before;
-        for (const std::vector<int>& keys : held) {
-            IO_Frame = InputState{};
-            for (int k : keys) {
-                IO_Frame.keyHeld[k] = 1;
-                bool was = false;
-                for (int b : before) was = was || b == k;
-                if (!was) IO_Frame.keyPressed[k] = 1;
-            }
-            for (int b : before) {
-                bool still = false;
-                for (int k : keys) still = still || b == k;
-                if (!still) IO_Frame.keyReleased[b] = 1;
-            }
-            uint8_t bytes[kInputRecordBytes];
-            IO_EncodeRecord(bytes);
-            out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-            before = keys;
-        }
+        Test_WriteInputRecord(path, held);
         return path;
     }
 

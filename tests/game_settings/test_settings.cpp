@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/input_record.h"
 #include "tests/support/play_harness.h"
 
 #include "runner/input/input_state.h"
@@ -148,29 +149,13 @@ protected:
 
     std::string Record(const Keys& keys, int frames)
     {
-        const std::string path = folder_ + "/input.rec";
-        std::ofstream out(path, std::ios::binary);
-        std::vector<int> before;
+        std::vector<std::vector<int>> held;
         for (int f = 1; f <= frames; ++f) {
             const auto it = keys.find(f - kEntry);
-            const std::vector<int> held = it == keys.end() ? std::vector<int>{} : it->second;
-            IO_Frame = InputState{};
-            for (int k : held) {
-                IO_Frame.keyHeld[k] = 1;
-                bool was = false;
-                for (int b : before) was = was || b == k;
-                if (!was) IO_Frame.keyPressed[k] = 1;
-            }
-            for (int b : before) {
-                bool still = false;
-                for (int k : held) still = still || b == k;
-                if (!still) IO_Frame.keyReleased[b] = 1;
-            }
-            uint8_t bytes[kInputRecordBytes];
-            IO_EncodeRecord(bytes);
-            out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-            before = held;
+            held.push_back(it == keys.end() ? std::vector<int>{} : it->second);
         }
+        const std::string path = folder_ + "/input.rec";
+        Test_WriteInputRecord(path, held);
         return path;
     }
 

@@ -1,0 +1,35 @@
+// Writes a playback record for the play harness's -playback: per frame, the
+// virtual keys held in it; presses and releases follow from the frame before.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runner/input/input_state.h"
+#include "runner/input/io.h"
+
+inline void Test_WriteInputRecord(const std::string& path, const std::vector<std::vector<int>>& held)
+{
+    std::ofstream out(path, std::ios::binary);
+    std::vector<int> before;
+    for (const std::vector<int>& keys : held) {
+        IO_Frame = InputState{};
+        for (int k : keys) {
+            IO_Frame.keyHeld[k] = 1;
+            bool was = false;
+            for (int b : before) was = was || b == k;
+            if (!was) IO_Frame.keyPressed[k] = 1;
+        }
+        for (int b : before) {
+            bool still = false;
+            for (int k : keys) still = still || b == k;
+            if (!still) IO_Frame.keyReleased[b] = 1;
+        }
+        uint8_t bytes[kInputRecordBytes];
+        IO_EncodeRecord(bytes);
+        out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        before = keys;
+    }
+}
