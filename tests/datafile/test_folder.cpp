@@ -20,9 +20,11 @@ class Folder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = fs::temp_directory_path() /
-                ("datafile_folder_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name holds a '/': keep the folder one level deep.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        root_ = fs::temp_directory_path() / ("datafile_folder_" + std::to_string(::getpid()) + "_" + name);
         fs::remove_all(root_);
         fs::create_directories(root_);
         Write("assets/game.json", R"({

@@ -28,11 +28,20 @@ protected:
     void SetUp() override
     {
         if (Win32_GetSavePrefix().empty()) {
-            static std::string folder = [] {
+            // Removed at exit: every test of the program runs as its own process.
+            struct Folder {
+                std::string path;
+                ~Folder()
+                {
+                    std::error_code ec;
+                    std::filesystem::remove_all(path, ec);
+                }
+            };
+            static const Folder folder = [] {
                 char d[] = "/tmp/buffersXXXXXX";
-                return std::string(mkdtemp(d));
+                return Folder{mkdtemp(d)};
             }();
-            setenv("XDG_DATA_HOME", folder.c_str(), 1);
+            setenv("XDG_DATA_HOME", folder.path.c_str(), 1);
             Game_Name = "buffertest";
         }
         DsTest::SetUp();
