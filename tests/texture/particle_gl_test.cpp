@@ -41,7 +41,7 @@ std::vector<uint8_t> ParticleFile()
     s.name = "spr_four";
     s.collisionKind = 1;
     game.data.sprites = {s};
-    game.spriteSpecs = {{{"f0", "f1", "f2", "f3"}, true, {}}};
+    game.spriteWishes = {{{"f0", "f1", "f2", "f3"}, true, {}}};
     EXPECT_TRUE(datafile::BuildSprites(&game, images, &error)) << error;
     return datafile::WriteDataFile(game.data);
 }

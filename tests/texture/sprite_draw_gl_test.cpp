@@ -58,7 +58,7 @@ std::vector<uint8_t> SpriteFile()
     std::string error;
     EXPECT_TRUE(datafile::PackImages(images, 128, 2, &game.data.pages, &error)) << error;
     game.data.sprites = {SpriteOf("spr_four", 0, 0), SpriteOf("spr_big", 16, 16), SpriteOf("spr_halves", 0, 0)};
-    game.spriteSpecs = {{{"f0", "f1", "f2", "f3"}, true, {}}, {{"big"}, true, {}}, {{"halves"}, true, {}}};
+    game.spriteWishes = {{{"f0", "f1", "f2", "f3"}, true, {}}, {{"big"}, true, {}}, {{"halves"}, true, {}}};
     EXPECT_TRUE(datafile::BuildSprites(&game, images, &error)) << error;
     return datafile::WriteDataFile(game.data);
 }

@@ -178,9 +178,9 @@ bool LoadShaderFiles(Game* game, const std::string& folder, const std::string& m
 
 bool LoadVectorSpriteFiles(Game* game, const std::string& folder, const std::string& manifest, std::string* error)
 {
-    for (size_t i = 0; i < game->data.sprites.size() && i < game->spriteSpecs.size(); ++i) {
+    for (size_t i = 0; i < game->data.sprites.size() && i < game->spriteWishes.size(); ++i) {
         auto& sprite = game->data.sprites[i];
-        const std::string& file = game->spriteSpecs[i].vectorFile;
+        const std::string& file = game->spriteWishes[i].vectorFile;
         if (!sprite || file.empty()) continue;
         const std::string path = (std::filesystem::path(folder) / file).string();
         std::ifstream in(path, std::ios::binary);
@@ -230,14 +230,14 @@ bool PngSize(const std::vector<uint8_t>& png, int32_t* width, int32_t* height)
 
 bool LoadSkeletonSpriteFiles(Game* game, const std::string& folder, const std::string& manifest, std::string* error)
 {
-    for (size_t i = 0; i < game->data.sprites.size() && i < game->spriteSpecs.size(); ++i) {
+    for (size_t i = 0; i < game->data.sprites.size() && i < game->spriteWishes.size(); ++i) {
         auto& sprite = game->data.sprites[i];
-        const SpriteSpec& spec = game->spriteSpecs[i];
+        const SpriteWish& wish = game->spriteWishes[i];
         if (!sprite || sprite->kind != 2) continue;
         const std::pair<const std::string*, std::vector<uint8_t>*> files[] = {
-            {&spec.skeletonJson, &sprite->skeletonJson},
-            {&spec.skeletonAtlas, &sprite->skeletonAtlas},
-            {&spec.skeletonTexture, &sprite->skeletonTexture}};
+            {&wish.skeletonJson, &sprite->skeletonJson},
+            {&wish.skeletonAtlas, &sprite->skeletonAtlas},
+            {&wish.skeletonTexture, &sprite->skeletonTexture}};
         for (const auto& [file, bytes] : files) {
             const std::string path = (std::filesystem::path(folder) / *file).string();
             if (!ReadWhole(path, bytes)) {
@@ -246,7 +246,7 @@ bool LoadSkeletonSpriteFiles(Game* game, const std::string& folder, const std::s
             }
         }
         if (!PngSize(sprite->skeletonTexture, &sprite->skeletonTextureWidth, &sprite->skeletonTextureHeight)) {
-            *error = manifest + ": sprite " + sprite->name + ": " + spec.skeletonTexture + " is not a PNG image";
+            *error = manifest + ": sprite " + sprite->name + ": " + wish.skeletonTexture + " is not a PNG image";
             return false;
         }
     }

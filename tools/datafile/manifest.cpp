@@ -613,9 +613,9 @@ private:
         const std::string name = e.Name("name");
         *g_.kinds.sprites[size_t(index)] = name;
         if (g_.data.sprites.size() <= size_t(index)) g_.data.sprites.resize(size_t(index) + 1);
-        if (g_.spriteSpecs.size() <= size_t(index)) g_.spriteSpecs.resize(size_t(index) + 1);
+        if (g_.spriteWishes.size() <= size_t(index)) g_.spriteWishes.resize(size_t(index) + 1);
         Sprite& s = g_.data.sprites[size_t(index)].emplace();
-        SpriteSpec& wanted = g_.spriteSpecs[size_t(index)];
+        SpriteWish& wanted = g_.spriteWishes[size_t(index)];
         s.name = name;
         s.xorigin = e.I32("origin_x", 0);
         s.yorigin = e.I32("origin_y", 0);

@@ -418,7 +418,7 @@ struct MaskShape {
 };
 
 // A manifest sprite before its images are packed: frames by image name.
-struct SpriteSpec {
+struct SpriteWish {
     std::vector<std::string> frames;
     bool separateMasks = true;
     MaskShape mask;
@@ -450,7 +450,7 @@ struct Game {
     DataFileContent data;
     std::vector<ShaderFiles> shaderFiles;  // beside data.shaders
     TexturePageSpec pageSpec;
-    std::vector<SpriteSpec> spriteSpecs;  // beside data.sprites
+    std::vector<SpriteWish> spriteWishes;  // beside data.sprites
     std::vector<std::optional<FontWish>> fontWishes;  // beside data.fonts
     CodeTableContent code;
     NamedKinds kinds;

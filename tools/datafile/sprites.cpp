@@ -117,9 +117,9 @@ bool BuildSprites(Game* game, const std::vector<RgbaImage>& images, std::string*
     for (size_t i = 0; i < images.size(); ++i) byName[images[i].name] = uint32_t(i);
     for (size_t index = 0; index < game->data.sprites.size(); ++index) {
         auto& slot = game->data.sprites[index];
-        if (!slot || index >= game->spriteSpecs.size()) continue;
+        if (!slot || index >= game->spriteWishes.size()) continue;
         Sprite& s = *slot;
-        const SpriteSpec& wanted = game->spriteSpecs[index];
+        const SpriteWish& wanted = game->spriteWishes[index];
         std::vector<const RgbaImage*> frames;
         s.frames.clear();
         for (const std::string& name : wanted.frames) {
