@@ -241,6 +241,17 @@ void WriteSelfOther(IBuffer* reply, const VMExecContext* record)
     Debug_WriteU32(reply, IdOf(record->other));
 }
 
+// Takes the next word of a request; false, taking nothing, when fewer bytes
+// than it are left.
+template <typename T>
+bool TakeWord(IBuffer* request, T* out)
+{
+    if (request->size - request->position < int64_t(sizeof(T))) return false;
+    std::memcpy(out, request->data + request->position, sizeof(T));
+    request->Seek(kSeekRelative, int32_t(sizeof(T)));
+    return true;
+}
+
 }  // namespace
 
 void Debug_ResetNamesSent(int32_t slots)
@@ -457,18 +468,13 @@ void Debug_CmdInstanceDetail(IBuffer* reply, IBuffer* request)
 {
     const int32_t at = Placeholder(reply);
     uint32_t n = 0;
-    const auto left = [&] { return request->size - request->position; };
-    if (left() < 4) {
+    int32_t count = 0;
+    if (!TakeWord(request, &count)) {
         request->Seek(kSeekStart, request->size);
         return;
     }
-    int32_t count = 0;
-    std::memcpy(&count, request->data + request->position, 4);
-    request->Seek(kSeekRelative, 4);
-    for (int32_t i = 0; i < count && left() >= 4; ++i) {
-        int32_t id = 0;
-        std::memcpy(&id, request->data + request->position, 4);
-        request->Seek(kSeekRelative, 4);
+    int32_t id = 0;
+    for (int32_t i = 0; i < count && TakeWord(request, &id); ++i) {
         Debug_WriteU32(reply, uint32_t(id));
         CInstance* instance = Instance_Find(id);
         Debug_WriteU32(reply, instance ? 1 : 0);
@@ -482,18 +488,13 @@ void Debug_CmdObjectProperties(IBuffer* reply, IBuffer* request)
 {
     const int32_t at = Placeholder(reply);
     uint32_t n = 0;
-    const auto left = [&] { return request->size - request->position; };
-    if (left() < 4) {
+    int32_t count = 0;
+    if (!TakeWord(request, &count)) {
         request->Seek(kSeekStart, request->size);
         return;
     }
-    int32_t count = 0;
-    std::memcpy(&count, request->data + request->position, 4);
-    request->Seek(kSeekRelative, 4);
-    for (int32_t i = 0; i < count && left() >= 8; ++i) {
-        uint64_t handle = 0;
-        std::memcpy(&handle, request->data + request->position, 8);
-        request->Seek(kSeekRelative, 8);
+    uint64_t handle = 0;
+    for (int32_t i = 0; i < count && TakeWord(request, &handle); ++i) {
         Debug_WriteU64(reply, handle);
         // Only what a reply named and that still lives is read.
         auto* object = static_cast<QXObjectBase*>(const_cast<void*>(Debug_Lookup(handle, KIND_OBJECT)));
