@@ -3,6 +3,7 @@
 #include "code/vm_assembler.h"
 #include "runner/code/code_unit.h"
 #include "runner/code/errors.h"
+#include "runner/code/variables.h"
 #include "runner/io/buffer.h"
 #include "runner/object/objectbase.h"
 #include "tests/debugger/link_fixture.h"
@@ -411,6 +412,59 @@ TEST_F(BreakpointTest, WatchesRunOverThePausedRunAndReportErrorsAsText)
     EXPECT_FALSE(Code_ErrorFlag);
     EXPECT_EQ(Run_Paused, 0);
     QXObjectBase_Release(locals);
+}
+
+TEST_F(BreakpointTest, WatchesNameTheLocalsOfThePausedCode)
+{
+    // The code locals as the data file lists them: "test_code" has "lives"
+    // in slot 3 and "bombs" in slot 1; "other_code" has its own "lives".
+    const std::string texts("\0test_code\0lives\0bombs\0other_code\0", 34);
+    const std::vector<uint32_t> words{2, 2, 1, 3, 11, 1, 17, 1, 23, 0, 11};
+    ASSERT_TRUE(Variable_LoadCodeLocals(words.data(), uint32_t(words.size()),
+                                        reinterpret_cast<const uint8_t*>(texts.data()), uint32_t(texts.size())));
+    Open();
+    DebugClient c(port_);
+    LogIn(&c);
+    VmAsm a;
+    a.PushD(1);
+    const int32_t stop = a.Here();
+    a.Conv(kVMDouble, kVMVariable);
+    const int32_t unit = Place(a);
+    ASSERT_TRUE(c.Send(SetBreakpoints({{Debug_CodeHandle(unit, stop), 1}})));
+    c.Settle();
+
+    VmAsm local;
+    local.PushLocal(0);  // the id comes from the fix-up
+    auto byName = [&](const char* name, uint32_t scope) {
+        return Expression(local.bytes, {}, {}, {{name, {scope, 0}}});
+    };
+    static std::string answer;
+    static std::vector<std::pair<uint32_t, std::vector<uint8_t>>> watches;
+    answer.clear();
+    watches = {{1, byName("lives", 2)}, {2, byName("bombs", 3)}, {3, byName("lives", 1)}, {4, byName("nothing", 2)}};
+    Debug_PausedLoopHook = [](int32_t pass) {
+        if (pass != 0) return;
+        answer = Watches(watches);
+        Run_Paused = 0;
+    };
+    QXObjectBase* locals = QXObjectBase_Allocate(8, KIND_UNSET, false);
+    Value v{};
+    v.kind = KIND_NUMBER;
+    v.real = 7;
+    *locals->GetVarSlot(3) = v;
+    v.real = 2;
+    *locals->GetVarSlot(1) = v;
+    Value r;
+    Value_SetUndefined(&r);
+    Debug_ArmBreakpoints();
+    VM_ExecuteBytecode(Code_GetByIndex(unit), nullptr, nullptr, &r, locals, 0, nullptr, 0, nullptr);
+    Debug_DisarmBreakpoints();
+    // Instance scope never reaches a local; an unknown name is no slot.
+    EXPECT_EQ(answer, Le({4, 1}) + Real(7) + Le({2}) + Real(2) + Le({3}) + kUnable + Le({4}) + kUnable);
+    // Outside a running frame no local is found.
+    EXPECT_EQ(Variable_FindForDebugger("lives", 2), -1);
+    QXObjectBase_Release(locals);
+    Variable_FreeCodeLocals();
 }
 
 TEST_F(BreakpointTest, MalformedExpressionsAreUnableToEvaluateAndPatchNothing)
