@@ -12,6 +12,7 @@
 #include "runner/io/buffer_table.h"
 #include "runner/library/misc_functions.h"
 #include "runner/object/commands.h"
+#include "runner/run/saved_game.h"
 #include "tests/debugger/link_fixture.h"
 
 namespace {
@@ -397,6 +398,23 @@ TEST_F(ReadCommandTest, TagsComeFromTheRunnerWhileTheLinkIsOpen)
                              std::string("\x01\0", 2) + W({12}) + std::string("50% done %s", 12);
     EXPECT_NE(r.find(tags), std::string::npos);
     EXPECT_EQ(Debug_TagCount(), 0);
+    // Saving a game and queueing a load are marked too.
+    const int32_t saved = Buffer_Create(64, kBufferGrow, 1);
+    ASSERT_GE(saved, 0);
+    ASSERT_TRUE(Run_SaveGameBuffer(saved));
+    ASSERT_TRUE(Run_LoadGameBuffer(saved));
+    ASSERT_EQ(Debug_TagCount(), 2);
+    const std::string marks = Ask(1, {0, 0});
+    const std::string both = std::string("\x02\0\x02\0", 4) + W({10}) + std::string("Save game", 10) +
+                             std::string("\x02\0", 2) + W({10}) + std::string("Load game", 10);
+    EXPECT_NE(marks.find(both), std::string::npos);
+    Run_ForgetPendingLoad();
+    Run_LayeredRooms = false;
+    ASSERT_TRUE(Run_SaveGameBuffer(saved));
+    ASSERT_TRUE(Run_LoadGameBuffer(saved));
+    EXPECT_EQ(Debug_TagCount(), 0);
+    Run_ForgetPendingLoad();
+    Buffer_DeleteByIndex(saved);
     // Without the layer format the script's text is no tag.
     Run_LayeredRooms = false;
     Value quiet{};
