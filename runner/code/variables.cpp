@@ -784,3 +784,31 @@ void Variable_FreeCodeLocals()
     g_CodeLocals = nullptr;
     g_CodeLocalsCount = 0;
 }
+
+const char* Variable_GlobalSlotName(int32_t slot)
+{
+    return slot >= 0 && slot < g_GlobalNames.count ? g_GlobalNames.items[slot] : nullptr;
+}
+
+const char* Variable_InstanceSlotName(int32_t slot)
+{
+    return slot >= 0 && slot < g_InstanceNames.count ? g_InstanceNames.items[slot] : nullptr;
+}
+
+int32_t Variable_CodeLocalsCount() { return g_CodeLocalsCount; }
+
+const char* Variable_CodeLocalsCode(int32_t record)
+{
+    return record >= 0 && record < g_CodeLocalsCount ? g_CodeLocals[record].codeName : nullptr;
+}
+
+int32_t Variable_CodeLocalsLength(int32_t record)
+{
+    return record >= 0 && record < g_CodeLocalsCount ? g_CodeLocals[record].count : 0;
+}
+
+const char* Variable_CodeLocalName(int32_t record, int32_t position)
+{
+    if (position < 0 || position >= Variable_CodeLocalsLength(record)) return nullptr;
+    return g_CodeLocals[record].locals[position].name;
+}

@@ -428,6 +428,14 @@ uint64_t Debug_CodeHandle(int32_t codePosition, int32_t offset)
     return (uint64_t(uint32_t(codePosition) + 1) << 32) | uint32_t(offset);
 }
 
+uint64_t Debug_UnitHandle(const CCode* unit, int32_t offset)
+{
+    if (!unit || !unit->vm) return 0;
+    for (int32_t i = 0, n = Code_TableCount(); i < n; ++i)
+        if (Code_GetByIndex(i) == unit) return Debug_CodeHandle(i, offset);
+    return 0;
+}
+
 uint8_t* Debug_ResolveCodeHandle(uint64_t handle)
 {
     const uint32_t high = uint32_t(handle >> 32);
@@ -676,12 +684,26 @@ void Debug_ReadCommand(int32_t command, IBuffer* reply, IBuffer* request)
     }
 }
 
-void Debug_HandleReadCommand(int32_t command, qxSocket* client, IBuffer* reply, const uint8_t* packet, int32_t size)
+void Debug_BeginReply(IBuffer* reply)
 {
-    if (!reply) return;
     reply->Seek(kSeekStart, 0);
     WriteWord(reply, kDebugSignature);
     WriteWord(reply, 0);
+}
+
+int32_t Debug_EndReply(IBuffer* reply)
+{
+    const int32_t length = reply->position;
+    reply->Seek(kSeekStart, 4);
+    WriteWord(reply, uint32_t(length));
+    reply->Seek(kSeekStart, length);
+    return length;
+}
+
+void Debug_HandleReadCommand(int32_t command, qxSocket* client, IBuffer* reply, const uint8_t* packet, int32_t size)
+{
+    if (!reply) return;
+    Debug_BeginReply(reply);
     WriteWord(reply, uint32_t(command));
     IBuffer request(const_cast<uint8_t*>(packet), size, kBufferFixed, 1, false);
     request.Seek(kSeekStart, kDebugPacketHeader);
@@ -702,27 +724,19 @@ void Debug_HandleReadCommand(int32_t command, qxSocket* client, IBuffer* reply, 
     } else {
         Debug_ReadCommand(command, reply, &request);
     }
-    const int32_t length = reply->position;
-    reply->Seek(kSeekStart, 4);
-    WriteWord(reply, uint32_t(length));
-    reply->Seek(kSeekStart, length);
+    const int32_t length = Debug_EndReply(reply);
     Debug_SocketSend(client, reply->data, length);
 }
 
 void Debug_SendQXDebug(qxSocket* client, IBuffer* reply)
 {
     if (!reply) return;
-    reply->Seek(kSeekStart, 0);
-    WriteWord(reply, kDebugSignature);
-    WriteWord(reply, 0);
+    Debug_BeginReply(reply);
     if (Debug_File && Debug_FileSize > 0)
         reply->WriteBytes(Debug_File, 1, int32_t(Debug_FileSize));
     else
         WriteWord(reply, 0);
-    const int32_t length = reply->position;
-    reply->Seek(kSeekStart, 4);
-    WriteWord(reply, uint32_t(length));
-    reply->Seek(kSeekStart, length);
+    const int32_t length = Debug_EndReply(reply);
     g_DebugConsole->Output("Debug_SendQXDebug: packet size %d\n", length);
     Debug_SocketSend(client, reply->data, length);
 }
@@ -756,6 +770,9 @@ void ProcessDebugPacket(IBuffer* reply, const uint8_t* packet, int32_t size, qxS
         break;
     case 20:
         Debug_Quit();
+        break;
+    case 2:
+        Debug_SendGameStructure(client, reply);
         break;
     case 21:
         Debug_SendQXDebug(client, reply);

@@ -39,15 +39,32 @@ void ProcessDebugPacket(IBuffer* reply, const uint8_t* packet, int32_t size, qxS
 void Debug_HandleReadCommand(int32_t command, qxSocket* client, IBuffer* reply, const uint8_t* packet, int32_t size);
 void Debug_ReadCommand(int32_t command, IBuffer* reply, IBuffer* request);
 void Debug_SocketSend(qxSocket* client, const void* data, int32_t length);
+// A reply from the buffer's start: the signature and a size to come.
+void Debug_BeginReply(IBuffer* reply);
+// Writes the reply's size at offset 4 and returns it.
+int32_t Debug_EndReply(IBuffer* reply);
 // The debug-information file read beside the game, whole, after the
 // signature and the size (a single 0 word when there is none).
 void Debug_SendQXDebug(qxSocket* client, IBuffer* reply);
+// The game-structure packet: code units, objects and their events, scripts,
+// names, room and instance creation codes, timelines. Each one sent starts a
+// clear table of global names sent.
+void Debug_SendGameStructure(qxSocket* client, IBuffer* reply);
+void Debug_WriteCodeSection(IBuffer* reply);
+void Debug_WriteObjectSection(IBuffer* reply);
+void Debug_WriteScriptSection(IBuffer* reply);
+void Debug_WriteNameSection(IBuffer* reply);
+void Debug_WriteRoomCodeSection(IBuffer* reply);
+void Debug_WriteTimelineSection(IBuffer* reply);
 
 // ---- breakpoints: positions in bytecode are handles, never addresses ----
 constexpr int32_t kDebugBreakpointSlots = 256;
 // A unit's base is its code-table position + 1 in the high word; a position
 // is base + byte offset. 0 for units without bytecode.
 uint64_t Debug_CodeHandle(int32_t codePosition, int32_t offset);
+struct CCode;
+// The same for a unit: 0 when it is no unit of the code table.
+uint64_t Debug_UnitHandle(const CCode* unit, int32_t offset = 0);
 // The instruction word a handle names, or null when the handle is no
 // instruction start of a loaded unit.
 uint8_t* Debug_ResolveCodeHandle(uint64_t handle);
