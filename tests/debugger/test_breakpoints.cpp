@@ -5,6 +5,7 @@
 #include "runner/code/errors.h"
 #include "runner/code/variables.h"
 #include "runner/io/buffer.h"
+#include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
 #include "tests/debugger/link_fixture.h"
 
@@ -581,6 +582,127 @@ TEST_F(BreakpointTest, ConditionsStopAboveOneHalf)
     }
     Run_LayeredRooms = layered;
     Game_Header.majorVersion = major;
+}
+
+}  // namespace
+
+namespace {
+
+// Script 0 counts global 0 down and calls itself while it stays above 0;
+// the deepest call stops at the breakpoint first.
+TEST_F(BreakpointTest, ADeepCallStackSendsAtMostOneHundredFramesOfARun)
+{
+    constexpr int32_t kDepth = 150;
+    g_GlobalObject = QXObjectBase_Allocate(2, KIND_UNSET, false);
+    Value start{};
+    start.kind = KIND_NUMBER;
+    start.real = kDepth;  // the first run counts as depth 1
+    *g_GlobalObject->GetVarSlot(0) = start;
+    VmAsm a;
+    a.PushGlobal(100000);
+    a.PushI(1);
+    a.Binary(kOpSub, kVMInt32, kVMVariable);
+    a.PopV(kTargetGlobal, 100000);
+    a.PushGlobal(100000);
+    a.PushI(0);
+    a.Conv(kVMInt32, kVMVariable);
+    a.Set(6, kVMVariable, kVMVariable);  // above 0
+    const int32_t done = a.Branch(0xB8);
+    a.Call(100000, 0);
+    a.Popz(kVMVariable);
+    a.BindHere(done);
+    const int32_t stop = a.Here();
+    a.PushD(1);
+    a.Conv(kVMDouble, kVMVariable);
+    a.Ret(kVMVariable);
+    const int32_t unit = Place(a, nullptr, nullptr);
+    std::vector<uint8_t> scripts;
+    LoadScriptChunk(&scripts, {{"scr_deep", 0}});
+    Script_Get(0)->code = Code_GetByIndex(unit);
+    Open();
+    DebugClient c(port_);
+    LogIn(&c);
+    ASSERT_TRUE(c.Send(SetBreakpoints({{Debug_CodeHandle(unit, stop), 1}})));
+    c.Settle();
+
+    static std::string stack;
+    static int32_t depth = 0;
+    stack.clear();
+    Debug_PausedLoopHook = [](int32_t pass) {
+        if (pass != 0) return;
+        const CCode* where = nullptr;
+        int32_t line = 0;
+        VM_DebugPosition(&where, &line, &depth);
+        IBuffer b(64, kBufferGrow, 1);
+        Debug_WriteVMCallStack(&b, VM_CurrentRun(), true);
+        stack.assign(reinterpret_cast<const char*>(b.data), size_t(b.position));
+        Debug_ClearBreakpoints();
+        Run_Paused = 0;
+    };
+    EXPECT_EQ(Run(unit), 1.0);
+    EXPECT_EQ(depth, kDepth);
+    // No arguments, then 100 entries of this one run.
+    ASSERT_GE(stack.size(), 8u);
+    EXPECT_EQ(Le32(stack, 0), 0u);
+    EXPECT_EQ(Le32(stack, 4), 100u);
+    // Each entry: the handle, the position after the call, two ids, no
+    // arguments, no locals.
+    const uint64_t base = Debug_CodeHandle(unit, 0);
+    const std::string entry = Le({uint32_t(base), uint32_t(base >> 32), uint32_t(done + 4 + 8), 0, 0, 0, 0});
+    std::string entries;
+    for (int i = 0; i < 100; ++i) entries += entry;
+    EXPECT_EQ(stack.substr(8), entries);
+    FreeLentScripts();
+    QXObjectBase_Release(g_GlobalObject);
+    g_GlobalObject = nullptr;
+}
+
+TEST_F(BreakpointTest, SelfAndOtherAreObjectValuesWhenObjectsAreValues)
+{
+    Open();
+    DebugClient c(port_);
+    LogIn(&c);
+    VmAsm a;
+    a.PushD(1);
+    const int32_t stop = a.Here();
+    a.Conv(kVMDouble, kVMVariable);
+    const int32_t unit = Place(a);
+    ASSERT_TRUE(c.Send(SetBreakpoints({{Debug_CodeHandle(unit, stop), 1}})));
+    c.Settle();
+    static std::string values, ids;
+    Debug_PausedLoopHook = [](int32_t pass) {
+        if (pass != 0) return;
+        IBuffer b(64, kBufferGrow, 1);
+        ObjectsAsValues = true;
+        Debug_WriteState(&b, 0);
+        values.assign(reinterpret_cast<const char*>(b.data), size_t(b.position));
+        IBuffer d(64, kBufferGrow, 1);
+        ObjectsAsValues = false;
+        Debug_WriteState(&d, 0);
+        ids.assign(reinterpret_cast<const char*>(d.data), size_t(d.position));
+        Run_Paused = 0;
+    };
+    CInstance* self = new CInstance(0, 0, 100777, -1, false);
+    Value r;
+    Value_SetUndefined(&r);
+    Debug_ArmBreakpoints();
+    VM_ExecuteBytecode(Code_GetByIndex(unit), self, nullptr, &r, nullptr, 0, nullptr, 0, nullptr);
+    Debug_DisarmBreakpoints();
+    const uint64_t base = Debug_CodeHandle(unit, 0);
+    const uint64_t handle = Debug_HandleOf(self);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(Debug_Lookup(handle), self);
+    const std::string head = Le({uint32_t(base), uint32_t(base >> 32), uint32_t(stop)});
+    // Two values of the object kind: self's handle, then none for other.
+    const std::string asValues = head + Le({6, uint32_t(handle), uint32_t(handle >> 32), 6, 0, 0});
+    ASSERT_GE(values.size(), asValues.size());
+    EXPECT_EQ(values.substr(0, asValues.size()), asValues);
+    const std::string asIds = head + Le({100777, 0});
+    ASSERT_GE(ids.size(), asIds.size());
+    EXPECT_EQ(ids.substr(0, asIds.size()), asIds);
+    // The rest of the payload does not depend on the mode.
+    EXPECT_EQ(values.substr(asValues.size()), ids.substr(asIds.size()));
+    delete self;
 }
 
 }  // namespace

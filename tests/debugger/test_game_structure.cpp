@@ -95,9 +95,7 @@ protected:
     }
     void TearDown() override
     {
-        for (int32_t i = 0; i < Script_Count(); ++i)
-            if (CScript* s = Script_Get(i)) s->code = nullptr;
-        Script_Free();
+        FreeLentScripts();
         TimeLine_Free();
         Room_Init();
         Object_FreeAll();
@@ -139,25 +137,9 @@ protected:
         a.items[sub] = CEvent_Construct();
         a.items[sub]->code = unit;
     }
-    // SCPT records: each {name, code index}; null names leave the slot empty.
     void LoadScripts(const std::vector<std::pair<const char*, int32_t>>& scripts)
     {
-        std::vector<uint32_t> words{uint32_t(scripts.size())};
-        const uint32_t records = 4 + 4 * uint32_t(scripts.size());
-        uint32_t texts = records + 8 * uint32_t(scripts.size());
-        std::string names;
-        std::vector<uint32_t> body;
-        for (size_t i = 0; i < scripts.size(); ++i) {
-            words.push_back(scripts[i].first ? records + 8 * uint32_t(i) : 0);
-            body.push_back(texts + uint32_t(names.size()));
-            body.push_back(uint32_t(scripts[i].second));
-            if (scripts[i].first) names += std::string(scripts[i].first) + '\0';
-        }
-        words.insert(words.end(), body.begin(), body.end());
-        scriptData_.clear();
-        for (uint32_t w : words) PutLe32(&scriptData_, w);
-        scriptData_.insert(scriptData_.end(), names.begin(), names.end());
-        Script_LoadChunk(scriptData_.data(), uint32_t(scriptData_.size()), scriptData_.data());
+        LoadScriptChunk(&scriptData_, scripts);
     }
 
     bool layered_ = false;
