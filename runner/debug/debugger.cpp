@@ -44,6 +44,9 @@ constexpr uint8_t* kFreeEntry = nullptr;
 constexpr int32_t kLookupSlots = kDebugBreakpointSlots - 1;
 constexpr int64_t kPingInterval = 500000;
 constexpr uint32_t kObjectsAsValuesFlag = 0x8000;
+// A handle's high word with this bit names a code index + 1; without it, a
+// place in the code table + 1 (units made without a code index).
+constexpr uint32_t kByCodeIndex = 0x80000000u;
 
 struct BreakpointEntry {
     VMBreakpoint vm{0, nullptr};
@@ -423,27 +426,43 @@ void Debug_DestroyPingSocket()
 
 uint64_t Debug_CodeHandle(int32_t codePosition, int32_t offset)
 {
-    const CCode* unit = Code_GetByIndex(codePosition);
-    if (!unit || !unit->vm || offset < 0) return 0;
-    return (uint64_t(uint32_t(codePosition) + 1) << 32) | uint32_t(offset);
+    return Debug_UnitHandle(Code_GetByIndex(codePosition), offset);
 }
 
 uint64_t Debug_UnitHandle(const CCode* unit, int32_t offset)
 {
-    if (!unit || !unit->vm) return 0;
-    for (int32_t i = 0, n = Code_TableCount(); i < n; ++i)
-        if (Code_GetByIndex(i) == unit) return Debug_CodeHandle(i, offset);
+    if (!unit || !unit->vm || offset < 0) return 0;
+    if (unit->index >= 0 && unit->index < int32_t(kByCodeIndex - 1))
+        return (uint64_t(kByCodeIndex | uint32_t(unit->index + 1)) << 32) | uint32_t(offset);
+    for (int32_t i = 0, n = Code_TableCount(); i < n && i < int32_t(kByCodeIndex - 1); ++i)
+        if (Code_GetByIndex(i) == unit) return (uint64_t(uint32_t(i) + 1) << 32) | uint32_t(offset);
     return 0;
 }
 
+namespace {
+
+// The bytecode a handle's high word names: a live unit of that code index
+// (every unit of one index runs the same bytes), or a place in the table.
+const VMBuffer* HandleBytecode(uint32_t high)
+{
+    const CCode* unit = nullptr;
+    if (high & kByCodeIndex) {
+        const int32_t index = int32_t(high & ~kByCodeIndex) - 1;
+        for (const CCode* u = CCode_First(); u && !unit; u = u->next)
+            if (u->index == index && u->vm && u->vm->code) unit = u;
+    } else if (high != 0) {
+        unit = Code_GetByIndex(int32_t(high - 1));
+    }
+    return unit && unit->vm && unit->vm->code ? unit->vm : nullptr;
+}
+
+}  // namespace
+
 uint8_t* Debug_ResolveCodeHandle(uint64_t handle)
 {
-    const uint32_t high = uint32_t(handle >> 32);
     const uint32_t offset = uint32_t(handle);
-    if (high == 0) return nullptr;
-    const CCode* unit = Code_GetByIndex(int32_t(high - 1));
-    if (!unit || !unit->vm || !unit->vm->code) return nullptr;
-    const VMBuffer* b = unit->vm;
+    const VMBuffer* b = HandleBytecode(uint32_t(handle >> 32));
+    if (!b) return nullptr;
     if (int64_t(offset) + 4 > int64_t(b->length)) return nullptr;
     // Walk the instructions with the real words back in place.
     for (int32_t o = 0; o + 4 <= b->length;) {

@@ -59,12 +59,13 @@ void Debug_WriteTimelineSection(IBuffer* reply);
 
 // ---- breakpoints: positions in bytecode are handles, never addresses ----
 constexpr int32_t kDebugBreakpointSlots = 256;
-// A unit's base is its code-table position + 1 in the high word; a position
-// is base + byte offset. 0 for units without bytecode.
-uint64_t Debug_CodeHandle(int32_t codePosition, int32_t offset);
+// A unit's base names its code index + 1 in the high word (with the top bit
+// set; units without a code index: their code-table position + 1); a
+// position is base + byte offset. 0 for units without bytecode.
 struct CCode;
-// The same for a unit: 0 when it is no unit of the code table.
 uint64_t Debug_UnitHandle(const CCode* unit, int32_t offset = 0);
+// The same for the unit at a code-table position.
+uint64_t Debug_CodeHandle(int32_t codePosition, int32_t offset);
 // The instruction word a handle names, or null when the handle is no
 // instruction start of a loaded unit.
 uint8_t* Debug_ResolveCodeHandle(uint64_t handle);

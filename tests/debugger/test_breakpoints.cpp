@@ -706,3 +706,55 @@ TEST_F(BreakpointTest, SelfAndOtherAreObjectValuesWhenObjectsAreValues)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BreakpointTest, UnitsOutsideTheTableAreNamedByTheirCodeIndex)
+{
+    VmAsm a;
+    a.PushD(4);
+    const int32_t stop = a.Here();
+    a.Conv(kVMDouble, kVMVariable);
+    // A script's or an event's unit: made from a code index, in no table.
+    CCode* unit = CCode_Create(9, 0);
+    unit->name = "gml_event";
+    unit->vm = new VMBuffer;
+    unit->vm->code = a.bytes.data();
+    unit->vm->length = int32_t(a.bytes.size());
+    const uint64_t base = Debug_UnitHandle(unit);
+    ASSERT_NE(base, 0u);
+    EXPECT_EQ(Debug_UnitHandle(unit, stop), base + uint64_t(stop));
+    EXPECT_EQ(Debug_ResolveCodeHandle(base + uint64_t(stop)), a.bytes.data() + stop);
+    EXPECT_EQ(Debug_ResolveCodeHandle(base + 4), nullptr) << "an operand";
+    EXPECT_EQ(Debug_ResolveCodeHandle(base + (uint64_t(1) << 32)), nullptr) << "no unit of that index";
+
+    Open();
+    DebugClient c(port_);
+    LogIn(&c);
+    ASSERT_TRUE(c.Send(SetBreakpoints({{base + uint64_t(stop), 1}})));
+    c.Settle();
+    ASSERT_EQ(Debug_BreakpointCount(), 1);
+    static std::string state;
+    state.clear();
+    Debug_PausedLoopHook = [](int32_t pass) {
+        if (pass != 0) return;
+        IBuffer b(64, kBufferGrow, 1);
+        Debug_WriteState(&b, 0);
+        state.assign(reinterpret_cast<const char*>(b.data), size_t(b.position));
+        Run_Paused = 0;
+    };
+    Value r;
+    Value_SetUndefined(&r);
+    Debug_ArmBreakpoints();
+    VM_ExecuteBytecode(unit, nullptr, nullptr, &r, nullptr, 0, nullptr, 0, nullptr);
+    Debug_DisarmBreakpoints();
+    EXPECT_EQ(r.real, 4.0);
+    // The paused state names the same handle and the position it stopped at.
+    EXPECT_EQ(state.substr(0, 12), Le({uint32_t(base), uint32_t(base >> 32), uint32_t(stop)}));
+    Debug_ClearBreakpoints();
+    // Once the unit is gone its handle names nothing.
+    CCode_Destroy(unit);
+    EXPECT_EQ(Debug_ResolveCodeHandle(base + uint64_t(stop)), nullptr);
+}
+
+}  // namespace

@@ -231,17 +231,32 @@ TEST_F(GameStructureTest, ScriptsSendTheirUnitAndEntryPoint)
 {
     std::vector<uint8_t> block(24, 0);
     const int32_t position = TableUnit(7, "gml_scripts", &block, 12);
-    LoadScripts({{"scr_none", -1}, {"scr_compiled", 3}, {"scr_run", 7}, {nullptr, 0}});
+    LoadScripts({{"scr_none", -1}, {"scr_compiled", 3}, {"scr_run", 7}, {nullptr, 0}, {"scr_own", 8}});
     Script_Get(2)->code = Code_GetByIndex(position);
-    const uint64_t base = Debug_CodeHandle(position, 0);
+    // A script's own unit, in no table, is reached through its code index.
+    std::vector<uint8_t> own(16, 0);
+    CCode* unit = CompiledUnit(8, "gml_own");
+    unit->vm = new VMBuffer;
+    unit->vm->code = own.data();
+    unit->vm->length = int32_t(own.size());
+    unit->vm->startOffset = 4;
+    Script_Get(4)->code = unit;
+    const uint64_t base = Debug_CodeHandle(position, 0), ownBase = Debug_UnitHandle(unit);
     ASSERT_NE(base, 0u);
+    ASSERT_NE(ownBase, 0u);
     Wire want;
-    want.W(4);
+    want.W(5);
     want.W(0xFFFFFFFFu).T("scr_none");
     want.W(3).Q(0).Q(0).T("scr_compiled");
     want.W(7).Q(base).Q(base + 12).T("scr_run");
     want.W(0xFFFFFFFFu).T("<undefined>");
+    want.W(8).Q(ownBase).Q(ownBase + 4).T("scr_own");
     EXPECT_EQ(Written(Debug_WriteScriptSection), want.bytes);
+    // Both entry points are instruction starts a breakpoint can name.
+    EXPECT_EQ(Debug_ResolveCodeHandle(base + 12), Code_GetByIndex(position)->vm->code + 12);
+    EXPECT_EQ(Debug_ResolveCodeHandle(ownBase + 4), own.data() + 4);
+    Script_Get(4)->code = nullptr;
+    CCode_Destroy(unit);
 }
 
 TEST_F(GameStructureTest, NamesFollowTheLayerFormat)
