@@ -392,7 +392,27 @@ void Debug_StartStep(int32_t kind)
 
 void Debug_SocketSend(qxSocket* client, const void* data, int32_t length)
 {
-    if (client && length > 0) client->Send(data, length);
+    if (!client || length <= 0) return;
+    // The connection does not wait: a reply larger than the send queue goes
+    // out as the debugger reads it, within a bounded wait for each part.
+    constexpr int32_t kWouldBlock = 10035;
+    constexpr int kWaitMs = 2000;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    int32_t sent = 0;
+    while (sent < length) {
+        const int64_t n = client->Send(bytes + sent, length - sent);
+        if (n > 0) {
+            sent += int32_t(n);
+            continue;
+        }
+        if (n < 0 && Net_LastError() != kWouldBlock) break;
+        if (Net_WaitWritable(client->descriptor, kWaitMs) != 1) break;
+    }
+    if (sent == length) return;
+    // Half a reply would leave the debugger reading garbage: the link is
+    // shut so that the service sees it gone.
+    g_MainConsole->Output("Debugger reply cut short (%d of %d bytes); the debugger is dropped\n", sent, length);
+    Net_Shutdown(client->descriptor);
 }
 
 // ---- the ping ----

@@ -5,6 +5,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -64,7 +66,17 @@ HandleTable& Handles()
     return *table;
 }
 
-void Raw(IBuffer* reply, const void* bytes, int32_t n) { reply->WriteBytes(bytes, 1, n); }
+// Replies are built from many small fields: their buffer grows by doubling
+// (a growable buffer on its own grows only to the size asked for).
+void Raw(IBuffer* reply, const void* bytes, int32_t n)
+{
+    const int64_t need = int64_t(reply->position) + n;
+    if (reply->kind == kBufferGrow && need > reply->size && reply->position >= 0) {
+        const int64_t grown = std::min<int64_t>(std::max<int64_t>(need, int64_t(reply->size) * 2), INT32_MAX / 2);
+        if (grown >= need) reply->Resize(int32_t(grown));
+    }
+    reply->WriteBytes(bytes, 1, n);
+}
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 // The game-structure packet a debugger asks for once: every section laid out
 // field by field from a small game built in memory.
+#include <atomic>
+#include <thread>
+
 #include "runner/code/builtins.h"
 #include "runner/code/code_unit.h"
 #include "runner/code/variables.h"
@@ -410,6 +413,74 @@ TEST_F(GameStructureTest, TimelinesSendEveryMomentAndEmptySlots)
     want.T("<undefined>").W(0);
     want.T(TimeLine_GetName(empty)).W(0);
     EXPECT_EQ(Written(Debug_WriteTimelineSection), want.bytes);
+}
+
+}  // namespace
+
+namespace {
+
+// A reply larger than the socket's queue reaches a debugger that reads it
+// while the game goes on serving the link.
+TEST_F(GameStructureTest, APacketLargerThanTheSendQueueArrivesWhole)
+{
+    Run_LayeredRooms = false;
+    std::vector<std::string> texts;
+    // Far more than the kernel queues on both ends of a loopback connection.
+    for (int i = 0; i < 300000; ++i) texts.push_back("string number " + std::to_string(i) + std::string(40, 'x'));
+    for (const std::string& t : texts) Game_Strings.push_back(t.c_str());
+    const std::string direct = Packet();
+    ASSERT_GT(direct.size(), 16u << 20);
+    Open();
+    DebugClient c(port_);
+    LogIn(&c);
+    std::string got;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        char buf[65536];
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd p{c.fd(), POLLIN, 0};
+            if (poll(&p, 1, 10) <= 0) continue;
+            const ssize_t n = recv(c.fd(), buf, sizeof buf, 0);
+            if (n <= 0) break;
+            got.append(buf, size_t(n));
+            if (got.size() >= 8 && got.size() >= Le32(got, 4)) break;
+        }
+        done = true;
+    });
+    ASSERT_TRUE(c.Send(DebugPacket(2, {})));
+    while (!done) {
+        Debug_Tick();
+        usleep(1000);
+    }
+    reader.join();
+    ASSERT_EQ(got.size(), direct.size());
+    EXPECT_TRUE(got == direct);
+    EXPECT_TRUE(Debug_IsConnected());
+}
+
+// A debugger that stops reading is dropped after a bounded wait rather
+// than left with half a reply.
+TEST_F(GameStructureTest, ADebuggerThatStopsReadingIsDropped)
+{
+    Run_LayeredRooms = false;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 300000; ++i) texts.push_back("string number " + std::to_string(i) + std::string(40, 'x'));
+    for (const std::string& t : texts) Game_Strings.push_back(t.c_str());
+    Open();
+    DebugClient c(port_);
+    LogIn(&c);
+    ASSERT_TRUE(c.Send(DebugPacket(2, {})));
+    for (int i = 0; i < 2000 && !main_.Saw("Debugger reply cut short"); ++i) {
+        Debug_Tick();
+        usleep(1000);
+    }
+    EXPECT_TRUE(main_.Saw("the debugger is dropped\n"));
+    for (int i = 0; i < 2000 && Debug_IsConnected(); ++i) {
+        Debug_Tick();
+        usleep(1000);
+    }
+    EXPECT_FALSE(Debug_IsConnected());
 }
 
 }  // namespace
