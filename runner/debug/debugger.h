@@ -141,6 +141,7 @@ void Debug_CmdUpdate(IBuffer* reply, IBuffer* request);
 // ---- tags and captured output for the update ----
 constexpr int32_t kDebugMaxTags = 4096;
 constexpr int32_t kDebugCaptureSize = 32768;
+// Kept only while the link is open and the game has the layer format.
 void Debug_AddTag(uint32_t kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Debug_CaptureOutput(const char* text);
 void Debug_WriteCapturedOutput(IBuffer* reply);

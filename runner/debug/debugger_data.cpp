@@ -342,7 +342,8 @@ void Debug_CmdBufferPage(IBuffer* reply, IBuffer* request)
 
 void Debug_AddTag(uint32_t kind, const char* format, ...)
 {
-    if (!g_DebugLink.server) return;
+    // Only games of the layer format mark their frames for the debugger.
+    if (!g_DebugLink.server || !Run_LayeredRooms) return;
     if (int32_t(g_Tags.size()) >= kDebugMaxTags) {
         if (!g_TagOverflowReported) {
             g_MainConsole->Output(

@@ -380,7 +380,7 @@ void Run_WriteSavedGame(IBuffer* b)
         Room_SaveState(room, b);
     }
     IO_VirtualButtonsSave(b);
-    if (Run_LayeredRooms) Debug_AddTag(2, "Save game");
+    Debug_AddTag(2, "Save game");
 }
 
 void Run_SaveGame(const char* file)
@@ -449,7 +449,7 @@ bool Run_LoadGameBuffer(int32_t index)
         return false;
     }
     g_QueuedLoad = index;
-    if (Run_LayeredRooms) Debug_AddTag(2, "Load game");
+    Debug_AddTag(2, "Load game");
     return true;
 }
 

@@ -415,12 +415,16 @@ TEST_F(ReadCommandTest, TagsComeFromTheRunnerWhileTheLinkIsOpen)
     EXPECT_EQ(Debug_TagCount(), 0);
     Run_ForgetPendingLoad();
     Buffer_DeleteByIndex(saved);
-    // Without the layer format the script's text is no tag.
+    // Without the layer format nothing is a tag: neither the script's text
+    // nor the runner's own marks.
     Run_LayeredRooms = false;
     Value quiet{};
     Value_InitString(&quiet, "quiet");
     Debug_ShowMessage(&quiet);
     Value_Free(&quiet);
+    Command_GameRestart();
+    Run_PendingRoom = pending;
+    Debug_AddTag(4, "Free surface (id %i)", 3);
     EXPECT_EQ(Debug_TagCount(), 0);
 }
 
