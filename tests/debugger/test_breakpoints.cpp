@@ -4,6 +4,7 @@
 #include "runner/code/code_unit.h"
 #include "runner/code/errors.h"
 #include "runner/code/variables.h"
+#include "runner/code/vm_internal.h"
 #include "runner/io/buffer.h"
 #include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
@@ -755,6 +756,93 @@ TEST_F(BreakpointTest, UnitsOutsideTheTableAreNamedByTheirCodeIndex)
     // Once the unit is gone its handle names nothing.
     CCode_Destroy(unit);
     EXPECT_EQ(Debug_ResolveCodeHandle(base + uint64_t(stop)), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The caller calls script 0 on its first line; the script has two lines.
+// From a breakpoint on the script's first line each step kind stops where
+// it should.
+TEST_F(BreakpointTest, StepsIntoOverAndOutOfAScript)
+{
+    VmAsm caller;
+    caller.Call(100000, 0);
+    const int32_t afterCall = caller.Here();
+    caller.Popz(kVMVariable);
+    const int32_t callerLine2 = caller.Here();
+    caller.PushD(5);
+    caller.Conv(kVMDouble, kVMVariable);
+    static const char* callerSource = "scr_inner();\nreturn 5;";
+    static const std::vector<int32_t> callerTable = {0, 0, callerLine2, 13};
+    const int32_t outer = Place(caller, callerSource, &callerTable);
+
+    VmAsm inner;
+    const int32_t first = inner.Here();
+    inner.PushD(2);
+    inner.Popz(kVMDouble);
+    const int32_t innerLine2 = inner.Here();
+    inner.PushD(3);
+    inner.Conv(kVMDouble, kVMVariable);
+    inner.Ret(kVMVariable);
+    static const char* innerSource = "var a = 2;\nreturn 3;";
+    static const std::vector<int32_t> innerTable = {0, 0, innerLine2, 11};
+    const int32_t callee = Place(inner, innerSource, &innerTable);
+    std::vector<uint8_t> scripts;
+    LoadScriptChunk(&scripts, {{"scr_inner", 0}});
+    Script_Get(0)->code = Code_GetByIndex(callee);
+
+    Open();
+    DebugClient c(port_);
+    LogIn(&c);
+    client_ = &c;
+    ASSERT_TRUE(c.Send(SetBreakpoints({{Debug_CodeHandle(callee, first), 1}})));
+    c.Settle();
+    ASSERT_EQ(Debug_BreakpointCount(), 1);
+
+    struct Stop {
+        uint64_t handle;
+        uint32_t position;
+        int32_t depth;
+        bool operator==(const Stop&) const = default;
+    };
+    static std::vector<Stop> stops;
+    Debug_PausedLoopHook = [](int32_t pass) {
+        if (pass != 0) return;
+        const CCode* unit = nullptr;
+        int32_t line = 0, depth = 0;
+        VM_DebugPosition(&unit, &line, &depth);
+        stops.push_back({Debug_UnitHandle(unit), uint32_t(VM_CurrentRun()->current), depth});
+        if (script_.empty()) {
+            client_->Send(DebugPacket(4, {}));
+            return;
+        }
+        client_->Send(script_.front());
+        script_.erase(script_.begin());
+    };
+    const uint64_t inHandle = Debug_CodeHandle(callee, 0), outHandle = Debug_CodeHandle(outer, 0);
+    const Stop atBreak{inHandle, uint32_t(first), 2};
+    const struct {
+        const char* what;
+        uint32_t kind;
+        Stop then;
+    } cases[] = {
+        {"into: the script's next line", 0, {inHandle, uint32_t(innerLine2), 2}},
+        {"over: the script's next line", 1, {inHandle, uint32_t(innerLine2), 2}},
+        {"out: back in the caller", 2, {outHandle, uint32_t(afterCall), 1}},
+    };
+    for (const auto& k : cases) {
+        stops.clear();
+        script_ = {DebugPacket(6, {k.kind})};
+        EXPECT_EQ(Run(outer), 5.0) << k.what;
+        ASSERT_EQ(stops.size(), 2u) << k.what;
+        EXPECT_TRUE(stops[0] == atBreak) << k.what;
+        EXPECT_TRUE(stops[1] == k.then) << k.what << ": stopped at " << std::hex << stops[1].handle << " + "
+                                        << stops[1].position << " depth " << std::dec << stops[1].depth;
+    }
+    Debug_ClearBreakpoints();
+    FreeLentScripts();
 }
 
 }  // namespace
