@@ -553,6 +553,15 @@ void Debug_DisarmBreakpoints()
     g_Armed = false;
 }
 
+void Debug_CopyCode(const uint8_t* code, int32_t length, uint8_t* out)
+{
+    std::memcpy(out, code, size_t(length));
+    if (!g_Armed) return;
+    for (const BreakpointEntry& e : g_Breakpoints)
+        if (e.address && e.address >= code && e.address + 4 <= code + length)
+            std::memcpy(out + (e.address - code), &e.vm.savedWord, 4);
+}
+
 int32_t Debug_BreakpointCount()
 {
     int32_t n = 0;

@@ -77,6 +77,8 @@ void Debug_ClearBreakpoints();
 void Debug_ArmBreakpoints();
 void Debug_DisarmBreakpoints();
 int32_t Debug_BreakpointCount();
+// Copies bytecode with the instructions that armed breakpoints cover put back.
+void Debug_CopyCode(const uint8_t* code, int32_t length, uint8_t* out);
 void Debug_CmdSetBreakpoints(const uint8_t* packet, int32_t size);
 // True when the debugger asked for a step, false when the game resumed.
 bool Debug_PausedLoop();

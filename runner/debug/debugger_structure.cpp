@@ -2,6 +2,7 @@
 // Every bytecode position in it is a handle (0 for units without bytecode),
 // the same the breakpoints and the debug state use.
 #include <cstring>
+#include <vector>
 
 #include "runner/code/builtins.h"
 #include "runner/code/code_unit.h"
@@ -87,16 +88,21 @@ const char* InstanceName(uint32_t k)
 void Debug_WriteCodeSection(IBuffer* reply)
 {
     uint32_t n = 0;
+    std::vector<uint8_t> code;
     {
         LaterCount count(reply);
         for (const CCode* unit = CCode_First(); unit; unit = unit->next, ++count) {
             Debug_WriteU32(reply, uint32_t(unit->index));
             Debug_WriteString(reply, unit->name);
             const VMBuffer* b = unit->vm;
-            if (b && b->code && b->length > 0 && b->startOffset == 0)
-                Debug_WriteBytes(reply, b->code, uint32_t(b->length));
-            else
+            if (b && b->code && b->length > 0 && b->startOffset == 0) {
+                // While a dialog holds the game, breakpoints may be armed.
+                code.resize(size_t(b->length));
+                Debug_CopyCode(b->code, b->length, code.data());
+                Debug_WriteBytes(reply, code.data(), uint32_t(b->length));
+            } else {
                 Debug_WriteU32(reply, 0);
+            }
         }
         n = count.count();
     }

@@ -47,6 +47,20 @@ struct Wire {
     }
 };
 
+// A breakpoint packet enabling each handle, without conditions (the
+// fixture's games have the layer format, whose records carry a length).
+std::vector<uint8_t> Breakpoints(const std::vector<uint64_t>& handles)
+{
+    std::vector<uint32_t> words{uint32_t(handles.size())};
+    for (uint64_t h : handles) {
+        words.push_back(uint32_t(h));
+        words.push_back(uint32_t(h >> 32));
+        words.push_back(1);
+        words.push_back(0);
+    }
+    return DebugPacket(9, words);
+}
+
 std::string Written(void (*writer)(IBuffer*))
 {
     IBuffer reply(64, kBufferGrow, 1);
@@ -179,9 +193,10 @@ TEST_F(GameStructureTest, AnEmptyGameSendsEveryTagAndItsSize)
 
 TEST_F(GameStructureTest, CodeUnitsComeNewestFirstWithTheirBytecode)
 {
+    // Two instructions of four bytes each, and a cut one.
     std::vector<uint8_t> block{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     std::vector<uint8_t> inner(16, 0xAB);
-    TableUnit(4, "gml_first", &block);
+    const int32_t first = TableUnit(4, "gml_first", &block);
     TableUnit(6, "gml_inside", &inner, 8);
     CCode* compiled = CompiledUnit(9, nullptr);
     Wire want;
@@ -191,6 +206,16 @@ TEST_F(GameStructureTest, CodeUnitsComeNewestFirstWithTheirBytecode)
     want.W(4).T("gml_first").B(block);
     EXPECT_EQ(Written(Debug_WriteCodeSection), want.bytes);
     EXPECT_TRUE(debug_.Saw("3 code buffers added (" + std::to_string(want.bytes.size()) + ")\n"));
+    // An armed breakpoint's word is not what the debugger is told.
+    std::vector<uint8_t> bytes = Breakpoints({Debug_CodeHandle(first, 4)});
+    Debug_CmdSetBreakpoints(bytes.data(), int32_t(bytes.size()));
+    ASSERT_EQ(Debug_BreakpointCount(), 1);
+    Debug_ArmBreakpoints();
+    ASSERT_NE(block[4], 5);
+    EXPECT_EQ(Written(Debug_WriteCodeSection), want.bytes);
+    Debug_DisarmBreakpoints();
+    Debug_ClearBreakpoints();
+    EXPECT_EQ(block[4], 5);
     CCode_Destroy(compiled);
 }
 
