@@ -17,6 +17,7 @@
 struct CallLine {
     std::string name;
     std::vector<double> args;
+    std::vector<std::string> texts;  // the string arguments
 };
 
 inline std::vector<CallLine>& GameCalls()
@@ -41,6 +42,7 @@ protected:
             for (int k = 0; k < argc; ++k) {
                 const Val v(*args[k]);
                 line.args.push_back(v.is_number() ? v.real() : std::nan(""));
+                if (v.is_string()) line.texts.push_back(v.text());
             }
             GameCalls().push_back(line);
         };

@@ -1,4 +1,5 @@
-// The test shot: hits an enemy as the player's basic shot does.
+// The test shot hits an enemy as the player's basic shot does; the player
+// stand-in only stands where a test puts it.
 #include "game_names.h"
 
 using namespace coderefs;
@@ -16,3 +17,6 @@ void tsl_Object_enemy_test_shot_Collision_380(CInstance* self_, CInstance* other
         s.event_user(11);
     }
 }
+
+
+void tsl_Object_player_test_stand_in_Create_0(CInstance*, CInstance*) {}
