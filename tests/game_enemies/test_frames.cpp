@@ -2,6 +2,7 @@
 // the sandbag's balloon standing still while its sprite shakes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@ namespace {
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
+    std::vector<std::string> trace;
     uint32_t At(double x, double y) const
     {
         const size_t px = size_t(x * width / 480), py = size_t(y * height / 512);
@@ -42,6 +44,8 @@ Picture Shot(int frame)
     uint32_t* pixels = PNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &p.width, &p.height, false);
     if (pixels) p.pixels.assign(pixels, pixels + size_t(p.width) * size_t(p.height));
     std::free(pixels);
+    std::ifstream lines(std::string(folder) + "/trace.txt");
+    for (std::string line; std::getline(lines, line);) p.trace.push_back(line);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     return p;
@@ -60,6 +64,7 @@ TEST(SavedFrames, TheServantOrbFliesWithItsTrail)
     EXPECT_GE(trail, 3) << "the afterimages behind the halo";
     EXPECT_FALSE(p.Lit(170, 100)) << "nothing behind the oldest afterimage";
     EXPECT_FALSE(p.Lit(380, 100)) << "nothing ahead of the halo";
+    EXPECT_EQ(std::count(p.trace.begin(), p.trace.end(), "  sound se_throw"), 1) << "the throw at its birth";
 }
 
 TEST(SavedFrames, TheSandbagBalloonStandsStillWhileItsSpriteShakes)

@@ -178,7 +178,8 @@ TEST_F(Scripts, ARandomStepTowardThePlayerTossesOnlyOnATie)
 {
     Make(obj::player_test_stand_in, 150, 200);
     Val result;
-    const int draws = DrawsMade([&] { result = Run(tsl_Script_move_set_rand, me_, 200, 200, 100, 100, 20, 20, 20, 20, 1, 10); });
+    const int draws =
+        DrawsMade([&] { result = Run(tsl_Script_move_set_rand, me_, 200, 200, 100, 100, 20, 20, 20, 20, 1, 10); });
     EXPECT_EQ(draws, 2) << "the discarded draw and the toss for the tied height";
     EXPECT_EQ(result.real(), -1) << "toward the player on the left";
 }

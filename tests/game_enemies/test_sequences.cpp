@@ -107,10 +107,10 @@ TEST_F(Sequences, EachPlaysItsSoundOnce)
     const struct {
         int32_t sequence;
         int32_t sound;
-    } cases[] = {{obj::enemy_break_fairy, snd::se_break_fairy},       {obj::enemy_break_midboss, snd::se_break_burn},
-                 {obj::enemy_break_boss, snd::se_break_boss},         {obj::enemy_break_boss_big, snd::se_break_boss_big},
-                 {obj::enemy_break_fairy_s, snd::se_break_fairy},     {obj::enemy_break_obj, snd::se_break_obj},
-                 {obj::enemy_break_bug, snd::se_break_bug},           {obj::enemy_break_blood, snd::se_break_bug}};
+    } cases[] = {{obj::enemy_break_fairy, snd::se_break_fairy},   {obj::enemy_break_midboss, snd::se_break_burn},
+                 {obj::enemy_break_boss, snd::se_break_boss},     {obj::enemy_break_boss_big, snd::se_break_boss_big},
+                 {obj::enemy_break_fairy_s, snd::se_break_fairy}, {obj::enemy_break_obj, snd::se_break_obj},
+                 {obj::enemy_break_bug, snd::se_break_bug},       {obj::enemy_break_blood, snd::se_break_bug}};
     for (const auto& c : cases) {
         GameCalls().clear();
         Make(c.sequence, kCx, kCy);
@@ -174,7 +174,8 @@ TEST_F(Sequences, TheBigBossFlameIsLargeAndCrossesTheSpiral)
     EXPECT_EQ(large->xstart, kCx);
     EXPECT_EQ(large->image_xscale, 3);
     EXPECT_EQ(large->image_yscale, 3);
-    EXPECT_NEAR(std::remainder(large->direction - (dir + 90), 360), 0, 1e-3) << "the angle of the step, before it advances";
+    EXPECT_NEAR(std::remainder(large->direction - (dir + 90), 360), 0, 1e-3)
+        << "the angle of the step, before it advances";
     EXPECT_GE(large->speed, 1);
     EXPECT_LT(large->speed, 4);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(flames[size_t(k)]->image_xscale, 1);

@@ -151,20 +151,111 @@ void SequenceEnd(CInstance* self_, CInstance* other_, const char* name)
 
 }  // namespace
 
-#define SPIRAL_SEQUENCE(name)                                                                            \
-    void tsl_Object_##name##_Create_0(CInstance* self_, CInstance* other_) { SequenceCreate(self_, other_, __func__); } \
-    void tsl_Object_##name##_Step_0(CInstance* self_, CInstance* other_) { SequenceStep(self_, other_, __func__); }     \
-    void tsl_Object_##name##_Alarm_0(CInstance* self_, CInstance* other_) { SequenceEnd(self_, other_, __func__); }
+// The eight spiral sequences share their events; the table above tells them
+// apart.
+void tsl_Object_enemy_break_fairy_Create_0(CInstance* self_, CInstance* other_)
+{
+    SequenceCreate(self_, other_, __func__);
+}
+void tsl_Object_enemy_break_fairy_Step_0(CInstance* self_, CInstance* other_)
+{
+    SequenceStep(self_, other_, __func__);
+}
+void tsl_Object_enemy_break_fairy_Alarm_0(CInstance* self_, CInstance* other_)
+{
+    SequenceEnd(self_, other_, __func__);
+}
 
-SPIRAL_SEQUENCE(enemy_break_fairy)
-SPIRAL_SEQUENCE(enemy_break_midboss)
-SPIRAL_SEQUENCE(enemy_break_boss)
-SPIRAL_SEQUENCE(enemy_break_boss_big)
-SPIRAL_SEQUENCE(enemy_break_fairy_s)
-SPIRAL_SEQUENCE(enemy_break_obj)
-SPIRAL_SEQUENCE(enemy_break_bug)
-SPIRAL_SEQUENCE(enemy_break_blood)
+void tsl_Object_enemy_break_midboss_Create_0(CInstance* self_, CInstance* other_)
+{
+    SequenceCreate(self_, other_, __func__);
+}
+void tsl_Object_enemy_break_midboss_Step_0(CInstance* self_, CInstance* other_)
+{
+    SequenceStep(self_, other_, __func__);
+}
+void tsl_Object_enemy_break_midboss_Alarm_0(CInstance* self_, CInstance* other_)
+{
+    SequenceEnd(self_, other_, __func__);
+}
 
+void tsl_Object_enemy_break_boss_Create_0(CInstance* self_, CInstance* other_)
+{
+    SequenceCreate(self_, other_, __func__);
+}
+void tsl_Object_enemy_break_boss_Step_0(CInstance* self_, CInstance* other_)
+{
+    SequenceStep(self_, other_, __func__);
+}
+void tsl_Object_enemy_break_boss_Alarm_0(CInstance* self_, CInstance* other_)
+{
+    SequenceEnd(self_, other_, __func__);
+}
+
+void tsl_Object_enemy_break_boss_big_Create_0(CInstance* self_, CInstance* other_)
+{
+    SequenceCreate(self_, other_, __func__);
+}
+void tsl_Object_enemy_break_boss_big_Step_0(CInstance* self_, CInstance* other_)
+{
+    SequenceStep(self_, other_, __func__);
+}
+void tsl_Object_enemy_break_boss_big_Alarm_0(CInstance* self_, CInstance* other_)
+{
+    SequenceEnd(self_, other_, __func__);
+}
+
+void tsl_Object_enemy_break_fairy_s_Create_0(CInstance* self_, CInstance* other_)
+{
+    SequenceCreate(self_, other_, __func__);
+}
+void tsl_Object_enemy_break_fairy_s_Step_0(CInstance* self_, CInstance* other_)
+{
+    SequenceStep(self_, other_, __func__);
+}
+void tsl_Object_enemy_break_fairy_s_Alarm_0(CInstance* self_, CInstance* other_)
+{
+    SequenceEnd(self_, other_, __func__);
+}
+
+void tsl_Object_enemy_break_obj_Create_0(CInstance* self_, CInstance* other_)
+{
+    SequenceCreate(self_, other_, __func__);
+}
+void tsl_Object_enemy_break_obj_Step_0(CInstance* self_, CInstance* other_)
+{
+    SequenceStep(self_, other_, __func__);
+}
+void tsl_Object_enemy_break_obj_Alarm_0(CInstance* self_, CInstance* other_)
+{
+    SequenceEnd(self_, other_, __func__);
+}
+
+void tsl_Object_enemy_break_bug_Create_0(CInstance* self_, CInstance* other_)
+{
+    SequenceCreate(self_, other_, __func__);
+}
+void tsl_Object_enemy_break_bug_Step_0(CInstance* self_, CInstance* other_)
+{
+    SequenceStep(self_, other_, __func__);
+}
+void tsl_Object_enemy_break_bug_Alarm_0(CInstance* self_, CInstance* other_)
+{
+    SequenceEnd(self_, other_, __func__);
+}
+
+void tsl_Object_enemy_break_blood_Create_0(CInstance* self_, CInstance* other_)
+{
+    SequenceCreate(self_, other_, __func__);
+}
+void tsl_Object_enemy_break_blood_Step_0(CInstance* self_, CInstance* other_)
+{
+    SequenceStep(self_, other_, __func__);
+}
+void tsl_Object_enemy_break_blood_Alarm_0(CInstance* self_, CInstance* other_)
+{
+    SequenceEnd(self_, other_, __func__);
+}
 // The chain's break: one pink flame behind the enemies and one piece of
 // debris, all in its Create.
 void tsl_Object_enemy_break_chain_Create_0(CInstance* self_, CInstance* other_)
