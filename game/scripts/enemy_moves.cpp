@@ -16,11 +16,20 @@ bool PlayerExists(const Script& s) { return bool(s.call(fn_instance_exists, obj:
 // The character in play.
 CInstance* ThePlayer(const Script& s) { return Instance_FindNth(s.self, s.other, obj::player, 0); }
 
+// The distance of the move scripts, in double precision (the builtin
+// rounds to single precision).
+Val Distance(const Script& s, const Val& tx, const Val& ty)
+{
+    const double dx = tx.real() - s.x();
+    const double dy = ty.real() - s.y();
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 // Starts a path from the current position so that it ends on the target
 // after the given number of frames; a target on the spot starts nothing.
 void PathToward(const Script& s, const Val& path, const Val& tx, const Val& ty, const Val& frames)
 {
-    const Val d = s.call(fn_point_distance, s.x(), s.y(), tx, ty);
+    const Val d = Distance(s, tx, ty);
     const Val speed = d / frames / 0.52 * 2;
     if (!(d > Val(0))) return;
     s.call(fn_path_start, path, speed, 0, 0);
@@ -145,7 +154,7 @@ void tsl_Script_move_set_pos(CInstance* self_, CInstance* other_, Value* result_
     const Val ty = s.argument(2);
     s.call(fn_path_start, s.argument(0), s.argument(3), 0, 0);
     s.builtin(var_path_orientation) = s.call(fn_point_direction, s.x(), s.y(), tx, ty);
-    s.builtin(var_path_scale) = s.call(fn_point_distance, s.x(), s.y(), tx, ty) / Val(100);
+    s.builtin(var_path_scale) = Distance(s, tx, ty) / Val(100);
 }
 
 void tsl_Script_move_set_pos_frame(CInstance* self_, CInstance* other_, Value* result_, int argc_, Value** args_)

@@ -99,6 +99,15 @@ TEST_F(Scripts, MovingAHundredPixelsInTenFramesEndsOnTheTarget)
     ExpectNoError();
 }
 
+TEST_F(Scripts, DistancesAreMeasuredInDoublePrecision)
+{
+    Run(tsl_Script_move_set_pos_frame, me_, 200.1, 200, 1);
+    const double d = 200.1 - 200.0;
+    EXPECT_EQ(me_->path_scale, float(d / 100));
+    EXPECT_EQ(me_->path_speed, float(d / 1 / 0.52 * 2));
+    EXPECT_NE(me_->path_scale, float((200.1f - 200.0f) / 100.0f)) << "not the single-precision distance";
+}
+
 TEST_F(Scripts, EveryPathEndsOnItsTarget)
 {
     const struct {
