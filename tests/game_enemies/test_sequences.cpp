@@ -194,14 +194,13 @@ TEST_F(Sequences, ASequenceEndsWhenItsAlarmRings)
 TEST_F(Sequences, TheRingWidensThinsAndTurnsForSixtyFourSteps)
 {
     CInstance* ring = Make(obj::break_ring, kCx + 0.7, kCy + 0.7);
-    Draw(ring);
-    ASSERT_EQ(LastKept(), "");
-    const double sizes[] = {10, 19, 27.1, 34.39, 40.951};
-    const double drawn[] = {10, 19, 27, 34, 40};
-    for (int k = 0; k < 5; ++k) {
-        Frames(1);
+    // Drawn before any step, and after each of the first five.
+    const double sizes[] = {0, 10, 19, 27.1, 34.39, 40.951};
+    const double drawn[] = {0, 10, 19, 27, 34, 40};
+    for (int k = 0; k <= 5; ++k) {
+        if (k > 0) Frames(1);
         EXPECT_NEAR(Number(ring, var::size), sizes[k], 1e-9) << k;
-        EXPECT_EQ(Number(ring, var::thick), 16 - 0.25 * (k + 1));
+        EXPECT_EQ(Number(ring, var::thick), 16 - 0.25 * k);
         GameCalls().clear();
         Draw(ring);
         // Two bands, each a strip that starts with an inner and an outer
@@ -215,7 +214,7 @@ TEST_F(Sequences, TheRingWidensThinsAndTurnsForSixtyFourSteps)
         ASSERT_EQ(bands.size(), 2u);
         for (int band = 0; band < 2; ++band) {
             ASSERT_GE(bands[size_t(band)].size(), 2u);
-            const double turn = (band == 0 ? 3 : -3) * (k + 1) * M_PI / 180;
+            const double turn = (band == 0 ? 3 : -3) * k * M_PI / 180;
             double along[2], across[2];
             for (int v = 0; v < 2; ++v) {
                 const auto [dx, dy] = bands[size_t(band)][size_t(v)];
@@ -223,7 +222,7 @@ TEST_F(Sequences, TheRingWidensThinsAndTurnsForSixtyFourSteps)
                 across[v] = dx * std::sin(turn) + dy * std::cos(turn);
             }
             EXPECT_NEAR((along[0] + along[1]) / 2, drawn[k], 1e-3) << k;
-            EXPECT_NEAR((along[1] - along[0]) / 2, 16 - 0.25 * (k + 1), 1e-3) << k;
+            EXPECT_NEAR((along[1] - along[0]) / 2, 16 - 0.25 * k, 1e-3) << k;
             EXPECT_NEAR(across[0], 0, 1e-3);
             EXPECT_NEAR(across[1], 0, 1e-3);
         }

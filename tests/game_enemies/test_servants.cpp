@@ -236,6 +236,26 @@ TEST_F(Sandbag, NeverDiesAndCountsWhatItTakes)
     ExpectNoError();
 }
 
+TEST_F(Sandbag, ThePerSecondReadoutsChangeWhenTheWindowCloses)
+{
+    CInstance* bag = Make(obj::sandbag, 200, 200);
+    for (Var v : {var::debug_frame_damage, var::debug_total_damage, var::debug_second_damage,
+                  var::debug_fixed_frame_damage, var::debug_fixed_total_damage, var::debug_fixed_second_damage})
+        EXPECT_EQ(Number(bag, v), 0);
+    CInstance* shot = Shot(bag, 10);
+    Frames(1);
+    Instance_Destroy(shot);
+    Frames(59);
+    EXPECT_EQ(Number(bag, var::debug_total_damage), 10);
+    EXPECT_EQ(Number(bag, var::debug_fixed_total_damage), 6);
+    EXPECT_EQ(Number(bag, var::debug_second_damage), 0);
+    EXPECT_EQ(Number(bag, var::debug_fixed_second_damage), 0);
+    Frames(1);
+    EXPECT_EQ(Number(bag, var::debug_second_damage), 10);
+    EXPECT_EQ(Number(bag, var::debug_fixed_second_damage), 6);
+    ExpectNoError();
+}
+
 TEST_F(Sandbag, ShowsItsReadoutsBesideItselfWhileItsSpriteShakes)
 {
     CInstance* bag = Make(obj::sandbag, 200, 200);
