@@ -67,6 +67,7 @@ TEST_F(Director, StopsTheMusicAtOnceAndStartsTheTitleMusicAtStepThirty)
     for (const Call& c : t.Title(0).Named("audio_group_stop_all")) stopped = stopped || c.num(0) == 1;
     EXPECT_TRUE(stopped) << "the music group stops when the room starts";
     for (long n = 1; n <= 40; ++n) {
+        EXPECT_TRUE(t.Title(n).Sounds().empty()) << n;
         const std::vector<Call> plays = t.Title(n).Named("audio_play_sound");
         if (n != 30) {
             EXPECT_TRUE(plays.empty()) << "step " << n;

@@ -74,11 +74,12 @@ struct Step {
         const auto it = watch.find(expr);
         return it == watch.end() ? NAN : std::strtod(it->second.c_str(), nullptr);
     }
-    // The sounds started in the step, as audio_play_sound was asked for them.
+    // The sound effects started in the step (music plays at priority 100).
     std::vector<int> Sounds() const
     {
         std::vector<int> out;
-        for (const Call& c : Named("audio_play_sound")) out.push_back(int(c.num(0)));
+        for (const Call& c : Named("audio_play_sound"))
+            if (c.num(1) != 100) out.push_back(int(c.num(0)));
         return out;
     }
 };
@@ -150,7 +151,7 @@ inline Trace ReadTrace(const std::string& path)
     long current = 0;
     for (std::string l; std::getline(in, l);) {
         long n = 0;
-        char word[128] = {}, word2[128] = {};
+        char word[128] = {};
         double a = 0, b = 0;
         if (std::sscanf(l.c_str(), "step %ld", &n) == 1 && l.rfind("step ", 0) == 0) {
             current = n;
@@ -168,8 +169,10 @@ inline Trace ReadTrace(const std::string& path)
             t.steps[current].at[n] = {a, b};
         } else if (std::sscanf(l.c_str(), "  count %127s %ld", word, &n) == 2) {
             t.steps[current].count[word] = int(n);
-        } else if (std::sscanf(l.c_str(), "  watch %127s %127s", word, word2) == 2) {
-            t.steps[current].watch[word] = word2;
+        } else if (l.rfind("  watch ", 0) == 0) {
+            // The value is the rest of the line: a text may hold blanks.
+            const size_t space = l.find(' ', 8);
+            if (space != std::string::npos) t.steps[current].watch[l.substr(8, space - 8)] = l.substr(space + 1);
         } else if (std::sscanf(l.c_str(), "exit %ld", &n) == 1) {
             t.exited = true;
             t.exitValue = int(n);
