@@ -288,3 +288,51 @@ TEST_F(Menu, TheTutorialPlaysItsRecordingAsADemo)
 }
 
 }  // namespace
+
+namespace {
+using namespace title_test;
+
+class RecordsMenu : public TitlePlay {};
+
+TEST_F(RecordsMenu, WrapsBothWaysAndCancelGivesTheCursorBack)
+{
+    struct Press {
+        long step;
+        int key;
+        double subNow;  // NAN: no sub-menu
+        double mainNow;
+    };
+    const double none = NAN;
+    const Press presses[] = {{30, vk_down, none, 1}, {34, vk_z, 0, 1},    {38, vk_down, 1, 1},
+                             {42, vk_down, 0, 1},    {46, vk_up, 1, 1},    {50, vk_x, none, 1}};
+    std::map<long, std::vector<int>> keys;
+    for (const Press& p : presses) keys[p.step] = {p.key};
+    const Trace t = Run(60, keys,
+                        {"-watch", "title_menu_sub_b.now", "-watch", "title_menu.now", "-watch",
+                         "title_menu.space_list[1]", "-watch", "title_menu_sub_b.y", "-watch",
+                         "title_menu.space_list[0]"});
+    ASSERT_EQ(t.exitCode, 0);
+    const std::vector<Created> sub = t.Title(34).Made("title_menu_sub_b");
+    ASSERT_EQ(sub.size(), 1u);
+    EXPECT_EQ(sub[0].x, 160);
+    EXPECT_EQ(sub[0].y, 184 + 32 + 32) << "under its entry";
+    for (const Press& p : presses) {
+        const Step& s = t.Title(p.step);
+        EXPECT_EQ(s.Watched("title_menu.now"), p.mainNow) << p.step;
+        if (std::isnan(p.subNow)) EXPECT_EQ(s.Count("title_menu_sub_b"), 0) << p.step;
+        else EXPECT_EQ(s.Watched("title_menu_sub_b.now"), p.subNow) << p.step;
+    }
+    // The gap under "Record" opens towards 2 x 32 + 32 and closes after.
+    double gap = t.Title(34).Watched("title_menu.space_list[1]");
+    for (long n = 35; n <= 60; ++n) {
+        gap += ((n <= 50 ? 96 : 32) - gap) * 0.1;
+        EXPECT_NEAR(t.Title(n).Watched("title_menu.space_list[1]"), gap, 0.02) << n;
+    }
+    // The sub-menu hangs under its entry as the entries above it settle.
+    for (long n = 35; n < 50; ++n)
+        EXPECT_NEAR(t.Title(n).Watched("title_menu_sub_b.y"), 184 + 32 + t.Title(n).Watched("title_menu.space_list[0]"),
+                    0.011)
+            << n;
+}
+
+}  // namespace
