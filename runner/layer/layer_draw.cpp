@@ -310,6 +310,17 @@ void LayerElement_DrawSprite(const int32_t*, CLayer* layer, CLayerElement* e)
                e->angle, e->blend, e->alpha);
 }
 
+void LayerElement_DrawOldTiles(const int32_t rect[4], CLayer* layer, CLayerElement* e)
+{
+    OldTiles_ForEach(e, [&](const RoomTile& t) {
+        if (!t.visible) return;
+        CSprite* s = Sprite_Data(t.background);
+        if (!s || !Overlaps(rect, t.x, t.y, float(t.width), float(t.height), t.scaleX, t.scaleY)) return;
+        CSprite_DrawPart(s, 0, float(t.left), float(t.top), float(t.width), float(t.height), t.x + layer->x,
+                         t.y + layer->y, t.scaleX, t.scaleY, uint32_t(t.blend), t.alpha);
+    });
+}
+
 void LayerElement_DrawTile(const int32_t rect[4], CLayer* layer, CLayerElement* e)
 {
     if (!e->visible) return;
@@ -345,6 +356,7 @@ void DrawElement(const int32_t rect[4], CLayer* layer, CLayerElement* e)
     case kLayerInstance:
         if (e->instance) LayerElement_DrawInstance(e->instance);
         break;
+    case kLayerOldTiles: LayerElement_DrawOldTiles(rect, layer, e); break;
     case kLayerSprite: LayerElement_DrawSprite(rect, layer, e); break;
     case kLayerTilemap: LayerElement_DrawTilemap(rect, layer, e, 0, 0, 0); break;
     case kLayerParticleSystem: ParticleSystem_DrawIfAuto(e->system); break;

@@ -23,6 +23,9 @@ void Layer_DrawAll(const int32_t rect[4]);
 void Layer_RunScript(int32_t layerId, int32_t script, int32_t type, int32_t number);
 
 void LayerElement_DrawBackground(const int32_t rect[4], CLayer* layer, CLayerElement* element);
+// The prepared tiles of an old-tiles element, each culled on its own
+// rectangle (without the layer offset) and drawn with it.
+void LayerElement_DrawOldTiles(const int32_t rect[4], CLayer* layer, CLayerElement* element);
 void LayerElement_DrawSprite(const int32_t rect[4], CLayer* layer, CLayerElement* element);
 void LayerElement_DrawTile(const int32_t rect[4], CLayer* layer, CLayerElement* element);
 // From a layer the position is the tilemap's plus the layer offsets and the
