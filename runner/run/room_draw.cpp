@@ -107,11 +107,23 @@ bool PreDrawPass(bool clearFirst)
 
 }  // namespace
 
+namespace {
+
+void RunDrawEvent(CInstance* i, int32_t type, int32_t number)
+{
+    if (Drawable(i) && Object_HasEvent(i->object, type, number)) PerformInstanceEvent(i, i, type, number);
+}
+
+}  // namespace
+
 void DrawRoom_EventPass(int32_t type, int32_t number)
 {
-    WalkByDepth([&](CInstance* i) {
-        if (Object_HasEvent(i->object, type, number)) PerformInstanceEvent(i, i, type, number);
-    });
+    const CGameRoom* room = Run_CurrentRoom;
+    if (room && room->layers && room->layers->first) {
+        Layer_EventPass(type, number, RunDrawEvent);
+        return;
+    }
+    WalkByDepth([&](CInstance* i) { RunDrawEvent(i, type, number); });
 }
 
 void LayerElement_DrawInstance(CInstance* i)
