@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "runner/debug/debug_menu.h"
+#include "runner/object/game_object.h"
 #include "runner/debug/overlay_timing.h"
 #include "runner/graphics/batch.h"
 #include "runner/graphics/display.h"
@@ -85,7 +86,8 @@ void Menu(float width)
         v[3] = {width, 0, 0, c, 0, 0};
     }
     constexpr uint32_t kWhite = 0xFFFFFFFFu;
-    DebugDraw_CentredText(40, width, kWhite, "Vornworks Runner v%d.%d(%d)[%s]%c", 1, 0, 999, "r32908", ' ');
+    DebugDraw_CentredText(40, width, kWhite, "Vornworks Runner v%d.%d(%d)[%s]%c", 1, 0, 999, "r32908",
+                          Object_DataFlag ? '*' : ' ');
     if (!Game_Header.gameName.empty())
         DebugDraw_CentredText(54, width, kWhite, "Game : %s v%d.%d", Game_Header.gameName.c_str(),
                               int(Game_Header.majorVersion), 0);
