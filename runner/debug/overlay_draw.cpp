@@ -15,6 +15,7 @@
 #include "runner/run/game_data.h"
 #include "runner/run/options.h"
 #include "runner/run/run.h"
+#include "runner/sound/audio.h"
 #include "runner/sound/mixer/al.h"
 #include "runner/sound/mixer/debug_overlay.h"
 #include "runner/text/default_font.h"
@@ -103,7 +104,8 @@ void Menu(float width)
 void Overlay_DrawDisplays(int32_t fps)
 {
     const uint32_t flags = DebugOverlay_Flags;
-    if (!(flags & (kOverlayMenuShown | kOverlayTiming | kOverlayAudio)) || !g_Display.device) return;
+    if (!(flags & (kOverlayMenuShown | kOverlayTiming | kOverlayAudio | kOverlaySyncGroups)) || !g_Display.device)
+        return;
     if (const uint8_t* at = Glyph('@')) DebugOverlay_LineHeight = float(at[3] + 2);
     Overlay_BeginPixelDraw(Graphics_GetBackbufferWidth(), Graphics_GetBackbufferHeight());
     const float width = float(Graphics_GetBackbufferWidth());
@@ -115,6 +117,7 @@ void Overlay_DrawDisplays(int32_t fps)
     }
     if (flags & kOverlayMenuShown) Menu(width);
     if (flags & kOverlayAudio) AL_DrawSourceDebug();
+    if (flags & kOverlaySyncGroups) Audio_DrawSyncGroupDebug();
     Overlay_EndScreenDraw();
 }
 

@@ -3,6 +3,7 @@
 #include "runner/debug/debug_menu.h"
 #include "runner/debug/overlay_timing.h"
 #include "runner/object/game_object.h"
+#include "runner/sound/audio_ogg.h"
 #include "runner/run/options.h"
 #include "runner/run/run.h"
 #include "runner/text/default_font.h"
@@ -145,6 +146,29 @@ TEST_F(OverlayDraw, MenuBannerMarksDataWithMarkedObjects)
     Object_DataFlag = false;
     ASSERT_GT(plain, 0u);
     EXPECT_EQ(marked, plain + 6) << "one more glyph quad";
+}
+
+// The sync-group display draws by its own bit, with the others clear.
+TEST_F(OverlayDraw, SyncGroupDisplayDrawsByItsOwnBit)
+{
+    g_OggAudio.debugSyncGroup = 3;  // no such group: the count line alone
+    g_Options.debugOverlayFlags = kOverlaySyncGroups;
+    recorder_.Take();
+    Frame();
+    std::vector<RecordedDraw> draws = recorder_.Take();
+    ASSERT_FALSE(draws.empty());
+    size_t vertices = 0;
+    for (const RecordedDraw& d : draws) vertices += DrawRecorder::Count(d);
+    // "Audio Sync Count 0" outlined: its 15 glyphs drawn five times.
+    EXPECT_EQ(vertices, 15u * 6u * 5u);
+    g_OggAudio.debugSyncGroup = -1;
+    Frame();
+    EXPECT_TRUE(recorder_.Take().empty());
+    g_OggAudio.debugSyncGroup = 3;
+    g_Options.debugOverlayFlags = 0;
+    Frame();
+    EXPECT_TRUE(recorder_.Take().empty());
+    g_OggAudio.debugSyncGroup = -1;
 }
 
 TEST_F(OverlayDraw, TextAdvancesByGlyphWidthsAndTabs)
