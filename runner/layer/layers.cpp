@@ -217,12 +217,13 @@ LayerPoolStats Layer_PoolStats(int32_t pool)
     return stats(ElementPool(pool));
 }
 
-RoomTile* OldTileBlock_Tiles(OldTileBlock* block, int32_t* used, OldTileBlock** next)
+int32_t OldTileBlock_Used(const OldTileBlock* block, OldTileBlock** next)
 {
-    *used = block->used;
     *next = block->next;
-    return block->tiles;
+    return block->used;
 }
+
+const RoomTile* OldTileBlock_Tile(const OldTileBlock* block, int32_t place) { return &block->tiles[place]; }
 
 CLayer* Layer_TakeRecord() { return g_Layers.Take(); }
 

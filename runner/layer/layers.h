@@ -240,16 +240,16 @@ bool Tilemap_CellAtPixel(const CLayerElement* tilemap, const CLayer* layer, floa
                          int32_t* row);
 
 struct OldTileBlock;
-// The prepared tiles of a block (kOldTilesPerBlock places, `used` filled).
-RoomTile* OldTileBlock_Tiles(OldTileBlock* block, int32_t* used, OldTileBlock** next);
+// The used count of a block, its next block, and its tile at a place.
+int32_t OldTileBlock_Used(const OldTileBlock* block, OldTileBlock** next);
+const RoomTile* OldTileBlock_Tile(const OldTileBlock* block, int32_t place);
 
 template <typename Visit>
 void OldTiles_ForEach(const CLayerElement* element, Visit visit)
 {
-    int32_t used = 0;
     OldTileBlock* next = nullptr;
     for (OldTileBlock* b = element ? element->firstBlock : nullptr; b; b = next) {
-        RoomTile* tiles = OldTileBlock_Tiles(b, &used, &next);
-        for (int32_t n = 0; n < used; ++n) visit(tiles[n]);
+        const int32_t used = OldTileBlock_Used(b, &next);
+        for (int32_t n = 0; n < used; ++n) visit(*OldTileBlock_Tile(b, n));
     }
 }
