@@ -445,12 +445,12 @@ void Layer_DrawAll(const int32_t rect[4])
     Batch_Flush();
 }
 
-void Layer_EventPass(int32_t type, int32_t number, void (*run)(CInstance*, int32_t, int32_t))
+void Layer_EventPass(int32_t type, int32_t number, void (*run)(CInstance*, int32_t, int32_t), bool shortcut)
 {
     CGameRoom* room = Run_CurrentRoom;
     RoomLayers* r = room ? room->layers : nullptr;
     if (!r || !r->first) return;
-    if (!Layer_ScriptInstance) {
+    if (shortcut && !Layer_ScriptInstance) {
         // Without layer scripts only the layers of instances that take the
         // event matter.
         const EventObjectList* objects = Object_EventObjects(type, number);

@@ -323,4 +323,24 @@ TEST_F(LayerWalk, EventPassesOfRoomsWithoutLayersWalkInstancesByDepth)
     EXPECT_EQ(g_Drawn, (std::vector<int32_t>{back->id, front->id}));
 }
 
+TEST_F(LayerWalk, ThePreDrawPassWalksEveryLayerWithItsScripts)
+{
+    LoadScripts();
+    GiveDraw(1, 1, kDrawPre);
+    Object_RebuildLists();
+    CGameRoom* room = Run_CurrentRoom;
+    CLayer* deep = Layer_Create(room, 10, "deep");
+    CLayer* front = Layer_Create(room, 0, "front");
+    deep->endScript = 1;
+    CInstance* back = On(deep, 1);
+    CInstance* near = On(front, 1);
+    // Without layer scripts every layer is still walked.
+    EXPECT_FALSE(DrawRoom_PreDrawPass(false));
+    EXPECT_EQ(g_Drawn, (std::vector<int32_t>{back->id, near->id}));
+    g_Drawn.clear();
+    Layer_EnsureScriptInstance();
+    EXPECT_FALSE(DrawRoom_PreDrawPass(false));
+    EXPECT_EQ(g_Drawn, (std::vector<int32_t>{back->id, -deep->id, 876, near->id}));
+}
+
 }  // namespace
