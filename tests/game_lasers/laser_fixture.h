@@ -71,5 +71,16 @@ protected:
         return out;
     }
     static int Count(int32_t object) { return int(Live(object).size()); }
+    // A cutter over the whole play field, idle until asked.
+    static CInstance* Cutter()
+    {
+        CInstance* cutter = Spawn(obj::laser_cutter, 0, 256);
+        Inst(cutter).set_image_xscale(480);
+        Inst(cutter).set_image_yscale(256);
+        Inst(cutter).my(var::order) = 0;
+        Inst(cutter).my(var::cut_event) = 0;
+        Inst(cutter).my(var::cut_pos) = 0;
+        return cutter;
+    }
     static CInstance* Spawn(int32_t object, double x, double y) { return Instance_Create(object, float(x), float(y)); }
 };
