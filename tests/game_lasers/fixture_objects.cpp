@@ -1,7 +1,7 @@
 // The test room's own objects: a cutter that touches the laser segments as
 // the player and the cancellers do, a probe that notes what it collides
 // with and how many segments take part in the collision pass, and a plain
-// owner for options.
+// owner for options that jumps when asked.
 #include "game_names.h"
 
 using namespace coderefs;
@@ -55,4 +55,13 @@ void tsl_Object_laser_probe_Collision_64(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     s.my(var::probe_hit) = s.other->id;
+}
+
+// Jumps to (300, 40) in its step when its order is 1.
+void tsl_Object_option_owner_Step_0(CInstance* self_, CInstance* other_)
+{
+    Script s(self_, other_, __func__);
+    if (!(s.my(var::order) == Val(1))) return;
+    s.set_position(300, 40);
+    s.my(var::order) = 0;
 }
