@@ -140,7 +140,11 @@ TEST_F(LaserDraw, FlashPulsesAtTheStartWhileGrowing)
     CInstance* l = Spawn(obj::laser_henyo_aq, 200, 150);
     Inst(l).set_direction(270);
     Inst(l).set_speed(3);
-    const double aqua = 0 + 183 * 256 + 234 * 65536;
+    // The tint takes the lower of each channel of aqua (0, 183, 234) and the
+    // draw colour; the steady copy takes the draw colour itself.
+    const double drawColour = 255 + 100 * 256 + 255 * 65536;
+    Call("draw_set_colour", drawColour);
+    const double tint = 0 + 100 * 256 + 234 * 65536;
     for (int frames = 1; frames <= 9; ++frames) {
         Frames(1);
         const std::vector<DrawCall> calls = Perform(l, 10);
@@ -155,10 +159,10 @@ TEST_F(LaserDraw, FlashPulsesAtTheStartWhileGrowing)
         const int t = frames % 3;
         // A 32-pixel band over a 32-pixel fire: k is 1.
         EXPECT_EQ(sprites[0].args, (std::vector<double>{double(spr::s_fire_aqua), 0, 200, 150, 4.0 - t, 4.0 - t,
-                                                         frames * 90.0, aqua, (t + 1) * 0.33}))
+                                                         frames * 90.0, tint, (t + 1) * 0.33}))
             << frames;
         EXPECT_EQ(sprites[1].args,
-                  (std::vector<double>{double(spr::s_fire_aqua), 0, 200, 150, 1, 1, frames * -90.0, 16777215, 0.5}));
+                  (std::vector<double>{double(spr::s_fire_aqua), 0, 200, 150, 1, 1, frames * -90.0, drawColour, 0.5}));
     }
     Frames(1);
     EXPECT_TRUE(Perform(l, 10).empty()) << "full: no flash";
