@@ -134,6 +134,13 @@ TEST_F(LaserDraw, HiddenHeadStartsWithAnEmptyStrip)
     for (int c = 0; c <= 9; ++c) ExpectSection(strips[2], size_t(2 * c), HeadY(21) - 2 - 2 * c, c / 9.0);
 }
 
+TEST_F(LaserDraw, BeforeItsFirstEndStepNothingIsDrawn)
+{
+    CInstance* l = Bend(obj::laser_henyo_ao, 240, 100, 270, 2, 10);
+    for (const auto& strip : Strips(Perform(l, 12))) EXPECT_TRUE(strip.empty());
+    ExpectNoError();
+}
+
 TEST_F(LaserDraw, FlashPulsesAtTheStartWhileGrowing)
 {
     Run(tsl_Script_bullet_set_laser, keeper_, 10, 2);

@@ -11,6 +11,16 @@ namespace {
 constexpr int kTriangleStrip = 5;  // pr_trianglestrip
 constexpr int kBlendNormal = 0;
 constexpr int kBlendAdd = 1;
+
+// The length of run r; false at the closing -1, and also where the table
+// has no such row (a laser drawn before its first end step).
+bool RunLength(const Ref& list, int r, int* n)
+{
+    const Value* cell = Array_ElementPtr(list.cell(), Array_PackIndex(r, kRun));
+    if (!cell || Val(*cell) == Val(kRunEnd)) return false;
+    *n = Val(*cell).i32();
+    return true;
+}
 }  // namespace
 
 // The band. u runs 0 to 1 along each shown run, v across it.
@@ -24,10 +34,10 @@ void tsl_Object_laser_base_Other_22(CInstance* self_, CInstance* other_)
     if (j < 0) j += length;
 
     bool shown = true;
-    for (int r = 0; !(Val(list.at(r, kRun)) == Val(kRunEnd)); ++r) {
+    int n = 0;
+    for (int r = 0; RunLength(list, r, &n); ++r) {
         s.call(fn_draw_primitive_begin_texture, kTriangleStrip,
                s.call(fn_sprite_get_texture, s.sprite_index(), s.image_index()));
-        const int n = Val(list.at(r, kRun)).i32();
         if (n > 0) {
             if (shown) {
                 const Val d = Val(1) / n;
