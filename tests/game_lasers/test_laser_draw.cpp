@@ -26,7 +26,9 @@ protected:
         Calls().clear();
         Game_CallHook = [](const char* name, int32_t argc, Value** args) {
             DrawCall call{name, {}};
-            for (int k = 0; k < argc; ++k) call.args.push_back(Value_ToReal(args[k]));
+            // Numbers as they are; a texture (a pointer) as NaN.
+            for (int k = 0; k < argc; ++k)
+                call.args.push_back(Value_Kind(args[k]) == KIND_PTR ? std::nan("") : Value_ToReal(args[k]));
             Calls().push_back(call);
         };
         PerformInstanceEvent(laser, laser, kEventOther, 10 + event);
@@ -77,6 +79,7 @@ TEST_F(LaserDraw, FullBandIsOneStripAlongThePath)
     ASSERT_EQ(strips.size(), 1u);
     ASSERT_EQ(strips[0].size(), 22u) << "eleven cross-sections";
     for (int c = 0; c <= 10; ++c) ExpectSection(strips[0], size_t(2 * c), HeadY(13) - 2 * c, c / 10.0);
+    ExpectNoError();
 }
 
 TEST_F(LaserDraw, GrowingBandHasAsManySectionsAsPoints)
