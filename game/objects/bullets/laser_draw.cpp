@@ -12,10 +12,11 @@ constexpr int kTriangleStrip = 5;  // pr_trianglestrip
 constexpr int kBlendNormal = 0;
 constexpr int kBlendAdd = 1;
 
-// The length of run r; false at the closing -1, and also where the table
-// has no such row (a laser drawn before its first end step).
+// The length of run r; false at the closing -1, and also where there is no
+// such row (a laser drawn before its first end step) or no table at all.
 bool RunLength(const Ref& list, int r, int* n)
 {
+    if (Value_Kind(list.cell()) != KIND_ARRAY) return false;
     const Value* cell = Array_ElementPtr(list.cell(), Array_PackIndex(r, kRun));
     if (!cell || Val(*cell) == Val(kRunEnd)) return false;
     *n = Val(*cell).i32();
