@@ -17,7 +17,7 @@ void tsl_Object_laser_cutter_Step_0(CInstance* self_, CInstance* other_)
     const int order = s.my(var::order).i32();
     if (order == kDeleteAll) s.script(tsl_Script_tama_delete, 0);
     if (order == kDeleteAllModeOne) s.script(tsl_Script_tama_delete, 0, 1);
-    if (order == kDeleteCircle) s.script(tsl_Script_tama_delete_circle, s.x(), s.y(), s.my(var::cut_pos));
+    if (order == kDeleteCircle) s.script(tsl_Script_tama_delete_circle, s.x(), s.y(), s.my(var::cut_radius));
     if (order != kDeleteInEndStep) s.my(var::order) = kNothing;
 }
 

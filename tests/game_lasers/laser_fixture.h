@@ -80,6 +80,7 @@ protected:
         Inst(cutter).my(var::order) = 0;
         Inst(cutter).my(var::cut_event) = 0;
         Inst(cutter).my(var::cut_pos) = 0;
+        Inst(cutter).my(var::cut_radius) = 0;
         return cutter;
     }
     static CInstance* Spawn(int32_t object, double x, double y) { return Instance_Create(object, float(x), float(y)); }

@@ -138,7 +138,7 @@ protected:
         for (int p : {2, 3}) Inst(plain).my(var::list).at(p, 9) = 0;
         Frames(1);
         Inst(cutter).set_position(100, PointY(2 * kSettled + 2, 0));
-        Inst(cutter).my(var::cut_pos) = radius;
+        Inst(cutter).my(var::cut_radius) = radius;
         Inst(cutter).my(var::order) = order;
         const int before = Count(obj::ef_bullet_break2);
         Frames(1);
