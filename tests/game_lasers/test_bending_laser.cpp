@@ -223,6 +223,19 @@ TEST_F(BendingLaser, ProgramTurnsAndSpeedsTheHead)
     EXPECT_NEAR(l->direction, 300, 1e-3) << "ten three times, the last easing the turn to nothing";
 }
 
+TEST_F(BendingLaser, SpeedChangeSoundPlaysOnceUnlessNone)
+{
+    for (const int sound : {int(snd::se_laser), -4}) {
+        Run(tsl_Script_bullet_set_add_speed, keeper_, 2, 4, 1, sound);
+        Bend(obj::laser_henyo_ao, 240, 100, 270, 1, 10);
+        Run(tsl_Script_bullet_reset, keeper_);
+        PlayedSounds().clear();
+        Frames(6);
+        if (sound < 0) EXPECT_TRUE(PlayedSounds().empty());
+        else EXPECT_EQ(PlayedSounds(), std::vector<std::string>{std::to_string(sound)});
+    }
+}
+
 struct HiddenGrowth {
     const char* name;
     int setAfter;  // end steps before zentonaki_flag is set; -1 never
