@@ -20,6 +20,7 @@
 #include "runner/object/events.h"
 #include "runner/object/instance.h"
 #include "runner/run/game_variables.h"
+#include "runner/run/object_table.h"
 #include "runner/graphics/bitmap.h"
 #include "runner/input/io.h"
 #include "runner/layer/layer_draw.h"
@@ -49,6 +50,13 @@ void WalkByDepth(Visit visit)
         if (Drawable(i)) visit(i);
         i = previous;
     }
+}
+
+// No object has the draw sub-event: its pass need not walk the instances.
+bool NoObjectHas(int32_t number)
+{
+    const EventObjectList* l = Object_EventObjects(kSubDrawType, number);
+    return l && l->count == 0;
 }
 
 // In layer-format data the room's areas go through the default camera.
@@ -94,6 +102,7 @@ void EnsureAppSurface()
 bool PreDrawPass(bool clearFirst)
 {
     bool cleared = false;
+    if (NoObjectHas(kSubPreDraw)) return cleared;
     WalkByDepth([&](CInstance* i) {
         if (!Object_HasEvent(i->object, kSubDrawType, kSubPreDraw)) return;
         if (clearFirst && !cleared) {
@@ -109,6 +118,7 @@ bool PreDrawPass(bool clearFirst)
 
 void DrawRoom_EventPass(int32_t type, int32_t number)
 {
+    if (type == kSubDrawType && NoObjectHas(number)) return;
     WalkByDepth([&](CInstance* i) {
         if (Object_HasEvent(i->object, type, number)) PerformInstanceEvent(i, i, type, number);
     });
@@ -118,7 +128,7 @@ void LayerElement_DrawInstance(CInstance* i)
 {
     if (!Drawable(i)) return;
     CInstance* before = Draw_CurrentInstance;
-    if (Object_HasEvent(i->object, kSubDrawType, kSubDraw)) {
+    if (!NoObjectHas(kSubDraw) && Object_HasEvent(i->object, kSubDrawType, kSubDraw)) {
         Draw_CurrentInstance = i;
         PerformInstanceEvent(i, i, kSubDrawType, kSubDraw);
         Draw_CurrentInstance = before;
