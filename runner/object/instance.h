@@ -21,9 +21,7 @@ struct CCode;
 
 constexpr int kAlarmCount = 12;
 
-// On a cache line's start, so that the block every frame reads (which
-// starts a whole number of lines in) spans two lines rather than three.
-struct alignas(64) CInstance : QXObjectBase {
+struct CInstance : QXObjectBase {
     // Takes its defaults from the object; joins the object's instance lists
     // when addToObjectLists is set. Variables start unset, in map cells.
     CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectLists = true);
@@ -113,10 +111,11 @@ inline bool Instance_IsActive(const CInstance* instance) { return !instance->mar
 inline void Instance_Prefetch(const CInstance* instance)
 {
     if (!instance) return;
-    // The block starts a line and is under two lines long.
+    // The block is under two lines long but may touch three.
     const char* first = reinterpret_cast<const char*>(&instance->bbox_dirty);
     __builtin_prefetch(first);
     __builtin_prefetch(first + 64);
+    __builtin_prefetch(&instance->previous);
 }
 
 // A walk over a list of instances learns each next instance only from the
@@ -134,10 +133,11 @@ public:
     void Visit(const CInstance* i)
     {
         if (k_ + kDistance < order_.size()) {
-            // The block starts a line and is under two lines long.
+            // The block is under two lines long but may touch three.
             const char* ahead = order_[k_ + kDistance];
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 127);
         }
         const char* block = reinterpret_cast<const char*>(&i->bbox_dirty);
         if (k_ < order_.size()) order_[k_] = block;

@@ -375,19 +375,17 @@ TEST_F(InstanceTest, TheRoomListKeepsItsRuleThroughInsertsAppendsAndUnlinks)
     }
 }
 
-TEST_F(InstanceTest, TheBlockEveryFrameReadsStartsACacheLine)
+// What the walks prefetch (three lines from the block's start) covers the
+// whole block wherever it starts.
+TEST_F(InstanceTest, TheBlockEveryFrameReadsIsUnderTwoLinesLong)
 {
-    auto line = [](const CInstance* i) { return reinterpret_cast<uintptr_t>(&i->bbox_dirty) % 64; };
-    CInstance onStack(0, 0, 100990, obj::obj_wall, false);
-    EXPECT_EQ(line(&onStack), 0u);
-    std::vector<std::unique_ptr<CInstance>> made;
-    for (int k = 0; k < 5; ++k) {
-        made.push_back(std::make_unique<CInstance>(0, 0, 100991 + k, obj::obj_wall, false));
-        EXPECT_EQ(line(made.back().get()), 0u) << k;
-    }
-    // The last field of the block is still within its two lines.
-    const auto* first = reinterpret_cast<const char*>(&onStack.bbox_dirty);
-    const auto* last = reinterpret_cast<const char*>(&onStack.previous) + sizeof(onStack.previous);
+    CInstance i(0, 0, 100990, obj::obj_wall, false);
+    const auto* first = reinterpret_cast<const char*>(&i.bbox_dirty);
+    for (const char* field : {reinterpret_cast<const char*>(&i.next), reinterpret_cast<const char*>(&i.x),
+                              reinterpret_cast<const char*>(&i.mask_index), reinterpret_cast<const char*>(&i.object),
+                              reinterpret_cast<const char*>(&i.skeleton)})
+        EXPECT_GT(field, first);
+    const auto* last = reinterpret_cast<const char*>(&i.previous) + sizeof(i.previous);
     EXPECT_LE(last - first, 128);
 }
 
