@@ -1,255 +1,194 @@
-// Enemy bullets and bending lasers in one room: 4,000 bullets and 20
-// bending lasers of 60 points (1,200 live segments) around a collider that
-// reacts as the player does. The lasers' end steps and the collision pass
-// are timed apart (time per frame). Enemy deaths in a crowded frame: 20
-// enemies die at once among 4,000 bullets, each death scanning every bullet
-// for the ones still hidden on it (time per 20 deaths).
+// The game's own bullets in the frame step: 1,000, 4,000 and 8,000 plain
+// bullets (the bullet base under one plain kind), fired as attack code fires
+// them, flying at speed 2 through a 480 x 512 play field; and one cancel of
+// 4,000 bullets, each breaking into its burst. The game runs from its
+// compiled code and tables, in a room of the benchmark's own with the sound
+// manager the bullets report to.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "bench/bench_game.h"
+#include "game/script.h"
 #include "game_names.h"
-#include "runner/background/background.h"
-#include "runner/code/builtins.h"
-#include "runner/graphics/shader.h"
+#include "runner/library/math_functions.h"
 #include "runner/object/builtin_variables.h"
-#include "runner/object/events.h"
-#include "runner/object/game_object.h"
+#include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
-#include "runner/object/path.h"
-#include "runner/object/spatial_index.h"
-#include "runner/run/frame_step.h"
-#include "runner/run/game_data.h"
-#include "runner/run/object_table.h"
 #include "runner/run/register_builtins.h"
 #include "runner/run/room.h"
-#include "runner/run/room_change.h"
 #include "runner/run/rooms.h"
-#include "runner/sound/audio.h"
-#include "runner/sprite/sprite.h"
-#include "runner/text/font.h"
-
-using namespace coderefs;
-
-// As the player's collisions test them, and nothing more.
-void tsl_Object_bench_collider_Collision_64(CInstance* self_, CInstance* other_)
-{
-    Script s(self_, other_, __func__);
-    (void)(Inst(s.other).my(var::mf_mode) == Val(0) && Inst(s.other).my(var::hit_flag) > Val(0.5));
-}
-
-void tsl_Object_bench_collider_Collision_245(CInstance* self_, CInstance* other_)
-{
-    Script s(self_, other_, __func__);
-    (void)(Inst(s.other).my(var::enable_flag) > Val(0.5) && Inst(s.other).my(var::no_delete_flag) == Val(0));
-}
+#include "runner/run/run.h"
 
 namespace {
 
-constexpr int kLasers = 20;
-constexpr int kPoints = 60;
+namespace fs = std::filesystem;
 
-bool LoadGame()
-{
-    g_CodeTable = new CodeTable{};
-    CodeTable_Describe(g_CodeTable);
-    Game_DataSize = g_CodeTable->dataFileSize;
-    Game_Data = static_cast<uint8_t*>(std::malloc(Game_DataSize));
-    std::memcpy(Game_Data, g_CodeTable->dataFile, Game_DataSize);
-    return Runner_ProcessChunks(Game_Data, Game_DataSize);
-}
+constexpr float kFieldWidth = 480, kFieldHeight = 512;
+// Bullets start inside this margin, so that none leaves the field in the
+// frames between two re-placings.
+constexpr float kMargin = 96;
+constexpr int kFramesPerPlacing = 32;
 
-void FreeGame()
-{
-    Object_FreeLists();
-    Path_FreeAll();
-    Audio_Shutdown();
-    Sprite_FreeAll();
-    Font_Free();
-    Shader_FreeAll();
-    Background_FreeAll();
-    std::free(Game_Data);
-    Game_Data = nullptr;
-    Game_DataSize = 0;
-    delete g_CodeTable;
-    g_CodeTable = nullptr;
-    Builtin_FreeAll();
-}
-
-// Calls a script with numbers, on an instance.
 template <typename... A>
-void RunScript(ScriptBody* body, CInstance* self, A... args)
+void RunScript(ScriptBody* body, CInstance* self, const A&... args)
 {
     Val result;
-    Val values[] = {Val(double(args))..., Val()};
+    Val values[] = {Val(args)..., Val()};
     Value* pointers[sizeof...(A) + 1];
     for (size_t k = 0; k < sizeof...(A); ++k) pointers[k] = values[k].get();
     body(self, self, result.get(), int32_t(sizeof...(A)), pointers);
 }
 
-std::vector<CInstance*> Lasers()
+// The game started once for the whole program, its save area in a
+// temporary folder of its own.
+class Game {
+public:
+    static Game& Get()
+    {
+        static Game game;
+        return game;
+    }
+    bool ok() const { return keeper_ != nullptr; }
+    CInstance* keeper() const { return keeper_; }
+
+private:
+    Game()
+    {
+        std::string pattern = (fs::temp_directory_path() / "benchbulletsXXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        home_ = pattern;
+        setenv("XDG_DATA_HOME", home_.c_str(), 1);
+        Win32_ForgetSavePrefix();
+        Run_RegisterBuiltins();
+        Variable_InitBuiltinTable();
+        if (!Bench_LoadGame()) return;
+        Math_SetSeed(7);
+        Run_StartGame();
+        // As start-up leaves them: no shared surfaces yet.
+        for (Var surface : {gvar::back_surface, gvar::game_surface, gvar::shadow_surface, gvar::laser_surface})
+            Value_Assign(QXObjectBase_GetVarSlot(g_GlobalObject, surface.slot), Val(-4).get());
+        for (CInstance* i = Run_CurrentRoom ? Run_CurrentRoom->activeInstances.head : nullptr; i; i = i->next)
+            if (i->object_index == obj::sound_manager) keeper_ = i;
+        if (keeper_) RunScript(tsl_Script_bullet_reset, keeper_);
+    }
+    ~Game()
+    {
+        std::error_code ec;
+        if (!home_.empty()) fs::remove_all(home_, ec);
+    }
+
+    std::string home_;
+    CInstance* keeper_ = nullptr;
+};
+
+// The game, or null with the benchmark skipped.
+const Game* StartedGame(benchmark::State& state)
 {
-    std::vector<CInstance*> out;
-    for (CInstance* i = Run_CurrentRoom->activeInstances.head; i; i = i->next)
-        if (i->object_index == obj::laser_henyo_ao && !i->marked) out.push_back(i);
+    const Game& game = Game::Get();
+    if (game.ok()) return &game;
+    state.SkipWithError("the game did not start");
+    return nullptr;
+}
+
+struct Placed {
+    CInstance* bullet;
+    float x, y;
+};
+
+// count bullets at pseudo-random places inside the field's margin, flying in
+// pseudo-random directions at speed 2, past their flash.
+std::vector<Placed> Fire(int64_t count)
+{
+    std::vector<Placed> out;
+    uint32_t seed = 1;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return double(seed) / 4294967296.0;
+    };
+    for (int64_t k = 0; k < count; ++k) {
+        const float x = float(kMargin + next() * (kFieldWidth - 2 * kMargin));
+        const float y = float(kMargin + next() * (kFieldHeight - 2 * kMargin));
+        CInstance* b = Instance_Create(obj::tama_m_ao, x, y);
+        if (!b) break;
+        Inst(b).set_direction(next() * 360);
+        Inst(b).set_speed(2);
+        Inst(b).my(var::mf_change_frame) = 0;
+        Inst(b).my(var::mf_set_speed_rate) = 0.5;
+        RunScript(tsl_Script_bullet_setting, b);
+        out.push_back({b, x, y});
+    }
     return out;
 }
 
-int Segments()
+// Every bullet and burst gone, as a frame step leaves the destroyed.
+void ClearBullets()
 {
-    int n = 0;
+    Instance_DestroyMatching(nullptr, nullptr, obj::tama_base, false);
+    Instance_DestroyMatching(nullptr, nullptr, obj::ef_bullet_break2, false);
+    Run_FrameStep();
+}
+
+int64_t Living(int32_t object)
+{
+    int64_t n = 0;
     for (CInstance* i = Run_CurrentRoom->activeInstances.head; i; i = i->next)
-        n += i->object_index == obj::laser_hit && !i->marked;
+        if (i->object_index == object && !i->marked) ++n;
     return n;
 }
 
-// The room: the play-field view of the benchmark's room, the start-up's zero templates, the
-// bullets at rest, the lasers circling until every one is full and its
-// growth pieces have expired.
-std::vector<CInstance*> MakeRoom(int64_t bullets)
+void BM_GameBulletsStep(benchmark::State& state)
 {
-    Run_StartGame();
-    Val tables;
-    for (int k = 0; k < 6; ++k) {
-        Val table;
-        for (int row = 0; row <= 30 * (k + 1); ++row)
-            for (int column = 0; column < 12; ++column) Ref(table.get()).at(row, column) = column == 8 ? -4 : 0;
-        Ref(tables.get())[k] = table;
-    }
-    Value_Assign(QXObjectBase_GetVarSlot(g_GlobalObject, gvar::laserlist.slot), tables.get());
-
-    CInstance* collider = Instance_Create(obj::bench_collider, 240, 256);
-    collider->image_xscale = 240;
-    collider->image_yscale = 128;
-    RunScript(tsl_Script_bullet_reset, collider);
-    for (int64_t k = 0; k < bullets; ++k) Instance_Create(obj::tama_m_ao, float(k % 80 * 6), float(k / 80 * 10));
-    RunScript(tsl_Script_bullet_set_laser, collider, kPoints);
-    RunScript(tsl_Script_bullet_set_add_dir, collider, 3, 1000000);
-    std::vector<CInstance*> lasers;
-    for (int k = 0; k < kLasers; ++k) {
-        CInstance* l = Instance_Create(obj::laser_henyo_ao, float(80 + k % 5 * 80), float(100 + k / 5 * 100));
-        CInstance_SetDirection(l, float(k * 18));
-        CInstance_SetSpeed(l, 3);
-        lasers.push_back(l);
-    }
-    RunScript(tsl_Script_bullet_reset, collider);
-    for (int f = 0; f < 2 * kPoints + 2; ++f) Run_FrameStep();
-    return Lasers();
-}
-
-void EndRoom()
-{
-    Run_End();
-    FreeGame();
-}
-
-bool Start(benchmark::State& state)
-{
-    Run_RegisterBuiltins();
-    Variable_InitBuiltinTable();  // game code reads builtin variables
-    if (!LoadGame()) {
-        state.SkipWithError("the game's data did not load");
-        return false;
-    }
-    return true;
-}
-
-// One frame's laser end steps; the alarm pass that retires the oldest
-// pieces runs outside the clock.
-void BM_LaserEndStep(benchmark::State& state)
-{
-    if (!Start(state)) return;
-    const std::vector<CInstance*> lasers = MakeRoom(state.range(0));
-    if (lasers.size() != kLasers || Segments() != kLasers * (kPoints + 1)) {
-        state.SkipWithError(("the room has " + std::to_string(lasers.size()) + " lasers and " +
-                             std::to_string(Segments()) + " segments").c_str());
-        EndRoom();
-        return;
-    }
+    const Game* game = StartedGame(state);
+    if (!game) return;
+    const int64_t count = state.range(0);
+    std::vector<Placed> bullets = Fire(count);
+    // Past the frame in which each bullet counts itself in.
+    Run_FrameStep();
+    int frames = 0;
     for (auto _ : state) {
-        for (CInstance* l : lasers) tsl_Object_laser_base_Step_2(l, l);
-        state.PauseTiming();
-        Event_AlarmPass();
-        Room_RemoveMarkedInstances();
-        state.ResumeTiming();
-    }
-    state.counters["segments"] = double(kLasers * kPoints);
-    EndRoom();
-}
-BENCHMARK(BM_LaserEndStep)->Arg(4000)->Unit(benchmark::kMicrosecond);
-
-void BM_CollisionPass(benchmark::State& state)
-{
-    if (!Start(state)) return;
-    MakeRoom(state.range(0));
-    for (auto _ : state) Collision_EventPass();
-    state.counters["bullets"] = double(state.range(0));
-    EndRoom();
-}
-BENCHMARK(BM_CollisionPass)->Arg(4000)->Unit(benchmark::kMicrosecond);
-
-void SetVar(QXObjectBase* i, Var v, double value)
-{
-    Value n;
-    n.real = value;
-    n.flags = 0;
-    n.kind = KIND_NUMBER;
-    Value_WriteIndexed(QXObjectBase_GetVarSlot(i, v.slot), &n, ARRAY_INDEX_NONE);
-}
-
-void BM_EnemyDeathsAmongBullets(benchmark::State& state)
-{
-    if (!Start(state)) return;
-    Run_CurrentRoom = new CGameRoom;
-    Run_CurrentRoomIndex = 0;
-    Instance_Create(obj::sound_manager, 0, 0);
-    for (Var g : {gvar::rank, gvar::rank_min, gvar::rank_count, gvar::panel_flash}) SetVar(g_GlobalObject, g, 0);
-    SetVar(g_GlobalObject, gvar::rank_max, 16);
-    SetVar(g_GlobalObject, gvar::rank_next, 1e9);
-    SetVar(g_GlobalObject, gvar::parent, -4);
-    SetVar(g_GlobalObject, gvar::now_score, 0);
-
-    constexpr int kEnemies = 20;
-    const int64_t bullets = state.range(0);
-    std::vector<CInstance*> crowd;
-    for (int64_t k = 0; k < bullets; ++k) {
-        CInstance* b = Room_CreateInstance(Run_CurrentRoom, float(k % 480), float(k / 480 * 4), obj::tama_m_ao);
-        SetVar(b, var::mf_mode, k % 2 == 0 ? 4 : 0);
-        SetVar(b, var::bullet_parent, -4);
-        crowd.push_back(b);
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<CInstance*> enemies;
-        for (int e = 0; e < kEnemies; ++e) {
-            CInstance* enemy = Instance_Create(obj::enemy_base, float(e * 24), 100);
-            enemies.push_back(enemy);
-            // Each has a few bullets of its own still hidden.
-            for (int h = 0; h < 5; ++h) {
-                CInstance* b = Room_CreateInstance(Run_CurrentRoom, enemy->x, enemy->y, obj::tama_m_ao);
-                SetVar(b, var::mf_mode, 4);
-                SetVar(b, var::bullet_parent, enemy->id);
-            }
+        if (++frames == kFramesPerPlacing) {
+            state.PauseTiming();
+            for (const Placed& p : bullets) CInstance_SetPosition(p.bullet, p.x, p.y);
+            frames = 0;
+            state.ResumeTiming();
         }
-        state.ResumeTiming();
-        for (CInstance* enemy : enemies) PerformInstanceEvent(enemy, enemy, kEventOther, 20);
+        Run_FrameStep();
+    }
+    if (Living(obj::tama_m_ao) != count) state.SkipWithError("bullets were lost");
+    state.counters["bullets"] = double(count);
+    state.counters["per_bullet"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    ClearBullets();
+}
+BENCHMARK(BM_GameBulletsStep)->ArgName("bullets")->Arg(1000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+void BM_GameBulletsCancel(benchmark::State& state)
+{
+    const Game* game = StartedGame(state);
+    if (!game) return;
+    const int64_t count = state.range(0);
+    int64_t bursts = 0;
+    for (auto _ : state) {
         state.PauseTiming();
-        Room_RemoveMarkedInstances();
-        for (CInstance* i = Run_CurrentRoom->activeInstances.head; i; i = i->next)
-            if (i->object_index != obj::tama_m_ao && i->object_index != obj::sound_manager) i->marked = true;
-        Room_RemoveMarkedInstances();
+        Fire(count);
+        state.ResumeTiming();
+        RunScript(tsl_Script_tama_delete, game->keeper(), 0);
+        state.PauseTiming();
+        bursts += Living(obj::ef_bullet_break2);
+        if (Living(obj::tama_m_ao) != 0) state.SkipWithError("bullets were left");
+        ClearBullets();
         state.ResumeTiming();
     }
-    state.counters["bullets"] = double(bullets);
-
-    delete Run_CurrentRoom;
-    Run_CurrentRoom = nullptr;
-    Run_CurrentRoomIndex = -1;
-    FreeGame();
+    if (bursts != count * int64_t(state.iterations())) state.SkipWithError("not every bullet broke");
+    state.counters["bullets"] = double(count);
 }
-BENCHMARK(BM_EnemyDeathsAmongBullets)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameBulletsCancel)->ArgName("bullets")->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

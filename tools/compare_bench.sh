@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Speed against a reference, in one run on one machine: times the drawing
-# benchmark beside a reference program doing the same work, alternately, and
-# prints each time and the ratio; then the frame step's cost per instance at
-# 50,000 instances against 10,000. Shared machines are noisy: compare the
-# ratios of one run, never times across runs.
+# benchmark, the bullet scene and the game's bullets beside reference
+# programs doing the same work, alternately, and prints each time and the
+# ratio; then the frame step's cost per instance at 50,000 instances against
+# 10,000. Shared machines are noisy: compare the ratios of one run, never
+# times across runs.
 #
 #   tools/compare_bench.sh BUILD_DIR REFERENCE_DIR [ROUNDS]
 #
@@ -24,6 +25,29 @@ ref_ms() {
     (cd "$refs/love-sprites" && QUADS=100000 FRAMES=60 love . 2>/dev/null) |
         sed -n 's/.*ms_per_frame=\([0-9.]*\).*/\1/p'
 }
+scene_ms() {  # the bullet scene's mean time per frame at $1 instances, in ms
+    "$build/bin/bench_bullet_scene" --benchmark_filter="instances:$1\$" --benchmark_min_time=1 2>/dev/null |
+        awk '/^BM_BulletScene/ { print $2 }'
+}
+game_bullets_ms() {  # the game's bullets' frame step at $1 bullets, in ms
+    "$build/bin/bench_bullets" --benchmark_filter="Step/bullets:$1\$" --benchmark_min_time=1 2>/dev/null |
+        awk '/^BM_GameBulletsStep/ { print $2 }'
+}
+ref_bullets() {  # FIELD (ms_per_frame or ms_update) of the reference at $2 bullets
+    (cd "$refs/love-bullets" && BULLETS=$2 FRAMES=300 love . 2>/dev/null) |
+        sed -n "s/.*$1=\([0-9.]*\).*/\1/p"
+}
+# LABEL FIELD OURS N...: for each N, the reference's FIELD beside OURS N.
+compare_row() {
+    local line=$1 field=$2 ours=$3 n ref mine
+    shift 3
+    for n in "$@"; do
+        ref=$(ref_bullets "$field" "$n")
+        mine=$("$ours" "$n")
+        line+=$(awk -v o="$mine" -v p="$ref" -v n="$n" 'BEGIN { printf " %d: reference %s ms, ours %s ms (%.2fx);", n, p, o, o / p }')
+    done
+    echo "$line"
+}
 
 for ((r = 1; r <= rounds; ++r)); do
     ref=$(ref_ms)
@@ -33,6 +57,9 @@ for ((r = 1; r <= rounds; ++r)); do
         line+=$(awk -v o="$ours" -v p="$ref" -v m="$m" 'BEGIN { printf "; method %d %.1f ms (%.2fx)", m, o, o / p }')
     done
     echo "$line"
+    compare_row "round $r: bullet scene (whole frames):" ms_per_frame scene_ms 10000 50000 100000
+    compare_row "round $r: the game's bullets (frame step against the reference's update):" ms_update \
+        game_bullets_ms 1000 4000 8000
     # Medians of interleaved repetitions, in ns per instance.
     "$build/bin/bench_frame_step" --benchmark_filter='BM_FrameStep/' --benchmark_repetitions=9 \
         --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true 2>/dev/null |

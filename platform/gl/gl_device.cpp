@@ -8,6 +8,7 @@
 // picture the right way up for the window.
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -1809,6 +1810,7 @@ public:
             ownWindow_ = true;
         }
         if (!window_) return Fail(error);
+        KeepDriverMemory();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -1850,6 +1852,20 @@ public:
     }
 
 private:
+    // A software driver allocates and frees tens of megabytes of vertex and
+    // bin memory every frame. With the allocator's defaults that memory goes
+    // back to the kernel at every free and comes back one page fault at a
+    // time, a quarter of a frame's time; kept, it is reused warm.
+    static void KeepDriverMemory()
+    {
+        static const bool once = [] {
+            mallopt(M_MMAP_THRESHOLD, 32 << 20);
+            mallopt(M_TRIM_THRESHOLD, 128 << 20);
+            return true;
+        }();
+        (void)once;
+    }
+
     bool Fail(const char** error)
     {
         if (error) *error = SDL_GetError();

@@ -551,13 +551,22 @@ void RoomList_InsertByDepth(RoomList* list, CInstance* i)
 {
     ++list->count;
     i->list_depth = i->depth;
+    CInstance* hint = list->unordered ? nullptr : list->lastInserted;
+    if (std::isnan(i->depth)) list->unordered = true;
+    list->lastInserted = i;
     if (!list->head) {
         list->head = list->tail = i;
         i->next = i->previous = nullptr;
         return;
     }
+    // Instances made together mostly share a depth (a volley of bullets,
+    // their bursts), so the last insert's place is tried before the walk
+    // from the tail, which is as long as the room is deep. In a list in
+    // order it is the place when its next is deeper.
     CInstance* after = list->tail;
-    while (after && after->list_depth > i->depth) after = after->previous;
+    if (hint && hint->list_depth <= i->depth && (!hint->next || hint->next->list_depth > i->depth)) after = hint;
+    else
+        while (after && after->list_depth > i->depth) after = after->previous;
     if (!after) {
         i->previous = nullptr;
         i->next = list->head;
@@ -574,6 +583,7 @@ void RoomList_InsertByDepth(RoomList* list, CInstance* i)
 
 void RoomList_Append(RoomList* list, CInstance* i)
 {
+    if (list->tail && !(list->tail->list_depth <= i->list_depth)) list->unordered = true;
     ++list->count;
     i->next = nullptr;
     i->previous = list->tail;
@@ -586,12 +596,13 @@ void RoomList_Unlink(RoomList* list, CInstance* i)
 {
     // An instance that is on no list is left alone (and the count with it).
     if (!i->previous && list->head != i) return;
+    if (list->lastInserted == i) list->lastInserted = nullptr;
     if (i->previous) i->previous->next = i->next;
     else list->head = i->next;
     if (i->next) i->next->previous = i->previous;
     else list->tail = i->previous;
     i->next = i->previous = nullptr;
-    --list->count;
+    if (--list->count == 0) list->unordered = false;
 }
 
 void RoomList_Remove(RoomList* list, CInstance* i, int /*mode*/)

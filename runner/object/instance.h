@@ -10,6 +10,7 @@
 // recomputes it (CInstance_RefreshBoundingBox).
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "runner/core/hashmap.h"
 #include "runner/object/instance_link.h"
@@ -50,6 +51,7 @@ struct CInstance : QXObjectBase {
     float gravity_direction = 270;
     int32_t mask_index = -1;
     CGameObject* object = nullptr;
+    void* skeleton = nullptr;  // read with the sprite's frame count every frame
     CInstance* previous = nullptr;
 
     uint8_t visible = 0;
@@ -60,7 +62,6 @@ struct CInstance : QXObjectBase {
     uint8_t created_at_run_time = 0;
     int32_t id = 0;
     void* physics_body = nullptr;
-    void* skeleton = nullptr;
     float image_xscale = 1;
     float image_yscale = 1;
     float image_angle = 0;
@@ -114,8 +115,41 @@ inline void Instance_Prefetch(const CInstance* instance)
     const char* first = reinterpret_cast<const char*>(&instance->bbox_dirty);
     __builtin_prefetch(first);
     __builtin_prefetch(first + 64);
-    __builtin_prefetch(&instance->mask_index);
+    __builtin_prefetch(&instance->previous);
 }
+
+// A walk over a list of instances learns each next instance only from the
+// one before it: one wait on memory per instance once the room outgrows the
+// caches. The order the same walk took last time gives the addresses to
+// start loading several instances ahead. Only addresses are kept, never read
+// through, so a stale one (the room changed since) costs one useless load.
+class InstanceWalkAhead {
+public:
+    explicit InstanceWalkAhead(std::vector<const char*>* order) : order_(*order) {}
+    ~InstanceWalkAhead() { order_.resize(k_); }
+    InstanceWalkAhead(const InstanceWalkAhead&) = delete;
+    InstanceWalkAhead& operator=(const InstanceWalkAhead&) = delete;
+
+    void Visit(const CInstance* i)
+    {
+        if (k_ + kDistance < order_.size()) {
+            // The block is under two lines long but may touch three.
+            const char* ahead = order_[k_ + kDistance];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 127);
+        }
+        const char* block = reinterpret_cast<const char*>(&i->bbox_dirty);
+        if (k_ < order_.size()) order_[k_] = block;
+        else order_.push_back(block);
+        ++k_;
+    }
+
+private:
+    static constexpr size_t kDistance = 8;
+    std::vector<const char*>& order_;
+    size_t k_ = 0;
+};
 
 // The counter every event pass reads and then increments; an instance made
 // during a pass carries a greater stamp and is left out of that pass.
@@ -174,6 +208,12 @@ struct RoomList {
     CInstance* head;
     CInstance* tail;
     int32_t count;
+    // Where the last insert by depth went (null once it left the list), and
+    // whether the list may be out of depth order (an append out of order, a
+    // depth that does not order) until it is next empty: while it is in
+    // order, the next insert tries that place first.
+    CInstance* lastInserted;
+    bool unordered;
 };
 // After the last instance whose list depth is not greater (so ties keep the
 // order of insertion); its list depth becomes its depth.

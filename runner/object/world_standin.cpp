@@ -27,8 +27,8 @@ void World_StandInClear()
     g_World.sprites.clear();
     g_World.hasRoom = true;
     g_World.roomPersistent = false;
-    g_World.active = {nullptr, nullptr, 0};
-    g_World.deactivated = {nullptr, nullptr, 0};
+    g_World.active = {};
+    g_World.deactivated = {};
 }
 
 WorldStandIn::ObjectFill& WorldStandIn::ObjectFill::operator=(const std::vector<Object>& objects)

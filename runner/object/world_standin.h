@@ -61,8 +61,8 @@ struct WorldStandIn {
 
     bool hasRoom = true;
     bool roomPersistent = false;
-    RoomList active = {nullptr, nullptr, 0};
-    RoomList deactivated = {nullptr, nullptr, 0};
+    RoomList active = {};
+    RoomList deactivated = {};
 };
 
 WorldStandIn& World_StandIn();

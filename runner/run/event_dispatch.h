@@ -4,6 +4,7 @@
 // pass's stamp was read.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
@@ -21,6 +22,8 @@ void Event_ForObjectInstances(int32_t type, int32_t number, Keep keep, Fn fn)
 {
     const EventObjectList* objects = Object_EventObjects(type, number);
     if (!objects) return;
+    static std::vector<const char*> orders[kEventNumberCount];
+    InstanceWalkAhead ahead(&orders[number]);
     for (int32_t k = 0; k < objects->count; ++k) {
         CGameObject* object = Object_Find(objects->items[k]);
         if (!object) continue;
@@ -34,6 +37,7 @@ void Event_ForObjectInstances(int32_t type, int32_t number, Keep keep, Fn fn)
                 Instance_Prefetch(next->instance);
                 __builtin_prefetch(next->next);
             }
+            ahead.Visit(i);
             if (keep(i)) fn(i);
             node = next;
         }

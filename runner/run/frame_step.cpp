@@ -350,9 +350,12 @@ bool Motion_UpdateAll(bool anyPath)
         PhysicsWorld_Step(room->world, Physics_StepsPerSecond(), anyPath);
         return true;
     }
+    static std::vector<const char*> order;
+    InstanceWalkAhead ahead(&order);
     for (CInstance* i = room->activeInstances.head; i;) {
         CInstance* next = i->next;
         Instance_Prefetch(next);
+        ahead.Visit(i);
         if (Instance_IsActive(i)) {
             CInstance_ApplyFrictionGravity(i);
             if (CInstance_StepPath(i) && i->creation_stamp <= stamp)
@@ -386,9 +389,12 @@ void Run_FrameStep()
     if (!room) return;
     bool anyTimeline = false;
     bool anyPath = false;
+    static std::vector<const char*> order;
+    InstanceWalkAhead ahead(&order);
     for (CInstance* i = room->activeInstances.head; i;) {
         CInstance* next = i->next;
         Instance_Prefetch(next);
+        ahead.Visit(i);
         i->xprevious = i->x;
         i->yprevious = i->y;
         i->path_positionprevious = i->path_position;

@@ -20,6 +20,7 @@
 #include "runner/object/events.h"
 #include "runner/object/instance.h"
 #include "runner/run/game_variables.h"
+#include "runner/run/object_table.h"
 #include "runner/graphics/bitmap.h"
 #include "runner/input/io.h"
 #include "runner/layer/layer_draw.h"
@@ -49,6 +50,13 @@ void WalkByDepth(Visit visit)
         if (Drawable(i)) visit(i);
         i = previous;
     }
+}
+
+// No object has the draw sub-event: its pass need not walk the instances.
+bool NoObjectHas(int32_t number)
+{
+    const EventObjectList* l = Object_EventObjects(kSubDrawType, number);
+    return l && l->count == 0;
 }
 
 // In layer-format data the room's areas go through the default camera.
@@ -121,6 +129,7 @@ void DrawRoom_EventPass(int32_t type, int32_t number)
         Layer_EventPass(type, number, RunDrawEvent, true);
         return;
     }
+    if (type == kSubDrawType && NoObjectHas(number)) return;
     WalkByDepth([&](CInstance* i) { RunDrawEvent(i, type, number); });
 }
 
@@ -129,7 +138,7 @@ bool DrawRoom_PreDrawPass(bool clearFirst)
     g_PreDrawClear = clearFirst;
     g_PreDrawCleared = false;
     if (RoomHasLayers(Run_CurrentRoom)) Layer_EventPass(kSubDrawType, kSubPreDraw, RunPreDrawEvent, false);
-    else WalkByDepth([&](CInstance* i) { RunPreDrawEvent(i, kSubDrawType, kSubPreDraw); });
+    else if (!NoObjectHas(kSubPreDraw)) WalkByDepth([&](CInstance* i) { RunPreDrawEvent(i, kSubDrawType, kSubPreDraw); });
     g_PreDrawClear = false;
     return g_PreDrawCleared;
 }
@@ -138,7 +147,7 @@ void LayerElement_DrawInstance(CInstance* i)
 {
     if (!Drawable(i)) return;
     CInstance* before = Draw_CurrentInstance;
-    if (Object_HasEvent(i->object, kSubDrawType, kSubDraw)) {
+    if (!NoObjectHas(kSubDraw) && Object_HasEvent(i->object, kSubDrawType, kSubDraw)) {
         Draw_CurrentInstance = i;
         PerformInstanceEvent(i, i, kSubDrawType, kSubDraw);
         Draw_CurrentInstance = before;

@@ -937,9 +937,12 @@ SkeletonInstance* Skeleton_ForInstance(CInstance* instance)
     auto* si = static_cast<SkeletonInstance*>(instance->skeleton);
     const SkeletonSprite* s = Sprite_Skeleton(Sprite_Data(instance->sprite_index));
     if (!s) {
-        // The sprite is no skeleton (any more): its old state goes.
-        SkeletonInstance_Free(si);
-        instance->skeleton = nullptr;
+        // The sprite is no skeleton (any more): its old state goes. Most
+        // instances never had one, and their records stay unwritten.
+        if (si) {
+            SkeletonInstance_Free(si);
+            instance->skeleton = nullptr;
+        }
         return nullptr;
     }
     if (si && si->data == s->data) return si;

@@ -101,8 +101,8 @@ protected:
             delete i;
         }
         made_.clear();
-        World_StandIn().active = {nullptr, nullptr, 0};
-        World_StandIn().deactivated = {nullptr, nullptr, 0};
+        World_StandIn().active = {};
+        World_StandIn().deactivated = {};
     }
 
     static double Number(CInstance* i, Var v)

@@ -1,8 +1,11 @@
 // The instance record: defaults from its object, the setters that keep it
 // consistent, the bounding box, motion, the room list, the id map, changing
 // object and copying.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "runner/code/array.h"
@@ -283,7 +286,7 @@ TEST_F(InstanceTest, MotionPairsStayConsistent)
 
 TEST_F(InstanceTest, TheRoomListRunsByDepthAndKeepsInsertionOrderOnTies)
 {
-    RoomList list = {nullptr, nullptr, 0};
+    RoomList list = {};
     CInstance a(0, 0, 100801, obj::obj_wall, false), b(0, 0, 100802, obj::obj_wall, false), c(0, 0, 100803, obj::obj_wall, false),
         d(0, 0, 100804, obj::obj_wall, false);
     a.depth = 5;
@@ -307,6 +310,104 @@ TEST_F(InstanceTest, TheRoomListRunsByDepthAndKeepsInsertionOrderOnTies)
     RoomList_Unlink(&list, &b);
     EXPECT_EQ(list.head, nullptr);
     EXPECT_EQ(list.count, 0);
+}
+
+// The list against a model of its rule, over a long run of inserts by depth
+// (volleys at one depth, single ones, depths that do not order), appends
+// (in and out of order) and unlinks (the last inserted among them).
+TEST_F(InstanceTest, TheRoomListKeepsItsRuleThroughInsertsAppendsAndUnlinks)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        bool appends;
+        bool nans;
+    };
+    for (const Case& c : {Case{"inserts and unlinks", false, false}, Case{"with appends", true, false},
+                          Case{"with NaN depths", false, true}, Case{"with both", true, true}}) {
+        RoomList list = {};
+        std::vector<std::unique_ptr<CInstance>> pool;
+        std::vector<CInstance*> model;
+        uint32_t seed = 99;
+        auto next = [&seed](uint32_t n) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % n;
+        };
+        auto make = [&](float depth) {
+            pool.push_back(std::make_unique<CInstance>(0, 0, 200000 + int32_t(pool.size()), obj::obj_wall, false));
+            pool.back()->depth = depth;
+            return pool.back().get();
+        };
+        for (int step = 0; step < 3000; ++step) {
+            const uint32_t op = next(10);
+            if (op < 5) {
+                // A volley at one depth, or a single instance.
+                const float depth = c.nans && next(20) == 0 ? nan : float(int(next(7)) - 3);
+                const uint32_t volley = next(3) == 0 ? 1 + next(6) : 1;
+                for (uint32_t k = 0; k < volley; ++k) {
+                    CInstance* i = make(depth);
+                    size_t at = model.size();
+                    while (at > 0 && model[at - 1]->list_depth > depth) --at;
+                    model.insert(model.begin() + std::ptrdiff_t(at), i);
+                    RoomList_InsertByDepth(&list, i);
+                }
+            } else if (op < 6 && c.appends) {
+                CInstance* i = make(0);
+                i->list_depth = float(int(next(7)) - 3);
+                model.push_back(i);
+                RoomList_Append(&list, i);
+            } else if (!model.empty()) {
+                // The last inserted half the time, else any.
+                size_t at = next(uint32_t(model.size()));
+                if (next(2) == 0 && list.lastInserted)
+                    at = size_t(std::find(model.begin(), model.end(), list.lastInserted) - model.begin());
+                ASSERT_LT(at, model.size()) << c.name;
+                RoomList_Unlink(&list, model[at]);
+                model.erase(model.begin() + std::ptrdiff_t(at));
+            }
+            std::vector<CInstance*> order;
+            for (CInstance* i = list.head; i; i = i->next) order.push_back(i);
+            ASSERT_EQ(order, model) << c.name << ", step " << step;
+            ASSERT_EQ(list.count, int32_t(model.size())) << c.name;
+            ASSERT_EQ(list.tail, model.empty() ? nullptr : model.back()) << c.name;
+        }
+        for (CInstance* i : model) RoomList_Unlink(&list, i);
+    }
+}
+
+// What the walks prefetch (three lines from the block's start) covers the
+// whole block wherever it starts.
+TEST_F(InstanceTest, TheBlockEveryFrameReadsIsUnderTwoLinesLong)
+{
+    CInstance i(0, 0, 100990, obj::obj_wall, false);
+    const auto* first = reinterpret_cast<const char*>(&i.bbox_dirty);
+    for (const char* field : {reinterpret_cast<const char*>(&i.next), reinterpret_cast<const char*>(&i.x),
+                              reinterpret_cast<const char*>(&i.mask_index), reinterpret_cast<const char*>(&i.object),
+                              reinterpret_cast<const char*>(&i.skeleton)})
+        EXPECT_GT(field, first);
+    const auto* last = reinterpret_cast<const char*>(&i.previous) + sizeof(i.previous);
+    EXPECT_LE(last - first, 128);
+}
+
+TEST_F(InstanceTest, AWalkAheadKeepsTheOrderOfItsLastWalk)
+{
+    std::vector<std::unique_ptr<CInstance>> made;
+    for (int k = 0; k < 12; ++k) made.push_back(std::make_unique<CInstance>(0, 0, 101000 + k, obj::obj_wall, false));
+    auto block = [](const CInstance* i) { return reinterpret_cast<const char*>(&i->bbox_dirty); };
+    std::vector<const char*> order;
+    {
+        InstanceWalkAhead ahead(&order);
+        for (const auto& i : made) ahead.Visit(i.get());
+    }
+    ASSERT_EQ(order.size(), made.size());
+    for (size_t k = 0; k < made.size(); ++k) EXPECT_EQ(order[k], block(made[k].get())) << k;
+    {
+        // A shorter walk in another order replaces it.
+        InstanceWalkAhead ahead(&order);
+        for (size_t k = made.size(); k-- > 7;) ahead.Visit(made[k].get());
+    }
+    ASSERT_EQ(order.size(), 5u);
+    for (size_t k = 0; k < 5; ++k) EXPECT_EQ(order[k], block(made[11 - k].get())) << k;
 }
 
 TEST_F(InstanceTest, TheIdMapFindsAndForgets)

@@ -1,43 +1,15 @@
 // Loads the data file that the test program's own game embeds, the way the
 // runner loads it at start: a writable copy run through the chunk loop.
 #pragma once
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-
 #include <gtest/gtest.h>
 
-#include "runner/background/background.h"
-#include "runner/graphics/shader.h"
-#include "runner/run/codetable.h"
-#include "runner/run/game_data.h"
-#include "runner/sound/audio.h"
-#include "runner/sprite/sprite.h"
-#include "runner/text/font.h"
+#include "tests/support/embedded_game_data.h"
 
 inline void Test_LoadEmbeddedGame()
 {
-    g_CodeTable = new CodeTable{};
-    CodeTable_Describe(g_CodeTable);
-    ASSERT_NE(g_CodeTable->dataFile, nullptr);
-    Game_DataSize = g_CodeTable->dataFileSize;
-    Game_Data = static_cast<uint8_t*>(std::malloc(Game_DataSize));
-    std::memcpy(Game_Data, g_CodeTable->dataFile, Game_DataSize);
-    ASSERT_TRUE(Runner_ProcessChunks(Game_Data, Game_DataSize));
+    ASSERT_TRUE(EmbeddedGame_Load());
 }
 
 // Frees the copy and the code table, and the sound, sprite, font, shader and
 // background tables that point into the copy; what the other chunks made is the caller's.
-inline void Test_FreeEmbeddedGame()
-{
-    Audio_Shutdown();
-    Sprite_FreeAll();
-    Font_Free();
-    Shader_FreeAll();
-    Background_FreeAll();
-    std::free(Game_Data);
-    Game_Data = nullptr;
-    Game_DataSize = 0;
-    delete g_CodeTable;
-    g_CodeTable = nullptr;
-}
+inline void Test_FreeEmbeddedGame() { EmbeddedGame_Free(); }
