@@ -1,7 +1,9 @@
 // The game's own bullets in the frame step: 1,000, 4,000 and 8,000 plain
 // bullets (the bullet base under one plain kind), fired as attack code fires
-// them, flying at speed 2 through a 480 x 512 play field; and one cancel of
-// 4,000 bullets, each breaking into its burst. The game runs from its
+// them, flying at speed 2 through a 480 x 512 play field; one cancel of
+// 4,000 bullets, each breaking into its burst; and the debug stage's target
+// enemy's burst (twenty hidden, turning rings of twenty: 400 bullets in one
+// step) fired into a field of 4,000. The game runs from its
 // compiled code and tables, in a room of the benchmark's own with the sound
 // manager the bullets report to.
 #include <benchmark/benchmark.h>
@@ -190,5 +192,48 @@ void BM_GameBulletsCancel(benchmark::State& state)
     state.counters["bullets"] = double(count);
 }
 BENCHMARK(BM_GameBulletsCancel)->ArgName("bullets")->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// The target enemy's live pattern, from (240, 192): ring k turned 6k
+// degrees, hidden 2k steps, turning against its neighbours.
+void FireBurst(CInstance* owner)
+{
+    const double x = 240, y = 192;
+    CInstance_SetPosition(owner, float(x), float(y));
+    double s = 1;
+    for (int i = 0; i < 40; i += 2, s = -s) {
+        RunScript(tsl_Script_bullet_set_add_speed, owner, -3.0, 45.0);
+        RunScript(tsl_Script_bullet_set_add_speed2, owner, 0.5, 60.0, 80.0, double(snd::se_shot_shara));
+        RunScript(tsl_Script_bullet_set_hiding, owner, double(i), 16.0, 1.0);
+        RunScript(tsl_Script_bullet_set_add_dir, owner, s, 40.0 + i, 50.0, 80.0);
+        RunScript(tsl_Script_shot_zen, owner, double(obj::tama_tiger_s_ao), x, y, 20.0, 0.0, 3.0 * i, 3.5, 1.0, 15.0,
+                  0.5);
+    }
+    RunScript(tsl_Script_bullet_reset, owner);
+}
+
+void BM_GameBulletsBurst(benchmark::State& state)
+{
+    const Game* game = StartedGame(state);
+    if (!game) return;
+    const int64_t count = state.range(0);
+    std::vector<Placed> field = Fire(count);
+    Run_FrameStep();
+    int64_t fired = 0;
+    for (auto _ : state) {
+        FireBurst(game->keeper());
+        Run_FrameStep();
+        state.PauseTiming();
+        fired += Living(obj::tama_tiger_s_ao);
+        Instance_DestroyMatching(nullptr, nullptr, obj::tama_tiger_s_ao, false);
+        for (const Placed& p : field) CInstance_SetPosition(p.bullet, p.x, p.y);
+        Run_FrameStep();
+        state.ResumeTiming();
+    }
+    if (fired != 400 * int64_t(state.iterations())) state.SkipWithError("the burst did not make 400 bullets");
+    if (Living(obj::tama_m_ao) != count) state.SkipWithError("bullets were lost");
+    state.counters["bullets"] = double(count);
+    ClearBullets();
+}
+BENCHMARK(BM_GameBulletsBurst)->ArgName("field")->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
