@@ -23,7 +23,7 @@
 #include "runner/object/events.h"
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
 #include "runner/run/object_table.h"
@@ -93,8 +93,8 @@ void BM_BulletScene(benchmark::State& state)
     table.scriptFrameHead = &g_FrameHead;
     g_CodeTable = &table;
     Code_IsCompiled = true;
-    World_StandInClear();
-    World_StandIn().objects = {{"bullet"}};
+    World_BareClear();
+    World_Bare().objects = {{"bullet"}};
     GiveStepEvent(0);
     Object_RebuildLists();
     Run_CurrentRoom = new CGameRoom;
@@ -135,7 +135,7 @@ void BM_BulletScene(benchmark::State& state)
     delete Run_CurrentRoom;
     Run_CurrentRoom = nullptr;
     Run_CurrentRoomIndex = -1;
-    World_StandInClear();
+    World_BareClear();
     g_CodeTable = nullptr;
     Sprite_FreeAll();
     Surface_ResetTable();

@@ -11,7 +11,7 @@
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/object/spatial_index.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
 #include "runner/run/game_options.h"
@@ -41,10 +41,10 @@ public:
         g_CodeTable = &g_Table;
         Code_IsCompiled = true;
         g_GameOptions.spatialIndex = index;
-        World_StandInClear();
-        World_StandIn().objects = {{"a"}, {"b"}};
+        World_BareClear();
+        World_Bare().objects = {{"a"}, {"b"}};
         SpriteShape box{16, 16, 0, 0, 0, 0, 15, 15, 1, false};
-        World_StandIn().sprites = {{box}};
+        World_Bare().sprites = {{box}};
         for (int32_t o : {0, 1}) Object_Find(o)->sprite_index = 0;
         EventArray& e = Object_Find(0)->events[kEventCollision];
         e.items = static_cast<CEvent**>(MEM_ALLOC(sizeof(CEvent*) * 2));
@@ -69,7 +69,7 @@ public:
         Run_CurrentRoom = nullptr;
         Run_CurrentRoomIndex = -1;
         SpatialIndex_Delete();
-        World_StandInClear();
+        World_BareClear();
         g_CodeTable = nullptr;
         g_GameOptions.spatialIndex = false;
     }

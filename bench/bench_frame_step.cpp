@@ -11,7 +11,7 @@
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/object/path.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
 #include "runner/run/object_table.h"
@@ -52,8 +52,8 @@ void RunFrames(benchmark::State& state, bool onPaths)
     table.scriptFrameHead = &g_FrameHead;
     g_CodeTable = &table;
     Code_IsCompiled = true;
-    World_StandInClear();
-    World_StandIn().objects = {{"mover"}};
+    World_BareClear();
+    World_Bare().objects = {{"mover"}};
     GiveStepEvent(0);
     Object_RebuildLists();
     Run_CurrentRoom = new CGameRoom;
@@ -83,7 +83,7 @@ void RunFrames(benchmark::State& state, bool onPaths)
     delete Run_CurrentRoom;
     Run_CurrentRoom = nullptr;
     Run_CurrentRoomIndex = -1;
-    World_StandInClear();
+    World_BareClear();
     Path_FreeAll();
     g_CodeTable = nullptr;
 }

@@ -11,7 +11,7 @@
 #include "runner/object/events.h"
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
 #include "runner/run/main_window.h"
@@ -51,9 +51,9 @@ public:
         table_.scriptFrameHead = &g_FrameHead;
         g_CodeTable = &table_;
         Code_IsCompiled = true;
-        World_StandInClear();
-        World_StandIn().objects = {{"listener"}};
-        World_StandIn().sprites = {{SpriteShape{32, 32, 0, 0, 0, 0, 31, 31, 1, false}}};
+        World_BareClear();
+        World_Bare().objects = {{"listener"}};
+        World_Bare().sprites = {{SpriteShape{32, 32, 0, 0, 0, 0, 31, 31, 1, false}}};
         if (keyboard) GiveEvent(0, kEventKeyboard, 65, 0);
         if (mouse) {
             GiveEvent(0, kEventMouse, 10, 1);
@@ -79,7 +79,7 @@ public:
         delete Run_CurrentRoom;
         Run_CurrentRoom = nullptr;
         Run_CurrentRoomIndex = -1;
-        World_StandInClear();
+        World_BareClear();
         g_CodeTable = nullptr;
     }
 

@@ -13,7 +13,7 @@
 #include "runner/object/events.h"
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
 #include "runner/run/object_table.h"
@@ -37,7 +37,7 @@ struct World {
         table.codeEntryCount = 1;
         g_CodeTable = &table;
         Code_IsCompiled = true;
-        World_StandInClear();
+        World_BareClear();
         Object_Init();
         for (int o = 0; o < 3; ++o) Object_Add();
         Object_Find(1)->parent_index = 0;
@@ -55,7 +55,7 @@ struct World {
         CEvent_Load(others.items[kOtherUser0], 0);
         for (int k = 0; k < n; ++k) {
             auto* i = new CInstance(float(k), 0, 100001 + k, 2, true);
-            RoomList_InsertByDepth(&World_StandIn().active, i);
+            RoomList_InsertByDepth(&World_Bare().active, i);
             InstanceMap_Insert(&g_InstanceMap, i->id, i);
             instances.push_back(i);
         }
@@ -63,11 +63,11 @@ struct World {
     ~World()
     {
         for (CInstance* i : instances) {
-            RoomList_Unlink(&World_StandIn().active, i);
+            RoomList_Unlink(&World_Bare().active, i);
             InstanceMap_Remove(&g_InstanceMap, i->id);
             delete i;
         }
-        World_StandInClear();
+        World_BareClear();
         g_CodeTable = nullptr;
     }
 };
@@ -116,10 +116,10 @@ void BM_MakeAndDeleteAnInstance(benchmark::State& state)
     World world(int(state.range(0)));
     for (auto _ : state) {
         auto* i = new CInstance(0, 0, 999999, 2, true);
-        RoomList_InsertByDepth(&World_StandIn().active, i);
+        RoomList_InsertByDepth(&World_Bare().active, i);
         InstanceMap_Insert(&g_InstanceMap, i->id, i);
         InstanceMap_Remove(&g_InstanceMap, i->id);
-        RoomList_Unlink(&World_StandIn().active, i);
+        RoomList_Unlink(&World_Bare().active, i);
         delete i;
     }
 }

@@ -10,7 +10,7 @@
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/object/spatial_index.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/physics/physics_fixture.h"
 #include "runner/physics/physics_world.h"
 #include "runner/run/codetable.h"
@@ -48,8 +48,8 @@ public:
         g_Table.scriptFrameHead = &g_FrameHead;
         g_CodeTable = &g_Table;
         Code_IsCompiled = true;
-        World_StandInClear();
-        World_StandIn().objects = {{"pit"}, {"shape"}};
+        World_BareClear();
+        World_Bare().objects = {{"pit"}, {"shape"}};
         GiveEvent(0, 1);
         GiveEvent(1, 0);
         GiveEvent(1, 1);
@@ -87,7 +87,7 @@ public:
         Run_CurrentRoomIndex = -1;
         PhysicsFixture_DeleteAll();
         SpatialIndex_Delete();
-        World_StandInClear();
+        World_BareClear();
         g_CodeTable = nullptr;
     }
     PhysicsWorld* world = nullptr;

@@ -13,7 +13,7 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/run/object_table.h"
 #include "runner/run/room.h"
 #include "runner/run/room_draw.h"
@@ -45,8 +45,8 @@ void BM_DrawRoom(benchmark::State& state)
     bullet->cullRadius = Sprite_CullRadius(16, 16, 8, 8);
     const int32_t sprite = Sprite_Append(bullet, "bullet");
 
-    World_StandInClear();
-    World_StandIn().objects = {{"shot"}};
+    World_BareClear();
+    World_Bare().objects = {{"shot"}};
     Object_RebuildLists();
     Run_CurrentRoom = new CGameRoom;
     Run_CurrentRoom->width = kWidth;
@@ -73,7 +73,7 @@ void BM_DrawRoom(benchmark::State& state)
 
     delete Run_CurrentRoom;
     Run_CurrentRoom = nullptr;
-    World_StandInClear();
+    World_BareClear();
     Sprite_FreeAll();
     Surface_ResetTable();
     Texture_FreeAll();

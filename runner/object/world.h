@@ -2,7 +2,7 @@
 // scripts, timelines, sprites and extension functions. Instances, objects and
 // the pending lists are the real tables (runner/object, runner/run/
 // object_table); rooms, timelines, scripts, sprites and extensions answer from
-// world_standin.cpp until their subsystems provide them.
+// bare_world.cpp until their subsystems provide them.
 #pragma once
 #include <cstdint>
 
@@ -33,7 +33,7 @@ void Room_VisitInstances(InstanceVisitor visit, void* context);
 void PendingObjectChanges_Visit(InstanceVisitor visit, void* context);
 void PendingActivations_Visit(InstanceVisitor visit, void* context);
 
-// ---- rooms (stand-ins until the room code holds its lists) ----
+// ---- rooms (the bare world's lists while no room runs) ----
 
 // The current room's active and deactivated instance lists; null without a
 // current room.
@@ -53,7 +53,7 @@ void TimeLine_RunMoment(CInstance* self, CInstance* other, int32_t timelineIndex
 int32_t Script_FindByName(const char* name);
 int32_t Extension_FindFunction(const char* name);
 
-// ---- sprites (a stand-in until the sprite table exists) ----
+// ---- sprites ----
 
 // What an instance reads of its sprite or mask.
 struct SpriteShape {
@@ -67,8 +67,8 @@ struct SpriteShape {
 // False when the index names no sprite.
 bool Sprite_GetShape(int32_t index, SpriteShape* out);
 
-// Per-pixel mask tests of a sprite frame placed like an instance. Until
-// sprites carry masks they answer true, so the boxes decide.
+// Per-pixel mask tests of a sprite frame placed like an instance; false
+// when the sprite does not exist.
 struct IntRect {
     int32_t left, top, right, bottom;
 };

@@ -144,7 +144,7 @@ TEST_F(InstanceVariables, DirectionWrapsAndMotionStaysConsistent)
 
 TEST_F(InstanceVariables, SpritesImagesAndPathPositions)
 {
-    World_StandIn().sprites.push_back({MakeShape(8, 8, 2, 3, 0, 4)});
+    World_Bare().sprites.push_back({MakeShape(8, 8, 2, 3, 0, 4)});
     const int32_t four = 3;
     CInstance* i = Make(kGhost, 0, 0);
     SetNum("image_index", i, 57);

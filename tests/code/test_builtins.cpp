@@ -7,7 +7,7 @@
 #include "runner/code/convert.h"
 #include "runner/core/console.h"
 #include "runner/extension/extension.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/run/scripts.h"
 #include "runner/run/register_builtins.h"
 #include "tests/code/value_fixture.h"
@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         Builtin_FreeAll();
-        World_StandInClear();
+        World_BareClear();
         Code_IsCompiled = false;
         // The fetchers' text list is made once; make it before counting.
         Value warm = Num(1);
@@ -32,7 +32,7 @@ protected:
     void TearDown() override
     {
         Builtin_FreeAll();
-        World_StandInClear();
+        World_BareClear();
         Code_IsCompiled = false;
         ValueFixture::TearDown();
     }

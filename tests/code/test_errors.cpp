@@ -7,7 +7,7 @@
 #include "runner/code/errors.h"
 #include "runner/core/memory.h"
 #include "runner/io/loadsave.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/run/timelines.h"
 #include "tests/code/error_fixture.h"
 
@@ -18,8 +18,8 @@ protected:
     void SetUp() override
     {
         ErrorFixture::SetUp();
-        World_StandInClear();
-        World_StandIn().objects = {{"player"}, {"enemy"}, {"bullet"}};
+        World_BareClear();
+        World_Bare().objects = {{"player"}, {"enemy"}, {"bullet"}};
         TimeLine_Init();
         TimeLine_Add();
     }
@@ -28,7 +28,7 @@ protected:
         Error_InterpreterCode = nullptr;
         Error_ShaderName = nullptr;
         Error_ShaderIsFragment = false;
-        World_StandInClear();
+        World_BareClear();
         TimeLine_Init();
         ErrorFixture::TearDown();
     }
@@ -241,8 +241,8 @@ TEST_F(ErrorReportTest, CaughtErrorsOnlySetTheCodeErrorFlag)
 
 TEST(EventNames, DisplayTexts)
 {
-    World_StandInClear();
-    World_StandIn().objects = {{"player"}, {"enemy"}};
+    World_BareClear();
+    World_Bare().objects = {{"player"}, {"enemy"}};
     struct Case {
         int32_t type, number;
         const char* text;
@@ -302,7 +302,7 @@ TEST(EventNames, DisplayTexts)
         {100000, 0, "<Unknown Event>"},
     };
     for (const Case& c : cases) EXPECT_STREQ(Event_GetName(c.type, c.number), c.text) << c.type << "," << c.number;
-    World_StandInClear();
+    World_BareClear();
 }
 
 TEST(ErrorWindowText, LineBreaksTabsAndTheRule)

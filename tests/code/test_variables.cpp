@@ -13,7 +13,7 @@
 #include "runner/core/runstate.h"
 #include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 
 namespace {
 
@@ -48,8 +48,8 @@ protected:
         catching_ = Error_Catching;
         Error_Catching = true;  // errors are recorded, read through VM_LastErrorText
         VM_ClearLastError();
-        World_StandInClear();
-        WorldStandIn& w = World_StandIn();
+        World_BareClear();
+        BareWorld& w = World_Bare();
         w.objects = {{"obj_base"}, {"obj_child", 0}, {"obj_other"}, {"obj_empty"}, {"gone", -1, false}};
         g_InstanceSlotCount = 4;
         Variable_InitNameTables(2, 4);
@@ -58,7 +58,7 @@ protected:
     void TearDown() override
     {
         instances_.clear();
-        World_StandInClear();
+        World_BareClear();
         Variable_FreeNameTables();
         Variable_FreeBuiltins();
         Builtin_FreeAll();
@@ -73,8 +73,8 @@ protected:
     {
         instances_.push_back(std::make_unique<CInstance>(0.0f, 0.0f, id, object, true));
         CInstance* i = instances_.back().get();
-        World_StandIn().instances.push_back(i);
-        if (inRoom) World_StandIn().room.push_back(i);
+        World_Bare().instances.push_back(i);
+        if (inRoom) World_Bare().room.push_back(i);
         return i;
     }
     static double Hp(CInstance* i)
@@ -235,7 +235,7 @@ TEST_F(VariablesTest, ObjectTargetsIncludeDescendantsAndPendingInstances)
     // the slot form takes only an exact object there.
     auto changed = std::make_unique<CInstance>(0.0f, 0.0f, 100010, 1, false);
     SetHp(changed.get(), 11);
-    World_StandIn().pendingObjectChanges.push_back(changed.get());
+    World_Bare().pendingObjectChanges.push_back(changed.get());
     EXPECT_FALSE(Variable_GetOnTarget(3, kVariableSlotBase, ARRAY_INDEX_NONE, &out));
     child->marked = 1;
     EXPECT_TRUE(Variable_GetOnTarget(0, kVariableSlotBase, ARRAY_INDEX_NONE, &out));
@@ -244,8 +244,8 @@ TEST_F(VariablesTest, ObjectTargetsIncludeDescendantsAndPendingInstances)
     EXPECT_TRUE(Variable_GetSlotOnTarget(1, 0, ARRAY_INDEX_NONE, &out));
 
     // An instance whose activation changed is read from the second pending list.
-    World_StandIn().pendingObjectChanges.clear();
-    World_StandIn().pendingActivations.push_back(changed.get());
+    World_Bare().pendingObjectChanges.clear();
+    World_Bare().pendingActivations.push_back(changed.get());
     EXPECT_TRUE(Variable_GetOnTarget(0, kVariableSlotBase, ARRAY_INDEX_NONE, &out));
     EXPECT_TRUE(Variable_GetSlotOnTarget(1, 0, ARRAY_INDEX_NONE, &out));
     EXPECT_FALSE(Variable_GetSlotOnTarget(0, 0, ARRAY_INDEX_NONE, &out));
@@ -258,7 +258,7 @@ TEST_F(VariablesTest, ObjectTargetsIncludeDescendantsAndPendingInstances)
     Value s = Number(6);
     EXPECT_TRUE(Variable_SetSlotOnTarget(1, 0, ARRAY_INDEX_NONE, &s));
     EXPECT_EQ(Hp(changed.get()), 5) << "the slot form's write leaves the activation list alone";
-    World_StandIn().pendingActivations.clear();
+    World_Bare().pendingActivations.clear();
 }
 
 TEST_F(VariablesTest, WritingAnObjectWithoutInstances)

@@ -16,7 +16,7 @@
 #include "runner/extension/extension.h"
 #include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/run/game_data.h"
 #include "runner/run/scripts.h"
 #include "tests/support/extn_chunk.h"
@@ -53,8 +53,8 @@ protected:
         Error_Catching = true;
         Code_ErrorFlag = false;
         VM_ClearLastError();
-        World_StandInClear();
-        World_StandIn().objects = {{"obj_a"}, {"obj_b"}};
+        World_BareClear();
+        World_Bare().objects = {{"obj_a"}, {"obj_b"}};
         g_InstanceSlotCount = 4;
         g_GlobalSlotCount = 4;
         Variable_InitNameTables(4, 4);
@@ -68,7 +68,7 @@ protected:
     {
         for (CCode* u : units_) CCode_Destroy(u);
         instances_.clear();
-        World_StandInClear();
+        World_BareClear();
         Variable_FreeNameTables();
         Builtin_FreeAll();
         Variable_FreeBuiltins();
@@ -83,8 +83,8 @@ protected:
     {
         instances_.push_back(std::make_unique<CInstance>(0.0f, 0.0f, id, object, true));
         CInstance* i = instances_.back().get();
-        World_StandIn().instances.push_back(i);
-        if (inRoom) World_StandIn().room.push_back(i);
+        World_Bare().instances.push_back(i);
+        if (inRoom) World_Bare().room.push_back(i);
         return i;
     }
     // Runs the code and returns its result value (undefined when none).
@@ -699,8 +699,8 @@ TEST_F(VmTest, WithVisitsInstancesInItsOrder)
 {
     for (int count : {2, 3}) {
         instances_.clear();
-        World_StandInClear();
-        World_StandIn().objects = {{"obj_a"}, {"obj_b"}};
+        World_BareClear();
+        World_Bare().objects = {{"obj_a"}, {"obj_b"}};
         CInstance* self = Make(100000, 1);
         std::vector<CInstance*> list;
         for (int k = 0; k < count; ++k) list.push_back(Make(100001 + k, 0));

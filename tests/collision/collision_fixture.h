@@ -16,7 +16,7 @@
 #include "runner/object/instance_create.h"
 #include "runner/object/spatial_index.h"
 #include "runner/object/world.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
 #include "runner/run/game_options.h"
@@ -47,9 +47,9 @@ protected:
         savedIndex_ = g_GameOptions.spatialIndex;
         savedBoxMode_ = g_GameOptions.boundingBoxMode;
         g_GameOptions.boundingBoxMode = false;
-        World_StandInClear();
-        World_StandIn().objects = {{"wall"}, {"ball"}, {"child", kBall}, {"ghost"}};
-        World_StandIn().sprites = {{MakeShape(16, 16, 0, 0, 0)}, {MakeShape(40, 10, 20, 5, 2)},
+        World_BareClear();
+        World_Bare().objects = {{"wall"}, {"ball"}, {"child", kBall}, {"ghost"}};
+        World_Bare().sprites = {{MakeShape(16, 16, 0, 0, 0)}, {MakeShape(40, 10, 20, 5, 2)},
                                    {MakeShape(16, 16, 0, 0, 1, 2)}};
         for (int32_t o : {kWall, kBall, kChild}) Object_Find(o)->sprite_index = kBoxSprite;
         Object_RebuildLists();
@@ -70,7 +70,7 @@ protected:
         InstanceLinkList_Clear(&CollisionDirtyList);
         g_GameOptions.spatialIndex = savedIndex_;
         g_GameOptions.boundingBoxMode = savedBoxMode_;
-        World_StandInClear();
+        World_BareClear();
         ErrorFixture::TearDown();
     }
     void SetIndex(bool on) { g_GameOptions.spatialIndex = on; }

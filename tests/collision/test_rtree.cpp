@@ -216,7 +216,7 @@ TEST_F(SpatialIndexTest, ThePassKeepsAnimatedPreciseMasksAndNothingElseOnTheDirt
     CInstance* animated = Make(kWall, 100, 0);
     CInstance_SetSprite(animated, kPreciseSprite);  // precise, two frames
     CInstance* single = Make(kWall, 200, 0);
-    World_StandIn().sprites.push_back({MakeShape(16, 16, 0, 0, 1, 1)});
+    World_Bare().sprites.push_back({MakeShape(16, 16, 0, 0, 1, 1)});
     CInstance_SetSprite(single, 3);  // precise, one frame
     Collision_EventPass();
     EXPECT_EQ(CollisionDirtyList.count, 1);

@@ -25,7 +25,7 @@
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/particle/particle.h"
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
@@ -114,9 +114,9 @@ protected:
             setenv("XDG_DATA_HOME", folder_.c_str(), 1);
             Game_Name = "asyncevents";
         }
-        World_StandInClear();
+        World_BareClear();
         // 2 is a child of 0; 1 has no asynchronous events.
-        World_StandIn().objects = {{"listener"}, {"deaf"}, {"child", 0}};
+        World_Bare().objects = {{"listener"}, {"deaf"}, {"child", 0}};
         table_.codeEntryCount = 4;
         table_.codeEntries = kEntries;
         table_.scriptFrameHead = &g_Frames;
@@ -141,7 +141,7 @@ protected:
         delete Run_CurrentRoom;
         Run_CurrentRoom = nullptr;
         Run_CurrentRoomIndex = -1;
-        World_StandInClear();
+        World_BareClear();
         g_CodeTable = nullptr;
         Code_IsCompiled = savedCompiled_;
         Ds_DestroyAll();

@@ -16,7 +16,7 @@
 #include "runner/object/instance_create.h"
 #include "runner/object/pending.h"
 #include "runner/object/world.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/run/frame_step.h"
 #include "runner/run/register_builtins.h"
 #include "runner/run/object_table.h"
@@ -33,9 +33,9 @@ protected:
     void SetUp() override
     {
         ErrorFixture::SetUp();
-        World_StandInClear();
+        World_BareClear();
         // 2 is a child of 0; 1 stands alone.
-        World_StandIn().objects = {{"base"}, {"other"}, {"child", 0}};
+        World_Bare().objects = {{"base"}, {"other"}, {"child", 0}};
         Object_RebuildLists();
         PendingDestroyCount = 0;
         NextInstanceId = 100000;
@@ -47,7 +47,7 @@ protected:
         delete Run_CurrentRoom;
         Run_CurrentRoom = nullptr;
         Run_CurrentRoomIndex = -1;
-        World_StandInClear();
+        World_BareClear();
         ErrorFixture::TearDown();
     }
     static std::vector<int32_t> ActiveIds()
@@ -268,9 +268,9 @@ namespace {
 
 TEST_F(InstancesInRoom, AnimationWrapsAroundTheFrameCount)
 {
-    WorldStandIn::Sprite sprite{};
+    BareWorld::Sprite sprite{};
     sprite.shape.frame_count = 4;
-    World_StandIn().sprites = {sprite};
+    World_Bare().sprites = {sprite};
     struct Case {
         int32_t sprite;
         float index, speed, after;

@@ -16,7 +16,7 @@
 #include "runner/input/input_passes.h"
 #include "runner/run/game_variables.h"
 #include "runner/input/joystick.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
 #include "runner/run/object_table.h"
@@ -37,11 +37,11 @@ protected:
         ErrorFixture::SetUp();
         g_InputLog.clear();
         g_InputMade.clear();
-        World_StandInClear();
+        World_BareClear();
         Test_LoadEmbeddedGame();
         if (HasFatalFailure()) return;
         // A 32 by 32 box from the origin.
-        World_StandIn().sprites = {{SpriteShape{32, 32, 0, 0, 0, 0, 31, 31, 1, false}}};
+        World_Bare().sprites = {{SpriteShape{32, 32, 0, 0, 0, 0, 31, 31, 1, false}}};
         ASSERT_TRUE(Object_Prepare());
         Object_RebuildLists();
 
@@ -61,7 +61,7 @@ protected:
         IO_Shutdown();
         for (CInstance* i : made_) delete i;
         for (CInstance* i : g_InputMade) delete i;
-        World_StandInClear();
+        World_BareClear();
         Object_FreeLists();
         Test_FreeEmbeddedGame();
         Code_FreeTable();

@@ -13,7 +13,7 @@
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/code/builtins.h"
 #include "runner/run/codetable.h"
 #include "runner/run/datafile_format.h"
@@ -77,8 +77,8 @@ protected:
     void SetUp() override
     {
         ErrorFixture::SetUp();
-        World_StandInClear();
-        World_StandIn().objects = {{"wrecker"}, {"plain"}};
+        World_BareClear();
+        World_Bare().objects = {{"wrecker"}, {"plain"}};
         Object_RebuildLists();
         table_.codeEntryCount = 4;
         table_.codeEntries = kEntries;
@@ -104,7 +104,7 @@ protected:
         Script_Init();
         Game_Data = nullptr;
         Game_DataSize = 0;
-        World_StandInClear();
+        World_BareClear();
         g_CodeTable = nullptr;
         Code_IsCompiled = savedCompiled_;
         ErrorFixture::TearDown();

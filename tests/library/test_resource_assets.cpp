@@ -6,7 +6,7 @@
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/object/world.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/run/object_table.h"
 #include "runner/object/path.h"
 #include "runner/run/rooms.h"
@@ -184,8 +184,8 @@ protected:
         ErrorFixture::SetUp();
         Builtin_FreeAll();
         Resource_Functions_Register();
-        World_StandInClear();
-        World_StandIn().objects = {{"holder"}};
+        World_BareClear();
+        World_Bare().objects = {{"holder"}};
         Object_RebuildLists();
         Sprite_Init();
         glyphs_ = Sprite_Append(MakeSprite({{"..##..", "..##.."}}), "spr_users");
@@ -197,7 +197,7 @@ protected:
         delete Run_CurrentRoom;
         Run_CurrentRoom = nullptr;
         Run_CurrentRoomIndex = -1;
-        World_StandInClear();
+        World_BareClear();
         Sprite_Init();
         Builtin_FreeAll();
         ErrorFixture::TearDown();
@@ -251,7 +251,7 @@ TEST_F(SpriteUsers, SettingASpriteRefreshesTheBoxesOfItsInstances)
 TEST_F(SpriteUsers, AncestorsAlongAParentChain)
 {
     // c's parent is b, b's parent is a.
-    World_StandIn().objects = {{"a"}, {"b", 0}, {"c", 1}, {"lone"}};
+    World_Bare().objects = {{"a"}, {"b", 0}, {"c", 1}, {"lone"}};
     Object_RebuildLists();
     EXPECT_EQ(Call("object_is_ancestor", {Num(2), Num(0)}), 1);
     EXPECT_EQ(Call("object_is_ancestor", {Num(2), Num(1)}), 1);
@@ -281,7 +281,7 @@ TEST_F(SpriteUsers, AncestorsAlongAParentChain)
 TEST_F(SpriteUsers, AssetsByNameThenConstants)
 {
     Code_Constant_Register();
-    World_StandIn().objects = {{"obj_ship"}, {"spr_users"}};
+    World_Bare().objects = {{"obj_ship"}, {"spr_users"}};
     Object_RebuildLists();
     EXPECT_EQ(Call("asset_get_index", {Str("c_red")}), 255);
     EXPECT_EQ(Call("asset_get_index", {Str("C_RED")}), -1) << "constants compare case and all";

@@ -8,7 +8,7 @@
 #include "runner/library/resource_functions.h"
 #include "runner/object/game_object.h"
 #include "runner/object/path.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/run/object_table.h"
 #include "runner/run/rooms.h"
 #include "tests/library/library_fixture.h"
@@ -22,7 +22,7 @@ protected:
         ErrorFixture::SetUp();
         Builtin_FreeAll();
         Resource_Functions_Register();
-        World_StandInClear();
+        World_BareClear();
         Path_FreeAll();
         Background_FreeAll();
         Room_FreeAll();
@@ -32,7 +32,7 @@ protected:
         Path_FreeAll();
         Background_FreeAll();
         Room_FreeAll();
-        World_StandInClear();
+        World_BareClear();
         Builtin_FreeAll();
         Game_NewFormat = false;
         ErrorFixture::TearDown();
@@ -269,7 +269,7 @@ bool ListHas(int32_t type, int32_t number, int32_t object)
 
 TEST_F(ResourceWorld, ClearingAnEventTakesTheObjectOffItsList)
 {
-    World_StandIn().objects = {{"a"}, {"b"}};
+    World_Bare().objects = {{"a"}, {"b"}};
     GiveEvent(1, 3, 0);
     GiveEvent(1, 7, 5);
     Object_RebuildLists();
@@ -287,7 +287,7 @@ TEST_F(ResourceWorld, ClearingAnEventTakesTheObjectOffItsList)
 
 TEST_F(ResourceWorld, ObjectDepthInOldFormatGamesOnly)
 {
-    World_StandIn().objects = {{"a"}};
+    World_Bare().objects = {{"a"}};
     Call("object_set_depth", {Num(0), Num(-40)});
     EXPECT_EQ(Call("object_get_depth", {Num(0)}), -40);
     EXPECT_EQ(Call("object_get_depth", {Num(3)}), -1);

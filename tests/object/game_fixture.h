@@ -19,7 +19,7 @@
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/object/pending.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/run/codetable.h"
 #include "runner/run/game_data.h"
 #include "runner/run/object_table.h"
@@ -42,7 +42,7 @@ protected:
     {
         ErrorFixture::SetUp();
         g_GameNotes.clear();
-        World_StandInClear();
+        World_BareClear();
         Builtin_FreeAll();
         Variable_FreeBuiltins();
         // What the runner's builtin families would register: the two test
@@ -69,7 +69,7 @@ protected:
             EXPECT_FALSE(Error_Occurred) << "no script error unless the test asks for one";
         }
         DropAll();
-        World_StandInClear();
+        World_BareClear();
         Object_FreeLists();
         Test_FreeEmbeddedGame();
         Code_FreeTable();
@@ -88,21 +88,21 @@ protected:
     {
         auto* i = new CInstance(x, y, nextId_++, object, true);
         InstanceMap_Insert(&g_InstanceMap, i->id, i);
-        RoomList_InsertByDepth(&World_StandIn().active, i);
+        RoomList_InsertByDepth(&World_Bare().active, i);
         made_.push_back(i);
         return i;
     }
     void DropAll()
     {
         for (CInstance* i : made_) {
-            RoomList* list = i->deactivated ? &World_StandIn().deactivated : &World_StandIn().active;
+            RoomList* list = i->deactivated ? &World_Bare().deactivated : &World_Bare().active;
             RoomList_Unlink(list, i);
             InstanceMap_Remove(&g_InstanceMap, i->id);
             delete i;
         }
         made_.clear();
-        World_StandIn().active = {};
-        World_StandIn().deactivated = {};
+        World_Bare().active = {};
+        World_Bare().deactivated = {};
     }
 
     static double Number(CInstance* i, Var v)

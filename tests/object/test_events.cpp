@@ -159,7 +159,7 @@ TEST_F(EventTest, WhileARoomChangeIsPendingOnlyPersistentCasesRun)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         g_GameNotes.clear();
-        World_StandIn().roomPersistent = c.roomPersistent;
+        World_Bare().roomPersistent = c.roomPersistent;
         Code_ErrorFlag = c.errorFlag;
         PerformEventOnObject(c.self, c.self, c.self->object_index, c.type, c.sub);
         EXPECT_EQ(!g_GameNotes.empty(), c.runs);
@@ -186,9 +186,9 @@ TEST_F(EventTest, PerformEventAllSkipsMarkedAndDeactivatedInstances)
     Run_PendingRoom = 1;
     PerformEventAll(kEventStep, kStepEnd);
     Run_PendingRoom = kPendingNone;
-    World_StandIn().hasRoom = false;
+    World_Bare().hasRoom = false;
     PerformEventAll(kEventStep, kStepEnd);
-    World_StandIn().hasRoom = true;
+    World_Bare().hasRoom = true;
     EXPECT_TRUE(g_GameNotes.empty());
     PerformInstanceEvent(nullptr, nullptr, kEventStep, kStepEnd);
     off->deactivated = 0;

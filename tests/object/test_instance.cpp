@@ -27,7 +27,7 @@ protected:
         GameFixture::SetUp();
         // 0: 32x32 with its origin in the middle, 4 frames; 1: 40x20 with its
         // origin at the top left, precise; 2: two frames; 3: eight frames.
-        World_StandIn().sprites = {{Shape(32, 32, 16, 16, 4)}, {Shape(40, 20, 0, 0, 1, true)}, {Shape(8, 8, 0, 0, 2)},
+        World_Bare().sprites = {{Shape(32, 32, 16, 16, 4)}, {Shape(40, 20, 0, 0, 1, true)}, {Shape(8, 8, 0, 0, 2)},
                                    {Shape(8, 8, 0, 0, 8)}};
         spatial_ = g_GameOptions.spatialIndex;
         boxMode_ = g_GameOptions.boundingBoxMode;
@@ -214,7 +214,7 @@ TEST_F(InstanceTest, ChangingTheSpriteResetsAFrameBeyondItsFrames)
         i->image_index = c.index;
         CInstance_SetSprite(i, c.sprite);
         EXPECT_EQ(i->image_index, c.after) << c.index << " to sprite " << c.sprite;
-        EXPECT_EQ(CInstance_GetImageNumber(i), c.sprite < 0 ? 0 : World_StandIn().sprites[size_t(c.sprite)].shape.frame_count);
+        EXPECT_EQ(CInstance_GetImageNumber(i), c.sprite < 0 ? 0 : World_Bare().sprites[size_t(c.sprite)].shape.frame_count);
     }
 }
 
@@ -436,7 +436,7 @@ TEST_F(InstanceTest, ChangingObjectTakesEffectInTwoHalves)
 {
     CInstance* before = Make(obj::obj_wall);
     CInstance* i = Make(obj::obj_base);
-    EXPECT_EQ(World_StandIn().active.tail, i);
+    EXPECT_EQ(World_Bare().active.tail, i);
     CInstance_ChangeObject(i, obj::obj_probe);
     EXPECT_EQ(i->object_index, obj::obj_probe);
     EXPECT_EQ(i->object, Object_Find(obj::obj_probe));
@@ -456,8 +456,8 @@ TEST_F(InstanceTest, ChangingObjectTakesEffectInTwoHalves)
     EXPECT_EQ(Object_Find(obj::obj_base)->instances.count, 0);
     EXPECT_EQ(Object_Find(obj::obj_probe)->instances.count, 0);
     EXPECT_EQ(Object_Find(obj::obj_walker)->instances.count, 1);
-    EXPECT_EQ(World_StandIn().active.tail, i) << "re-inserted by its depth";
-    EXPECT_EQ(World_StandIn().active.head, before);
+    EXPECT_EQ(World_Bare().active.tail, i) << "re-inserted by its depth";
+    EXPECT_EQ(World_Bare().active.head, before);
 
     // A change still pending when the instance dies leaves nothing behind.
     CInstance_ChangeObject(before, obj::obj_base);

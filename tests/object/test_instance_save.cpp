@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         GameFixture::SetUp();
-        World_StandIn().sprites = {{SpriteShape{32, 32, 16, 16, 0, 0, 31, 31, 4, false}}};
+        World_Bare().sprites = {{SpriteShape{32, 32, 16, 16, 0, 0, 31, 31, 4, false}}};
     }
     void TearDown() override
     {

@@ -45,8 +45,8 @@ protected:
     }
     void Deactivate(CInstance* i)
     {
-        RoomList_Unlink(&World_StandIn().active, i);
-        RoomList_Append(&World_StandIn().deactivated, i);
+        RoomList_Unlink(&World_Bare().active, i);
+        RoomList_Append(&World_Bare().deactivated, i);
         CInstance_SetDeactivated(i, true);
         Object_RemoveInstance(i->object, i);
     }
@@ -60,7 +60,7 @@ TEST_F(IterationTest, WithAllRunsFromTheLastActiveInstanceToTheFirst)
     CInstance* b = Make(obj::obj_walker);  // depth 0
     CInstance* c = Make(obj::obj_child);   // depth -5
     CInstance* d = Make(obj::obj_probe);   // depth 0, after b
-    ASSERT_EQ(World_StandIn().active.head, c);
+    ASSERT_EQ(World_Bare().active.head, c);
     int32_t passes = 0;
     EXPECT_EQ(With(a, b, kTargetAll, &passes, a), (List{a, d, b, c}));
     EXPECT_EQ(passes, 4);
@@ -221,9 +221,9 @@ TEST_F(IterationTest, IteratorOverTheRoomAndSingleTargets)
     EXPECT_EQ(Iterate(b->id, nullptr, nullptr, false), (List{b}));
     EXPECT_TRUE(Iterate(100999, a, b, false).empty());
     EXPECT_TRUE(Iterate(kTargetNoone, a, b, false).empty());
-    World_StandIn().hasRoom = false;
+    World_Bare().hasRoom = false;
     EXPECT_TRUE(Iterate(kTargetAll, a, b, false).empty());
-    World_StandIn().hasRoom = true;
+    World_Bare().hasRoom = true;
     b->marked = 0;
 }
 

@@ -219,7 +219,7 @@ TEST_F(ScriptHelperTest, WithLoopsSwitchSelfAndOtherAndPutThemBack)
 
 TEST_F(ScriptHelperTest, TypedAccessorsGoThroughTheInstanceSetters)
 {
-    World_StandIn().sprites = {{SpriteShape{32, 32, 16, 16, 0, 0, 31, 31, 1, false}}};
+    World_Bare().sprites = {{SpriteShape{32, 32, 16, 16, 0, 0, 31, 31, 1, false}}};
     CInstance* a = Make(obj::obj_wall, 100, 100);
     Script s(a, a, "tsl_Object_test_Step_0");
     s.my(hp) = 4;

@@ -6,7 +6,7 @@
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/object/spatial_index.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/run/object_table.h"
 #include "runner/run/room.h"
 #include "runner/run/room_draw.h"
@@ -22,8 +22,8 @@ protected:
     {
         ParticleTest::SetUp();
         recorder_ = std::make_unique<DrawRecorder>();
-        World_StandInClear();
-        World_StandIn().objects = {{"thing"}};
+        World_BareClear();
+        World_Bare().objects = {{"thing"}};
         Object_RebuildLists();
         pixels_.assign(16 * 16, 0xFFFFFFFFu);
         const int page = Texture_CreateFromData(16, 16, pixels_.data(), int(pixels_.size() * 4));
@@ -47,7 +47,7 @@ protected:
             i = next;
         }
         SpatialIndex_Delete();
-        World_StandInClear();
+        World_BareClear();
         Sprite_FreeAll();
         Texture_FreeAll();
         recorder_.reset();

@@ -20,7 +20,7 @@
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
 #include "runner/object/world.h"
-#include "runner/object/world_standin.h"
+#include "runner/object/bare_world.h"
 #include "runner/object/collision.h"
 #include "runner/code/array.h"
 #include "runner/graphics/bitmap.h"
@@ -65,8 +65,8 @@ protected:
         runtime_ = WithRuntime() ? SkeletonRuntime_Open(FAKE_SKELETON_RUNTIME) : nullptr;
         if (WithRuntime()) ASSERT_NE(runtime_, nullptr);
         Skeleton_UseRuntime(runtime_);
-        World_StandInClear();
-        World_StandIn().objects = {{"hero"}, {"plain"}};
+        World_BareClear();
+        World_Bare().objects = {{"hero"}, {"plain"}};
         Object_RebuildLists();
         NextInstanceId = 100000;
         Run_CurrentRoom = new CGameRoom;
@@ -89,7 +89,7 @@ protected:
         g_CodeTable = nullptr;
         Code_IsCompiled = false;
         Builtin_FreeAll();
-        World_StandInClear();
+        World_BareClear();
         Sprite_FreeAll();
         Skeleton_UseRuntime(nullptr);
         delete recorder_;

@@ -1,6 +1,6 @@
-// Stand-ins for the current room's instance lists
-// (runner/object/world_standin.h) until rooms provide them.
-#include "runner/object/world_standin.h"
+// The current room's instance lists while no room runs
+// (runner/object/bare_world.h).
+#include "runner/object/bare_world.h"
 
 #include "runner/object/game_object.h"
 #include "runner/run/object_table.h"
@@ -9,13 +9,13 @@
 
 namespace {
 
-WorldStandIn g_World;
+BareWorld g_World;
 
 }  // namespace
 
-WorldStandIn& World_StandIn() { return g_World; }
+BareWorld& World_Bare() { return g_World; }
 
-void World_StandInClear()
+void World_BareClear()
 {
     Object_FreeAll();
     InstanceMap_Clear(&g_InstanceMap, 0);
@@ -31,7 +31,7 @@ void World_StandInClear()
     g_World.deactivated = {};
 }
 
-WorldStandIn::ObjectFill& WorldStandIn::ObjectFill::operator=(const std::vector<Object>& objects)
+BareWorld::ObjectFill& BareWorld::ObjectFill::operator=(const std::vector<Object>& objects)
 {
     Object_Init();
     for (const Object& o : objects) {
@@ -46,19 +46,19 @@ WorldStandIn::ObjectFill& WorldStandIn::ObjectFill::operator=(const std::vector<
     return *this;
 }
 
-void WorldStandIn::InstanceFill::push_back(CInstance* instance)
+void BareWorld::InstanceFill::push_back(CInstance* instance)
 {
     InstanceMap_Insert(&g_InstanceMap, instance->id, instance);
 }
 
-void WorldStandIn::RoomFill::push_back(CInstance* instance) { RoomList_Append(&g_World.active, instance); }
+void BareWorld::RoomFill::push_back(CInstance* instance) { RoomList_Append(&g_World.active, instance); }
 
-void WorldStandIn::PendingFill::push_back(CInstance* instance) { InstancePtrArray_Append(list, instance); }
+void BareWorld::PendingFill::push_back(CInstance* instance) { InstancePtrArray_Append(list, instance); }
 
-void WorldStandIn::PendingFill::clear() { InstancePtrArray_Clear(list); }
+void BareWorld::PendingFill::clear() { InstancePtrArray_Clear(list); }
 
-// The running room's lists once a room runs; before that, the filled stand-in
-// world that tests written without rooms use.
+// The running room's lists once a room runs; before that, the bare world
+// that tests written without rooms fill.
 RoomList* Room_ActiveInstances()
 {
     if (Run_CurrentRoom) return &Run_CurrentRoom->activeInstances;
@@ -79,14 +79,14 @@ bool Room_CurrentIsPersistent()
 
 
 
-WorldStandIn::SpriteFill& WorldStandIn::SpriteFill::operator=(const std::vector<Sprite>& sprites)
+BareWorld::SpriteFill& BareWorld::SpriteFill::operator=(const std::vector<Sprite>& sprites)
 {
     clear();
     for (const Sprite& s : sprites) push_back(s);
     return *this;
 }
 
-void WorldStandIn::SpriteFill::push_back(const Sprite& sprite)
+void BareWorld::SpriteFill::push_back(const Sprite& sprite)
 {
     // A table that something else filled since is replaced.
     if (Sprite_Count() != int32_t(filled.size())) clear();
@@ -109,7 +109,7 @@ void WorldStandIn::SpriteFill::push_back(const Sprite& sprite)
     Sprite_Append(s, ("sprite" + std::to_string(filled.size() - 1)).c_str());
 }
 
-void WorldStandIn::SpriteFill::clear()
+void BareWorld::SpriteFill::clear()
 {
     filled.clear();
     Sprite_FreeAll();

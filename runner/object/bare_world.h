@@ -1,9 +1,8 @@
-// The stand-in world behind the parts of runner/object/world.h that other
-// subsystems will provide: a current room with its two instance lists.
-// Tests fill it.
+// The world without a running room: a current room with its two instance
+// lists, which runner/object/world.h answers from while no room runs. Tests
+// and benchmarks that need instances but no rooms fill it.
 //
-// For tests written before the object table and the instance-id map were
-// real, the fill helpers below also set those up: assigning `objects`
+// The fill helpers below also set up what such tests need: assigning `objects`
 // replaces the object table, `instances.push_back` enters an instance into
 // the id map, `room.push_back` appends to the room's active list, and the
 // pending fills append to the real pending lists.
@@ -16,7 +15,7 @@
 #include "runner/object/pending.h"
 #include "runner/object/world.h"
 
-struct WorldStandIn {
+struct BareWorld {
     struct Object {
         std::string name;
         int32_t parent = -1;
@@ -65,7 +64,7 @@ struct WorldStandIn {
     RoomList deactivated = {};
 };
 
-WorldStandIn& World_StandIn();
+BareWorld& World_Bare();
 // Forgets everything: the object table, the id map, the room lists and the
 // pending lists are emptied (the instances themselves are the caller's).
-void World_StandInClear();
+void World_BareClear();
