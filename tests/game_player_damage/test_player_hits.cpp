@@ -141,7 +141,7 @@ TEST_F(PlayerHit, OnlyTheMasksPixelsHit)
     const struct {
         double x, y;
         bool hit;
-    } cases[] = {{245, 437, false}, {244, 436, true}, {243, 435, true}};
+    } cases[] = {{245, 437, false}, {244, 436, false}, {243, 435, true}, {236, 428, false}, {237, 429, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         Inst(player_).my(var::hit_flag) = 0;
