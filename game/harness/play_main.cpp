@@ -32,7 +32,8 @@
 // with [i] for an array element; the value as `string` writes it, undefined
 // when there is none. -calls PREFIX[,PREFIX...] writes "  call NAME ARG..."
 // for every builtin that game code calls whose name begins with a prefix,
-// as it is called.
+// as it is called. Every sound the game starts writes "  sound NAME", with
+// or without audio.
 #include <cerrno>
 #include <algorithm>
 #include <charconv>
@@ -58,6 +59,7 @@
 #include "runner/run/object_table.h"
 #include "runner/object/game_object.h"
 #include "runner/run/room.h"
+#include "runner/sound/audio.h"
 #include "runner/run/rooms.h"
 #include "runner/run/main_window.h"
 #include "runner/run/run.h"
@@ -309,15 +311,36 @@ std::string ArgumentText(const Value* v, int depth = 0)
     }
 }
 
+// Sounds show whether audio runs or not: the line comes from the call.
+void SoundLine(const char* name, int32_t argc, Value** args)
+{
+    static const char* const kStarts[] = {"audio_play_sound", "audio_play_sound_at", "audio_play_sound_on",
+                                          "sound_play", "sound_loop"};
+    int sound = -1;
+    for (const char* start : kStarts)
+        if (std::strcmp(name, start) == 0) sound = std::strcmp(start, "audio_play_sound_on") == 0 ? 1 : 0;
+    if (sound < 0 || argc <= sound) return;
+    const Value* v = args[sound];
+    double id = -1;
+    if (Value_Kind(v) == KIND_INT32) id = v->i32;
+    else if (Value_Kind(v) == KIND_INT64) id = double(v->i64);
+    else if (Value_Kind(v) == KIND_NUMBER || Value_Kind(v) == KIND_BOOL) id = v->real;
+    // The names are read with the data file even when the engine is off.
+    const std::string* known = id >= 0 && id < double(g_AudioSoundNames.size()) ? g_AudioSoundNames[size_t(id)] : nullptr;
+    std::fprintf(g_Trace, "  sound %s\n", known ? known->c_str() : "<undefined>");
+}
+
 void Call(const char* name, int32_t argc, Value** args)
 {
     if (!name) return;
     bool wanted = false;
     for (const std::string& p : g_CallPrefixes) wanted |= std::strncmp(name, p.c_str(), p.size()) == 0;
-    if (!wanted) return;
-    std::string line = std::string("  call ") + name;
-    for (int32_t k = 0; k < argc; ++k) line += " " + ArgumentText(args[k]);
-    std::fprintf(g_Trace, "%s\n", line.c_str());
+    if (wanted) {
+        std::string line = std::string("  call ") + name;
+        for (int32_t k = 0; k < argc; ++k) line += " " + ArgumentText(args[k]);
+        std::fprintf(g_Trace, "%s\n", line.c_str());
+    }
+    SoundLine(name, argc, args);
 }
 
 // One of the two options at argv[k] (its value at k + 1); 0 when argv[k] is
@@ -427,6 +450,7 @@ int main(int argc, char** argv)
     Clock_SetHooks(&hooks);
     Math_SetSeed(g_Seed);
     Game_NoteHook = Note;
+    Game_CallHook = Call;
     Run_FrameStepHook = FrameHook;
     std::vector<std::string> args = {argv[0], "-noaudio"};
     for (int k = 4; k < argc; ++k) {

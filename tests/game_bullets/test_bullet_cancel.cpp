@@ -116,3 +116,34 @@ TEST_F(BulletCancel, ChangeCircleCancelsTheSameSelection)
 }
 
 }  // namespace
+
+namespace {
+
+// Where the thinning allows no item the bullet is still cancelled, with its
+// burst, and nothing rises from it.
+TEST_F(BulletCancel, ChangeCircleWithoutAnItemStillCancels)
+{
+    struct Case {
+        double deltama;
+        bool item;
+    };
+    const Case cases[] = {{200, false}, {201, true}, {1600, false}, {1604, true}};
+    for (const Case& c : cases) {
+        CInstance* b = Fire(obj::tama_m_ao, 110, 100, 0, 0, 0);
+        const int32_t id = b->id;
+        SetGlobal(gvar::deltama, c.deltama);
+        Run(tsl_Script_tama_change_circle, keeper_, 100, 100, 20);
+        const std::string label = "deltama " + std::to_string(int(c.deltama));
+        EXPECT_FALSE(Alive(id)) << label;
+        EXPECT_EQ(First(obj::item_white) != nullptr, c.item) << label;
+        EXPECT_EQ(Bursts(), 1) << label;
+        Frames(1);
+        for (CInstance* i : Instances())
+            if (!i->marked && (i->object_index == obj::item_white || i->object_index == obj::ef_bullet_break2))
+                Call("instance_destroy", i->id);
+        Frames(1);
+    }
+    ExpectNoError();
+}
+
+}  // namespace

@@ -353,6 +353,26 @@ TEST_F(Settings, TheFilterReachesTheDrawManagerInTheNextFrame)
     EXPECT_EQ(last(F(11)), "texture_set_interpolation 1");
 }
 
+// The harness names every sound the game starts, audio or not, in the step
+// that started it, right after the call that started it.
+TEST_F(Settings, TheHarnessNamesEachSoundInTheStepThatStartedIt)
+{
+    const Trace t = Run(3, {{1, {vk_down}}});
+    ASSERT_EQ(t.exitCode, 0);
+    auto sounds = [&](int frame) {
+        std::vector<std::string> out;
+        for (const std::string& l : t.Block("step", frame))
+            if (l.rfind("  sound ", 0) == 0) out.push_back(l.substr(8));
+        return out;
+    };
+    EXPECT_EQ(sounds(F(1)), std::vector<std::string>{"se_cursor"});
+    EXPECT_EQ(sounds(F(2)), std::vector<std::string>{});
+    const std::vector<std::string> step = t.Block("step", F(1));
+    const auto line = std::find(step.begin(), step.end(), "  sound se_cursor");
+    ASSERT_NE(line, step.begin());
+    EXPECT_EQ(*(line - 1), "  call " + Sound(kCursor));
+}
+
 }  // namespace
 
 namespace {

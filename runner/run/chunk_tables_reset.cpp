@@ -1,6 +1,5 @@
-// Chunk readers, resets and preparation steps of resource kinds that are not
-// loaded yet: each keeps its place in the loop and reads nothing. Each kind's
-// own loader replaces its line here.
+// Every resource table back to empty before a game's chunks are read, so a
+// restart or a second data file starts from nothing.
 #include "runner/extension/extension.h"
 #include "runner/background/background.h"
 #include "runner/graphics/camera.h"
