@@ -2,24 +2,11 @@
 // bullets and 20 bending lasers, on the recording device (time per frame).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <cstring>
-
-#include "game_names.h"
-#include "runner/background/background.h"
-#include "runner/code/builtins.h"
-#include "runner/graphics/shader.h"
-#include "runner/object/game_object.h"
-#include "runner/object/path.h"
-#include "runner/run/object_table.h"
-#include "runner/sound/audio.h"
-#include "runner/sprite/sprite.h"
-#include "runner/text/font.h"
+#include "bench/bench_game.h"
 #include "runner/graphics/batch.h"
 #include "runner/graphics/display.h"
 #include "runner/graphics/graphics.h"
 #include "runner/graphics/recording_device.h"
-#include "runner/run/game_data.h"
 #include "runner/run/register_builtins.h"
 #include "runner/run/room.h"
 #include "runner/run/rooms.h"
@@ -31,33 +18,6 @@ GpuInterface* MakeRecording(PlatformWindow*, const char**)
 {
     g_Made = new RecordingInterface;
     return g_Made;
-}
-
-bool LoadGame()
-{
-    g_CodeTable = new CodeTable{};
-    CodeTable_Describe(g_CodeTable);
-    Game_DataSize = g_CodeTable->dataFileSize;
-    Game_Data = static_cast<uint8_t*>(std::malloc(Game_DataSize));
-    std::memcpy(Game_Data, g_CodeTable->dataFile, Game_DataSize);
-    return Runner_ProcessChunks(Game_Data, Game_DataSize);
-}
-
-void FreeGame()
-{
-    Object_FreeLists();
-    Path_FreeAll();
-    Audio_Shutdown();
-    Sprite_FreeAll();
-    Font_Free();
-    Shader_FreeAll();
-    Background_FreeAll();
-    std::free(Game_Data);
-    Game_Data = nullptr;
-    Game_DataSize = 0;
-    delete g_CodeTable;
-    g_CodeTable = nullptr;
-    Builtin_FreeAll();
 }
 
 void SetVar(QXObjectBase* i, Var v, double value)
@@ -77,7 +37,7 @@ void BM_BulletDrawerDraw(benchmark::State& state)
         return;
     }
     Run_RegisterBuiltins();
-    if (!LoadGame()) {
+    if (!Bench_LoadGame()) {
         state.SkipWithError("the game's data did not load");
         return;
     }
@@ -111,7 +71,7 @@ void BM_BulletDrawerDraw(benchmark::State& state)
     delete Run_CurrentRoom;
     Run_CurrentRoom = nullptr;
     Run_CurrentRoomIndex = -1;
-    FreeGame();
+    Bench_FreeGame();
     Graphics_Shutdown();
     Display_CreateInterface = GpuInterface_CreateGL;
 }
