@@ -42,6 +42,13 @@ protected:
         SetGlobal(gvar::shader_enabled, 0);
     }
 
+    // No script error ended the game.
+    void TearDown() override
+    {
+        EXPECT_TRUE(exits().empty()) << stdoutText();
+        BulletRoom::TearDown();
+    }
+
     // The character at the start position, vulnerable unless asked not to be.
     CInstance* MakePlayer(int32_t object = obj::player_eldy, bool vulnerable = true)
     {

@@ -1,5 +1,7 @@
 // Bullets and enemy bodies touching the player: the last-chance window, the
 // death and respawn it ends in, hit points, shake and recovery.
+#include <algorithm>
+
 #include "tests/game_player_damage/damage_fixture.h"
 
 namespace {
@@ -160,6 +162,31 @@ TEST_F(PlayerHit, OnlyTheMasksPixelsHit)
         if (Alive(id)) Call("instance_destroy", id);
         Inst(player_).my(var::hit_interval) = 100;  // no death meanwhile
     }
+}
+
+TEST_F(PlayerHit, ALaserPieceHitsOnlyWhileEnabled)
+{
+    ASSERT_NE(MakePlayer(), nullptr);
+    Step();
+    CInstance* laser = Instance_Create(obj::laser_base, 0, 0);
+    ASSERT_NE(laser, nullptr);
+    Inst(laser).my(var::length) = 10;
+    for (int k = 0; k < 10; ++k) Inst(laser).my(var::list).at(k, 9) = 1;
+    CInstance* piece = Instance_Create(obj::laser_hit, 240, 432);
+    ASSERT_NE(piece, nullptr);
+    Inst(piece).set_mask_index(spr::s_hantei_laser);
+    Inst(piece).my(var::parent) = laser->id;
+    Inst(piece).my(var::enable_flag) = 0;
+    Inst(piece).my(var::no_delete_flag) = 1;
+    Inst(piece).set_alarm(0, 8);
+    Step();
+    EXPECT_EQ(P(var::hit_flag), 0);
+    Inst(piece).my(var::enable_flag) = 1;
+    const std::vector<Called> f = Step();
+    EXPECT_EQ(P(var::hit_flag), 1);
+    EXPECT_EQ(P(var::hit_interval), 8);
+    const std::vector<int> sounds = Sounds(f);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), snd::se_dead), 1);
 }
 
 }  // namespace
