@@ -1,7 +1,8 @@
 // Instructions per second of the bytecode interpreter on four loops: plain
 // arithmetic on a local, instance variable reads and writes, builtin calls,
-// and script calls; the first also with a debugger logged in over loopback
-// (the per-instruction step check and the link's service during long runs).
+// and script calls; the first also with the debugger link listening and with
+// a debugger logged in over loopback (the per-instruction step check and the
+// link's service during long runs).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -169,6 +170,32 @@ void BM_ArithmeticDebuggerConnected(benchmark::State& s)
     g_DebugLinkSettings = DebugLinkSettings{};
 }
 
+// The link open and listening, no debugger logged in: the interpreter's
+// step check stays off and only the frame's service would run.
+void BM_ArithmeticLinkListening(benchmark::State& s)
+{
+    char folder[] = "/tmp/bench_debug_XXXXXX";
+    if (!mkdtemp(folder)) {
+        s.SkipWithError("no folder for the login file");
+        return;
+    }
+    setenv("XDG_RUNTIME_DIR", folder, 1);
+    Game_Header.debugOff = false;
+    g_DebugLinkSettings.port = 0;
+    Debug_InitRemoteInterface();
+    if (!g_DebugLink.server) {
+        s.SkipWithError("no debugger link");
+    } else {
+        const uint64_t before = g_DebugLink.services;
+        RunLoop(s, Arithmetic, TheWorld().self.get());
+        s.counters["services"] = double(g_DebugLink.services - before);
+    }
+    Debug_ShutdownRemoteInterface();
+    std::filesystem::remove_all(folder);
+    Game_Header.debugOff = true;
+    g_DebugLinkSettings = DebugLinkSettings{};
+}
+
 // A data file in memory with one script "scr_arg" returning its argument.
 void BM_ScriptCalls(benchmark::State& s)
 {
@@ -221,6 +248,7 @@ void BM_ScriptCalls(benchmark::State& s)
 }  // namespace
 
 BENCHMARK(BM_Arithmetic);
+BENCHMARK(BM_ArithmeticLinkListening);
 BENCHMARK(BM_ArithmeticDebuggerConnected);
 BENCHMARK(BM_Variables);
 BENCHMARK(BM_BuiltinCalls);

@@ -227,6 +227,11 @@ int Net_WaitWritable(int fd, int milliseconds)
     return count > 0 ? 1 : 0;
 }
 
+void Net_Shutdown(int fd)
+{
+    if (fd >= 0) shutdown(fd, SHUT_RDWR);
+}
+
 void Net_Close(int fd)
 {
     if (fd < 0) return;

@@ -56,6 +56,9 @@ int Net_WaitWritable(int fd, int milliseconds);
 
 // Shuts both directions down and closes.
 void Net_Close(int fd);
+// Shuts both directions down; the descriptor stays open (a later read sees
+// the end).
+void Net_Shutdown(int fd);
 
 // Dotted text is taken as it is; any other name is looked up and its first
 // IPv4 address used. False with *error set to the lookup's code.

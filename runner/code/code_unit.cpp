@@ -89,6 +89,8 @@ void CCode_Destroy(CCode* unit)
     MEM_FREE(unit);
 }
 
+CCode* CCode_First() { return g_AllUnits; }
+
 int32_t CCode_Count() { return g_AllUnitCount; }
 
 int32_t Code_Add(int32_t index, int flag)

@@ -34,6 +34,8 @@ struct CCode {
 CCode* CCode_Create(int32_t index, int flag);
 void CCode_Destroy(CCode* unit);
 int32_t CCode_Count();
+// The newest unit; each unit's next is the one made before it.
+CCode* CCode_First();
 
 // The table of units that room records index.
 int32_t Code_Add(int32_t index, int flag);

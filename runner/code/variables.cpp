@@ -7,9 +7,11 @@
 #include "platform/window.h"
 #include "runner/code/array.h"
 #include "runner/code/builtins.h"
+#include "runner/code/code_unit.h"
 #include "runner/code/error_hooks.h"
 #include "runner/objectmodel/object_model.h"
 #include "runner/code/value.h"
+#include "runner/code/vm.h"
 #include "runner/core/console.h"
 #include "runner/core/hashmap.h"
 #include "runner/core/runstate.h"
@@ -672,8 +674,21 @@ int32_t Variable_FindForDebugger(const char* name, int32_t kind)
         n = Variable_FindGlobalName(name);
         if (n >= 0) return kVariableSlotBase + n;
     }
-    // Locals are looked up only while an interpreter frame runs; compiled
-    // games never run one.
+    // Locals exist only while an interpreter frame runs; compiled games
+    // never run one.
+    if (kind == 2 || kind == 3) {
+        const CCode* unit = nullptr;
+        int32_t line = 0, depth = 0;
+        if (name && VM_DebugPosition(&unit, &line, &depth) && unit && unit->name) {
+            for (int32_t c = 0; c < g_CodeLocalsCount; ++c) {
+                const CodeLocals& r = g_CodeLocals[c];
+                if (!r.codeName || std::strcmp(r.codeName, unit->name) != 0) continue;
+                for (int32_t l = 0; l < r.count; ++l)
+                    if (r.locals[l].name && std::strcmp(r.locals[l].name, name) == 0)
+                        return kVariableSlotBase + r.locals[l].index;
+            }
+        }
+    }
     return -1;
 }
 
@@ -768,4 +783,32 @@ void Variable_FreeCodeLocals()
     MEM_FREE(g_CodeLocals);
     g_CodeLocals = nullptr;
     g_CodeLocalsCount = 0;
+}
+
+const char* Variable_GlobalSlotName(int32_t slot)
+{
+    return slot >= 0 && slot < g_GlobalNames.count ? g_GlobalNames.items[slot] : nullptr;
+}
+
+const char* Variable_InstanceSlotName(int32_t slot)
+{
+    return slot >= 0 && slot < g_InstanceNames.count ? g_InstanceNames.items[slot] : nullptr;
+}
+
+int32_t Variable_CodeLocalsCount() { return g_CodeLocalsCount; }
+
+const char* Variable_CodeLocalsCode(int32_t record)
+{
+    return record >= 0 && record < g_CodeLocalsCount ? g_CodeLocals[record].codeName : nullptr;
+}
+
+int32_t Variable_CodeLocalsLength(int32_t record)
+{
+    return record >= 0 && record < g_CodeLocalsCount ? g_CodeLocals[record].count : 0;
+}
+
+const char* Variable_CodeLocalName(int32_t record, int32_t position)
+{
+    if (position < 0 || position >= Variable_CodeLocalsLength(record)) return nullptr;
+    return g_CodeLocals[record].locals[position].name;
 }

@@ -99,3 +99,12 @@ int32_t Variable_FindOrAddId(const char* name);
 bool Variable_LoadCodeLocals(const uint32_t* words, uint32_t wordCount, const uint8_t* dataFile,
                              uint32_t dataFileSize);
 void Variable_FreeCodeLocals();
+// The name tables as they stand, slot by slot; null for a slot without a name.
+const char* Variable_GlobalSlotName(int32_t slot);
+const char* Variable_InstanceSlotName(int32_t slot);
+// The code-locals records in data-file order: the code's name and its
+// locals' names by position (null where the file gave none).
+int32_t Variable_CodeLocalsCount();
+const char* Variable_CodeLocalsCode(int32_t record);
+int32_t Variable_CodeLocalsLength(int32_t record);
+const char* Variable_CodeLocalName(int32_t record, int32_t position);

@@ -44,6 +44,9 @@ constexpr uint8_t* kFreeEntry = nullptr;
 constexpr int32_t kLookupSlots = kDebugBreakpointSlots - 1;
 constexpr int64_t kPingInterval = 500000;
 constexpr uint32_t kObjectsAsValuesFlag = 0x8000;
+// A handle's high word with this bit names a code index + 1; without it, a
+// place in the code table + 1 (units made without a code index).
+constexpr uint32_t kByCodeIndex = 0x80000000u;
 
 struct BreakpointEntry {
     VMBreakpoint vm{0, nullptr};
@@ -389,7 +392,27 @@ void Debug_StartStep(int32_t kind)
 
 void Debug_SocketSend(qxSocket* client, const void* data, int32_t length)
 {
-    if (client && length > 0) client->Send(data, length);
+    if (!client || length <= 0) return;
+    // The connection does not wait: a reply larger than the send queue goes
+    // out as the debugger reads it, within a bounded wait for each part.
+    constexpr int32_t kWouldBlock = 10035;
+    constexpr int kWaitMs = 2000;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    int32_t sent = 0;
+    while (sent < length) {
+        const int64_t n = client->Send(bytes + sent, length - sent);
+        if (n > 0) {
+            sent += int32_t(n);
+            continue;
+        }
+        if (n < 0 && Net_LastError() != kWouldBlock) break;
+        if (Net_WaitWritable(client->descriptor, kWaitMs) != 1) break;
+    }
+    if (sent == length) return;
+    // Half a reply would leave the debugger reading garbage: the link is
+    // shut so that the service sees it gone.
+    g_MainConsole->Output("Debugger reply cut short (%d of %d bytes); the debugger is dropped\n", sent, length);
+    Net_Shutdown(client->descriptor);
 }
 
 // ---- the ping ----
@@ -423,19 +446,43 @@ void Debug_DestroyPingSocket()
 
 uint64_t Debug_CodeHandle(int32_t codePosition, int32_t offset)
 {
-    const CCode* unit = Code_GetByIndex(codePosition);
-    if (!unit || !unit->vm || offset < 0) return 0;
-    return (uint64_t(uint32_t(codePosition) + 1) << 32) | uint32_t(offset);
+    return Debug_UnitHandle(Code_GetByIndex(codePosition), offset);
 }
+
+uint64_t Debug_UnitHandle(const CCode* unit, int32_t offset)
+{
+    if (!unit || !unit->vm || offset < 0) return 0;
+    if (unit->index >= 0 && unit->index < int32_t(kByCodeIndex - 1))
+        return (uint64_t(kByCodeIndex | uint32_t(unit->index + 1)) << 32) | uint32_t(offset);
+    for (int32_t i = 0, n = Code_TableCount(); i < n && i < int32_t(kByCodeIndex - 1); ++i)
+        if (Code_GetByIndex(i) == unit) return (uint64_t(uint32_t(i) + 1) << 32) | uint32_t(offset);
+    return 0;
+}
+
+namespace {
+
+// The bytecode a handle's high word names: a live unit of that code index
+// (every unit of one index runs the same bytes), or a place in the table.
+const VMBuffer* HandleBytecode(uint32_t high)
+{
+    const CCode* unit = nullptr;
+    if (high & kByCodeIndex) {
+        const int32_t index = int32_t(high & ~kByCodeIndex) - 1;
+        for (const CCode* u = CCode_First(); u && !unit; u = u->next)
+            if (u->index == index && u->vm && u->vm->code) unit = u;
+    } else if (high != 0) {
+        unit = Code_GetByIndex(int32_t(high - 1));
+    }
+    return unit && unit->vm && unit->vm->code ? unit->vm : nullptr;
+}
+
+}  // namespace
 
 uint8_t* Debug_ResolveCodeHandle(uint64_t handle)
 {
-    const uint32_t high = uint32_t(handle >> 32);
     const uint32_t offset = uint32_t(handle);
-    if (high == 0) return nullptr;
-    const CCode* unit = Code_GetByIndex(int32_t(high - 1));
-    if (!unit || !unit->vm || !unit->vm->code) return nullptr;
-    const VMBuffer* b = unit->vm;
+    const VMBuffer* b = HandleBytecode(uint32_t(handle >> 32));
+    if (!b) return nullptr;
     if (int64_t(offset) + 4 > int64_t(b->length)) return nullptr;
     // Walk the instructions with the real words back in place.
     for (int32_t o = 0; o + 4 <= b->length;) {
@@ -504,6 +551,15 @@ void Debug_DisarmBreakpoints()
         if (e.address) std::memcpy(e.address, &e.vm.savedWord, 4);
     }
     g_Armed = false;
+}
+
+void Debug_CopyCode(const uint8_t* code, int32_t length, uint8_t* out)
+{
+    std::memcpy(out, code, size_t(length));
+    if (!g_Armed) return;
+    for (const BreakpointEntry& e : g_Breakpoints)
+        if (e.address && e.address >= code && e.address + 4 <= code + length)
+            std::memcpy(out + (e.address - code), &e.vm.savedWord, 4);
 }
 
 int32_t Debug_BreakpointCount()
@@ -676,12 +732,26 @@ void Debug_ReadCommand(int32_t command, IBuffer* reply, IBuffer* request)
     }
 }
 
-void Debug_HandleReadCommand(int32_t command, qxSocket* client, IBuffer* reply, const uint8_t* packet, int32_t size)
+void Debug_BeginReply(IBuffer* reply)
 {
-    if (!reply) return;
     reply->Seek(kSeekStart, 0);
     WriteWord(reply, kDebugSignature);
     WriteWord(reply, 0);
+}
+
+int32_t Debug_EndReply(IBuffer* reply)
+{
+    const int32_t length = reply->position;
+    reply->Seek(kSeekStart, 4);
+    WriteWord(reply, uint32_t(length));
+    reply->Seek(kSeekStart, length);
+    return length;
+}
+
+void Debug_HandleReadCommand(int32_t command, qxSocket* client, IBuffer* reply, const uint8_t* packet, int32_t size)
+{
+    if (!reply) return;
+    Debug_BeginReply(reply);
     WriteWord(reply, uint32_t(command));
     IBuffer request(const_cast<uint8_t*>(packet), size, kBufferFixed, 1, false);
     request.Seek(kSeekStart, kDebugPacketHeader);
@@ -702,27 +772,19 @@ void Debug_HandleReadCommand(int32_t command, qxSocket* client, IBuffer* reply, 
     } else {
         Debug_ReadCommand(command, reply, &request);
     }
-    const int32_t length = reply->position;
-    reply->Seek(kSeekStart, 4);
-    WriteWord(reply, uint32_t(length));
-    reply->Seek(kSeekStart, length);
+    const int32_t length = Debug_EndReply(reply);
     Debug_SocketSend(client, reply->data, length);
 }
 
 void Debug_SendQXDebug(qxSocket* client, IBuffer* reply)
 {
     if (!reply) return;
-    reply->Seek(kSeekStart, 0);
-    WriteWord(reply, kDebugSignature);
-    WriteWord(reply, 0);
+    Debug_BeginReply(reply);
     if (Debug_File && Debug_FileSize > 0)
         reply->WriteBytes(Debug_File, 1, int32_t(Debug_FileSize));
     else
         WriteWord(reply, 0);
-    const int32_t length = reply->position;
-    reply->Seek(kSeekStart, 4);
-    WriteWord(reply, uint32_t(length));
-    reply->Seek(kSeekStart, length);
+    const int32_t length = Debug_EndReply(reply);
     g_DebugConsole->Output("Debug_SendQXDebug: packet size %d\n", length);
     Debug_SocketSend(client, reply->data, length);
 }
@@ -756,6 +818,9 @@ void ProcessDebugPacket(IBuffer* reply, const uint8_t* packet, int32_t size, qxS
         break;
     case 20:
         Debug_Quit();
+        break;
+    case 2:
+        Debug_SendGameStructure(client, reply);
         break;
     case 21:
         Debug_SendQXDebug(client, reply);

@@ -39,14 +39,32 @@ void ProcessDebugPacket(IBuffer* reply, const uint8_t* packet, int32_t size, qxS
 void Debug_HandleReadCommand(int32_t command, qxSocket* client, IBuffer* reply, const uint8_t* packet, int32_t size);
 void Debug_ReadCommand(int32_t command, IBuffer* reply, IBuffer* request);
 void Debug_SocketSend(qxSocket* client, const void* data, int32_t length);
+// A reply from the buffer's start: the signature and a size to come.
+void Debug_BeginReply(IBuffer* reply);
+// Writes the reply's size at offset 4 and returns it.
+int32_t Debug_EndReply(IBuffer* reply);
 // The debug-information file read beside the game, whole, after the
 // signature and the size (a single 0 word when there is none).
 void Debug_SendQXDebug(qxSocket* client, IBuffer* reply);
+// The game-structure packet: code units, objects and their events, scripts,
+// names, room and instance creation codes, timelines. Each one sent starts a
+// clear table of global names sent.
+void Debug_SendGameStructure(qxSocket* client, IBuffer* reply);
+void Debug_WriteCodeSection(IBuffer* reply);
+void Debug_WriteObjectSection(IBuffer* reply);
+void Debug_WriteScriptSection(IBuffer* reply);
+void Debug_WriteNameSection(IBuffer* reply);
+void Debug_WriteRoomCodeSection(IBuffer* reply);
+void Debug_WriteTimelineSection(IBuffer* reply);
 
 // ---- breakpoints: positions in bytecode are handles, never addresses ----
 constexpr int32_t kDebugBreakpointSlots = 256;
-// A unit's base is its code-table position + 1 in the high word; a position
-// is base + byte offset. 0 for units without bytecode.
+// A unit's base names its code index + 1 in the high word (with the top bit
+// set; units without a code index: their code-table position + 1); a
+// position is base + byte offset. 0 for units without bytecode.
+struct CCode;
+uint64_t Debug_UnitHandle(const CCode* unit, int32_t offset = 0);
+// The same for the unit at a code-table position.
 uint64_t Debug_CodeHandle(int32_t codePosition, int32_t offset);
 // The instruction word a handle names, or null when the handle is no
 // instruction start of a loaded unit.
@@ -59,6 +77,8 @@ void Debug_ClearBreakpoints();
 void Debug_ArmBreakpoints();
 void Debug_DisarmBreakpoints();
 int32_t Debug_BreakpointCount();
+// Copies bytecode with the instructions that armed breakpoints cover put back.
+void Debug_CopyCode(const uint8_t* code, int32_t length, uint8_t* out);
 void Debug_CmdSetBreakpoints(const uint8_t* packet, int32_t size);
 // True when the debugger asked for a step, false when the game resumed.
 bool Debug_PausedLoop();
@@ -123,6 +143,7 @@ void Debug_CmdUpdate(IBuffer* reply, IBuffer* request);
 // ---- tags and captured output for the update ----
 constexpr int32_t kDebugMaxTags = 4096;
 constexpr int32_t kDebugCaptureSize = 32768;
+// Kept only while the link is open and the game has the layer format.
 void Debug_AddTag(uint32_t kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Debug_CaptureOutput(const char* text);
 void Debug_WriteCapturedOutput(IBuffer* reply);

@@ -5,6 +5,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -64,7 +66,17 @@ HandleTable& Handles()
     return *table;
 }
 
-void Raw(IBuffer* reply, const void* bytes, int32_t n) { reply->WriteBytes(bytes, 1, n); }
+// Replies are built from many small fields: their buffer grows by doubling
+// (a growable buffer on its own grows only to the size asked for).
+void Raw(IBuffer* reply, const void* bytes, int32_t n)
+{
+    const int64_t need = int64_t(reply->position) + n;
+    if (reply->kind == kBufferGrow && need > reply->size && reply->position >= 0) {
+        const int64_t grown = std::min<int64_t>(std::max<int64_t>(need, int64_t(reply->size) * 2), INT32_MAX / 2);
+        if (grown >= need) reply->Resize(int32_t(grown));
+    }
+    reply->WriteBytes(bytes, 1, n);
+}
 
 }  // namespace
 
@@ -330,7 +342,8 @@ void Debug_CmdBufferPage(IBuffer* reply, IBuffer* request)
 
 void Debug_AddTag(uint32_t kind, const char* format, ...)
 {
-    if (!g_DebugLink.server) return;
+    // Only games of the layer format mark their frames for the debugger.
+    if (!g_DebugLink.server || !Run_LayeredRooms) return;
     if (int32_t(g_Tags.size()) >= kDebugMaxTags) {
         if (!g_TagOverflowReported) {
             g_MainConsole->Output(

@@ -55,16 +55,6 @@ int32_t Placeholder(IBuffer* reply)
 }
 void Patch(IBuffer* reply, int32_t at, uint32_t v) { std::memcpy(reply->data + at, &v, 4); }
 
-int32_t CodePosition(const CCode* unit)
-{
-    if (!unit) return -1;
-    for (int32_t i = 0, n = Code_TableCount(); i < n; ++i)
-        if (Code_GetByIndex(i) == unit) return i;
-    return -1;
-}
-
-// A unit's bytecode as the handle breakpoints count from; 0 without bytecode.
-uint64_t UnitHandle(const CCode* unit) { return Debug_CodeHandle(CodePosition(unit), 0); }
 
 uint32_t IdOf(const CInstance* instance) { return instance ? uint32_t(instance->id) : 0; }
 
@@ -197,7 +187,7 @@ T* FramePointer(const uint8_t* frame, int32_t word)
 void WriteEntry(IBuffer* reply, const CCode* unit, int32_t pc, const CInstance* self, const CInstance* other,
                 const Value* arguments, int32_t argumentCount, const QXObjectBase* locals)
 {
-    Debug_WriteU64(reply, UnitHandle(unit));
+    Debug_WriteU64(reply, Debug_UnitHandle(unit));
     Debug_WriteU32(reply, uint32_t(pc));
     Debug_WriteU32(reply, IdOf(self));
     Debug_WriteU32(reply, IdOf(other));
@@ -385,7 +375,7 @@ void Debug_WriteState(IBuffer* reply, int32_t flags)
     if (!record) {
         Debug_WriteU64(reply, ~uint64_t(0));
     } else {
-        Debug_WriteU64(reply, UnitHandle(record->unit));
+        Debug_WriteU64(reply, Debug_UnitHandle(record->unit));
         Debug_WriteU32(reply, uint32_t(record->current));
         WriteSelfOther(reply, record);
         Debug_WriteVarSlots(reply, record->locals, flags & 16, kLocalIdOffset);

@@ -372,7 +372,7 @@ void Dialog_Pump() { Dialog_Backend().pump(); }
 void F_ShowMessage(Value*, CInstance*, CInstance*, int32_t, Value* args)
 {
     const std::string text = Dialog_FormatText(&args[0]);
-    if (Run_LayeredRooms && Debug_IsConnected()) Debug_AddTag(1, "Show modal dialog");
+    if (Debug_IsConnected()) Debug_AddTag(1, "Show modal dialog");
     Window_ShowMessageBox(text.c_str());
     IO_Clear();
 }
@@ -387,7 +387,7 @@ void F_ShowMessageExt(Value* result, CInstance*, CInstance*, int32_t, Value*)
 void F_ShowQuestion(Value* result, CInstance*, CInstance*, int32_t, Value* args)
 {
     const std::string text = Dialog_FormatText(&args[0]);
-    if (Run_LayeredRooms && Debug_IsConnected()) Debug_AddTag(1, "Show modal dialog");
+    if (Debug_IsConnected()) Debug_AddTag(1, "Show modal dialog");
     const bool yes = Question_Show(Dialog_Caption(), text.c_str());
     IO_Clear();
     Result_SetReal(result, yes ? 1 : 0);
@@ -397,7 +397,7 @@ void F_ShowError(Value*, CInstance*, CInstance*, int32_t, Value* args)
 {
     const char* text = Arg_GetString(args, 0);
     const bool abort = Arg_GetBool(args, 1);
-    if (Run_LayeredRooms) Debug_AddTag(1, "Show error");
+    Debug_AddTag(1, "Show error");
     Error_Report(text ? text : "", abort);
 }
 

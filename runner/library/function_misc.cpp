@@ -93,7 +93,7 @@ void F_DebugEvent(Value*, CInstance*, CInstance*, int32_t, Value* args)
 {
     const char* text = Arg_GetString(args, 0);
     if (!text) return;
-    if (Run_LayeredRooms) Debug_AddTag(1, "%s", text);
+    Debug_AddTag(1, "%s", text);
     for (const DebugKeyword& k : kDebugKeywords) {
         if (std::strncmp(text, k.word, k.length) == 0) {
             k.act();
@@ -334,7 +334,7 @@ void Debug_ShowMessage(const Value* value)
         text = made;
     }
     if (!text) text = "";
-    if (Run_LayeredRooms) Debug_AddTag(1, "%s", text);
+    Debug_AddTag(1, "%s", text);
     constexpr size_t kPiece = 1023;
     const size_t length = std::strlen(text);
     if (length <= 1024) {

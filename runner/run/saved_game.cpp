@@ -8,6 +8,7 @@
 #include "runner/code/variables_save.h"
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
+#include "runner/debug/debugger.h"
 #include "runner/input/virtual_buttons.h"
 #include "runner/graphics/camera.h"
 #include "runner/io/buffer.h"
@@ -379,6 +380,7 @@ void Run_WriteSavedGame(IBuffer* b)
         Room_SaveState(room, b);
     }
     IO_VirtualButtonsSave(b);
+    Debug_AddTag(2, "Save game");
 }
 
 void Run_SaveGame(const char* file)
@@ -447,6 +449,7 @@ bool Run_LoadGameBuffer(int32_t index)
         return false;
     }
     g_QueuedLoad = index;
+    Debug_AddTag(2, "Load game");
     return true;
 }
 

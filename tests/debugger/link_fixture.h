@@ -29,6 +29,7 @@
 #include "runner/io/socket.h"
 #include "runner/run/game_data.h"
 #include "runner/run/run.h"
+#include "runner/run/scripts.h"
 
 // Lines a console received, kept for the test to search.
 class RecordingConsole : public tagIConsole {
@@ -83,6 +84,37 @@ inline std::vector<uint8_t> DebugPacket(uint32_t command, const std::vector<uint
     const uint32_t size = declaredSize >= 0 ? uint32_t(declaredSize) : uint32_t(p.size());
     std::memcpy(&p[8], &size, 4);
     return p;
+}
+
+// Loads an SCPT chunk of scripts {name, code index} kept in storage (a null
+// name leaves its slot empty).
+inline void LoadScriptChunk(std::vector<uint8_t>* storage,
+                            const std::vector<std::pair<const char*, int32_t>>& scripts)
+{
+    std::vector<uint32_t> words{uint32_t(scripts.size())};
+    const uint32_t records = 4 + 4 * uint32_t(scripts.size());
+    const uint32_t texts = records + 8 * uint32_t(scripts.size());
+    std::string names;
+    std::vector<uint32_t> body;
+    for (size_t i = 0; i < scripts.size(); ++i) {
+        words.push_back(scripts[i].first ? records + 8 * uint32_t(i) : 0);
+        body.push_back(texts + uint32_t(names.size()));
+        body.push_back(uint32_t(scripts[i].second));
+        if (scripts[i].first) names += std::string(scripts[i].first) + '\0';
+    }
+    words.insert(words.end(), body.begin(), body.end());
+    storage->clear();
+    for (uint32_t w : words) PutLe32(storage, w);
+    storage->insert(storage->end(), names.begin(), names.end());
+    Script_LoadChunk(storage->data(), uint32_t(storage->size()), storage->data());
+}
+
+// Forgets the scripts without freeing the units a test lent them.
+inline void FreeLentScripts()
+{
+    for (int32_t i = 0; i < Script_Count(); ++i)
+        if (CScript* s = Script_Get(i)) s->code = nullptr;
+    Script_Free();
 }
 
 class DebugClient {

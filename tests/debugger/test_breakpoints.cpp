@@ -3,7 +3,10 @@
 #include "code/vm_assembler.h"
 #include "runner/code/code_unit.h"
 #include "runner/code/errors.h"
+#include "runner/code/variables.h"
+#include "runner/code/vm_internal.h"
 #include "runner/io/buffer.h"
+#include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
 #include "tests/debugger/link_fixture.h"
 
@@ -413,6 +416,59 @@ TEST_F(BreakpointTest, WatchesRunOverThePausedRunAndReportErrorsAsText)
     QXObjectBase_Release(locals);
 }
 
+TEST_F(BreakpointTest, WatchesNameTheLocalsOfThePausedCode)
+{
+    // The code locals as the data file lists them: "test_code" has "lives"
+    // in slot 3 and "bombs" in slot 1; "other_code" has its own "lives".
+    const std::string texts("\0test_code\0lives\0bombs\0other_code\0", 34);
+    const std::vector<uint32_t> words{2, 2, 1, 3, 11, 1, 17, 1, 23, 0, 11};
+    ASSERT_TRUE(Variable_LoadCodeLocals(words.data(), uint32_t(words.size()),
+                                        reinterpret_cast<const uint8_t*>(texts.data()), uint32_t(texts.size())));
+    Open();
+    DebugClient c(port_);
+    LogIn(&c);
+    VmAsm a;
+    a.PushD(1);
+    const int32_t stop = a.Here();
+    a.Conv(kVMDouble, kVMVariable);
+    const int32_t unit = Place(a);
+    ASSERT_TRUE(c.Send(SetBreakpoints({{Debug_CodeHandle(unit, stop), 1}})));
+    c.Settle();
+
+    VmAsm local;
+    local.PushLocal(0);  // the id comes from the fix-up
+    auto byName = [&](const char* name, uint32_t scope) {
+        return Expression(local.bytes, {}, {}, {{name, {scope, 0}}});
+    };
+    static std::string answer;
+    static std::vector<std::pair<uint32_t, std::vector<uint8_t>>> watches;
+    answer.clear();
+    watches = {{1, byName("lives", 2)}, {2, byName("bombs", 3)}, {3, byName("lives", 1)}, {4, byName("nothing", 2)}};
+    Debug_PausedLoopHook = [](int32_t pass) {
+        if (pass != 0) return;
+        answer = Watches(watches);
+        Run_Paused = 0;
+    };
+    QXObjectBase* locals = QXObjectBase_Allocate(8, KIND_UNSET, false);
+    Value v{};
+    v.kind = KIND_NUMBER;
+    v.real = 7;
+    *locals->GetVarSlot(3) = v;
+    v.real = 2;
+    *locals->GetVarSlot(1) = v;
+    Value r;
+    Value_SetUndefined(&r);
+    Debug_ArmBreakpoints();
+    VM_ExecuteBytecode(Code_GetByIndex(unit), nullptr, nullptr, &r, locals, 0, nullptr, 0, nullptr);
+    Debug_DisarmBreakpoints();
+    // Instance scope never reaches a local; an unknown name is no slot.
+    EXPECT_EQ(answer, Le({4, 1}) + Real(7) + Le({2}) + Real(2) + Le({3}) + kUnable + Le({4}) + kUnable);
+    // Outside a running frame no local is found.
+    EXPECT_EQ(Variable_FindForDebugger("lives", 2), -1);
+    QXObjectBase_Release(locals);
+    Variable_FreeCodeLocals();
+}
+
 TEST_F(BreakpointTest, MalformedExpressionsAreUnableToEvaluateAndPatchNothing)
 {
     Open();
@@ -527,6 +583,266 @@ TEST_F(BreakpointTest, ConditionsStopAboveOneHalf)
     }
     Run_LayeredRooms = layered;
     Game_Header.majorVersion = major;
+}
+
+}  // namespace
+
+namespace {
+
+// Script 0 counts global 0 down and calls itself while it stays above 0;
+// the deepest call stops at the breakpoint first.
+TEST_F(BreakpointTest, ADeepCallStackSendsAtMostOneHundredFramesOfARun)
+{
+    constexpr int32_t kDepth = 150;
+    g_GlobalObject = QXObjectBase_Allocate(2, KIND_UNSET, false);
+    Value start{};
+    start.kind = KIND_NUMBER;
+    start.real = kDepth;  // the first run counts as depth 1
+    *g_GlobalObject->GetVarSlot(0) = start;
+    VmAsm a;
+    a.PushGlobal(100000);
+    a.PushI(1);
+    a.Binary(kOpSub, kVMInt32, kVMVariable);
+    a.PopV(kTargetGlobal, 100000);
+    a.PushGlobal(100000);
+    a.PushI(0);
+    a.Conv(kVMInt32, kVMVariable);
+    a.Set(6, kVMVariable, kVMVariable);  // above 0
+    const int32_t done = a.Branch(0xB8);
+    a.Call(100000, 0);
+    a.Popz(kVMVariable);
+    a.BindHere(done);
+    const int32_t stop = a.Here();
+    a.PushD(1);
+    a.Conv(kVMDouble, kVMVariable);
+    a.Ret(kVMVariable);
+    const int32_t unit = Place(a, nullptr, nullptr);
+    std::vector<uint8_t> scripts;
+    LoadScriptChunk(&scripts, {{"scr_deep", 0}});
+    Script_Get(0)->code = Code_GetByIndex(unit);
+    Open();
+    DebugClient c(port_);
+    LogIn(&c);
+    ASSERT_TRUE(c.Send(SetBreakpoints({{Debug_CodeHandle(unit, stop), 1}})));
+    c.Settle();
+
+    static std::string stack;
+    static int32_t depth = 0;
+    stack.clear();
+    Debug_PausedLoopHook = [](int32_t pass) {
+        if (pass != 0) return;
+        const CCode* where = nullptr;
+        int32_t line = 0;
+        VM_DebugPosition(&where, &line, &depth);
+        IBuffer b(64, kBufferGrow, 1);
+        Debug_WriteVMCallStack(&b, VM_CurrentRun(), true);
+        stack.assign(reinterpret_cast<const char*>(b.data), size_t(b.position));
+        Debug_ClearBreakpoints();
+        Run_Paused = 0;
+    };
+    EXPECT_EQ(Run(unit), 1.0);
+    EXPECT_EQ(depth, kDepth);
+    // No arguments, then 100 entries of this one run.
+    ASSERT_GE(stack.size(), 8u);
+    EXPECT_EQ(Le32(stack, 0), 0u);
+    EXPECT_EQ(Le32(stack, 4), 100u);
+    // Each entry: the handle, the position after the call, two ids, no
+    // arguments, no locals.
+    const uint64_t base = Debug_CodeHandle(unit, 0);
+    const std::string entry = Le({uint32_t(base), uint32_t(base >> 32), uint32_t(done + 4 + 8), 0, 0, 0, 0});
+    std::string entries;
+    for (int i = 0; i < 100; ++i) entries += entry;
+    EXPECT_EQ(stack.substr(8), entries);
+    FreeLentScripts();
+    QXObjectBase_Release(g_GlobalObject);
+    g_GlobalObject = nullptr;
+}
+
+TEST_F(BreakpointTest, SelfAndOtherAreObjectValuesWhenObjectsAreValues)
+{
+    Open();
+    DebugClient c(port_);
+    LogIn(&c);
+    VmAsm a;
+    a.PushD(1);
+    const int32_t stop = a.Here();
+    a.Conv(kVMDouble, kVMVariable);
+    const int32_t unit = Place(a);
+    ASSERT_TRUE(c.Send(SetBreakpoints({{Debug_CodeHandle(unit, stop), 1}})));
+    c.Settle();
+    static std::string values, ids;
+    Debug_PausedLoopHook = [](int32_t pass) {
+        if (pass != 0) return;
+        IBuffer b(64, kBufferGrow, 1);
+        ObjectsAsValues = true;
+        Debug_WriteState(&b, 0);
+        values.assign(reinterpret_cast<const char*>(b.data), size_t(b.position));
+        IBuffer d(64, kBufferGrow, 1);
+        ObjectsAsValues = false;
+        Debug_WriteState(&d, 0);
+        ids.assign(reinterpret_cast<const char*>(d.data), size_t(d.position));
+        Run_Paused = 0;
+    };
+    CInstance* self = new CInstance(0, 0, 100777, -1, false);
+    Value r;
+    Value_SetUndefined(&r);
+    Debug_ArmBreakpoints();
+    VM_ExecuteBytecode(Code_GetByIndex(unit), self, nullptr, &r, nullptr, 0, nullptr, 0, nullptr);
+    Debug_DisarmBreakpoints();
+    const uint64_t base = Debug_CodeHandle(unit, 0);
+    const uint64_t handle = Debug_HandleOf(self);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(Debug_Lookup(handle), self);
+    const std::string head = Le({uint32_t(base), uint32_t(base >> 32), uint32_t(stop)});
+    // Two values of the object kind: self's handle, then none for other.
+    const std::string asValues = head + Le({6, uint32_t(handle), uint32_t(handle >> 32), 6, 0, 0});
+    ASSERT_GE(values.size(), asValues.size());
+    EXPECT_EQ(values.substr(0, asValues.size()), asValues);
+    const std::string asIds = head + Le({100777, 0});
+    ASSERT_GE(ids.size(), asIds.size());
+    EXPECT_EQ(ids.substr(0, asIds.size()), asIds);
+    // The rest of the payload does not depend on the mode.
+    EXPECT_EQ(values.substr(asValues.size()), ids.substr(asIds.size()));
+    delete self;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BreakpointTest, UnitsOutsideTheTableAreNamedByTheirCodeIndex)
+{
+    VmAsm a;
+    a.PushD(4);
+    const int32_t stop = a.Here();
+    a.Conv(kVMDouble, kVMVariable);
+    // A script's or an event's unit: made from a code index, in no table.
+    CCode* unit = CCode_Create(9, 0);
+    unit->name = "gml_event";
+    unit->vm = new VMBuffer;
+    unit->vm->code = a.bytes.data();
+    unit->vm->length = int32_t(a.bytes.size());
+    const uint64_t base = Debug_UnitHandle(unit);
+    ASSERT_NE(base, 0u);
+    EXPECT_EQ(Debug_UnitHandle(unit, stop), base + uint64_t(stop));
+    EXPECT_EQ(Debug_ResolveCodeHandle(base + uint64_t(stop)), a.bytes.data() + stop);
+    EXPECT_EQ(Debug_ResolveCodeHandle(base + 4), nullptr) << "an operand";
+    EXPECT_EQ(Debug_ResolveCodeHandle(base + (uint64_t(1) << 32)), nullptr) << "no unit of that index";
+
+    Open();
+    DebugClient c(port_);
+    LogIn(&c);
+    ASSERT_TRUE(c.Send(SetBreakpoints({{base + uint64_t(stop), 1}})));
+    c.Settle();
+    ASSERT_EQ(Debug_BreakpointCount(), 1);
+    static std::string state;
+    state.clear();
+    Debug_PausedLoopHook = [](int32_t pass) {
+        if (pass != 0) return;
+        IBuffer b(64, kBufferGrow, 1);
+        Debug_WriteState(&b, 0);
+        state.assign(reinterpret_cast<const char*>(b.data), size_t(b.position));
+        Run_Paused = 0;
+    };
+    Value r;
+    Value_SetUndefined(&r);
+    Debug_ArmBreakpoints();
+    VM_ExecuteBytecode(unit, nullptr, nullptr, &r, nullptr, 0, nullptr, 0, nullptr);
+    Debug_DisarmBreakpoints();
+    EXPECT_EQ(r.real, 4.0);
+    // The paused state names the same handle and the position it stopped at.
+    EXPECT_EQ(state.substr(0, 12), Le({uint32_t(base), uint32_t(base >> 32), uint32_t(stop)}));
+    Debug_ClearBreakpoints();
+    // Once the unit is gone its handle names nothing.
+    CCode_Destroy(unit);
+    EXPECT_EQ(Debug_ResolveCodeHandle(base + uint64_t(stop)), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The caller calls script 0 on its first line; the script has two lines.
+// From a breakpoint on the script's first line each step kind stops where
+// it should.
+TEST_F(BreakpointTest, StepsIntoOverAndOutOfAScript)
+{
+    VmAsm caller;
+    caller.Call(100000, 0);
+    const int32_t afterCall = caller.Here();
+    caller.Popz(kVMVariable);
+    const int32_t callerLine2 = caller.Here();
+    caller.PushD(5);
+    caller.Conv(kVMDouble, kVMVariable);
+    static const char* callerSource = "scr_inner();\nreturn 5;";
+    static const std::vector<int32_t> callerTable = {0, 0, callerLine2, 13};
+    const int32_t outer = Place(caller, callerSource, &callerTable);
+
+    VmAsm inner;
+    const int32_t first = inner.Here();
+    inner.PushD(2);
+    inner.Popz(kVMDouble);
+    const int32_t innerLine2 = inner.Here();
+    inner.PushD(3);
+    inner.Conv(kVMDouble, kVMVariable);
+    inner.Ret(kVMVariable);
+    static const char* innerSource = "var a = 2;\nreturn 3;";
+    static const std::vector<int32_t> innerTable = {0, 0, innerLine2, 11};
+    const int32_t callee = Place(inner, innerSource, &innerTable);
+    std::vector<uint8_t> scripts;
+    LoadScriptChunk(&scripts, {{"scr_inner", 0}});
+    Script_Get(0)->code = Code_GetByIndex(callee);
+
+    Open();
+    DebugClient c(port_);
+    LogIn(&c);
+    client_ = &c;
+    ASSERT_TRUE(c.Send(SetBreakpoints({{Debug_CodeHandle(callee, first), 1}})));
+    c.Settle();
+    ASSERT_EQ(Debug_BreakpointCount(), 1);
+
+    struct Stop {
+        uint64_t handle;
+        uint32_t position;
+        int32_t depth;
+        bool operator==(const Stop&) const = default;
+    };
+    static std::vector<Stop> stops;
+    Debug_PausedLoopHook = [](int32_t pass) {
+        if (pass != 0) return;
+        const CCode* unit = nullptr;
+        int32_t line = 0, depth = 0;
+        VM_DebugPosition(&unit, &line, &depth);
+        stops.push_back({Debug_UnitHandle(unit), uint32_t(VM_CurrentRun()->current), depth});
+        if (script_.empty()) {
+            client_->Send(DebugPacket(4, {}));
+            return;
+        }
+        client_->Send(script_.front());
+        script_.erase(script_.begin());
+    };
+    const uint64_t inHandle = Debug_CodeHandle(callee, 0), outHandle = Debug_CodeHandle(outer, 0);
+    const Stop atBreak{inHandle, uint32_t(first), 2};
+    const struct {
+        const char* what;
+        uint32_t kind;
+        Stop then;
+    } cases[] = {
+        {"into: the script's next line", 0, {inHandle, uint32_t(innerLine2), 2}},
+        {"over: the script's next line", 1, {inHandle, uint32_t(innerLine2), 2}},
+        {"out: back in the caller", 2, {outHandle, uint32_t(afterCall), 1}},
+    };
+    for (const auto& k : cases) {
+        stops.clear();
+        script_ = {DebugPacket(6, {k.kind})};
+        EXPECT_EQ(Run(outer), 5.0) << k.what;
+        ASSERT_EQ(stops.size(), 2u) << k.what;
+        EXPECT_TRUE(stops[0] == atBreak) << k.what;
+        EXPECT_TRUE(stops[1] == k.then) << k.what << ": stopped at " << std::hex << stops[1].handle << " + "
+                                        << stops[1].position << " depth " << std::dec << stops[1].depth;
+    }
+    Debug_ClearBreakpoints();
+    FreeLentScripts();
 }
 
 }  // namespace

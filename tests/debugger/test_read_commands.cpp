@@ -12,6 +12,7 @@
 #include "runner/io/buffer_table.h"
 #include "runner/library/misc_functions.h"
 #include "runner/object/commands.h"
+#include "runner/run/saved_game.h"
 #include "tests/debugger/link_fixture.h"
 
 namespace {
@@ -397,12 +398,33 @@ TEST_F(ReadCommandTest, TagsComeFromTheRunnerWhileTheLinkIsOpen)
                              std::string("\x01\0", 2) + W({12}) + std::string("50% done %s", 12);
     EXPECT_NE(r.find(tags), std::string::npos);
     EXPECT_EQ(Debug_TagCount(), 0);
-    // Without the layer format the script's text is no tag.
+    // Saving a game and queueing a load are marked too.
+    const int32_t saved = Buffer_Create(64, kBufferGrow, 1);
+    ASSERT_GE(saved, 0);
+    ASSERT_TRUE(Run_SaveGameBuffer(saved));
+    ASSERT_TRUE(Run_LoadGameBuffer(saved));
+    ASSERT_EQ(Debug_TagCount(), 2);
+    const std::string marks = Ask(1, {0, 0});
+    const std::string both = std::string("\x02\0\x02\0", 4) + W({10}) + std::string("Save game", 10) +
+                             std::string("\x02\0", 2) + W({10}) + std::string("Load game", 10);
+    EXPECT_NE(marks.find(both), std::string::npos);
+    Run_ForgetPendingLoad();
+    Run_LayeredRooms = false;
+    ASSERT_TRUE(Run_SaveGameBuffer(saved));
+    ASSERT_TRUE(Run_LoadGameBuffer(saved));
+    EXPECT_EQ(Debug_TagCount(), 0);
+    Run_ForgetPendingLoad();
+    Buffer_DeleteByIndex(saved);
+    // Without the layer format nothing is a tag: neither the script's text
+    // nor the runner's own marks.
     Run_LayeredRooms = false;
     Value quiet{};
     Value_InitString(&quiet, "quiet");
     Debug_ShowMessage(&quiet);
     Value_Free(&quiet);
+    Command_GameRestart();
+    Run_PendingRoom = pending;
+    Debug_AddTag(4, "Free surface (id %i)", 3);
     EXPECT_EQ(Debug_TagCount(), 0);
 }
 
