@@ -1,0 +1,39 @@
+// The room of the saved frames: a servant orb flying right, and a sandbag
+// under a test shot that hits it every frame.
+#include "game_names.h"
+
+using namespace coderefs;
+
+namespace {
+void StartRun(const Script& s)
+{
+    s.global(gvar::parent) = -4;
+    s.global(gvar::now_score) = 0;
+    s.global(gvar::rank) = 1;
+    s.global(gvar::rank_min) = 1;
+    s.global(gvar::rank_max) = 16;
+    s.global(gvar::rank_count) = 0;
+    s.global(gvar::rank_next) = 100;
+}
+}  // namespace
+
+void tsl_Object_frames_servant_maker_Create_0(CInstance* self_, CInstance* other_)
+{
+    Script s(self_, other_, __func__);
+    StartRun(s);
+    const Val orb = s.call(fn_instance_create, s.x(), s.y(), obj::sv_base);
+    for (CInstance* it : s.with(orb.i32())) {
+        (void)it;
+        s.set_hspeed(10);
+    }
+}
+
+void tsl_Object_frames_gunner_Create_0(CInstance* self_, CInstance* other_)
+{
+    Script s(self_, other_, __func__);
+    StartRun(s);
+    s.call(fn_instance_create, s.x(), s.y(), obj::sandbag);
+    const Val shot = s.call(fn_instance_create, s.x(), s.y(), obj::enemy_test_shot);
+    s.of(shot.i32(), var::damage) = 2;
+    s.of(shot.i32(), var::rare_add) = 0;
+}
