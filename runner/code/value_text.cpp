@@ -96,7 +96,7 @@ void AppendObject(char** pos, char** start, int* capacity, QXObjectBase* object)
     // A view of the property: the object keeps its reference.
     Value fn;
     JS_GetProperty(object, &fn, "toString");
-    if (JS_IsCallable(&fn)) {
+    if (JS_IsFunctionValue(&fn)) {
         Value result;
         Value_SetUndefined(&result);
         JS_CallFunctionValue(object, &result, &fn, 0, nullptr);

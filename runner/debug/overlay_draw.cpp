@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "runner/debug/debug_menu.h"
+#include "runner/object/game_object.h"
 #include "runner/debug/overlay_timing.h"
 #include "runner/graphics/batch.h"
 #include "runner/graphics/display.h"
@@ -14,6 +15,7 @@
 #include "runner/run/game_data.h"
 #include "runner/run/options.h"
 #include "runner/run/run.h"
+#include "runner/sound/audio.h"
 #include "runner/sound/mixer/al.h"
 #include "runner/sound/mixer/debug_overlay.h"
 #include "runner/text/default_font.h"
@@ -85,7 +87,8 @@ void Menu(float width)
         v[3] = {width, 0, 0, c, 0, 0};
     }
     constexpr uint32_t kWhite = 0xFFFFFFFFu;
-    DebugDraw_CentredText(40, width, kWhite, "Vornworks Runner v%d.%d(%d)[%s]%c", 1, 0, 999, "r32908", ' ');
+    DebugDraw_CentredText(40, width, kWhite, "Vornworks Runner v%d.%d(%d)[%s]%c", 1, 0, 999, "r32908",
+                          Object_DataFlag ? '*' : ' ');
     if (!Game_Header.gameName.empty())
         DebugDraw_CentredText(54, width, kWhite, "Game : %s v%d.%d", Game_Header.gameName.c_str(),
                               int(Game_Header.majorVersion), 0);
@@ -101,7 +104,8 @@ void Menu(float width)
 void Overlay_DrawDisplays(int32_t fps)
 {
     const uint32_t flags = DebugOverlay_Flags;
-    if (!(flags & (kOverlayMenuShown | kOverlayTiming | kOverlayAudio)) || !g_Display.device) return;
+    if (!(flags & (kOverlayMenuShown | kOverlayTiming | kOverlayAudio | kOverlaySyncGroups)) || !g_Display.device)
+        return;
     if (const uint8_t* at = Glyph('@')) DebugOverlay_LineHeight = float(at[3] + 2);
     Overlay_BeginPixelDraw(Graphics_GetBackbufferWidth(), Graphics_GetBackbufferHeight());
     const float width = float(Graphics_GetBackbufferWidth());
@@ -113,6 +117,7 @@ void Overlay_DrawDisplays(int32_t fps)
     }
     if (flags & kOverlayMenuShown) Menu(width);
     if (flags & kOverlayAudio) AL_DrawSourceDebug();
+    if (flags & kOverlaySyncGroups) Audio_DrawSyncGroupDebug();
     Overlay_EndScreenDraw();
 }
 

@@ -21,8 +21,10 @@
 #include "runner/layer/layers.h"
 #include "runner/layer/tile_functions.h"
 #include "runner/object/action_services.h"
+#include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/particle/particle.h"
+#include "runner/run/object_table.h"
 #include "runner/run/room_draw.h"
 #include "runner/run/rooms.h"
 #include "runner/run/scripts.h"
@@ -310,6 +312,17 @@ void LayerElement_DrawSprite(const int32_t*, CLayer* layer, CLayerElement* e)
                e->angle, e->blend, e->alpha);
 }
 
+void LayerElement_DrawOldTiles(const int32_t rect[4], CLayer* layer, CLayerElement* e)
+{
+    OldTiles_ForEach(e, [&](const RoomTile& t) {
+        if (!t.visible) return;
+        CSprite* s = Sprite_Data(t.background);
+        if (!s || !Overlaps(rect, t.x, t.y, float(t.width), float(t.height), t.scaleX, t.scaleY)) return;
+        CSprite_DrawPart(s, 0, float(t.left), float(t.top), float(t.width), float(t.height), t.x + layer->x,
+                         t.y + layer->y, t.scaleX, t.scaleY, uint32_t(t.blend), t.alpha);
+    });
+}
+
 void LayerElement_DrawTile(const int32_t rect[4], CLayer* layer, CLayerElement* e)
 {
     if (!e->visible) return;
@@ -345,6 +358,7 @@ void DrawElement(const int32_t rect[4], CLayer* layer, CLayerElement* e)
     case kLayerInstance:
         if (e->instance) LayerElement_DrawInstance(e->instance);
         break;
+    case kLayerOldTiles: LayerElement_DrawOldTiles(rect, layer, e); break;
     case kLayerSprite: LayerElement_DrawSprite(rect, layer, e); break;
     case kLayerTilemap: LayerElement_DrawTilemap(rect, layer, e, 0, 0, 0); break;
     case kLayerParticleSystem: ParticleSystem_DrawIfAuto(e->system); break;
@@ -372,14 +386,17 @@ CLayer* LastUnvisited(RoomLayers* r)
 
 bool StillIn(CGameRoom* room, CLayer* layer, int32_t id) { return Layer_FindInRoom(room, id) == layer; }
 
-void DrawLayer(CGameRoom* room, const int32_t rect[4], CLayer* layer)
+// One layer under its shader, between its scripts (run with type and
+// number), each element from the first up to the elements of deactivated
+// instances given to `each`.
+template <typename Each>
+void WalkLayer(CGameRoom* room, CLayer* layer, int32_t type, int32_t number, Each each)
 {
     const int32_t id = layer->id;
-    Graphics_SetDepth(float(Layer_ForceDepth ? Layer_ForcedDepth : layer->depth));
     const int32_t shader = layer->shader;
     if (shader != -1) Shader_Set(shader);
     uint32_t changes = Layer_ListChanges;
-    Layer_RunScript(id, layer->beginScript, 8, 0);
+    Layer_RunScript(id, layer->beginScript, type, number);
     CLayerElement* e = nullptr;
     if (changes == Layer_ListChanges) e = layer->first;
     else if (StillIn(room, layer, id)) e = FirstUnvisited(layer);
@@ -388,12 +405,26 @@ void DrawLayer(CGameRoom* room, const int32_t rect[4], CLayer* layer)
         if (e->kind == kLayerInstance && e->instance && e->instance->deactivated) break;
         e->drawnPass = g_DrawPass;
         changes = Layer_ListChanges;
-        DrawElement(rect, layer, e);
+        each(e);
         if (changes == Layer_ListChanges) e = e->next;
         else e = StillIn(room, layer, id) ? FirstUnvisited(layer) : nullptr;
     }
-    if (StillIn(room, layer, id)) Layer_RunScript(id, layer->endScript, 8, 0);
+    if (StillIn(room, layer, id)) Layer_RunScript(id, layer->endScript, type, number);
     if (shader != -1) Shader_Reset();
+}
+
+// Every visible layer, deepest first, given to `each`; a fresh pass.
+template <typename Each>
+void WalkLayers(RoomLayers* r, Each each)
+{
+    ++g_DrawPass;
+    for (CLayer* l = r->last; l;) {
+        l->drawnPass = g_DrawPass;
+        const uint32_t changes = Layer_ListChanges;
+        if (l->visible) each(l);
+        if (changes == Layer_ListChanges) l = l->previous;
+        else l = LastUnvisited(r);
+    }
 }
 
 }  // namespace
@@ -407,15 +438,47 @@ void Layer_DrawAll(const int32_t rect[4])
         Batch_Flush();
         return;
     }
-    ++g_DrawPass;
-    for (CLayer* l = r->last; l;) {
-        l->drawnPass = g_DrawPass;
-        const uint32_t changes = Layer_ListChanges;
-        if (l->visible) DrawLayer(room, rect, l);
-        if (changes == Layer_ListChanges) l = l->previous;
-        else l = LastUnvisited(r);
-    }
+    WalkLayers(r, [&](CLayer* l) {
+        Graphics_SetDepth(float(Layer_ForceDepth ? Layer_ForcedDepth : l->depth));
+        WalkLayer(room, l, 8, 0, [&](CLayerElement* e) { DrawElement(rect, l, e); });
+    });
     Batch_Flush();
+}
+
+void Layer_EventPass(int32_t type, int32_t number, void (*run)(CInstance*, int32_t, int32_t), bool shortcut)
+{
+    CGameRoom* room = Run_CurrentRoom;
+    RoomLayers* r = room ? room->layers : nullptr;
+    if (!r || !r->first) return;
+    if (shortcut && !Layer_ScriptInstance) {
+        // Without layer scripts only the layers of instances that take the
+        // event matter.
+        const EventObjectList* objects = Object_EventObjects(type, number);
+        if (!objects || objects->count == 0) return;
+        const CGameObject* withInstance = nullptr;
+        for (int32_t k = 0; k < objects->count && !withInstance; ++k) {
+            const CGameObject* o = Object_Find(objects->items[k]);
+            if (o && o->instances.count > 0) withInstance = o;
+        }
+        if (!withInstance) return;
+        if (objects->count == 1 && withInstance->instances.count == 1) {
+            CInstance* i = withInstance->instances.head->instance;
+            CLayer* l = Layer_FindInRoom(room, i->layer);
+            if (!l || !l->visible) return;
+            const int32_t shader = l->shader, id = l->id;
+            if (shader != -1) Shader_Set(shader);
+            Layer_RunScript(id, l->beginScript, type, number);
+            if (!i->deactivated) run(i, type, number);
+            if (StillIn(room, l, id)) Layer_RunScript(id, l->endScript, type, number);
+            if (shader != -1) Shader_Reset();
+            return;
+        }
+    }
+    WalkLayers(r, [&](CLayer* l) {
+        WalkLayer(room, l, type, number, [&](CLayerElement* e) {
+            if (e->kind == kLayerInstance && e->instance) run(e->instance, type, number);
+        });
+    });
 }
 
 // ---------------------------------------------------------------------------

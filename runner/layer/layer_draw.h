@@ -18,11 +18,21 @@ void Layer_DeleteScriptInstance();
 // Every visible layer of the current room, deepest first, for the view whose
 // culling rectangle is rect {left, top, right, bottom} (room coordinates).
 void Layer_DrawAll(const int32_t rect[4]);
+// An event pass of a room with layers: each visible layer, deepest first,
+// under its shader and between its scripts (run with type and number), gives
+// its bound instances to run(instance, type, number) up to the deactivated
+// ones. With shortcut and without layer scripts, when one object with one
+// instance takes the event, only that instance's layer is visited, and
+// nothing is when no instance takes it.
+void Layer_EventPass(int32_t type, int32_t number, void (*run)(CInstance*, int32_t, int32_t), bool shortcut);
 // Runs one layer script with event_object, event_type and event_number set
 // to (layerId, type, number); -1 runs nothing.
 void Layer_RunScript(int32_t layerId, int32_t script, int32_t type, int32_t number);
 
 void LayerElement_DrawBackground(const int32_t rect[4], CLayer* layer, CLayerElement* element);
+// The prepared tiles of an old-tiles element, each culled on its own
+// rectangle (without the layer offset) and drawn with it.
+void LayerElement_DrawOldTiles(const int32_t rect[4], CLayer* layer, CLayerElement* element);
 void LayerElement_DrawSprite(const int32_t rect[4], CLayer* layer, CLayerElement* element);
 void LayerElement_DrawTile(const int32_t rect[4], CLayer* layer, CLayerElement* element);
 // From a layer the position is the tilemap's plus the layer offsets and the

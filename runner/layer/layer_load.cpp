@@ -301,6 +301,7 @@ bool ReadLayerRecord(const LayerRecordReader& f, uint32_t at, CLayer* layer)
 bool Layer_LoadRoomLayers(CGameRoom* room, const uint8_t* data, size_t dataSize, uint32_t list, uint32_t roomIndex)
 {
     if (!room || !data || list == 0) return true;
+    Layer_InitPools();
     const LayerRecordReader f(data, dataSize, roomIndex);
     std::vector<uint32_t> records;
     if (!f.List(list, kLayerHeader, "layer", &records)) return false;
@@ -344,7 +345,11 @@ void Layer_CopyRoomLayers(CGameRoom* target, const CGameRoom* source)
             else l->name = String_Concat(s->name, nullptr);
         }
         for (const CLayerElement* e = s->first; e; e = e->next) {
-            if (e->kind < kLayerBackground || e->kind > kLayerTile || e->kind == kLayerOldTiles) continue;
+            if (e->kind == kLayerOldTiles) {
+                if (CLayerElement* c = LayerElement_CopyOldTiles(e)) Prepend(l, c);
+                continue;
+            }
+            if (e->kind < kLayerBackground || e->kind > kLayerTile) continue;
             if (e->kind == kLayerBackground && !e->settings) continue;
             CLayerElement* c = LayerElement_New(e->kind);
             *c = *e;

@@ -1,7 +1,9 @@
 #include "runner/layer/layers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "runner/background/background.h"
@@ -9,6 +11,7 @@
 #include "runner/core/thread.h"
 #include "runner/core/memory.h"
 #include "runner/layer/layer_draw.h"
+#include "runner/layer/tile_functions.h"
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
 #include "runner/object/world.h"
@@ -25,13 +28,23 @@ uint32_t Layer_ListChanges = 0;
 namespace {
 
 // Records come back here instead of being freed, so making and dropping
-// elements during play stops allocating once the pool is warm.
+// elements during play stops allocating once the pool is warm. An empty pool
+// makes a batch of records at once, and the next batch twice as large.
 template <typename T>
 struct Pool {
     std::vector<T*> free;
+    std::vector<std::unique_ptr<T[]>> batches;
+    int32_t batch = 1;
     T* Take()
     {
-        if (free.empty()) return new T();
+        if (!Layer_PoolsReady) Layer_InitPools();
+        if (free.empty()) {
+            auto records = std::make_unique<T[]>(size_t(batch));
+            // Taken from the back: the first record of the batch goes first.
+            for (int32_t n = batch - 1; n >= 0; --n) free.push_back(&records[size_t(n)]);
+            batches.push_back(std::move(records));
+            batch *= 2;
+        }
         T* r = free.back();
         free.pop_back();
         return r;
@@ -41,14 +54,29 @@ struct Pool {
         *r = T();
         free.push_back(r);
     }
-    ~Pool()
-    {
-        for (T* r : free) delete r;
-    }
 };
 
+}  // namespace
+
+struct OldTileBlock {
+    RoomTile tiles[kOldTilesPerBlock];
+    int32_t used = 0;
+    OldTileBlock* next = nullptr;
+    OldTileBlock* previous = nullptr;
+};
+
+uint8_t Layer_PoolsReady = 0;
+
+namespace {
+
 Pool<CLayer> g_Layers;
-Pool<CLayerElement> g_Elements;
+// One pool per element kind; slot 0 takes kinds outside 1 to 7.
+Pool<CLayerElement> g_Elements[8];
+Pool<OldTileBlock> g_Blocks;
+
+Pool<CLayerElement>& ElementPool(int32_t kind) { return g_Elements[kind >= 1 && kind <= 7 ? kind : 0]; }
+
+void GiveElement(CLayerElement* e) { ElementPool(e->kind).Give(e); }
 
 template <typename M>
 void InitMap(M* map)
@@ -168,6 +196,34 @@ void DropIfEmptyDynamic(CGameRoom* room, CLayer* layer)
 }
 
 }  // namespace
+
+void Layer_InitPools()
+{
+    if (Layer_PoolsReady) return;
+    Layer_PoolsReady = 1;
+    g_Layers.batch = 32;
+    constexpr int32_t kElementBatches[8] = {32, 32, 256, 32, 64, 32, 32, 1024};
+    for (int32_t kind = 0; kind < 8; ++kind) g_Elements[kind].batch = kElementBatches[kind];
+    g_Blocks.batch = 32;
+    Layer_DeleteScriptInstance();
+    Tile_GlobalMask = 0x7FFFFFFF;
+}
+
+LayerPoolStats Layer_PoolStats(int32_t pool)
+{
+    auto stats = [](const auto& p) { return LayerPoolStats{int32_t(p.free.size()), p.batch}; };
+    if (pool == 0) return stats(g_Layers);
+    if (pool == -1) return stats(g_Blocks);
+    return stats(ElementPool(pool));
+}
+
+int32_t OldTileBlock_Used(const OldTileBlock* block, OldTileBlock** next)
+{
+    *next = block->next;
+    return block->used;
+}
+
+const RoomTile* OldTileBlock_Tile(const OldTileBlock* block, int32_t place) { return &block->tiles[place]; }
 
 CLayer* Layer_TakeRecord() { return g_Layers.Take(); }
 
@@ -311,8 +367,93 @@ void Layer_Destroy(CGameRoom* room, int32_t layerId)
 
 CLayerElement* LayerElement_New(int32_t kind)
 {
-    CLayerElement* e = g_Elements.Take();
+    CLayerElement* e = ElementPool(kind).Take();
     e->kind = kind;
+    return e;
+}
+
+namespace {
+
+void FreeOldTileSource(CLayerElement* e)
+{
+    if (!e->source) return;
+    delete[] e->source->records;
+    delete e->source;
+    e->source = nullptr;
+}
+
+void ReleaseOldTileBlocks(CLayerElement* e)
+{
+    while (OldTileBlock* b = e->firstBlock) {
+        e->firstBlock = b->next;
+        g_Blocks.Give(b);
+    }
+    e->lastBlock = nullptr;
+    e->blockCount = 0;
+}
+
+OldTileBlock* AppendOldTileBlock(CLayerElement* e)
+{
+    OldTileBlock* b = g_Blocks.Take();
+    b->previous = e->lastBlock;
+    (e->lastBlock ? e->lastBlock->next : e->firstBlock) = b;
+    e->lastBlock = b;
+    ++e->blockCount;
+    return b;
+}
+
+// The prepared form of the element's source records.
+void BuildOldTiles(CLayerElement* e)
+{
+    const int32_t count = e->source ? e->source->count : 0;
+    e->tileCount = count;
+    OldTileBlock* block = nullptr;
+    for (int32_t n = 0; n < count; ++n) {
+        if (n % kOldTilesPerBlock == 0) block = AppendOldTileBlock(e);
+        const RoomTileEntry& s = e->source->records[n];
+        RoomTile& t = block->tiles[n % kOldTilesPerBlock];
+        t = RoomTile{};
+        t.x = float(s.x), t.y = float(s.y);
+        t.background = s.background;
+        t.left = s.left, t.top = s.top, t.width = s.width, t.height = s.height;
+        t.depth = float(s.depth);
+        t.id = s.id;
+        t.scaleX = s.scaleX, t.scaleY = s.scaleY;
+        t.blend = int32_t(s.colour & 0xFFFFFF);
+        t.alpha = float(s.colour >> 24) / 255.0f;
+        t.visible = 1;
+        ++block->used;
+    }
+}
+
+}  // namespace
+
+CLayerElement* LayerElement_NewOldTiles(const RoomTileEntry* records, int32_t count)
+{
+    CLayerElement* e = LayerElement_New(kLayerOldTiles);
+    e->source = new OldTileSource();
+    if (count > 0 && records) {
+        e->source->count = count;
+        e->source->records = new RoomTileEntry[size_t(count)];
+        std::copy(records, records + count, e->source->records);
+    }
+    return e;
+}
+
+CLayerElement* LayerElement_CopyOldTiles(const CLayerElement* from)
+{
+    if (!from || (!from->source && !from->firstBlock)) return nullptr;
+    CLayerElement* e = from->source ? LayerElement_NewOldTiles(from->source->records, from->source->count)
+                                    : LayerElement_New(kLayerOldTiles);
+    e->id = from->id;
+    e->name = from->name;
+    e->tileCount = from->tileCount;
+    for (const OldTileBlock* b = from->firstBlock; b; b = b->next) {
+        OldTileBlock* c = AppendOldTileBlock(e);
+        std::copy(b->tiles, b->tiles + kOldTilesPerBlock, c->tiles);
+        c->used = b->used;
+    }
+    e->ready = e->firstBlock ? 1 : 0;
     return e;
 }
 
@@ -321,7 +462,9 @@ void LayerElement_Dispose(CLayerElement* element)
     if (!element) return;
     delete element->settings;
     if (element->tiles && !Memory_IsStatic(element->tiles)) MEM_FREE(element->tiles);
-    g_Elements.Give(element);
+    FreeOldTileSource(element);
+    ReleaseOldTileBlocks(element);
+    GiveElement(element);
 }
 
 void Layer_AddElement(CGameRoom* room, CLayer* layer, CLayerElement* element, bool atEnd)
@@ -369,6 +512,7 @@ void Layer_MoveElement(CGameRoom* room, CLayerElement* element, CLayer* layer)
 void LayerElement_InitRuntime(CGameRoom* room, CLayer* layer, CLayerElement* element)
 {
     if (!room || !layer || !element || element->ready) return;
+    if (element->kind == kLayerOldTiles) BuildOldTiles(element);
     if (element->kind != kLayerInstance) {
         element->ready = 1;
         return;
@@ -383,7 +527,7 @@ void LayerElement_InitRuntime(CGameRoom* room, CLayer* layer, CLayerElement* ele
                     UnlinkElement(l, e);
                     Forget(&room->layers->elements, e->id);
                     if (room->layers->cache == e) room->layers->cache = nullptr;
-                    g_Elements.Give(e);
+                    GiveElement(e);
                     break;
                 }
             break;
@@ -408,6 +552,7 @@ void LayerElement_ReleaseRuntime(CLayerElement* element)
         }
         element->instance = nullptr;
     }
+    if (element->kind == kLayerOldTiles) ReleaseOldTileBlocks(element);
     element->ready = 0;
 }
 
@@ -429,11 +574,12 @@ void Layer_RemoveElement(CGameRoom* room, CLayer* layer, CLayerElement* element,
             if (CInstance* i = Instance_Find(element->instanceId)) {
                 // Unlinked first: the destroy event may look at this layer.
                 UnlinkElement(layer, element);
-                g_Elements.Give(element);
+                GiveElement(element);
                 if (!i->marked) Instance_Destroy(i);
                 return;
             }
         break;
+    case kLayerOldTiles: FreeOldTileSource(element); break;
     case kLayerTilemap:
         if (element->tiles && !Memory_IsStatic(element->tiles)) MEM_FREE(element->tiles);
         element->tiles = nullptr;
@@ -442,7 +588,7 @@ void Layer_RemoveElement(CGameRoom* room, CLayer* layer, CLayerElement* element,
         break;
     }
     UnlinkElement(layer, element);
-    g_Elements.Give(element);
+    GiveElement(element);
 }
 
 void Layer_DestroyElement(CGameRoom* room, int32_t elementId, bool dropEmptyDynamic, bool destroyInstance)
@@ -524,7 +670,7 @@ bool DetachElement(CGameRoom* room, CLayer* layer, int32_t instanceId)
     Forget(&r->instanceElements, instanceId);
     if (r->cache == e) r->cache = nullptr;
     UnlinkElement(layer, e);
-    g_Elements.Give(e);
+    GiveElement(e);
     return true;
 }
 

@@ -11,6 +11,8 @@
 struct CGameRoom;
 struct CInstance;
 struct CLayerElement;
+struct RoomTile;
+struct RoomTileEntry;
 
 enum LayerElementKind : int32_t {
     kLayerBackground = 1,
@@ -53,6 +55,17 @@ struct CLayer {
     uint32_t drawnPass = 0;  // the draw pass that last visited it
 };
 
+// The records an old-tiles element was made from, in the data file's tile
+// record layout; owned by the element.
+struct OldTileSource {
+    int32_t count = 0;
+    RoomTileEntry* records = nullptr;
+};
+
+// Prepared old tiles, 32 to a block.
+constexpr int32_t kOldTilesPerBlock = 32;
+struct OldTileBlock;
+
 // One record serves every kind; the fields a kind does not use keep their
 // defaults.
 struct CLayerElement {
@@ -66,6 +79,12 @@ struct CLayerElement {
 
     // background
     LayerBackgroundData* settings = nullptr;
+    // old tiles: the source and, while ready, the prepared blocks
+    OldTileSource* source = nullptr;
+    int32_t tileCount = 0;
+    OldTileBlock* firstBlock = nullptr;
+    OldTileBlock* lastBlock = nullptr;
+    int32_t blockCount = 0;
     // instance
     int32_t instanceId = -1;
     CInstance* instance = nullptr;
@@ -174,6 +193,29 @@ void Room_UpdateLayers(CGameRoom* room);
 CLayer* Layer_TakeRecord();
 void Layer_GiveRecord(CLayer* layer);
 
+// Sets the record pools up (once): their first batch sizes, no layer-script
+// instance, the global tile mask back to 0x7FFFFFFF. Taking a record does
+// it when it has not run yet.
+void Layer_InitPools();
+extern uint8_t Layer_PoolsReady;
+// What a pool holds now: records waiting to be taken and the size of the
+// batch it makes next. Kinds 1 to 7 name the element pools, 0 the layer
+// pool and -1 the old-tile block pool.
+struct LayerPoolStats {
+    int32_t free = 0;
+    int32_t nextBatch = 0;
+};
+LayerPoolStats Layer_PoolStats(int32_t pool);
+
+// A new old-tiles element (not in a room) holding a copy of the records.
+CLayerElement* LayerElement_NewOldTiles(const RoomTileEntry* records, int32_t count);
+// A copy of an old-tiles element (same id and name, not in a room): the
+// source records and the prepared blocks; null when it has neither.
+CLayerElement* LayerElement_CopyOldTiles(const CLayerElement* element);
+// Calls visit(tile) for each prepared tile of an old-tiles element, in order.
+template <typename Visit>
+void OldTiles_ForEach(const CLayerElement* element, Visit visit);
+
 // Reads the layer list at `list` of room `roomIndex`'s record into the room
 // (the names and cells stay inside the data file). Damaged records are left
 // out with a "ROOM: room N: ..." line; false when any was.
@@ -196,3 +238,18 @@ bool Tilemap_Resize(CLayerElement* tilemap, int32_t width, int32_t height);
 // tile size is 0. Column and row are as computed (not clamped).
 bool Tilemap_CellAtPixel(const CLayerElement* tilemap, const CLayer* layer, float x, float y, int32_t* column,
                          int32_t* row);
+
+struct OldTileBlock;
+// The used count of a block, its next block, and its tile at a place.
+int32_t OldTileBlock_Used(const OldTileBlock* block, OldTileBlock** next);
+const RoomTile* OldTileBlock_Tile(const OldTileBlock* block, int32_t place);
+
+template <typename Visit>
+void OldTiles_ForEach(const CLayerElement* element, Visit visit)
+{
+    OldTileBlock* next = nullptr;
+    for (OldTileBlock* b = element ? element->firstBlock : nullptr; b; b = next) {
+        const int32_t used = OldTileBlock_Used(b, &next);
+        for (int32_t n = 0; n < used; ++n) visit(*OldTileBlock_Tile(b, n));
+    }
+}

@@ -320,7 +320,7 @@ void QXObjectBase_Release(QXObjectBase* o)
         // A view of the property: the object keeps its reference.
         Value dispose;
         JS_GetProperty(o, &dispose, "dispose");
-        if (JS_IsCallable(&dispose)) {
+        if (JS_IsFunctionValue(&dispose)) {
             Value result;
             Value_SetUndefined(&result);
             JS_CallFunctionValue(o, &result, &dispose, 0, nullptr);

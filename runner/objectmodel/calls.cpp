@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runner/code/code_unit.h"
+#include "runner/code/error_hooks.h"
 #include "runner/code/script_calls.h"
 #include "runner/code/value.h"
 #include "runner/code/vm.h"
@@ -18,9 +19,27 @@
 
 bool JS_IsFunctionObject(QXObjectBase* object) { return object && object->kind == kObjectFunction; }
 
-bool JS_IsCallable(const Value* value)
+bool JS_IsFunctionValue(const Value* value)
 {
     return Value_Kind(value) == KIND_OBJECT && value->obj && JS_IsFunctionObject(value->obj);
+}
+
+bool JS_IsCallable(const Value* value)
+{
+    switch (Value_Kind(value)) {
+    case KIND_OBJECT: return JS_IsFunctionValue(value);
+    case KIND_NUMBER:
+    case KIND_STRING:
+    case KIND_UNDEFINED:
+    case KIND_INT32:
+    case KIND_INT64:
+    case KIND_NULL:
+    case KIND_BOOL:
+    case KIND_UNSET: return false;
+    default:
+        VM_Error("unhandled type for JS_IsCallable %d", int(Value_Kind(value)));
+        return false;
+    }
 }
 
 namespace {

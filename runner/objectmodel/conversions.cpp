@@ -181,12 +181,20 @@ int JS_Object_DefaultValue(QXObjectBase* object, Value* out, int hint)
     else stringFirst = object->class_name && std::strcmp(object->class_name, "Date") == 0;
     const char* order[2] = {stringFirst ? "toString" : "valueOf", stringFirst ? "valueOf" : "toString"};
     for (const char* name : order) {
+        // A getter's answer is f's own (a text of its own among them); a
+        // data property is a view the object keeps.
         Value f;
-        JS_Get(object, &f, name);
-        if (!JS_IsCallable(&f)) continue;
+        Value_SetUndefined(&f);
+        const bool owned = JS_Get(object, &f, name);
+        if (!JS_IsCallable(&f)) {
+            if (owned) Release(&f);
+            continue;
+        }
         Value temp;
         Value_SetUndefined(&temp);
-        if (JS_CallFunctionValue(object, &temp, &f, 0, nullptr) == 2) {
+        const int called = JS_CallFunctionValue(object, &temp, &f, 0, nullptr);
+        if (owned) Release(&f);
+        if (called == 2) {
             Release(&temp);
             return 2;
         }

@@ -37,7 +37,9 @@ void JS_InitObject(QXObjectBase* object, QXObjectBase* prototype, const char* cl
 void JS_NewObject(Value* out);
 void JS_GetOwnProperty(QXObjectBase* object, Value* out, const char* name);
 void JS_GetProperty(QXObjectBase* object, Value* out, const char* name);
-void JS_Get(QXObjectBase* object, Value* out, const char* name);
+// True when a getter ran: out then holds a reference of its own, where a
+// data property gives a view the object keeps.
+bool JS_Get(QXObjectBase* object, Value* out, const char* name);
 bool JS_CanPut(QXObjectBase* object, const char* name);
 void JS_Put(QXObjectBase* object, const Value* value, const char* name, bool throwFlag);
 int JS_DefineOwnProperty(QXObjectBase* object, const char* name, const Value* property, bool throwFlag);
@@ -69,7 +71,11 @@ void F_JS_TypeOf(Value* result, CInstance* self, CInstance* other, int argc, Val
 
 // ---- function objects and calls ----
 bool JS_IsFunctionObject(QXObjectBase* object);
+// Whether a script may call the value; values of kinds that scripts never
+// test this way raise a script error and answer false.
 bool JS_IsCallable(const Value* value);
+// The same without the error: for the runner's own probes of properties.
+bool JS_IsFunctionValue(const Value* value);
 // Calls a function object with self (its bound this, when it has one) and
 // the arguments into result: 0 done, 2 an exception is pending.
 int JS_CallFunction(QXObjectBase* self, Value* result, QXObjectBase* function, int argc, Value* args);

@@ -176,10 +176,10 @@ void JS_GetProperty(QXObjectBase* object, Value* out, const char* name)
     SetUnset(out);
 }
 
-void JS_Get(QXObjectBase* object, Value* out, const char* name)
+bool JS_Get(QXObjectBase* object, Value* out, const char* name)
 {
     JS_GetProperty(object, out, name);
-    if (!IsAccessorPair(out)) return;
+    if (!IsAccessorPair(out)) return false;
     const Value pair = *out;
     Value_SetUndefined(out);
     if (AccessorFunction(&pair.obj->internal[0])) {
@@ -188,6 +188,7 @@ void JS_Get(QXObjectBase* object, Value* out, const char* name)
         JS_CallGetter(object, &pair, &got);
         *out = got;
     }
+    return true;
 }
 
 bool JS_CanPut(QXObjectBase* object, const char* name)

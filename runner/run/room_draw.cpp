@@ -89,29 +89,49 @@ void EnsureAppSurface()
     g_AppSurface.height = a.height;
 }
 
-// The pre-draw walk: clears just before the first instance that has the
-// event when asked; whether it cleared.
-bool PreDrawPass(bool clearFirst)
+}  // namespace
+
+namespace {
+
+void RunDrawEvent(CInstance* i, int32_t type, int32_t number)
 {
-    bool cleared = false;
-    WalkByDepth([&](CInstance* i) {
-        if (!Object_HasEvent(i->object, kSubDrawType, kSubPreDraw)) return;
-        if (clearFirst && !cleared) {
-            Graphics_Clear(Window_GetColour());
-            cleared = true;
-        }
-        PerformInstanceEvent(i, i, kSubDrawType, kSubPreDraw);
-    });
-    return cleared;
+    if (Drawable(i) && Object_HasEvent(i->object, type, number)) PerformInstanceEvent(i, i, type, number);
+}
+
+bool RoomHasLayers(const CGameRoom* room) { return room && room->layers && room->layers->first; }
+
+// The pre-draw pass clears once, just before the first event it runs.
+bool g_PreDrawClear = false, g_PreDrawCleared = false;
+
+void RunPreDrawEvent(CInstance* i, int32_t type, int32_t number)
+{
+    if (!Drawable(i) || !Object_HasEvent(i->object, type, number)) return;
+    if (g_PreDrawClear && !g_PreDrawCleared) {
+        Graphics_Clear(Window_GetColour());
+        g_PreDrawCleared = true;
+    }
+    PerformInstanceEvent(i, i, type, number);
 }
 
 }  // namespace
 
 void DrawRoom_EventPass(int32_t type, int32_t number)
 {
-    WalkByDepth([&](CInstance* i) {
-        if (Object_HasEvent(i->object, type, number)) PerformInstanceEvent(i, i, type, number);
-    });
+    if (RoomHasLayers(Run_CurrentRoom)) {
+        Layer_EventPass(type, number, RunDrawEvent, true);
+        return;
+    }
+    WalkByDepth([&](CInstance* i) { RunDrawEvent(i, type, number); });
+}
+
+bool DrawRoom_PreDrawPass(bool clearFirst)
+{
+    g_PreDrawClear = clearFirst;
+    g_PreDrawCleared = false;
+    if (RoomHasLayers(Run_CurrentRoom)) Layer_EventPass(kSubDrawType, kSubPreDraw, RunPreDrawEvent, false);
+    else WalkByDepth([&](CInstance* i) { RunPreDrawEvent(i, kSubDrawType, kSubPreDraw); });
+    g_PreDrawClear = false;
+    return g_PreDrawCleared;
 }
 
 void LayerElement_DrawInstance(CInstance* i)
@@ -267,7 +287,7 @@ void DrawRoom()
     Window_PortScaleX = Window_PortScaleY = 1.0f;
 
     const bool clearFirst = Run_CurrentRoom && Run_CurrentRoom->clearDisplay && a.inUse;
-    const bool clearPending = clearFirst && !PreDrawPass(clearFirst);
+    const bool clearPending = clearFirst && !DrawRoom_PreDrawPass(clearFirst);
     if (Run_LayeredRooms) g_DrawState.mode3d = mode3d;
 
     if (a.inUse) Surface_SetTarget(0, Surface_AppSurfaceId);

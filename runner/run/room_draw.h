@@ -24,6 +24,9 @@ void AppSurface_Present(int surface, float x, float y, float width, float height
 // Runs a draw sub-event on every visible, active instance of the current
 // room whose object has it, highest depth first.
 void DrawRoom_EventPass(int32_t type, int32_t number);
+// The pre-draw event pass; with clearFirst the target is cleared just before
+// the first event that runs. Whether it cleared.
+bool DrawRoom_PreDrawPass(bool clearFirst);
 // One instance as the room draws it: its draw event, else its sprite.
 void LayerElement_DrawInstance(CInstance* instance);
 // The room's instances, tiles and particle systems merged by depth, highest

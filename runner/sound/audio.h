@@ -141,6 +141,8 @@ void Audio_ResumeSyncGroup(int32_t group);
 float Audio_SyncGroupGetTrackPos(int32_t group);
 bool Audio_SyncGroupIsPlaying(int32_t group);
 void Audio_SyncGroupDebug(int32_t group);
+// The sync-group display of the debug overlay, for the group selected above.
+void Audio_DrawSyncGroupDebug();
 // Recording: this mixer has no capture device.
 int32_t Audio_GetRecorderCount();
 int32_t Audio_GetRecorderInfo(int32_t device);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runner/core/thread.h"
@@ -143,6 +144,14 @@ private:
     int framesPerPiece_ = 4096;
 };
 
+// One item of the sync-group display: a text, or a filled box when the text
+// is empty.
+struct SyncDebugItem {
+    float x = 0, y = 0, width = 0, height = 0;
+    uint32_t colour = 0;  // 0xAARRGGBB
+    std::string text;
+};
+
 class COggAudio {
 public:
     void Init(int threads, int sourceCount);
@@ -167,6 +176,10 @@ public:
     void Shutdown();
     // Runs one round of every started thread on the caller's thread.
     void RunRounds();
+    // What the sync-group display shows of the selected group, with the
+    // overlay's line step.
+    std::vector<SyncDebugItem> SyncGroupDebugItems(float line);
+    void DrawSyncGroupDebug();
 
     int threadCount = 0;
     int sourceCount = 0;

@@ -28,9 +28,12 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     // The test game's manifest, its files copied beside it.
-    nlohmann::json TestGame()
+    nlohmann::json TestGame() { return GameFrom(BYTECODE_GAME); }
+
+    // The manifest of a game folder, its files copied beside it.
+    nlohmann::json GameFrom(const char* folder)
     {
-        for (const auto& f : std::filesystem::directory_iterator(BYTECODE_GAME))
+        for (const auto& f : std::filesystem::directory_iterator(folder))
             std::filesystem::copy_file(f.path(), dir_ / f.path().filename(),
                                        std::filesystem::copy_options::overwrite_existing);
         std::ifstream in(dir_ / "game.json");

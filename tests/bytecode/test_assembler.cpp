@@ -68,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Encoding{"add.i.v", {0x0C520000u}},
                       Encoding{"dup.v 1", {0x86050001u}},
                       Encoding{"call.i show 2", {0xD9020002u, 0u}},
+                      Encoding{"call.v 3", {0x99050003u}},
+                      Encoding{"call.v", {0x99050000u}},
+                      Encoding{"call.i @@typeof@@ 1", {0xD9020001u, 0u}},
                       Encoding{"ret.v", {0x9C050000u}},
                       Encoding{"exit.i", {0x9D020000u}},
                       Encoding{"popz.v", {0x9E050000u}},
@@ -192,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"push.e 1", "has no operand"}, Refusal{".args x", ".args needs a number"},
                       Refusal{".flags 8", "0 to 7"}, Refusal{".child f 0x00000000", "its start is no instruction"},
                       Refusal{".wobble", "unknown directive"}, Refusal{"call.i 12", "needs a function name"},
+                      Refusal{"call.i a-b 1", "needs a function name"},
                       Refusal{"[0] 0 : 0500 push.i.i", "bad instruction bytes"},
                       Refusal{"[0] 0 : 000000c0 push.d", "not one instruction"}));
 

@@ -54,6 +54,24 @@ TEST_P(TestGamePlays, HeadlessToExitZero)
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TestGamePlays, ::testing::Values(16, 14));
 
+// A game whose header makes objects values: its scripts reach the libraries
+// through the global object and call their functions as values.
+TEST_F(BytecodeGame, ObjectsAsValuesGameUsesTheLibrariesHeadless)
+{
+    std::string error, output;
+    nlohmann::json game = GameFrom(VALUES_GAME);
+    ASSERT_TRUE(Build(game, "values", &error)) << error;
+    EXPECT_EQ(Play("values", &output), 0) << output;
+    ExpectInOrder(output, {"parsed 255", "float 3.25", "joined 4,5,6", "number 31", "not a number 1",
+                           "kinds object function object"});
+
+    // The same scripts without the header's setting find no libraries.
+    game["header"]["objects_as_values"] = false;
+    ASSERT_TRUE(Build(game, "plain", &error)) << error;
+    std::string plain;
+    EXPECT_NE(Play("plain", &plain), 0) << plain;
+}
+
 struct UnknownName {
     const char* code;
     const char* message;

@@ -298,6 +298,41 @@ const BadCase kBadCases[] = {
     {"sound file in another folder",
      [](json& m) { m["sounds"] = {{{"index", 0}, {"name", "snd"}, {"file", "../x.wav"}}}; },
      "sounds[0] \"snd\": file: \"../x.wav\" must be a plain file name"},
+    {"layers in a room of format version 1",
+     [](json& m) {
+         m["rooms"][0]["format_version"] = 1;
+         m["rooms"][0]["layers"] = {{{"type", "instances"}}};
+     },
+     "rooms[0] \"rm_a\": layers: are written in rooms of format version 2 on"},
+    {"layer of an unknown type",
+     [](json& m) { m["rooms"][0]["layers"] = {{{"type", "paths"}}}; },
+     "rooms[0] \"rm_a\": layers[0]: type: \"paths\" is not background, instances, assets or tiles"},
+    {"two layers of one id",
+     [](json& m) { m["rooms"][0]["layers"] = {{{"type", "assets"}, {"id", 4}}, {{"type", "assets"}, {"id", 4}}}; },
+     "rooms[0] \"rm_a\": layers[1]: id: 4 is already the id of another layer of this room"},
+    {"instance layer naming a missing instance",
+     [](json& m) { m["rooms"][0]["layers"] = {{{"type", "instances"}, {"instances", {0, 1}}}}; },
+     "rooms[0] \"rm_a\": layers[0]: instances[1]: must be the place of one of the room's 1 instances"},
+    {"field of another layer type",
+     [](json& m) { m["rooms"][0]["layers"] = {{{"type", "instances"}, {"sprite", "s"}}}; },
+     "rooms[0] \"rm_a\": layers[0]: sprite: is not a field of this entry"},
+    {"tile layer with too few cells",
+     [](json& m) { m["rooms"][0]["layers"] = {{{"type", "tiles"}, {"width", 2}, {"height", 2}, {"cells", {1, 2, 3}}}}; },
+     "rooms[0] \"rm_a\": layers[0]: cells: has 3 cells for 2 x 2"},
+    {"tile layer past the cell limit",
+     [](json& m) {
+         m["rooms"][0]["layers"] = {{{"type", "tiles"}, {"width", 65536}, {"height", 65536}, {"cells", json::array()}}};
+     },
+     "rooms[0] \"rm_a\": layers[0]: width: a tile layer holds at most 16777216 cells"},
+    {"cell word out of range",
+     [](json& m) {
+         m["rooms"][0]["layers"] = {{{"type", "tiles"}, {"width", 1}, {"height", 1}, {"cells", {-1}}}};
+     },
+     "rooms[0] \"rm_a\": layers[0]: cells[0]: must be a cell word from 0 to 4294967295"},
+    {"game speed in a header of major version 1", [](json& m) { m["header"]["game_speed"] = 30; },
+     "header: game_speed: is written in headers of major version 2 only"},
+    {"major version 3", [](json& m) { m["header"]["major_version"] = 3; },
+     "header: major_version: 3 is outside 1..2"},
     {"sound with an unknown field",
      [](json& m) { m["sounds"] = {{{"index", 0}, {"name", "snd"}, {"pan", 1}}}; },
      "sounds[0] \"snd\": pan: is not a field of this entry"},
@@ -491,6 +526,97 @@ TEST(Manifest, KindsAreCheckedByNameAndSpritesResolve)
     EXPECT_EQ(b.y, -43);
     EXPECT_EQ(b.speedY, 2);
     EXPECT_EQ(game.data.rooms[0]->backgrounds[1], RoomBackground{});
+}
+
+TEST(Manifest, LayeredRoomsAndHeadersReachTheModel)
+{
+    json m = Base();
+    m["header"]["major_version"] = 2;
+    m["header"]["game_speed"] = 50;
+    m["header"]["objects_as_values"] = true;
+    m["header"]["info_flags"] = 1;
+    m["sprites"] = {{{"index", 3}, {"name", "s_a"}}};
+    m["backgrounds"] = {{{"index", 2}, {"name", "ts_ground"}}};
+    m["rooms"][0]["instances"].push_back({{"object", "obj_a"}, {"id", 100050}});
+    m["rooms"][0]["layers"] = json::parse(R"([
+      { "name": "Sky", "type": "background", "depth": 900, "x": 1.5, "speed_y": -2, "visible": false,
+        "sprite": "s_a", "tile_x": true, "stretch": true, "colour": "0x80FF0000", "frame": 2, "speed": 0.5,
+        "speed_type": 1, "foreground": true },
+      { "name": "Things", "id": 9, "type": "instances", "depth": 0, "instances": [1, 0] },
+      { "type": "assets", "depth": 50,
+        "tiles": [ { "sprite": "s_a", "x": 4, "y": 5, "left": 1, "top": 2, "width": 8, "height": 9,
+                     "scale_x": -1, "colour": "0xFF0000FF" } ],
+        "sprites": [ { "name": "marker", "sprite": "s_a", "x": -3, "rotation": 90, "frame": 1.5 } ] },
+      { "name": "Ground", "type": "tiles", "tileset": "ts_ground", "width": 2, "height": 1,
+        "cells": [ 1, 2147483649 ] }
+    ])");
+    Game game;
+    std::string error;
+    ASSERT_TRUE(Parse(m.dump(), &game, &error)) << error;
+    EXPECT_EQ(game.data.header.majorVersion, 2u);
+    EXPECT_EQ(game.data.header.gameSpeed, 50.0f);
+    EXPECT_EQ(game.data.header.infoFlags, 0x8001u);
+    const Room& r = *game.data.rooms[0];
+    EXPECT_EQ(r.flags >> 16, 2u);
+    ASSERT_EQ(r.layers.size(), 4u);
+
+    const RoomLayer& sky = r.layers[0];
+    EXPECT_EQ(sky.name, "Sky");
+    EXPECT_EQ(sky.id, 1);  // its place in the list, counted from 1
+    EXPECT_EQ(sky.type, 1);
+    EXPECT_EQ(sky.depth, 900);
+    EXPECT_EQ(sky.x, 1.5f);
+    EXPECT_EQ(sky.speedY, -2.0f);
+    EXPECT_FALSE(sky.visible);
+    EXPECT_TRUE(sky.backgroundVisible);
+    EXPECT_TRUE(sky.foreground);
+    EXPECT_EQ(sky.sprite, 3);
+    EXPECT_TRUE(sky.tileX);
+    EXPECT_FALSE(sky.tileY);
+    EXPECT_TRUE(sky.stretch);
+    EXPECT_EQ(sky.colour, 0x80FF0000u);
+    EXPECT_EQ(sky.frame, 2.0f);
+    EXPECT_EQ(sky.speed, 0.5f);
+    EXPECT_EQ(sky.speedType, 1);
+
+    // Instance places become the instances' ids.
+    const RoomLayer& things = r.layers[1];
+    EXPECT_EQ(things.id, 9);
+    EXPECT_EQ(things.instanceIds, (std::vector<int32_t>{100050, r.instances[0].id}));
+    EXPECT_NE(r.instances[0].id, 0);
+
+    const RoomLayer& assets = r.layers[2];
+    EXPECT_EQ(assets.id, 3);
+    EXPECT_TRUE(assets.name.empty());
+    ASSERT_EQ(assets.tiles.size(), 1u);
+    EXPECT_EQ(assets.tiles[0].background, 3);
+    EXPECT_EQ(assets.tiles[0].left, 1);
+    EXPECT_EQ(assets.tiles[0].height, 9);
+    EXPECT_EQ(assets.tiles[0].scaleX, -1.0f);
+    EXPECT_EQ(assets.tiles[0].colour, 0xFF0000FFu);
+    ASSERT_EQ(assets.sprites.size(), 1u);
+    EXPECT_EQ(assets.sprites[0].name, "marker");
+    EXPECT_EQ(assets.sprites[0].x, -3);
+    EXPECT_EQ(assets.sprites[0].rotation, 90.0f);
+    EXPECT_EQ(assets.sprites[0].frame, 1.5f);
+    EXPECT_EQ(assets.sprites[0].speed, 1.0f);
+
+    const RoomLayer& ground = r.layers[3];
+    EXPECT_EQ(ground.tileset, 2);
+    EXPECT_EQ(ground.cellsWide, 2);
+    EXPECT_EQ(ground.cellsHigh, 1);
+    EXPECT_EQ(ground.cells, (std::vector<uint32_t>{1, 0x80000001u}));
+}
+
+TEST(Manifest, RoomsWithoutLayersKeepFormatVersion0AndHeadersMajorVersion1)
+{
+    Game game;
+    std::string error;
+    ASSERT_TRUE(Parse(Base().dump(), &game, &error)) << error;
+    EXPECT_EQ(game.data.header.majorVersion, 1u);
+    EXPECT_EQ(game.data.header.infoFlags & 0x8000u, 0u);
+    EXPECT_EQ(game.data.rooms[0]->flags >> 16, 0u);
+    EXPECT_TRUE(game.data.rooms[0]->layers.empty());
 }
 
 TEST(Manifest, KeywordsAreNames)

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "tests/datafile/file_bytes.h"
+#include "tools/datafile/dump.h"
+#include "tools/datafile/manifest.h"
 #include "tools/datafile/reader.h"
 #include "tools/datafile/writer.h"
 
@@ -150,6 +152,60 @@ TEST(RoundTrip, EveryFieldReadsBackAsWritten)
     EXPECT_TRUE(file.content.timelines == c.timelines);
     EXPECT_TRUE(file.content.objects == c.objects);
     EXPECT_TRUE(file.content.rooms == c.rooms);
+}
+
+// A layered room from a manifest reads back as the manifest gave it, and the
+// dump shows every layer with the fields of its type.
+TEST(RoundTrip, LayeredRoomsFromAManifestReadBackAndDump)
+{
+    const char* text = R"({
+      "header": { "game_name": "g", "major_version": 2, "game_speed": 45.5 },
+      "room_order": ["rm_a"],
+      "objects": [ { "index": 0, "name": "obj_a" } ],
+      "sprites": [ { "index": 0, "name": "s_a" } ],
+      "backgrounds": [ { "index": 0, "name": "ts_a" } ],
+      "rooms": [ { "index": 0, "name": "rm_a",
+        "instances": [ { "object": "obj_a", "id": 100007 } ],
+        "layers": [
+          { "name": "Sky", "id": 5, "type": "background", "depth": 100, "sprite": "s_a",
+            "colour": "0x80FF0000", "tile_x": true },
+          { "name": "Things", "id": 6, "type": "instances", "instances": [0] },
+          { "id": 7, "type": "assets", "x": 2.5,
+            "tiles": [ { "sprite": "s_a", "x": 1, "y": 2, "width": 3, "height": 4 } ],
+            "sprites": [ { "name": "marker", "sprite": "s_a", "rotation": 45 } ] },
+          { "name": "Ground", "id": 8, "type": "tiles", "tileset": "ts_a", "width": 2, "height": 2,
+            "cells": [ 1, 2, 3, 2147483652 ] }
+        ] } ]
+    })";
+    Game game;
+    std::string error;
+    ASSERT_TRUE(ParseManifest(text, "layered.json", &game, &error)) << error;
+    DecodedFile file = Decode(WriteDataFile(game.data));
+    ASSERT_TRUE(file.errors.empty()) << file.errors.front();
+    ASSERT_TRUE(file.content.rooms[0].has_value());
+    EXPECT_TRUE(file.content.rooms[0]->layers == game.data.rooms[0]->layers);
+    EXPECT_EQ(file.content.rooms[0]->layers.size(), 4u);
+    EXPECT_EQ(file.content.header.gameSpeed, 45.5f);
+
+    const std::string dump = DumpDataFile(file);
+    const char* const lines[] = {
+        "  game speed 45.5\n",
+        "    layer 5 \"Sky\": background (type 1), depth 100, at (0, 0), speed (0, 0), visible 1\n",
+        "      background: visible 1, foreground 0, sprite 0 (s_a), tiled 1 0, stretch 0, colour 0x80ff0000, "
+        "frame 0, speed 1, speed type 0\n",
+        "    layer 6 \"Things\": instances (type 2), depth 0, at (0, 0), speed (0, 0), visible 1\n",
+        "      instances 100007\n",
+        "    layer 7 \"\": assets (type 3), depth 0, at (2.5, 0), speed (0, 0), visible 1\n",
+        "      tile: sprite 0 (s_a), at (1, 2), source (0, 0, 3 x 4), depth 0, id 0, scale (1, 1), colour "
+        "0xffffffff\n",
+        "      sprite \"marker\": sprite 0 (s_a), at (0, 0), scale (1, 1), colour 0xffffffff, speed 1, speed type 0, "
+        "frame 0, rotation 45\n",
+        "    layer 8 \"Ground\": tiles (type 4), depth 0, at (0, 0), speed (0, 0), visible 1\n",
+        "      tiles: tile set 0 (ts_a), 2 x 2 cells\n",
+        "        00000001 00000002\n",
+        "        00000003 80000004\n",
+    };
+    for (const char* line : lines) EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
 }
 
 TEST(RoundTrip, EveryTruncationIsReportedNotOverread)

@@ -2,6 +2,8 @@
 
 #include "runner/debug/debug_menu.h"
 #include "runner/debug/overlay_timing.h"
+#include "runner/object/game_object.h"
+#include "runner/sound/audio_ogg.h"
 #include "runner/run/options.h"
 #include "runner/run/run.h"
 #include "runner/text/default_font.h"
@@ -123,6 +125,50 @@ TEST_F(OverlayDraw, MenuPanelUnderItsTexts)
         EXPECT_EQ(draws[d].type, GpuPrimitive::TriangleList);
         EXPECT_NE(draws[d].texture0, panel.texture0) << "drawn in the font's texture";
     }
+}
+
+// The banner ends in '*' when a loaded object carried the marker bit, else in
+// a space, which draws no glyph.
+TEST_F(OverlayDraw, MenuBannerMarksDataWithMarkedObjects)
+{
+    g_Options.debugOverlayFlags = kOverlayMenuShown;
+    auto textVertices = [&](bool marked) {
+        Object_DataFlag = marked;
+        recorder_.Take();
+        Frame();
+        size_t n = 0;
+        const std::vector<RecordedDraw> draws = recorder_.Take();
+        for (size_t d = 1; d < draws.size(); ++d) n += DrawRecorder::Count(draws[d]);
+        return n;
+    };
+    const size_t plain = textVertices(false);
+    const size_t marked = textVertices(true);
+    Object_DataFlag = false;
+    ASSERT_GT(plain, 0u);
+    EXPECT_EQ(marked, plain + 6) << "one more glyph quad";
+}
+
+// The sync-group display draws by its own bit, with the others clear.
+TEST_F(OverlayDraw, SyncGroupDisplayDrawsByItsOwnBit)
+{
+    g_OggAudio.debugSyncGroup = 3;  // no such group: the count line alone
+    g_Options.debugOverlayFlags = kOverlaySyncGroups;
+    recorder_.Take();
+    Frame();
+    std::vector<RecordedDraw> draws = recorder_.Take();
+    ASSERT_FALSE(draws.empty());
+    size_t vertices = 0;
+    for (const RecordedDraw& d : draws) vertices += DrawRecorder::Count(d);
+    // "Audio Sync Count 0" outlined: its 15 glyphs drawn five times.
+    EXPECT_EQ(vertices, 15u * 6u * 5u);
+    g_OggAudio.debugSyncGroup = -1;
+    Frame();
+    EXPECT_TRUE(recorder_.Take().empty());
+    g_OggAudio.debugSyncGroup = 3;
+    g_Options.debugOverlayFlags = 0;
+    Frame();
+    EXPECT_TRUE(recorder_.Take().empty());
+    g_OggAudio.debugSyncGroup = -1;
 }
 
 TEST_F(OverlayDraw, TextAdvancesByGlyphWidthsAndTabs)

@@ -413,4 +413,40 @@ TEST_F(LayerDrawGlTest, ForcedDepthDrawsEveryLayerAtThatDepth)
     Run_LayeredRooms = layered;
 }
 
+TEST_F(LayerDrawGlTest, OldTilesDrawTheirSourceRectanglesWithTheLayerOffsetAndAreCulledWithout)
+{
+    // Both take the red left half of the halves sprite; the second lies
+    // right of the culling rectangle before the layer offset moves it in.
+    RoomTileEntry records[2];
+    records[0].x = 4, records[0].y = 4;
+    records[1].x = 40, records[1].y = 4;
+    for (RoomTileEntry& r : records) {
+        r.background = halves_;
+        r.left = 0, r.top = 0, r.width = 4, r.height = 4;
+        r.colour = 0xFFFFFFFFu;
+    }
+    CLayer* l = Layer_Create(&room_, 0, "old");
+    l->x = 6, l->y = 2;
+    Layer_AddNewElement(&room_, l, LayerElement_NewOldTiles(records, 2), true);
+    const int32_t rect[4] = {0, 0, 32, kH};
+    Layer_DrawAll(rect);
+    EXPECT_EQ(Mask(Screen(), kW, kH, kRed), RectMask(kW, kH, 10, 6, 14, 10));
+}
+
+TEST_F(LayerDrawGlTest, CopiedOldTilesDrawAsTheTemplatesDo)
+{
+    RoomTileEntry record;
+    record.x = 8, record.y = 8;
+    record.background = halves_;
+    record.left = 4, record.width = 4, record.height = 4;  // the green half
+    record.colour = 0xFFFFFFFFu;
+    CGameRoom source;
+    CLayer* l = Layer_Create(&source, 0, "old");
+    Layer_AddNewElement(&source, l, LayerElement_NewOldTiles(&record, 1), true);
+    Layer_CopyRoomLayers(&room_, &source);
+    Layer_ClearRoom(&source);
+    DrawAll();
+    EXPECT_EQ(Mask(Screen(), kW, kH, kGreen), RectMask(kW, kH, 8, 8, 12, 12));
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "runner/run/datafile_format.h"
 #include "runner/run/game_data.h"
 #include "runner/run/object_table.h"
+#include "runner/run/room_draw.h"
 #include "runner/run/rooms.h"
 #include "runner/run/run.h"
 #include "runner/run/scripts.h"
@@ -108,13 +109,16 @@ protected:
         Code_IsCompiled = savedCompiled_;
         ErrorFixture::TearDown();
     }
-    static void GiveDraw(int32_t object, int32_t code)
+    static void GiveDraw(int32_t object, int32_t code, int32_t sub = 0)
     {
         EventArray& a = Object_Find(object)->events[kEventDraw];
-        a.items = static_cast<CEvent**>(MEM_REALLOC(a.items, sizeof(CEvent*)));
-        a.count = 1;
-        a.items[0] = CEvent_Construct();
-        CEvent_Load(a.items[0], code);
+        if (a.count <= sub) {
+            a.items = static_cast<CEvent**>(MEM_REALLOC(a.items, sizeof(CEvent*) * size_t(sub + 1)));
+            for (int32_t n = a.count; n <= sub; ++n) a.items[n] = nullptr;
+            a.count = sub + 1;
+        }
+        a.items[sub] = CEvent_Construct();
+        CEvent_Load(a.items[sub], code);
     }
     CInstance* On(CLayer* layer, int32_t object)
     {
@@ -251,6 +255,92 @@ TEST_F(LayerWalk, RemovedAndAddedRecordsAreNeitherSkippedNorVisitedTwice)
         expected.push_back(top->id);
         EXPECT_EQ(g_Drawn, expected) << int(c.wreck);
     }
+}
+
+TEST_F(LayerWalk, EventPassesWalkTheLayersWithTheirScriptsUpToDeactivatedInstances)
+{
+    LoadScripts();
+    GiveDraw(1, 1, kDrawBegin);
+    Object_RebuildLists();
+    CGameRoom* room = Run_CurrentRoom;
+    CLayer* deep = Layer_Create(room, 10, "deep");
+    CLayer* hidden = Layer_Create(room, 5, "hidden");
+    CLayer* front = Layer_Create(room, 0, "front");
+    deep->beginScript = 0;
+    front->endScript = 1;
+    hidden->visible = 0;
+    Layer_EnsureScriptInstance();
+    CInstance* a = On(deep, 1);
+    On(deep, 0);  // the wrecker has no draw-begin event
+    On(hidden, 1);
+    CInstance* sleeper = On(front, 1);
+    CInstance* b = On(front, 1);
+    sleeper->deactivated = 1;
+    Layer_UpdateInstanceOrder(room, sleeper);
+    CInstance* c = On(front, 1);
+    DrawRoom_EventPass(kEventDraw, kDrawBegin);
+    EXPECT_EQ(g_Drawn, (std::vector<int32_t>{-deep->id, 872, a->id, c->id, b->id, -front->id, 872}));
+}
+
+TEST_F(LayerWalk, EventPassesWithoutLayerScriptsVisitOnlyLayersOfInstancesThatTakeTheEvent)
+{
+    GiveDraw(1, 1, kDrawEnd);
+    Object_RebuildLists();
+    CGameRoom* room = Run_CurrentRoom;
+    CLayer* deep = Layer_Create(room, 10, "deep");
+    CLayer* front = Layer_Create(room, 0, "front");
+    // Only the wrecker has instances: nobody takes the event.
+    On(deep, 0);
+    DrawRoom_EventPass(kEventDraw, kDrawEnd);
+    EXPECT_TRUE(g_Drawn.empty());
+
+    // One object with one instance: its layer alone, unless hidden.
+    CInstance* only = On(front, 1);
+    front->visible = 0;
+    DrawRoom_EventPass(kEventDraw, kDrawEnd);
+    EXPECT_TRUE(g_Drawn.empty());
+    front->visible = 1;
+    DrawRoom_EventPass(kEventDraw, kDrawEnd);
+    EXPECT_EQ(g_Drawn, (std::vector<int32_t>{only->id}));
+
+    // More instances: every layer, deepest first.
+    g_Drawn.clear();
+    CInstance* back = On(deep, 1);
+    DrawRoom_EventPass(kEventDraw, kDrawEnd);
+    EXPECT_EQ(g_Drawn, (std::vector<int32_t>{back->id, only->id}));
+}
+
+TEST_F(LayerWalk, EventPassesOfRoomsWithoutLayersWalkInstancesByDepth)
+{
+    GiveDraw(1, 1, kDrawBegin);
+    Object_RebuildLists();
+    Run_LayeredRooms = false;
+    CGameRoom* room = Run_CurrentRoom;
+    CInstance* front = Room_CreateInstanceAtDepth(room, 0, 0, 1, 0);
+    CInstance* back = Room_CreateInstanceAtDepth(room, 0, 0, 1, 50);
+    ASSERT_EQ(room->layers, nullptr);
+    DrawRoom_EventPass(kEventDraw, kDrawBegin);
+    EXPECT_EQ(g_Drawn, (std::vector<int32_t>{back->id, front->id}));
+}
+
+TEST_F(LayerWalk, ThePreDrawPassWalksEveryLayerWithItsScripts)
+{
+    LoadScripts();
+    GiveDraw(1, 1, kDrawPre);
+    Object_RebuildLists();
+    CGameRoom* room = Run_CurrentRoom;
+    CLayer* deep = Layer_Create(room, 10, "deep");
+    CLayer* front = Layer_Create(room, 0, "front");
+    deep->endScript = 1;
+    CInstance* back = On(deep, 1);
+    CInstance* near = On(front, 1);
+    // Without layer scripts every layer is still walked.
+    EXPECT_FALSE(DrawRoom_PreDrawPass(false));
+    EXPECT_EQ(g_Drawn, (std::vector<int32_t>{back->id, near->id}));
+    g_Drawn.clear();
+    Layer_EnsureScriptInstance();
+    EXPECT_FALSE(DrawRoom_PreDrawPass(false));
+    EXPECT_EQ(g_Drawn, (std::vector<int32_t>{back->id, -deep->id, 876, near->id}));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "objectmodel/fixture.h"
+#include "runner/code/error_hooks.h"
+#include "runner/code/errors.h"
 
 namespace {
 
@@ -366,6 +368,80 @@ TEST_F(Conversions, DefaultValueOrderDependsOnTheHintAndTheDateClass)
     Value_SetUndefined(&out);
     EXPECT_EQ(F_JS_ToPrimitive(&out, Ref(Object(stubborn)), KIND_NUMBER), 1);
     EXPECT_EQ(JS_ToNumber(&n, Ref(Object(stubborn))), 1);
+}
+
+// A getter's answer belongs to the conversion, which gives it back; a data
+// property is the object's and stays as it was.
+Value g_GetterText;
+void TextGetter(Value* r, CInstance*, CInstance*, int, Value*) { Value_Copy(r, &g_GetterText); }
+void Seven(Value* r, CInstance*, CInstance*, int, Value*)
+{
+    Value_SetUndefined(r);
+    r->kind = KIND_NUMBER;
+    r->real = 7;
+}
+
+TEST_F(Conversions, DefaultValueGivesBackWhatAGetterAnswered)
+{
+    Value_InitString(&g_GetterText, "not a function");
+    QXObjectBase* viaGetter = NewPlain(nullptr);
+    Define(viaGetter, "valueOf", Pair(Function(TextGetter), nullptr));
+    Define(viaGetter, "toString", Object(Function(Seven)));
+    Value out;
+    Value_SetUndefined(&out);
+    for (int n = 0; n < 3; ++n) {
+        ASSERT_EQ(F_JS_ToPrimitive(&out, Ref(Object(viaGetter)), KIND_NUMBER), 0);
+        EXPECT_EQ(out.real, 7);
+    }
+    EXPECT_EQ(g_GetterText.str->count, 1) << "every answer of the getter was given back";
+
+    QXObjectBase* withData = NewPlain(nullptr);
+    Value text = Text("kept");
+    Define(withData, "valueOf", text);
+    Define(withData, "toString", Object(Function(Seven)));
+    const int32_t held = text.str->count;
+    for (int n = 0; n < 3; ++n) ASSERT_EQ(F_JS_ToPrimitive(&out, Ref(Object(withData)), KIND_NUMBER), 0);
+    Value kept;
+    JS_GetOwnProperty(withData, &kept, "valueOf");
+    ASSERT_EQ(Value_Kind(&kept), uint32_t(KIND_STRING));
+    EXPECT_STREQ(kept.str->text, "kept");
+    EXPECT_EQ(kept.str->count, held);
+    Value_Free(&text);
+    Value_Free(&g_GetterText);
+}
+
+TEST_F(Conversions, IsCallableAnswersForScriptKindsAndRefusesOthers)
+{
+    const bool catching = Error_Catching;
+    Error_Catching = true;
+    const struct {
+        uint32_t kind;
+        bool error;
+    } cases[] = {
+        {KIND_NUMBER, false}, {KIND_STRING, false}, {KIND_UNDEFINED, false}, {KIND_INT32, false},
+        {KIND_INT64, false},  {KIND_NULL, false},   {KIND_BOOL, false},      {KIND_UNSET, false},
+        {KIND_ARRAY, true},   {KIND_PTR, true},     {KIND_VEC3, true},       {KIND_ACCESSOR, true},
+        {KIND_ITERATOR, true},
+    };
+    for (const auto& c : cases) {
+        VM_ClearLastError();
+        Value v = OfKind(c.kind);
+        if (c.kind == KIND_STRING) v.str = nullptr;
+        EXPECT_FALSE(JS_IsCallable(&v)) << c.kind;
+        const std::string expected = c.error ? "unhandled type for JS_IsCallable " + std::to_string(c.kind) : "";
+        EXPECT_EQ(std::string(VM_LastErrorText()), expected) << c.kind;
+    }
+    VM_ClearLastError();
+    EXPECT_TRUE(JS_IsCallable(Ref(Object(Function(Seven)))));
+    EXPECT_FALSE(JS_IsCallable(Ref(Object(NewPlain(nullptr)))));
+    Value none = Object(nullptr);
+    EXPECT_FALSE(JS_IsCallable(&none));
+    EXPECT_STREQ(VM_LastErrorText(), "");
+    // The runner's own probes stay quiet.
+    Value array = OfKind(KIND_ARRAY);
+    EXPECT_FALSE(JS_IsFunctionValue(&array));
+    EXPECT_STREQ(VM_LastErrorText(), "");
+    Error_Catching = catching;
 }
 
 TEST_F(Conversions, RadixDigits)

@@ -103,6 +103,72 @@ TEST_F(SyncGroupsTest, SoundOfAnUnloadedGroupDoesNotJoin)
     EXPECT_NE(console.main.text.find("music: Audio Group 1 is not loaded"), std::string::npos) << console.main.text;
 }
 
+TEST_F(SyncTest, DebugDisplayShowsTheSelectedGroupAndItsMembers)
+{
+    constexpr float kLine = 12;
+    auto texts = [](const std::vector<SyncDebugItem>& items) {
+        std::vector<std::string> out;
+        for (const SyncDebugItem& i : items)
+            if (!i.text.empty()) out.push_back(i.text);
+        return out;
+    };
+    Audio_SyncGroupDebug(-1);
+    EXPECT_TRUE(g_OggAudio.SyncGroupDebugItems(kLine).empty());
+
+    Audio_CreateSyncGroup(false);
+    const int32_t g = Audio_CreateSyncGroup(true);
+    ASSERT_EQ(g, 1);
+    EXPECT_EQ(Audio_PlayInSyncGroup(g, 0), 0);
+    EXPECT_EQ(Audio_PlayInSyncGroup(g, 0), 1);
+
+    // A selected group that does not exist shows the count alone.
+    Audio_SyncGroupDebug(7);
+    std::vector<SyncDebugItem> items = g_OggAudio.SyncGroupDebugItems(kLine);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].text, "Audio Sync Count 2");
+    EXPECT_EQ(items[0].x, 10.0f);
+    EXPECT_EQ(items[0].y, 100.0f);
+
+    Audio_SyncGroupDebug(g);
+    Audio_StartSyncGroup(g);
+    g_OggAudio.RunRounds();
+    items = g_OggAudio.SyncGroupDebugItems(kLine);
+    const std::vector<std::string> lines = texts(items);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Audio Sync Count 2 Debug 1, 2 channels, 0 fails");
+    // Boxes two lines below the heading, 105 apart, the first with its marker.
+    std::vector<const SyncDebugItem*> boxes;
+    for (const SyncDebugItem& i : items)
+        if (i.text.empty() && i.width == 100) boxes.push_back(&i);
+    ASSERT_FALSE(boxes.empty());
+    for (size_t b = 0; b < boxes.size(); ++b) {
+        EXPECT_EQ(boxes[b]->x, 10.0f + 105.0f * float(b));
+        EXPECT_EQ(boxes[b]->y, 100.0f + 2 * kLine);
+        EXPECT_EQ(boxes[b]->height, kLine);
+    }
+    EXPECT_EQ(lines[1], std::to_string(boxes.size()) + " buffers queued");
+    // The fixture's tone: one channel, 48000 Hz, 2 s; the clock runs modulo
+    // its length.
+    SoundAsset* music = Audio_GetSound(0);
+    const std::string at = std::to_string(g_OggAudio.syncGroups[size_t(g)]->clock % 96000);
+    for (int slot = 0; slot < 2; ++slot)
+        EXPECT_EQ(lines[size_t(2 + slot)], "Channel " + std::to_string(slot) + " : " + music->fileName +
+                                               " : 96000 bytes 1 channels 48000 hz synclen 96000 (" + at + ")");
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[4].rfind("Channel 2 : NULL : 0 bytes 0 channels 0 hz", 0), 0u) << lines[4];
+    // Playing and heard: green.
+    for (const SyncDebugItem& i : items)
+        if (i.text.rfind("Channel ", 0) == 0 && i.text.find("NULL") == std::string::npos)
+            EXPECT_EQ(i.colour, 0xFF00FF00u) << i.text;
+
+    Audio_PauseSyncGroup(g);
+    g_OggAudio.RunRounds();
+    for (const SyncDebugItem& i : g_OggAudio.SyncGroupDebugItems(kLine))
+        if (i.text.rfind("Channel ", 0) == 0) EXPECT_EQ(i.colour, 0xFFFF0000u) << i.text;
+    Audio_SyncGroupDebug(-1);
+    Audio_DestroySyncGroup(g);
+}
+
 TEST_F(SyncTest, DebugBuiltinsShareTheOverlayFlagsWord)
 {
     const uint32_t saved = g_Options.debugOverlayFlags;

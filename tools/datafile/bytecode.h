@@ -13,7 +13,9 @@
 //   .line N                    the instructions below come from source line N
 //   MNEMONIC[.T[.T]] [OPERAND] the listing's mnemonics and type suffixes
 // Operands: numbers; true/false; "text" (\n \t \" \\); a label or 0x offset
-// for branches; a function name and the argument count for call.i; the
+// for branches; a function name (letters, digits, _, @ and $) and the
+// argument count for call.i; the argument count for call.v, which calls the
+// value on top of the stack with the one below it as this; the
 // 16-bit field (set also takes lt le eq ne ge gt) where nothing else goes;
 // variables as SCOPE.NAME, SCOPE one of self other all noone global builtin
 // local stacktop (the instance is popped) or a number, with [] when an array

@@ -41,6 +41,15 @@ bool IsName(const std::string& s)
     return true;
 }
 
+// Function names also take the helper builtins' marks ("@@typeof@@", "$PRINT").
+bool IsFunctionName(const std::string& s)
+{
+    if (s.empty() || std::isdigit(uint8_t(s[0]))) return false;
+    for (char c : s)
+        if (!std::isalnum(uint8_t(c)) && c != '_' && c != '@' && c != '$') return false;
+    return true;
+}
+
 bool ParseInt(const std::string& s, int64_t* out)
 {
     if (s.empty()) return false;
@@ -411,7 +420,7 @@ private:
         switch (VM_Type1(word)) {
         case kVMInt32:
             if (opcode != 0xD9) return true;
-            if (!IsName(operandText)) return Fail("call.i names no function");
+            if (!IsFunctionName(operandText)) return Fail("call.i names no function");
             unit_->functions.push_back({at, Function(operandText)});
             std::memset(&unit_->code[at + 4], 0, 4);
             return true;
@@ -445,7 +454,10 @@ private:
         const std::string mnemonic = line.substr(0, space);
         const std::string operand = space == std::string::npos ? "" : Trim(line.substr(space));
         uint32_t opcode = 0, t1 = 0, t2 = 0;
-        if (!ParseMnemonic(mnemonic, !operand.empty(), &opcode, &t1, &t2))
+        // A call of a value takes its argument count in the field: "call.v 2".
+        int64_t count = 0;
+        const bool valueCall = mnemonic == "call.v" && ParseInt(operand, &count);
+        if (!ParseMnemonic(mnemonic, !operand.empty() && !valueCall, &opcode, &t1, &t2))
             return Fail("unknown instruction " + mnemonic);
         const uint32_t at = uint32_t(unit_->code.size());
         uint32_t word = (opcode << 24) | (t2 << 20) | (t1 << 16);
@@ -541,7 +553,7 @@ private:
         const size_t space = operand.find_first_of(" \t");
         const std::string name = operand.substr(0, space);
         int64_t count = 0;
-        if (!IsName(name)) return Fail("call.i needs a function name");
+        if (!IsFunctionName(name)) return Fail("call.i needs a function name");
         if (space != std::string::npos && (!ParseInt(Trim(operand.substr(space)), &count) || count < 0 || count > 0x7FFF))
             return Fail("bad argument count in " + operand);
         unit_->functions.push_back({uint32_t(unit_->code.size()), Function(name)});

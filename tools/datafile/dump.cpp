@@ -60,7 +60,8 @@ private:
         }
         return out + "\"";
     }
-    const char* Name(const std::vector<std::optional<Object>>& list, int32_t index)
+    template <typename T>
+    const char* Name(const std::vector<std::optional<T>>& list, int32_t index)
     {
         if (index < 0 || size_t(index) >= list.size() || !list[size_t(index)]) return "-";
         return list[size_t(index)]->name.c_str();
@@ -181,6 +182,7 @@ private:
             order += " " + std::to_string(room) + " (" + name + ")";
         }
         Line("  room order%s", order.c_str());
+        if (h.majorVersion >= 2) Line("  game speed %.9g", h.gameSpeed);
     }
 
     void Options()
@@ -348,6 +350,60 @@ private:
                     "colour 0x%08x",
                     t.id, t.background, t.x, t.y, t.left, t.top, t.width, t.height, t.depth, t.scaleX, t.scaleY,
                     t.colour);
+            for (const RoomLayer& l : r.layers) Layer(l);
+        }
+    }
+
+    void Layer(const RoomLayer& l)
+    {
+        static const char* const kTypes[] = {"background", "instances", "assets", "tiles"};
+        const char* type = l.type >= 1 && l.type <= 4 ? kTypes[l.type - 1] : "unknown";
+        Line("    layer %d %s: %s (type %d), depth %d, at (%.9g, %.9g), speed (%.9g, %.9g), visible %d", l.id,
+             Q(l.name).c_str(), type, l.type, l.depth, l.x, l.y, l.speedX, l.speedY, l.visible);
+        switch (l.type) {
+        case 1:
+            Line(
+                "      background: visible %d, foreground %d, sprite %d (%s), tiled %d %d, stretch %d, colour "
+                "0x%08x, frame %.9g, speed %.9g, speed type %d",
+                l.backgroundVisible, l.foreground, l.sprite, Name(d_.sprites, l.sprite), l.tileX, l.tileY, l.stretch,
+                l.colour, l.frame, l.speed, l.speedType);
+            break;
+        case 2: {
+            std::string ids;
+            for (int32_t id : l.instanceIds) ids += " " + std::to_string(id);
+            Line("      instances%s", ids.c_str());
+            break;
+        }
+        case 3:
+            for (const RoomTile& t : l.tiles)
+                Line(
+                    "      tile: sprite %d (%s), at (%d, %d), source (%d, %d, %d x %d), depth %d, id %d, scale "
+                    "(%.9g, %.9g), colour 0x%08x",
+                    t.background, Name(d_.sprites, t.background), t.x, t.y, t.left, t.top, t.width, t.height, t.depth,
+                    t.id, t.scaleX, t.scaleY, t.colour);
+            for (const RoomLayerSprite& s : l.sprites)
+                Line(
+                    "      sprite %s: sprite %d (%s), at (%d, %d), scale (%.9g, %.9g), colour 0x%08x, speed %.9g, "
+                    "speed type %d, frame %.9g, rotation %.9g",
+                    Q(s.name).c_str(), s.sprite, Name(d_.sprites, s.sprite), s.x, s.y, s.scaleX, s.scaleY, s.colour,
+                    s.speed, s.speedType, s.frame, s.rotation);
+            break;
+        case 4: {
+            Line("      tiles: tile set %d (%s), %d x %d cells", l.tileset, Name(d_.backgrounds, l.tileset),
+                 l.cellsWide, l.cellsHigh);
+            for (int32_t row = 0; row < l.cellsHigh; ++row) {
+                std::string cells;
+                for (int32_t column = 0; column < l.cellsWide; ++column) {
+                    char word[16];
+                    std::snprintf(word, sizeof word, " %08x",
+                                  l.cells[size_t(row) * size_t(l.cellsWide) + size_t(column)]);
+                    cells += word;
+                }
+                Line("       %s", cells.c_str());
+            }
+            break;
+        }
+        default: break;
         }
     }
 

@@ -36,6 +36,10 @@ constexpr int kCollisionEvent = 4;
 constexpr int64_t kIndexLimit = 100000;
 constexpr int64_t kFirstInstanceId = 100000;
 constexpr int64_t kFirstTileId = 10000000;
+// Layers of tiles hold at most this many cells (the runner's own limit).
+constexpr int64_t kMaxLayerCells = int64_t(1) << 24;
+// The header's info flag that makes the game treat objects as values.
+constexpr uint32_t kInfoFlagObjectsAsValues = 0x8000;
 
 struct ManifestError {
     std::string message;
@@ -477,6 +481,11 @@ private:
         h.steamAppId = e.U32("steam_app_id", 0);
         h.debuggerPort = e.U32("debugger_port", 0);
         h.lastTileId = e.U32("last_tile_id", 0);
+        h.majorVersion = uint32_t(e.Integer("major_version", 1, 2, kWrittenMajorVersion));
+        if (e.Has("game_speed") && h.majorVersion < 2)
+            e.FieldFail("game_speed", "is written in headers of major version 2 only");
+        h.gameSpeed = e.F32("game_speed", 60);
+        if (e.Bool("objects_as_values", false)) h.infoFlags |= kInfoFlagObjectsAsValues;
         e.Finish();
     }
 
@@ -1008,6 +1017,19 @@ private:
             r.instances.push_back(inst);
             n.Finish();
         }
+        const json& layers = e.Array("layers");
+        const int64_t format = e.Integer("format_version", 0, 0x7FFF, layers.empty() ? 0 : 2);
+        if (!layers.empty() && format < 2) e.FieldFail("layers", "are written in rooms of format version 2 on");
+        r.flags |= uint32_t(format) << 16;
+        std::set<int32_t> layerIds;
+        for (size_t i = 0; i < layers.size(); ++i) {
+            Entry l(layers[i], e.Where() + ": layers[" + std::to_string(i) + "]");
+            RoomLayer layer = ReadRoomLayer(l, int32_t(i) + 1, r);
+            if (!layerIds.insert(layer.id).second)
+                l.FieldFail("id", std::to_string(layer.id) + " is already the id of another layer of this room");
+            r.layers.push_back(std::move(layer));
+            l.Finish();
+        }
         if (const json* p = e.Get("physics"); p && !p->is_null()) {
             Entry ph(*p, e.Where() + ": physics");
             r.physicsWorld = true;
@@ -1018,6 +1040,116 @@ private:
             if (!(r.pixelsToMetres > 0)) ph.FieldFail("pixels_to_metres", "must be above 0");
             ph.Finish();
         }
+    }
+
+    // Instance layers name the room's instances by their place in its list;
+    // the ids are filled in once every instance has one.
+    RoomLayer ReadRoomLayer(Entry& l, int32_t defaultId, const Room& room)
+    {
+        RoomLayer layer;
+        layer.name = l.String("name", std::string());
+        layer.id = l.I32("id", defaultId);
+        const std::string type = l.String("type", std::nullopt);
+        const char* const kTypes[] = {"background", "instances", "assets", "tiles"};
+        const auto found = std::find(std::begin(kTypes), std::end(kTypes), type);
+        if (found == std::end(kTypes))
+            l.FieldFail("type", Quote(type) + " is not background, instances, assets or tiles");
+        layer.type = int32_t(found - std::begin(kTypes)) + 1;
+        layer.depth = l.I32("depth", 0);
+        layer.x = l.F32("x", 0);
+        layer.y = l.F32("y", 0);
+        layer.speedX = l.F32("speed_x", 0);
+        layer.speedY = l.F32("speed_y", 0);
+        layer.visible = l.Bool("visible", true);
+        // Fields of the other types are refused by Finish.
+        switch (layer.type) {
+        case 1:
+            layer.backgroundVisible = l.Bool("background_visible", true);
+            layer.foreground = l.Bool("foreground", false);
+            layer.sprite = sprites_.Resolve(l, "sprite");
+            layer.tileX = l.Bool("tile_x", false);
+            layer.tileY = l.Bool("tile_y", false);
+            layer.stretch = l.Bool("stretch", false);
+            layer.colour = l.U32("colour", 0xFFFFFFFF);
+            layer.frame = l.F32("frame", 0);
+            layer.speed = l.F32("speed", 1);
+            layer.speedType = int32_t(l.Integer("speed_type", 0, 1, 0));
+            break;
+        case 2: {
+            const json& places = l.Array("instances");
+            for (size_t k = 0; k < places.size(); ++k) {
+                const std::string where = l.Where() + ": instances[" + std::to_string(k) + "]";
+                if (!places[k].is_number_integer() || places[k].get<int64_t>() < 0 ||
+                    places[k].get<int64_t>() >= int64_t(room.instances.size()))
+                    Fail(where, "must be the place of one of the room's " + std::to_string(room.instances.size()) +
+                                    " instances");
+                layer.instanceIds.push_back(int32_t(places[k].get<int64_t>()));
+            }
+            break;
+        }
+        case 3: {
+            const json& tiles = l.Array("tiles");
+            for (size_t k = 0; k < tiles.size(); ++k) {
+                Entry t(tiles[k], l.Where() + ": tiles[" + std::to_string(k) + "]");
+                RoomTile tile;
+                tile.background = sprites_.Resolve(t, "sprite");
+                tile.x = t.I32("x", 0);
+                tile.y = t.I32("y", 0);
+                tile.left = t.I32("left", 0);
+                tile.top = t.I32("top", 0);
+                tile.width = t.I32("width", 0);
+                tile.height = t.I32("height", 0);
+                if (tile.width < 0 || tile.height < 0) t.FieldFail("width", "a tile's size may not be negative");
+                tile.depth = t.I32("depth", 0);
+                tile.id = t.I32("id", 0);
+                tile.scaleX = t.F32("scale_x", 1);
+                tile.scaleY = t.F32("scale_y", 1);
+                tile.colour = t.U32("colour", 0xFFFFFFFF);
+                layer.tiles.push_back(tile);
+                t.Finish();
+            }
+            const json& sprites = l.Array("sprites");
+            for (size_t k = 0; k < sprites.size(); ++k) {
+                Entry t(sprites[k], l.Where() + ": sprites[" + std::to_string(k) + "]");
+                RoomLayerSprite sprite;
+                sprite.name = t.String("name", std::string());
+                sprite.sprite = sprites_.Resolve(t, "sprite");
+                sprite.x = t.I32("x", 0);
+                sprite.y = t.I32("y", 0);
+                sprite.scaleX = t.F32("scale_x", 1);
+                sprite.scaleY = t.F32("scale_y", 1);
+                sprite.colour = t.U32("colour", 0xFFFFFFFF);
+                sprite.speed = t.F32("speed", 1);
+                sprite.speedType = int32_t(t.Integer("speed_type", 0, 1, 0));
+                sprite.frame = t.F32("frame", 0);
+                sprite.rotation = t.F32("rotation", 0);
+                layer.sprites.push_back(sprite);
+                t.Finish();
+            }
+            break;
+        }
+        case 4: {
+            layer.tileset = backgrounds_.Resolve(l, "tileset");
+            layer.cellsWide = int32_t(l.Integer("width", 0, kMaxLayerCells, std::nullopt));
+            layer.cellsHigh = int32_t(l.Integer("height", 0, kMaxLayerCells, std::nullopt));
+            if (int64_t(layer.cellsWide) * layer.cellsHigh > kMaxLayerCells)
+                l.FieldFail("width", "a tile layer holds at most " + std::to_string(kMaxLayerCells) + " cells");
+            const json& cells = l.Array("cells");
+            const size_t count = size_t(layer.cellsWide) * size_t(layer.cellsHigh);
+            if (cells.size() != count)
+                l.FieldFail("cells", "has " + std::to_string(cells.size()) + " cells for " +
+                                         std::to_string(layer.cellsWide) + " x " + std::to_string(layer.cellsHigh));
+            for (size_t k = 0; k < cells.size(); ++k) {
+                const std::string where = l.Where() + ": cells[" + std::to_string(k) + "]";
+                if (!cells[k].is_number_integer() || cells[k].get<int64_t>() < 0 ||
+                    cells[k].get<int64_t>() > int64_t(UINT32_MAX))
+                    Fail(where, "must be a cell word from 0 to " + std::to_string(UINT32_MAX));
+                layer.cells.push_back(uint32_t(cells[k].get<int64_t>()));
+            }
+            break;
+        }
+        }
+        return layer;
     }
 
     // A keyword is written with a trailing underscore in the names header;
@@ -1106,6 +1238,12 @@ private:
                 if (nextId >= INT32_MAX) Fail("rooms", "instance ids run past " + std::to_string(INT32_MAX));
                 inst.id = int32_t(++nextId);
             }
+        }
+        for (auto& r : d.rooms) {
+            if (!r) continue;
+            for (RoomLayer& l : r->layers)
+                if (l.type == 2)
+                    for (int32_t& place : l.instanceIds) place = r->instances[size_t(place)].id;
         }
         uint32_t lastId = uint32_t(kFirstInstanceId);
         for (size_t ri = 0; ri < d.rooms.size(); ++ri) {

@@ -11,7 +11,9 @@
 //               config ["Default"], debug [false], game_id, guid (32 hex
 //               digits), minor_version, release, build, window_width [960],
 //               window_height [540], info_flags, function_classes,
-//               steam_app_id, debugger_port, last_tile_id [all 0]
+//               steam_app_id, debugger_port, last_tile_id [all 0],
+//               major_version [1] 1..2, game_speed [60] (major version 2
+//               only), objects_as_values [false] (sets info flag 0x8000)
 //   options     bits [the runner's defaults], scale [100], window_colour
 //               [0xFFFFFF], colour_depth, resolution, frequency,
 //               kept_value_36, kept_value_40, flag_word [1],
@@ -89,6 +91,20 @@
 //               stretch}] and tiles: [{background, x, y, left, top, width,
 //               height, depth, id [next free from 10000001], scale_x,
 //               scale_y, colour [0xFFFFFFFF]}]
+//   rooms also take format_version [2 with layers, else 0] and layers:
+//               [{name [none], id [place in the list from 1], type:
+//               background|instances|assets|tiles, depth, x, y, speed_x,
+//               speed_y, visible [true], and by type: background:
+//               background_visible [true], foreground, sprite, tile_x,
+//               tile_y, stretch, colour [0xFFFFFFFF] (0xAARRGGBB), frame,
+//               speed [1], speed_type 0..1; instances: instances: [place in
+//               the room's instances]; assets: tiles: [{sprite, x, y, left,
+//               top, width, height, depth, id [0], scale_x, scale_y,
+//               colour}], sprites: [{name, sprite, x, y, scale_x, scale_y,
+//               colour, speed [1], speed_type, frame, rotation}]; tiles:
+//               tileset (a background), width, height (cells), cells:
+//               [width x height cell words, row by row]}]: layers need a
+//               format version of 2 or more
 //   bytecode    {format_version: 14 (old layout) or 16 [16], code: {code
 //               entry name: assembly text, or {text or file, source or
 //               source_file}}}: every code entry as bytecode (bytecode.h);

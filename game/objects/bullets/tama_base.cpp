@@ -1,6 +1,7 @@
 // The enemy bullets' common parent: each bullet copies the bullet parameter
 // set when it is made and runs it as a small program of its own (speed
 // changes, a turn, a deletion frame), after a spawn flash or a hidden wait.
+#include "game/objects/bullets/bullet_program.h"
 #include "game_names.h"
 #include "runner/object/world.h"
 
@@ -56,6 +57,45 @@ void RunSpeedChange(const Script& s, const SpeedChange& c)
 
 }  // namespace
 
+void Bullet_CopyProgram(const Script& s)
+{
+    for (const SpeedChange& c : kChanges) CopySpeedChange(s, c);
+
+    s.my(var::bullet_add_dir) = s.global(gvar::bl_add_dir);
+    s.my(var::bullet_dir_frame) = s.call(fn_floor, s.global(gvar::bl_dir_frame));
+    s.my(var::bullet_dir_start) = s.call(fn_floor, s.global(gvar::bl_dir_start));
+    s.my(var::bullet_min_dir_frame) = s.call(fn_floor, s.global(gvar::bl_min_dir_frame));
+    s.my(var::bullet_min_a_dir) = 0;
+    if (s.my(var::bullet_min_dir_frame) > Val(0))
+        s.my(var::bullet_min_a_dir) = Val(s.my(var::bullet_add_dir)) / s.my(var::bullet_min_dir_frame);
+    s.my(var::cache_dir_end) =
+        Val(s.my(var::bullet_dir_frame)) + s.my(var::bullet_min_dir_frame) + s.my(var::bullet_dir_start);
+    s.my(var::cache_dir_dec_start) = Val(s.my(var::bullet_dir_frame)) + s.my(var::bullet_dir_start);
+
+    s.my(var::bullet_delete_frame) = s.call(fn_floor, s.global(gvar::bl_delete_frame));
+    s.my(var::bullet_delete_frame_rand) = s.call(fn_floor, s.global(gvar::bl_delete_frame_rand));
+    if (s.my(var::bullet_delete_frame_rand) > Val(0)) {
+        const Val offset = s.script(tsl_Script_rand_pm, s.my(var::bullet_delete_frame_rand));
+        s.my(var::bullet_delete_frame) += s.call(fn_floor, offset);
+        if (s.my(var::bullet_delete_frame) < Val(0)) s.my(var::bullet_delete_frame) = 0;
+    }
+    s.my(var::shine_flag) = s.global(gvar::bl_shine_flag);
+}
+
+void Bullet_RunProgram(const Script& s)
+{
+    if (s.my(var::mf_mode) > Val(0.5)) return;
+    for (const SpeedChange& c : kChanges) RunSpeedChange(s, c);
+
+    const Val count = s.my(var::bullet_count);
+    if (count < Val(s.my(var::cache_dir_end)) && count >= Val(s.my(var::bullet_dir_start))) {
+        s.set_direction(Val(s.direction()) + s.my(var::bullet_add_dir));
+        if (count >= Val(s.my(var::cache_dir_dec_start))) s.my(var::bullet_add_dir) -= s.my(var::bullet_min_a_dir);
+    }
+    if (count == Val(s.my(var::bullet_delete_frame))) s.event_user(11);
+    s.my(var::bullet_count) += 1;
+}
+
 void tsl_Object_tama_base_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
@@ -82,27 +122,7 @@ void tsl_Object_tama_base_Create_0(CInstance* self_, CInstance* other_)
     s.my(var::bullet_parent) = s.global(gvar::bl_parent);
     s.my(var::bullet_parent_flag) = s.global(gvar::bl_parent_flag);
     s.my(var::bullet_outside_count) = s.global(gvar::bl_outside_count);
-    for (const SpeedChange& c : kChanges) CopySpeedChange(s, c);
-
-    s.my(var::bullet_add_dir) = s.global(gvar::bl_add_dir);
-    s.my(var::bullet_dir_frame) = s.call(fn_floor, s.global(gvar::bl_dir_frame));
-    s.my(var::bullet_dir_start) = s.call(fn_floor, s.global(gvar::bl_dir_start));
-    s.my(var::bullet_min_dir_frame) = s.call(fn_floor, s.global(gvar::bl_min_dir_frame));
-    s.my(var::bullet_min_a_dir) = 0;
-    if (s.my(var::bullet_min_dir_frame) > Val(0))
-        s.my(var::bullet_min_a_dir) = Val(s.my(var::bullet_add_dir)) / s.my(var::bullet_min_dir_frame);
-    s.my(var::cache_dir_end) =
-        Val(s.my(var::bullet_dir_frame)) + s.my(var::bullet_min_dir_frame) + s.my(var::bullet_dir_start);
-    s.my(var::cache_dir_dec_start) = Val(s.my(var::bullet_dir_frame)) + s.my(var::bullet_dir_start);
-
-    s.my(var::bullet_delete_frame) = s.call(fn_floor, s.global(gvar::bl_delete_frame));
-    s.my(var::bullet_delete_frame_rand) = s.call(fn_floor, s.global(gvar::bl_delete_frame_rand));
-    if (s.my(var::bullet_delete_frame_rand) > Val(0)) {
-        const Val offset = s.script(tsl_Script_rand_pm, s.my(var::bullet_delete_frame_rand));
-        s.my(var::bullet_delete_frame) += s.call(fn_floor, offset);
-        if (s.my(var::bullet_delete_frame) < Val(0)) s.my(var::bullet_delete_frame) = 0;
-    }
-    s.my(var::shine_flag) = s.global(gvar::bl_shine_flag);
+    Bullet_CopyProgram(s);
     s.my(var::graze) = 0;
 }
 
@@ -110,16 +130,7 @@ void tsl_Object_tama_base_Create_0(CInstance* self_, CInstance* other_)
 void tsl_Object_tama_base_Step_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    if (s.my(var::mf_mode) > Val(0.5)) return;
-    for (const SpeedChange& c : kChanges) RunSpeedChange(s, c);
-
-    const Val count = s.my(var::bullet_count);
-    if (count < Val(s.my(var::cache_dir_end)) && count >= Val(s.my(var::bullet_dir_start))) {
-        s.set_direction(Val(s.direction()) + s.my(var::bullet_add_dir));
-        if (count >= Val(s.my(var::cache_dir_dec_start))) s.my(var::bullet_add_dir) -= s.my(var::bullet_min_a_dir);
-    }
-    if (count == Val(s.my(var::bullet_delete_frame))) s.event_user(11);
-    s.my(var::bullet_count) += 1;
+    Bullet_RunProgram(s);
 }
 
 // Plays the flash, holds a hidden bullet on its owner, and keeps the drawing

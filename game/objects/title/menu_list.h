@@ -1,0 +1,68 @@
+// What the title menus share: entries that open out from one another, a
+// cursor that eases to its entry, the labels and the pointing hand.
+#pragma once
+#include <cmath>
+
+#include "game_names.h"
+
+namespace title_menu_list {
+
+using namespace coderefs;
+
+inline constexpr double kWhite = 16777215;
+inline constexpr int kAlignLeft = 0;
+
+// The space taken by the entries above `now`.
+inline Val SpaceAbove(Script& s)
+{
+    Val sum = 0;
+    const int now = s.my(var::now).i32();
+    for (int i = 0; i < now; ++i) sum += Val(s.my(var::space_list)[i]);
+    return sum;
+}
+
+inline void EaseCursor(Script& s)
+{
+    s.my(var::draw_cursor_x) += (Val(s.my(var::cursor_x)) - Val(s.my(var::draw_cursor_x))) * 0.3;
+    s.my(var::draw_cursor_y) += (Val(s.my(var::cursor_y)) - Val(s.my(var::draw_cursor_y))) * 0.3;
+}
+
+// Starts the entries with no space between them.
+inline void CloseSpaces(Script& s)
+{
+    for (int k = s.my(var::menu_num).i32(); k > 0;) s.my(var::space_list)[--k] = 0;
+}
+
+// A confirmed entry is grey every other three steps.
+inline bool BlinkOff(Script& s)
+{
+    return std::floor(s.my(var::move_flag).real()) > 0 &&
+           Val(s.call(fn_floor, Val(s.my(var::count)) / 3)) % Val(2) == 0;
+}
+
+// The labels down from the instance, each entry `space_list` below the one
+// before; the entry under the cursor in `lit`, the others grey.
+inline void DrawLabels(Script& s, const Val& lit)
+{
+    s.call(fn_action_font, fnt::font_l, kAlignLeft);
+    s.call(fn_action_color, kWhite);
+    const int now = s.my(var::now).i32();
+    Val offset = 0;
+    for (int i = 0; Val(i) < s.my(var::menu_num); ++i) {
+        s.call(fn_draw_set_colour, i == now ? lit : Val(s.my(var::disable_color)));
+        s.call(fn_draw_text, s.call(fn_round, s.x()), s.call(fn_round, Val(s.y()) + offset),
+               Val(s.my(var::tex_list)[i]));
+        offset += Val(s.my(var::space_list)[i]);
+    }
+    s.call(fn_draw_set_colour, kWhite);
+}
+
+// The pointing hand, bobbing sideways once every 90 steps.
+inline void DrawCursor(Script& s)
+{
+    const Val bob = s.call(fn_lengthdir_y, 3, Val(s.my(var::count)) * 4);
+    s.call(fn_draw_sprite, spr::s_yubi, 0, s.call(fn_round, Val(s.my(var::draw_cursor_x)) + bob),
+           s.call(fn_round, Val(s.my(var::draw_cursor_y))));
+}
+
+}  // namespace title_menu_list
