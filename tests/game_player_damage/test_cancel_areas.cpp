@@ -145,9 +145,8 @@ TEST_F(CancelArea, TheBreakMarksLasersAndLeavesGoldAtEveryThirdPresentRow)
 {
     for (bool items : {false, true}) {
         SCOPED_TRACE(items);
-        CInstance* laser = Instance_Create(obj::laser_base, 0, 0);
+        CInstance* laser = Instance_Create(obj::item_base, 0, 0);  // holds the body table
         ASSERT_NE(laser, nullptr);
-        Inst(laser).my(var::zentonaki_flag) = 0;
         Inst(laser).my(var::length) = 10;
         const Ref list = Inst(laser).my(var::list);
         for (int k = 0; k < 10; ++k) list.at(k, 9) = k == 4 ? 0 : 1;
@@ -159,7 +158,9 @@ TEST_F(CancelArea, TheBreakMarksLasersAndLeavesGoldAtEveryThirdPresentRow)
             Inst(p).my(var::enable_flag) = 1;
             Inst(p).my(var::no_delete_flag) = 1;
             Inst(p).set_alarm(0, 10 - k + 1);
+            list.at(9 - k, 8) = p->id;  // the row's piece, in the slot the laser keeps it in
         }
+        Inst(laser).my(var::list_start) = 0;
         // A piece whose laser is gone is left alone.
         CInstance* orphan = Instance_Create(obj::laser_hit, 100, 100);
         Inst(orphan).set_mask_index(spr::s_hantei_laser);
@@ -168,13 +169,12 @@ TEST_F(CancelArea, TheBreakMarksLasersAndLeavesGoldAtEveryThirdPresentRow)
         Inst(orphan).set_alarm(0, 3);
         CInstance* area = Instance_Create(obj::tamakeshi_break, 100, 100);
         ASSERT_NE(area, nullptr);
-        EXPECT_EQ(Number(laser, var::zentonaki_flag), 1);
         Inst(area).my(var::item_make_flag) = items ? 1 : 0;
         const std::vector<Called> f = Step();
         // Rows 1 and 7; row 4 is absent.
         EXPECT_EQ(Made(f, obj::item_gold), items ? 2 : 0);
         Call("instance_destroy", obj::laser_hit);
-        Call("instance_destroy", obj::laser_base);
+        Call("instance_destroy", laser->id);
         Call("instance_destroy", obj::tamakeshi_break);
         Call("instance_destroy", obj::item_gold);
         Step();

@@ -33,13 +33,14 @@ protected:
         return int(std::count(s.begin(), s.end(), sound));
     }
 
-    // A laser of ten rows whose hit pieces stand on the player, row k's
-    // piece placed so that its alarm names row k after the alarm pass.
+    // The body table of a laser of ten rows, held by an instance of its own,
+    // whose hit pieces stand on the player, row k's piece placed so that its
+    // alarm names row k after the alarm pass.
     CInstance* laser_ = nullptr;
     std::vector<CInstance*> pieces_;
     void MakeLaser()
     {
-        laser_ = Instance_Create(obj::laser_base, 0, 0);
+        laser_ = Instance_Create(obj::item_base, 0, 0);
         ASSERT_NE(laser_, nullptr);
         Inst(laser_).my(var::length) = 10;
         const Ref list = Inst(laser_).my(var::list);

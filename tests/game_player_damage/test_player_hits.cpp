@@ -168,7 +168,7 @@ TEST_F(PlayerHit, ALaserPieceHitsOnlyWhileEnabled)
 {
     ASSERT_NE(MakePlayer(), nullptr);
     Step();
-    CInstance* laser = Instance_Create(obj::laser_base, 0, 0);
+    CInstance* laser = Instance_Create(obj::item_base, 0, 0);  // holds the body table
     ASSERT_NE(laser, nullptr);
     Inst(laser).my(var::length) = 10;
     for (int k = 0; k < 10; ++k) Inst(laser).my(var::list).at(k, 9) = 1;
