@@ -269,11 +269,16 @@ TEST(PlayerBomb, ALastChanceBombCancelsTheHit)
     const PlayerTrace t = PlayPlayer(3, {"chara=eldy", "level=2", "hit=2", "interval=0", "hold=X:2-2"});
     ASSERT_EQ(t.status, 0);
     EXPECT_EQ(t.state.at(2).hit_flag, 0);
+    EXPECT_EQ(t.state.at(2).enable_flag, 1);
     EXPECT_EQ(t.MadeOf("buster_eldy").size(), 1u);
 
+    // Too late: the bomb goes off, but the window has run out and the player
+    // dies in the same step.
     const PlayerTrace late = PlayPlayer(3, {"chara=eldy", "level=2", "hit=2", "interval=-1", "hold=X:2-2"});
     ASSERT_EQ(late.status, 0);
-    EXPECT_EQ(late.state.at(2).hit_flag, 1);
+    EXPECT_EQ(late.MadeOf("buster_eldy").size(), 1u);
+    EXPECT_EQ(late.state.at(2).enable_flag, 0);
+    EXPECT_EQ(late.MadeOf("ef_player_dead").size(), 1u);
 }
 
 TEST(PlayerBanking, TheLeanFollowsTheSidewaysMotion)

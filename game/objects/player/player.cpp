@@ -1,6 +1,7 @@
 // The player's ship: its state at creation, the death and respawn alarms,
 // the play-area clamp and pause request, the step's movement, shot timer,
 // bomb and banking, and the option rebuild.
+#include "game/objects/player/player_phases.h"
 #include "game/script.h"
 #include "game_names.h"
 
@@ -223,6 +224,9 @@ void tsl_Object_player_Step_0(CInstance* self_, CInstance* other_)
     ChooseSpeed(s);
     KeepShotManager(s);
     Bomb(s);
+    Player_BodyContact(s);
+    Player_LethalHit(s);
+    Player_PowerLevel(s);
     Bank(s);
 }
 
