@@ -1,8 +1,7 @@
 // The player's shots: the common base with its hit on an enemy and its
 // leaving of the view, and the first character's bolt and growing beam with
 // their vanish effect and lingering remains.
-#include "game/script.h"
-#include "game_names.h"
+#include "game/objects/player/shot_common.h"
 
 using namespace coderefs;
 
@@ -11,14 +10,6 @@ constexpr double kBeamGrowth = 0.25;
 constexpr double kBeamLength = 2;
 constexpr double kBeamSpeed = 16;
 constexpr double kRemainsShrink = 0.1;
-
-bool EnemyTakesShots(Script& s) { return s.of(kTargetOther, var::shot_hit_flag) > Val(0); }
-
-void DrawPlain(Script& s, const Val& angle)
-{
-    s.call(fn_draw_sprite_ext, s.sprite_index(), s.image_index(), s.call(fn_round, s.x()), s.call(fn_round, s.y()),
-           s.image_xscale(), s.image_yscale(), angle, s.image_blend(), s.image_alpha());
-}
 }  // namespace
 
 // ---- shot_base ----
@@ -36,7 +27,7 @@ void tsl_Object_shot_base_Create_0(CInstance* self_, CInstance* other_)
 void tsl_Object_shot_base_Collision_380(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    if (!EnemyTakesShots(s)) return;
+    if (!Shot_EnemyTakesShots(s)) return;
     s.of(kTargetOther, var::now_frame_damage) += s.my(var::damage);
     const Val rare_add = s.my(var::rare_add);
     for (CInstance* enemy : s.with(kTargetOther)) {
@@ -57,7 +48,7 @@ void tsl_Object_shot_base_Other_40(CInstance* self_, CInstance* other_)
 void tsl_Object_shot_base_Draw_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    DrawPlain(s, s.image_angle());
+    Shot_Draw(s, s.image_angle());
 }
 
 // ---- shot_el ----
@@ -72,9 +63,7 @@ void tsl_Object_shot_el_Create_0(CInstance* self_, CInstance* other_)
 void tsl_Object_shot_el_Collision_380(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    if (!EnemyTakesShots(s)) return;
-    s.event_inherited();
-    s.script(tsl_Script_play_se, snd::se_shot_hit);
+    if (!Shot_BeginHit(s)) return;
     const Val effect = s.call(fn_instance_create, s.x(), s.y(), obj::shot_el_kie);
     const Val direction = Val(s.direction()) - 20 + s.call(fn_random, 40);
     for (CInstance* it : s.with(effect.i32())) {
@@ -89,7 +78,7 @@ void tsl_Object_shot_el_Collision_380(CInstance* self_, CInstance* other_)
 void tsl_Object_shot_el_Draw_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    DrawPlain(s, Val(s.direction()) - 90);
+    Shot_Draw(s, Val(s.direction()) - 90);
 }
 
 // ---- shot_el_kie ----
@@ -111,7 +100,7 @@ void tsl_Object_shot_el_kie_Other_7(CInstance* self_, CInstance* other_)
 void tsl_Object_shot_el_kie_Draw_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    DrawPlain(s, s.image_angle());
+    Shot_Draw(s, s.image_angle());
 }
 
 // ---- subshot_el: grows in place, then flies ----
@@ -139,9 +128,7 @@ void tsl_Object_subshot_el_Step_0(CInstance* self_, CInstance* other_)
 void tsl_Object_subshot_el_Collision_380(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    if (!EnemyTakesShots(s)) return;
-    s.event_inherited();
-    s.script(tsl_Script_play_se, snd::se_shot_hit);
+    if (!Shot_BeginHit(s)) return;
     const Val yscale = s.image_yscale(), direction = s.direction(), angle = s.image_angle(), speed = s.speed();
     const Val remains = s.call(fn_instance_create, s.x(), s.y(), obj::subshot_el_kie);
     for (CInstance* it : s.with(remains.i32())) {
@@ -159,7 +146,7 @@ void tsl_Object_subshot_el_Collision_380(CInstance* self_, CInstance* other_)
 void tsl_Object_subshot_el_Draw_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    DrawPlain(s, s.image_angle());
+    Shot_Draw(s, s.image_angle());
     const Val yscale = s.image_yscale();
     if (yscale < Val(kBeamLength)) {
         s.call(fn_draw_set_blend_mode, 0);
@@ -196,9 +183,7 @@ void tsl_Object_subshot_el_kie_Step_0(CInstance* self_, CInstance* other_)
 void tsl_Object_subshot_el_kie_Collision_380(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    if (!EnemyTakesShots(s)) return;
-    s.event_inherited();
-    s.script(tsl_Script_play_se, snd::se_shot_hit);
+    if (!Shot_BeginHit(s)) return;
     const Val half_length = Val(s.call(fn_sprite_get_height, s.sprite_index())) * s.image_yscale() / 2;
     const Val mx = Val(s.x()) + s.call(fn_lengthdir_x, half_length, Val(s.image_angle()) + 90);
     const Val my = Val(s.y()) + s.call(fn_lengthdir_y, half_length, Val(s.image_angle()) + 90);
@@ -220,7 +205,5 @@ void tsl_Object_subshot_el_kie_Collision_380(CInstance* self_, CInstance* other_
 void tsl_Object_subshot_el_kie_Draw_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.call(fn_draw_set_blend_mode, 1);
-    DrawPlain(s, s.image_angle());
-    s.call(fn_draw_set_blend_mode, 0);
+    Shot_DrawAdditive(s, s.image_angle());
 }
