@@ -74,11 +74,12 @@ TEST(ShotHit, ATargetRefusingHitsLetsShotsPassUntilItsFlagRises)
         EXPECT_EQ(t.Count(f, "shot_el"), 1);
         EXPECT_TRUE(t.CallsNamed(f, "audio_play_sound").empty());
     }
-    EXPECT_TRUE(t.MadeOf("shot_el_kie").empty() || t.MadeOf("shot_el_kie")[0].frame == 4);
     EXPECT_EQ(t.Watched(4, "sandbag.now_frame_damage"), "2");
     EXPECT_EQ(t.Watched(4, "global.now_score"), "50");
     EXPECT_EQ(t.Count(4, "shot_el"), 0);
-    EXPECT_EQ(t.MadeOf("shot_el_kie").size(), 1u);
+    const std::vector<Made> effects = t.MadeOf("shot_el_kie");
+    ASSERT_EQ(effects.size(), 1u);
+    EXPECT_EQ(effects[0].frame, 4);
 }
 
 TEST(ShotView, ABoltDiesInItsFirstStepWhollyOutsideTheView)

@@ -146,6 +146,14 @@ TEST(ShotManagerDi, FocusOfTheFiringStepChoosesTheSpreadAndTheFansChangeSprite)
     EXPECT_EQ(t.MadeOf("subshot_di").size(), 10u);
 }
 
+TEST(ShotManagerDi, KeepsFiringDuringABomb)
+{
+    const PlayerTrace t = PlayPlayer(2, {"chara=diana", "hold=Z:1-2", "buster=1"});
+    ASSERT_EQ(t.status, 0);
+    EXPECT_EQ(MadeIn(t, "shot_di", 2), 3);
+    EXPECT_EQ(MadeIn(t, "subshot_di", 2), 5);
+}
+
 TEST(ShotManagerAn, MainShotsEverySixCountsAndTheOptionGroupsTakeTurns)
 {
     const PlayerTrace t = PlayPlayer(30, {"chara=ange", "hold=Z:1-30"});
