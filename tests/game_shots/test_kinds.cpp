@@ -138,10 +138,13 @@ TEST(AngeShots, SwingsAcrossTheLineOfSightAndTurnsFurtherAwayWhenFlyingAway)
     EXPECT_GT(l[1].direction, 89.5);
     EXPECT_LT(l[1].direction, 90.5);
     // Two degrees off straight away: turned 2 further away, then by the rate.
-    t = PlayPlayer(2, {"target=240:100", "make=shot_an:240:400:7:272"});
+    t = PlayPlayer(5, {"target=240:100", "make=shot_an:240:400:7:272", "-watch", "shot_an.dir"});
     ASSERT_EQ(t.status, 0);
+    // The rate grows by 0.1 in every homing step.
+    EXPECT_EQ(t.Watched(2, "shot_an.dir"), "3.20");
+    EXPECT_EQ(t.Watched(5, "shot_an.dir"), "3.50");
     l = Looks(t, "shot_an");
-    ASSERT_EQ(l.size(), 2u);
+    ASSERT_EQ(l.size(), 5u);
     EXPECT_NEAR(l[0].direction, 274, 1e-4);
     EXPECT_NEAR(l[1].direction, 277.2, 1e-4);
 }
