@@ -39,6 +39,7 @@ struct PlayerTrace {
     std::map<long, std::map<std::string, int>> counts;        // frame -> object -> count
     std::map<long, std::map<std::string, std::string>> watch; // frame -> expression -> value
     std::map<long, std::vector<std::string>> calls;           // frame -> calls during it
+    std::map<long, std::vector<std::string>> notes;           // frame -> the game's notes, as written
 
     int Count(long frame, const std::string& object) const
     {
@@ -117,6 +118,7 @@ inline PlayerTrace PlayPlayer(int frames, std::vector<std::string> tokens)
         } else if (word == "call") {
             t.calls[frame].push_back(line.substr(line.find("call ") + 5));
         } else if (word == "note") {
+            t.notes[frame].push_back(line.substr(line.find("note ") + 5));
             std::string what;
             words >> what;
             if (what != "state") continue;
