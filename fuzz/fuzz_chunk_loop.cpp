@@ -13,6 +13,7 @@
 #include "runner/code/vm.h"
 #include "runner/code/vm_load.h"
 #include "runner/core/runstate.h"
+#include "runner/run/chunk_readers.h"
 #include "runner/run/game_data.h"
 #include "runner/run/run.h"
 
@@ -50,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         Error_Catching = false;
         Error_Aborted = false;
     }
+    // Tables that point into the data (layer names, tiles) go before it.
+    ChunkTables_Reset();
     Runner_FreeGameData();
     Game_HasBytecode = false;
     Run_PendingRoom = kPendingNone;

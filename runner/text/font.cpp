@@ -30,7 +30,7 @@ bool ByCharacter(const GlyphRecord* a, const GlyphRecord* b) { return a->charact
 char* CopyOf(std::string_view text)
 {
     char* out = new char[text.size() + 1];
-    std::memcpy(out, text.data(), text.size());
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
     out[text.size()] = 0;
     return out;
 }
