@@ -149,6 +149,7 @@ void tsl_Object_stage_base_Create_0(CInstance* self_, CInstance* other_)
     const std::string n = Val(s.call(fn_string, s.global(gvar::stage))).text();
     if (s.global(gvar::firststage_flag)) RunStart(s);
     s.my(var::mid_end_flag) = 0;
+    s.my(var::rep_count) = 0;
     if (Val(s.global(gvar::replay)) == Val(0)) Record(s, n);
     else Restore(s, n);
 
