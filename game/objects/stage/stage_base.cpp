@@ -147,7 +147,7 @@ void tsl_Object_stage_base_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     const std::string n = Val(s.call(fn_string, s.global(gvar::stage))).text();
-    if (s.global(gvar::firststage_flag)) RunStart(s);
+    if (Val(s.global(gvar::firststage_flag)) > Val(0.5)) RunStart(s);
     s.my(var::mid_end_flag) = 0;
     s.my(var::rep_count) = 0;
     if (Val(s.global(gvar::replay)) == Val(0)) Record(s, n);
@@ -157,8 +157,9 @@ void tsl_Object_stage_base_Create_0(CInstance* self_, CInstance* other_)
         s.of(obj::stage_draw_manager, var::dr_score) = Val(s.global(gvar::now_score));
     for (int32_t drawer : {obj::shadow_drawer, obj::item_ef_drawer_s, obj::item_ef_drawer_l})
         s.call(fn_instance_create, 0, 0, drawer);
-    const int chara = Val(s.global(gvar::chara)).i32();
-    if (chara >= 0 && chara < 3) s.call(fn_instance_create, kPlayerX, kPlayerY, kPlayers[chara]);
+    const Val chara = s.global(gvar::chara);
+    for (int k = 0; k < 3; ++k)
+        if (chara == Val(k)) s.call(fn_instance_create, kPlayerX, kPlayerY, kPlayers[k]);
 
     s.global(gvar::rank_next) = s.script(tsl_Script_get_rank_next_count);
     s.script(tsl_Script_rank_adding, 0);
