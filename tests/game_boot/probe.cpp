@@ -178,6 +178,17 @@ void tsl_Object_boot_probe_Step_2(CInstance* self_, CInstance* other_)
                     " margin=" + Text(s.of(obj::draw_manager, var::scrshot_margin)));
     Note(self_, "time run=" + Text(s.script(tsl_Script_get_save, "run_time", 0)) +
                     " play=" + Text(s.script(tsl_Script_get_save, "play_time", 0)));
+    // The stage rooms walked through next start a run's player, which reads
+    // the run's power level from the run's snapshot.
+    if (room == rm::init_room) {
+        s.script(tsl_Script_game_setting_init);
+        s.global(gvar::pow_level) = 1;
+        s.global(gvar::rank) = 1;
+        s.global(gvar::rank_min) = 1;
+        s.global(gvar::rank_max) = 16;
+        s.global(gvar::rank_count) = 0;
+        s.script(tsl_Script_game_setting_save);
+    }
     if (room != rm::init_room) {
         Note(self_, "pause_type=" + Text(s.global(gvar::pause_type)));
         if (step == kStageSteps) s.call(fn_room_goto_next);

@@ -315,7 +315,11 @@ TEST_F(Boot, StageRoomsGetTheirDrawersAndTheLastRoomEndsTheGame)
     std::sort(created.begin(), created.end());
     std::vector<std::string> order;
     for (const auto& [id, object] : created) order.push_back(object);
-    EXPECT_EQ(order, (std::vector<std::string>{"stage_draw_manager", "stage_1", "input", "bullet_ef_drawer",
+    // The stage start makes the run's replay, the shadow and item drawers and
+    // the player (with its marks and options) before the room's drawers.
+    EXPECT_EQ(order, (std::vector<std::string>{"stage_draw_manager", "stage_1", "replay_manager", "shadow_drawer",
+                                               "item_ef_drawer_s", "item_ef_drawer_l", "player_diana", "hitmark",
+                                               "grazer", "option_di", "input", "bullet_ef_drawer",
                                                "fire_shadow_drawer", "debug_drawer"}));
 
     // The replay-saving room opens its menu with the pause type it shows.

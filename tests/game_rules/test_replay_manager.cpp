@@ -36,6 +36,9 @@ TEST_F(ReplayManager, CountsOnlyFramesWithAnActiveStage)
     Steps(2, 60);
     EXPECT_EQ(VarOf(manager, var::count).real(), 0) << "no stage yet";
 
+    // A played-back stage reads its starting values from the manager's map.
+    Inst(manager).my(var::map) = Call("ds_map_create");
+    SetGlobal(gvar::replay, 1);
     ASSERT_NE(Make(obj::stage_3), nullptr);  // a stage derives from stage_base
     Steps(3, 60);
     EXPECT_EQ(VarOf(manager, var::count).real(), 3);
