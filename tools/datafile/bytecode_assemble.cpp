@@ -475,8 +475,18 @@ private:
         }
         if ((opcode & 0x20) && opcode != 0xFF) {
             if (operand.empty()) return Fail(mnemonic + " needs a target");
-            Put32(opcode << 24);
-            fixups_.push_back({at, operand, line_});
+            // "pushenv LABEL object": the with target is the object value on the stack.
+            std::string label = operand;
+            uint32_t form = 0;
+            const size_t gap = operand.find_first_of(" \t");
+            if (gap != std::string::npos) {
+                label = operand.substr(0, gap);
+                if ((opcode & 31) != kOpPushEnv || Trim(operand.substr(gap)) != "object")
+                    return Fail("bad target " + operand);
+                form = 1u << 23;
+            }
+            Put32((opcode << 24) | form);
+            fixups_.push_back({at, label, line_});
             return true;
         }
         if (!(opcode & 0x40)) {
