@@ -275,8 +275,8 @@ Value* PeekSlot(QXObjectBase* o, int32_t slot)
 QXObjectBase* FindInScope(QXObjectBase* head, int32_t slot, Value** cellOut)
 {
     int depth = 0;
+    // Model objects keep their variables in the map whatever their slot count.
     for (QXObjectBase* o = head; o && depth < kMaxScopeDepth; o = o->outer_scope, ++depth) {
-        if (o->slot_count == 0) continue;
         Value* cell = PeekSlot(o, slot);
         if (cell && Value_Kind(cell) != KIND_UNSET) {
             *cellOut = cell;

@@ -139,11 +139,17 @@ Value ObjectValue(QXObjectBase* o)
     return v;
 }
 
+// With objects as values a plain self's variables are its properties;
+// otherwise (the global object running start-up code) they are its cells.
+QXObjectBase* PropertyOwner(CInstance* instance, int32_t id)
+{
+    return ObjectsAsValues && id >= kVariableSlotBase ? PlainObject(instance) : nullptr;
+}
+
 bool GetOn(CInstance* instance, int32_t id, int32_t index, Value* out)
 {
     if (LacksInstance(instance, id)) return false;
-    if (QXObjectBase* o = PlainObject(instance); o && id >= kVariableSlotBase) {
-        // Its variables are its properties.
+    if (QXObjectBase* o = PropertyOwner(instance, id)) {
         const Value holder = ObjectValue(o);
         const char* name = Variable_GetName(nullptr, kTargetSelf, id);
         if (index == ARRAY_INDEX_NONE) return VM_ReadProperty(&holder, nullptr, name, out);
@@ -159,7 +165,7 @@ bool GetOn(CInstance* instance, int32_t id, int32_t index, Value* out)
 bool SetOn(CInstance* instance, int32_t id, int32_t index, Value* value)
 {
     if (LacksInstance(instance, id)) return false;
-    if (QXObjectBase* o = PlainObject(instance); o && id >= kVariableSlotBase) {
+    if (QXObjectBase* o = PropertyOwner(instance, id)) {
         Value holder = ObjectValue(o);
         if (index == ARRAY_INDEX_NONE)
             return VM_WriteProperty(&holder, nullptr, Variable_GetName(nullptr, kTargetSelf, id), value);

@@ -68,7 +68,8 @@ TEST_F(BytecodeGame, ObjectsAsValuesGameUsesTheLibrariesHeadless)
     // check the bytecode makes passed.
     ExpectInOrder(output, {"right 3", "right -3", "right x", "right 2", "right 3", "right 2-4-6", "right 2",
                            "right 1,q,3", "right 7", "right 1", "right undefined", "right a,a,", "right 1",
-                           "right undefined", "right 2", "right 1", "right 5", "right 11", "libraries done"});
+                           "right undefined", "right 2", "right 1", "right 5", "right 11", "right 42", "right 42",
+                           "right 30", "said through the library", "libraries done"});
     EXPECT_EQ(output.find("wrong:"), std::string::npos) << output;
 
     // The same scripts without the header's setting find no libraries.
@@ -113,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongExpectation{"x", "y", "wrong: x where y was expected"},
                       WrongExpectation{"2-4-6", "1-2-3", "wrong: 2-4-6 where 1-2-3 was expected"},
                       WrongExpectation{"a,a,", "a,a", "wrong: a,a, where a,a was expected"},
-                      WrongExpectation{"5", "6", "wrong: 5 where 6 was expected"}));
+                      WrongExpectation{"5", "6", "wrong: 5 where 6 was expected"},
+                      WrongExpectation{"42", "40", "wrong: 42 where 40 was expected"},
+                      WrongExpectation{"30", "60", "wrong: 30 where 60 was expected"}));
 
 // Property, element and with forms on values that are no objects.
 struct BadTarget {

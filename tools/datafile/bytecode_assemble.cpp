@@ -13,7 +13,7 @@ namespace datafile {
 
 namespace {
 
-constexpr int32_t kScopeSelf = -1, kScopeGlobal = -5, kScopeBuiltin = -6, kScopeLocal = -7;
+constexpr int32_t kScopeSelf = -1, kScopeGlobal = -5, kScopeBuiltin = -6, kScopeLocal = -7, kScopeLocalChain = -12;
 constexpr int32_t kInstanceBase = 100000;
 constexpr uint32_t kWithExitWord = 0xBBF00000u;
 
@@ -350,7 +350,8 @@ private:
         BytecodeVariable v;
         v.name = name;
         if (!IsName(name)) return Fail("bad variable name " + name);
-        if (opcode == 0xC1 || (fieldScope && field == kScopeLocal)) {
+        // The local scope chain (-12) names a local of the unit's own numbering.
+        if (opcode == 0xC1 || (fieldScope && (field == kScopeLocal || field == kScopeLocalChain))) {
             v.scope = kScopeLocal;
             v.id = Local(name);
         } else if (opcode == 0xC2 || (fieldScope && field == kScopeGlobal)) {

@@ -235,6 +235,44 @@ with_end:
     call.i check 2
     popz.v
 
+; a builder-made function reads and writes the locals of the event that
+; made it through its closure scope (-12)
+    push.i.i 40
+    conv.i.v
+    pop.v.v local.seed
+    push.i 100002
+    conv.i.v
+    call.i @@script_ref@@ 1
+    pop.v.v global.adder_fn
+    push.s "42"
+    conv.s.v
+    push.i.i 2
+    conv.i.v
+    call.i @@GlobalScope@@ 0
+    push.v global.adder_fn
+    call.v 1
+    call.i check 2
+    popz.v
+    push.s "42"
+    conv.s.v
+    push.v local.seed
+    call.i check 2
+    popz.v
+
+; a game-wide builtin variable and a builtin function through the library
+; object, found by name along the global scope chain
+    push.s "30"
+    conv.s.v
+    push.v -11.room_speed
+    call.i check 2
+    popz.v
+    push.s "said through the library"
+    conv.s.v
+    call.i @@GlobalScope@@ 0
+    push.v -11.show_debug_message
+    call.v 1
+    popz.v
+
     push.s "libraries done"
     conv.s.v
     call.i show_debug_message 1
