@@ -589,6 +589,13 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* 
         VM_ErrorInFrame(c, "Pop :: Execution Error - Instruction malformed");
         return sp;
     }
+    if (ObjectsAsValues && Value_Kind(&value) == KIND_UNSET) {
+        char message[1024];
+        std::snprintf(message, sizeof message, "Attempting to set variable %s to an invalid value",
+                      NameOf(c, r.instance, r.id));
+        JS_ThrowReferenceError(message);
+        return sp;
+    }
     Store(c, r, &value);
     Value_Free(&value);
     return sp;

@@ -69,7 +69,7 @@ TEST_F(BytecodeGame, ObjectsAsValuesGameUsesTheLibrariesHeadless)
     ExpectInOrder(output, {"right 3", "right -3", "right x", "right 2", "right 3", "right 2-4-6", "right 2",
                            "right 1,q,3", "right 7", "right 1", "right undefined", "right a,a,", "right 1",
                            "right undefined", "right 2", "right 1", "right 5", "right 11", "right 42", "right 42",
-                           "right 30", "said through the library", "libraries done"});
+                           "right 30", "said through the library", "right 8 z", "libraries done"});
     EXPECT_EQ(output.find("wrong:"), std::string::npos) << output;
 
     // The same scripts without the header's setting find no libraries.
@@ -116,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WrongExpectation{"a,a,", "a,a", "wrong: a,a, where a,a was expected"},
                       WrongExpectation{"5", "6", "wrong: 5 where 6 was expected"},
                       WrongExpectation{"42", "40", "wrong: 42 where 40 was expected"},
-                      WrongExpectation{"30", "60", "wrong: 30 where 60 was expected"}));
+                      WrongExpectation{"30", "60", "wrong: 30 where 60 was expected"},
+                      WrongExpectation{"8 z", "8 9", "wrong: 8 z where 8 9 was expected"}));
 
 // Property, element and with forms on values that are no objects.
 struct BadTarget {
@@ -149,6 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadTarget{"call.i @@Null@@ 0\npush.v -9.hp\npopz.v\n", "TypeError: unable to convert to object"},
         // A number as the target of a with over a value.
         BadTarget{"push.i.i 3\nconv.i.v\npushenv e object\ne:\npopenv e\n", "FOo"},
+        // Storing an unset value.
+        BadTarget{"push.v -14.hp\npop.v.v self.hp\n",
+                  "ReferenceError: Attempting to set variable hp to an invalid value"},
         // Deleting a property of an unset container.
         BadTarget{"push.v -14.hp\npop.v.~ -9.hp\n", "Cannot find variable to delete"}));
 

@@ -273,6 +273,37 @@ with_end:
     call.v 1
     popz.v
 
+; the runner's own arrays answer element reads and writes by key
+    push.i.i 9
+    conv.i.v
+    push.i.i 8
+    conv.i.v
+    call.i @@NewTSLArray@@ 2
+    pop.v.v global.plain_list
+    push.s "z"
+    conv.s.v
+    push.i.i 1
+    conv.i.v
+    push.v global.plain_list
+    pop.v.v -10.element
+    push.s "8 z"
+    conv.s.v
+    push.i.i 0
+    conv.i.v
+    push.v global.plain_list
+    push.v -10.element
+    call.i string 1
+    push.s " "
+    conv.s.v
+    add.v.v
+    push.i.i 1
+    conv.i.v
+    push.v global.plain_list
+    push.v -10.element
+    add.v.v
+    call.i check 2
+    popz.v
+
     push.s "libraries done"
     conv.s.v
     call.i show_debug_message 1
