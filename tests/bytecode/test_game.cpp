@@ -69,8 +69,10 @@ TEST_F(BytecodeGame, ObjectsAsValuesGameUsesTheLibrariesHeadless)
     ExpectInOrder(output, {"right 3", "right -3", "right x", "right 2", "right 3", "right 2-4-6", "right 2",
                            "right 1,q,3", "right 7", "right 1", "right undefined", "right a,a,", "right 1",
                            "right undefined", "right 2", "right 1", "right 5", "right 11", "right 42", "right 42",
-                           "right 30", "said through the library", "right 8 z", "libraries done"});
+                           "right 30", "said through the library", "right 8 z", "right 1", "right 3", "right 1",
+                           "right 0", "libraries done"});
     EXPECT_EQ(output.find("wrong:"), std::string::npos) << output;
+    EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
 
     // The same scripts without the header's setting find no libraries.
     game["header"]["objects_as_values"] = false;
@@ -155,6 +157,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "ReferenceError: Attempting to set variable hp to an invalid value"},
         // Deleting a property of an unset container.
         BadTarget{"push.v -14.hp\npop.v.~ -9.hp\n", "Cannot find variable to delete"}));
+
+// With bad references ignored an unresolvable property reads as undefined,
+// but an undefined element container still throws.
+TEST_F(BytecodeGame, IgnoredBadReferencesReadAsUndefined)
+{
+    const std::string ignore = "push.s \"VMBadRefsIgnore\"\nconv.s.v\ncall.i debug_event 1\npopz.v\n";
+    nlohmann::json game = OneEvent(ignore +
+                                   "push.s \"read \"\nconv.s.v\npush.v -14.hp\npush.v -9.hp\ncall.i @@typeof@@ 1\n"
+                                   "add.v.v\ncall.i show_debug_message 1\npopz.v\n");
+    game["header"]["objects_as_values"] = true;
+    std::string error, output;
+    ASSERT_TRUE(Build(game, "ignored", &error)) << error;
+    EXPECT_EQ(Play("ignored", &output), 0) << output;
+    EXPECT_NE(output.find("read undefined"), std::string::npos) << output;
+
+    game = OneEvent(ignore + "push.i.i 0\nconv.i.v\ncall.i @@NewObject@@ 0\npush.v -9.hp\npush.v -10.hp\npopz.v\n");
+    game["header"]["objects_as_values"] = true;
+    ASSERT_TRUE(Build(game, "element", &error)) << error;
+    output.clear();
+    EXPECT_NE(Play("element", &output), 0) << output;
+    EXPECT_NE(output.find("TypeError: Variable <unknown_object>.hp"), std::string::npos) << output;
+}
 
 struct UnknownName {
     const char* code;

@@ -304,6 +304,43 @@ with_end:
     call.i check 2
     popz.v
 
+; a read-only property keeps its value when written, without an error
+    push.s "1"
+    conv.s.v
+    push.i.i 3
+    conv.i.v
+    push.v global.Math
+    pop.v.v -9.PI
+    push.v global.Math
+    push.v -9.PI
+    push.d 3.141592653589793
+    conv.d.v
+    set.v.v eq
+    conv.b.v
+    call.i check 2
+    popz.v
+
+; an array object's length through its hooks
+    push.s "3"
+    conv.s.v
+    push.v global.list
+    push.v -9.length
+    call.i check 2
+    popz.v
+
+; deletes along the global scope chain: a variable the scripts made goes,
+; a global value of the libraries stays
+    push.s "1"
+    conv.s.v
+    pop.v.~ -11.counter
+    call.i check 2
+    popz.v
+    push.s "0"
+    conv.s.v
+    pop.v.~ -11.NaN
+    call.i check 2
+    popz.v
+
     push.s "libraries done"
     conv.s.v
     call.i show_debug_message 1
