@@ -1,6 +1,7 @@
 // The interpreter's data movement between the VM stack and variables:
 // constants, variable pushes and stores by scope.
 #include "runner/code/array.h"
+#include "runner/code/builtins.h"
 #include "runner/code/code_unit.h"
 #include "runner/code/script_calls.h"
 #include "runner/code/variables.h"
@@ -10,7 +11,6 @@
 #include "runner/object/objectbase.h"
 #include "runner/objectmodel/helper_builtins.h"
 #include "runner/library/misc_functions.h"
-#include "runner/code/builtins.h"
 #include "runner/run/game_data.h"
 #include "runner/run/scripts.h"
 
@@ -120,8 +120,7 @@ bool ReadArgument(int32_t id, Value* out)
 bool NeedsInstance(int32_t id) { return id >= 0 && id < kVariableSlotBase && id < Variable_GameBlockStart; }
 
 // A with over an object value or a call of a function value can make a
-// plain object self: it has none of an instance's builtin variables, and
-// its own variables are its cells.
+// plain object self: it has none of an instance's builtin variables.
 QXObjectBase* PlainObject(CInstance* instance)
 {
     auto* o = reinterpret_cast<QXObjectBase*>(instance);
@@ -210,7 +209,7 @@ bool FunctionByName(VMExecContext* c, const Reference& r, Value* out)
 {
     int32_t function = -1;
     if (!Code_FindFunction(NameOf(c, r.instance, r.id), &function) || function < 0) return false;
-    if (function >= kVariableSlotBase && function < kVariableSlotBase + 400000) {
+    if (function >= kFunctionIdScriptBase && function < kFunctionIdScriptExecute) {
         Value id;
         id.real = function;
         id.flags = 0;
@@ -561,9 +560,10 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* 
                     return sp;
                 }
                 if (!(cell->flags & 2)) return PushBoolValue(sp, false);
+                const uint32_t flags = cell->flags;
                 Value_Free(cell);
                 Value_SetUndefined(cell);
-                cell->flags |= 2;
+                cell->flags = flags;
                 return PushBoolValue(sp, true);
             }
             VM_ErrorInFrame(c, "Pop :: Execution Error - Instruction malformed");

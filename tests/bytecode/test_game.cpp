@@ -69,7 +69,7 @@ TEST_F(BytecodeGame, ObjectsAsValuesGameUsesTheLibrariesHeadless)
     ExpectInOrder(output, {"right 3", "right -3", "right x", "right 2", "right 3", "right 2-4-6", "right 2",
                            "right 1,q,3", "right 7", "right 1", "right undefined", "right a,a,", "right 1",
                            "right undefined", "right 2", "right 1", "right 5", "right 11", "right 42", "right 42",
-                           "right 30", "said through the library", "right 8 z", "right 1", "right 3", "right 1",
+                           "right undefined", "right 0", "right 30", "said through the library", "right 8 z", "right 1", "right 3", "right 1",
                            "right 0", "libraries done"});
     EXPECT_EQ(output.find("wrong:"), std::string::npos) << output;
     EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;

@@ -259,6 +259,26 @@ with_end:
     call.i check 2
     popz.v
 
+; a declaration leaves the local undefined; a local a store made cannot be deleted
+    push.i.i 5
+    conv.i.v
+    pop.v.v local.fresh
+    pop.v.u -12.fresh
+    push.s "undefined"
+    conv.s.v
+    push.v local.fresh
+    call.i @@typeof@@ 1
+    call.i check 2
+    popz.v
+    push.i.i 5
+    conv.i.v
+    pop.v.v local.fresh
+    push.s "0"
+    conv.s.v
+    pop.v.~ -12.fresh
+    call.i check 2
+    popz.v
+
 ; a game-wide builtin variable and a builtin function through the library
 ; object, found by name along the global scope chain
     push.s "30"
