@@ -99,6 +99,13 @@ TEST_F(Extend, ItIsDrawnInFourLayers)
     EXPECT_NEAR(drawn[2].args[8], 0.9 - 15.0 / 30, 1e-9);
     EXPECT_EQ(drawn[3].args[8], 1);
     EXPECT_EQ(calls.back().name, "draw_sprite_ext");
+
+    // g = 143 - 80 sin(6 degrees) = 134.64: each channel truncated.
+    SetN(i, var::anim, 1);
+    const auto under = Only(DrawOf(i), "draw_sprite_ext");
+    ASSERT_EQ(under.size(), 4u);
+    EXPECT_EQ(under[0].args[7], 134 + 134 * 256 + 134 * 65536);
+    EXPECT_NEAR(under[2].args[8], 0.9 - 1.0 / 30, 1e-9);
 }
 
 class Dropper : public ItemsRoom {

@@ -9,18 +9,19 @@ constexpr double kEnemyFlameScale = 1.75;
 constexpr double kUp = 90, kRise = 1.5;
 constexpr double kBulletFlameGrowth = 0.066;
 
-void EnemyFlame(Script& s)
+void Size(Script& s)
 {
-    s.event_inherited();
     s.set_image_xscale(kEnemyFlameScale);
     s.set_image_yscale(kEnemyFlameScale);
     const Val pace = s.call(fn_random, 0.5);
     s.set_image_speed(Val(0.5) + pace);
 }
 
+// Adds the rise to the motion its creator gave.
 void RisingFlame(Script& s)
 {
-    EnemyFlame(s);
+    s.event_inherited();
+    Size(s);
     s.call(fn_action_set_relative, 1);
     s.call(fn_action_set_motion, kUp, kRise);
     s.call(fn_action_set_relative, 0);
@@ -28,8 +29,9 @@ void RisingFlame(Script& s)
 
 void PlainFlame(Script& s)
 {
+    s.event_inherited();
     s.my(var::shadow_flag) = 0;
-    EnemyFlame(s);
+    Size(s);
     s.my(var::shadow_flag) = 1;
 }
 
