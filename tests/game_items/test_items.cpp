@@ -259,6 +259,46 @@ TEST_F(Items, DrawersMadeAgainLeaveOneOfEach)
     EXPECT_EQ(All(obj::item_ef_drawer_l).size(), 1u);
 }
 
+// The count takes the object's descendants: a small drawer made after a large
+// one sees two of its kind, a large one made after a small one only itself.
+TEST_F(Items, ASmallDrawerGivesWayToALargeOneButNotTheOtherWayRound)
+{
+    Make(obj::item_ef_drawer_l, 0, 0);
+    Make(obj::item_ef_drawer_s, 0, 0);
+    EXPECT_TRUE(All(obj::item_ef_drawer_s).empty());
+    Make(obj::item_ef_drawer_l, 0, 0);
+    EXPECT_EQ(All(obj::item_ef_drawer_l).size(), 1u);
+}
+
+// A falling power item is drawn in, flies to the player, and is taken: the
+// score it pays shows where it was, and it leaves its vanish effect.
+TEST_F(Items, AFallingGreenItemIsDrawnInTakenAndShowsItsScore)
+{
+    CInstance* p = Player();
+    ASSERT_NE(p, nullptr);
+    SetGlobal(gvar::item_score, 500);
+    SetGlobal(gvar::now_score, 0);
+    CInstance* item = Make(obj::item_green, 240, 300);
+    const int32_t id = item->id;
+    int steps = 0;
+    double homing_from = -1;
+    while (Alive(id) && steps < 200) {
+        Play(), ++steps;
+        if (homing_from < 0 && Alive(id) && N(item, var::mode) == 0) homing_from = steps;
+    }
+    ASSERT_FALSE(Alive(id));
+    EXPECT_GT(homing_from, 1) << "it fell free first";
+    EXPECT_EQ(G(gvar::now_score), 500);
+    const auto pops = All(obj::item_score_a);
+    ASSERT_EQ(pops.size(), 1u);
+    EXPECT_EQ(N(pops[0], var::dscore), 500);
+    const auto vanish = All(obj::item_m_kie_g);
+    ASSERT_EQ(vanish.size(), 1u);
+    Play(6);
+    EXPECT_TRUE(All(obj::item_m_kie_g).empty());
+    EXPECT_EQ(All(obj::item_score_a).size(), 1u);
+}
+
 TEST_F(Items, AnItemIsDrawnAtItsFlooredPosition)
 {
     CInstance* i = Make(obj::item_green, 100.75, 200.5);
