@@ -115,10 +115,28 @@ inline long FirstFrameWith(const PlayerTrace& t, const std::string& object)
     return -1;
 }
 
-inline std::vector<std::string> Sounds(const PlayerTrace& t, long frame)
+// The sounds started in a frame, by name, as play_se starts them.
+inline std::vector<std::string> SoundsAt(const PlayerTrace& t, long frame)
 {
+    static const char* const kNames[] = {"se_ng",     "se_shot_hit", "se_pow_charge", "se_powa",
+                                         "se_buster", "se_attack",   "se_spark",      "se_angewind"};
+    std::map<int, std::string> names;
+    const std::vector<NoteLine> ids = NotesAt(t, 1, "sounds");
+    if (!ids.empty())
+        for (size_t k = 0; k < ids[0].values.size() && k < std::size(kNames); ++k)
+            names[int(ids[0].values[k])] = kNames[k];
     std::vector<std::string> out;
-    const auto f = t.calls.find(frame);
-    (void)f;
+    for (const std::string& call : t.CallsNamed(frame, "audio_play_sound")) {
+        std::istringstream in(call);
+        std::string name;
+        int id = -1;
+        in >> name >> id;
+        out.push_back(names.count(id) ? names[id] : "other");
+    }
     return out;
+}
+
+inline int CountOf(const std::vector<std::string>& names, const std::string& name)
+{
+    return int(std::count(names.begin(), names.end(), name));
 }
