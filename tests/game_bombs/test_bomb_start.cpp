@@ -237,7 +237,7 @@ TEST(BombSpeed, EldyQuickensEveryStepDianaSlowsUntilHerLastJewel)
     }
 }
 
-TEST(BombStart, RefusedWhileABombLastsAtPowerOneInDialogueAndInChallenge)
+TEST(BombStart, RefusedWhileABombLastsAtPowerOneInDialogueOrTallyAndInChallenge)
 {
     struct Case {
         const char* what;
@@ -250,6 +250,7 @@ TEST(BombStart, RefusedWhileABombLastsAtPowerOneInDialogueAndInChallenge)
         {"a second press during the bomb", {"chara=ange", "level=4", "bomb=1", "bomb=5"}, 1, false, "1"},
         {"power one", {"chara=eldy", "level=1", "bomb=1"}, 0, false, "1"},
         {"a dialogue", {"chara=eldy", "level=3", "bomb=1", "talk=1"}, 0, false, "3"},
+        {"the clear tally", {"chara=ange", "level=2", "bomb=1", "clear=1"}, 0, false, "2"},
         {"challenge mode", {"chara=diana", "level=3", "bomb=1", "mode=3"}, 0, true, "3"},
     };
     for (const Case& c : cases) {
