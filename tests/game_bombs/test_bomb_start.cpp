@@ -83,6 +83,11 @@ TEST(EldyBomb, LengthInvulnerabilityAndPartsByLevel)
         const std::vector<long> bats = FramesMade(t, "eldy_bat");
         ASSERT_EQ(bats.size(), 30u);
         for (size_t k = 0; k < bats.size(); ++k) EXPECT_EQ(bats[k], long(k) + 2);
+        // Called home 10 steps before the end, they are gone in 13 steps.
+        long bats_seen = -1;
+        for (long f = 0; f <= long(c.length) + 4; ++f)
+            if (t.Count(f, "eldy_bat") > 0) bats_seen = f;
+        EXPECT_EQ(bats_seen, long(c.length) + 4);
         // Auras every 8 steps while 20 are left.
         const std::vector<Made> auras = t.MadeOf("ba_eldy_aura");
         ASSERT_EQ(int(auras.size()), c.auras);
@@ -186,8 +191,9 @@ TEST(AngeBomb, WindLengthAndInvulnerabilityByLevel)
     struct Case {
         int level;
         long wind_life;
+        size_t feathers;
     };
-    for (const Case& c : {Case{2, 100}, Case{3, 140}, Case{4, 220}}) {
+    for (const Case& c : {Case{2, 100, 81}, Case{3, 140, 121}, Case{4, 220, 201}}) {
         SCOPED_TRACE(c.level);
         const PlayerTrace t = PlayPlayer(int(c.wind_life) + 4, Bombing("ange", c.level));
         ASSERT_EQ(t.status, 0);
@@ -208,6 +214,25 @@ TEST(AngeBomb, WindLengthAndInvulnerabilityByLevel)
         EXPECT_EQ(t.Count(last_frame + 1, "buster_ange"), 0);
         EXPECT_EQ(t.MadeOf("white_ring").size(), 1u);
         EXPECT_EQ(CountOf(SoundsAt(t, 1), "se_buster"), 1);
+        // The wind's sound three steps in, and the hit sound as its fade starts.
+        EXPECT_EQ(CountOf(SoundsAt(t, 4), "se_angewind"), 1);
+        EXPECT_EQ(CountOf(SoundsAt(t, 1 + long(c.feathers)), "se_shot_hit"), 1);
+    }
+}
+
+// A feather in every growing step, the one that starts the fade too; at
+// level 2 near the field's middle none leaves the view at once.
+TEST(AngeBomb, TheWindShedsAFeatherInEachGrowingStep)
+{
+    const PlayerTrace t = PlayPlayer(90, {"chara=ange", "level=2", "bomb=1", "py=256"});
+    ASSERT_EQ(t.status, 0);
+    const std::vector<Made> feathers = t.MadeOf("ange_ef_hane");
+    ASSERT_EQ(feathers.size(), 81u);
+    for (size_t k = 0; k < feathers.size(); ++k) {
+        EXPECT_EQ(feathers[k].frame, 2 + long(k));
+        // On the rim, at 120 times the scale just reached.
+        const double scale = 1 - std::pow(0.9, double(k + 1));
+        EXPECT_NEAR(std::hypot(feathers[k].x - 240, feathers[k].y - 256), 120 * scale, 0.01) << "feather " << k;
     }
 }
 
