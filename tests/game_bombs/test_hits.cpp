@@ -148,6 +148,31 @@ TEST(BombParts, ADefaultBarrierMakesOneDarkAndTwoBrightRings)
     EXPECT_EQ(LastFrameOf(t, bright[1].id), 60);
 }
 
+// A barrier that follows the player moves its rings with it; one that does
+// not stays where it was made.
+TEST(BombParts, ABarrierAndItsRingsFollowThePlayerOnlyWhenAsked)
+{
+    for (const char* follow : {"follow=0", "follow=1"}) {
+        SCOPED_TRACE(follow);
+        const bool follows = std::string(follow) == "follow=1";
+        const PlayerTrace t =
+            PlayPlayer(12, {"chara=ange", "make=ba_barrier:240:300", follow, "hold=L:1-12", "-watch", "player.x"});
+        ASSERT_EQ(t.status, 0);
+        // Taken in the step, before this frame's motion moves the player on.
+        const double player_x = std::stod(t.Watched(11, "player.x"));
+        ASSERT_LT(player_x, 230);
+        const std::vector<Look> barrier = LooksAt(t, "ba_barrier", 12);
+        ASSERT_EQ(barrier.size(), 1u);
+        EXPECT_NEAR(barrier[0].x, follows ? player_x : 240, 0.01);
+        EXPECT_NEAR(barrier[0].y, follows ? 432 : 300, 0.01);
+        for (const char* ring : {"barrier_ef_black", "barrier_ef_add"})
+            for (const Look& l : LooksAt(t, ring, 12)) {
+                EXPECT_NEAR(l.x, follows ? player_x : 240, 0.01) << ring;
+                EXPECT_NEAR(l.y, follows ? 432 : 300, 0.01) << ring;
+            }
+    }
+}
+
 TEST(DianaJewel, BurstsOnlyPastTheFieldAndSparklesInItsLastStep)
 {
     struct Case {
