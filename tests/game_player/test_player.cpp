@@ -218,11 +218,13 @@ TEST(PlayerBomb, ABombGathersTheItemsAndCostsThePower)
     EXPECT_EQ(busters[0].x, 240);
     EXPECT_EQ(busters[0].y, 432);
     EXPECT_EQ(t.Count(2, "option_el"), 1);
-    // The bomb comes first, then the options of level 1.
+    // The bomb comes first (its ring flash made inside its creation), then
+    // the options of level 1.
     const std::vector<std::string> made = t.CallsNamed(2, "instance_create");
-    ASSERT_EQ(made.size(), 2u);
+    ASSERT_EQ(made.size(), 3u);
     EXPECT_EQ(made[0], "instance_create 240 432 709");
-    EXPECT_EQ(made[1], "instance_create -100 -100 701");
+    EXPECT_EQ(made[1], "instance_create 240 432 712");
+    EXPECT_EQ(made[2], "instance_create -100 -100 701");
 }
 
 TEST(PlayerBomb, AnOrdinaryBombLowersTheRankAndALastChanceOneRaisesIt)
