@@ -42,12 +42,12 @@ protected:
 
     // Step n of the room the way led to.
     static const Step& In(const Trace& t, long n) { return t.Title(kEntered + n); }
-    // The first step, counted as In counts, in `room` after the room the way
-    // led to was entered; -1 if none.
-    static long FirstIn(const Trace& t, const std::string& room)
+    // The first step, counted as In counts, in `room` after step `after`;
+    // -1 if none.
+    static long FirstIn(const Trace& t, const std::string& room, long after = 0)
     {
         for (const auto& [n, s] : t.steps)
-            if (n - t.titleStart > kEntered && s.room == room) return n - t.titleStart - kEntered;
+            if (n - t.titleStart > kEntered + after && s.room == room) return n - t.titleStart - kEntered;
         return -1;
     }
     // The steps, counted as In counts, of every instance of `object` made.

@@ -156,3 +156,50 @@ TEST_F(Confirmation, CancelGivesTheRowTheFocusAndBringsTheBannerBack)
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int vk_q = 81;  // quits a stage in the tests' build of the game
+
+// Practice keeps the selection room: the stage quit, the screens are all
+// there, and the confirmation takes the focus on the stage just played in
+// the first step back.
+TEST_F(Confirmation, APracticeRunComesBackToTheStagePlayed)
+{
+    WriteScores("{ \"prac_open12\": 3 }");
+    const long quit = kAccept + 80;
+    const Trace t = RunIn(Way::Practice, quit + 30, HardDiana({{kAccept - 4, {vk_down}}, {kAccept, {vk_z}},
+                                                               {quit, {vk_q}}, {quit + 12, {vk_down}}}),
+                          {"-calls", "audio_play_sound", "-watch", "select_check.active", "-watch", "select_check.now",
+                           "-watch", "select_check.state", "-watch", "select_check.room_persistent", "-watch",
+                           "select_check.num", "-watch", "global.back_room"});
+    ASSERT_EQ(t.exitCode, 0);
+    EXPECT_EQ(In(t, kAccept).Watched("select_check.active"), 0) << "fading out at once";
+    EXPECT_EQ(In(t, kAccept).Watched("select_check.room_persistent"), 1);
+    EXPECT_EQ(In(t, kAccept).Watched("global.back_room"), rm::rm_select);
+    EXPECT_EQ(FirstIn(t, "rm_stage_2"), kAccept + 60);
+    const long back = FirstIn(t, "rm_select", quit);
+    ASSERT_GT(back, quit);
+    EXPECT_LE(back, quit + 2);
+    // The same instances as before the run: the kept room is not built anew.
+    for (const char* object : {"def_select", "chara_select", "select_check", "def_flash"}) {
+        EXPECT_EQ(In(t, back).Count(object), 1) << object;
+        const std::vector<Created> again = In(t, back).Made(object);
+        std::vector<Created> before;
+        for (long n = 0; n < kAccept && before.empty(); ++n) before = In(t, n).Made(object);
+        ASSERT_EQ(again.size(), 1u) << object;
+        ASSERT_EQ(before.size(), 1u) << object;
+        EXPECT_EQ(again[0].id, before[0].id) << object;
+    }
+    EXPECT_EQ(In(t, back).Watched("select_check.active"), 0);
+    EXPECT_EQ(In(t, back + 1).Watched("select_check.active"), 1);
+    EXPECT_EQ(In(t, back + 1).Watched("select_check.room_persistent"), 0);
+    EXPECT_EQ(In(t, back + 1).Watched("select_check.now"), 1);
+    EXPECT_EQ(In(t, back + 1).Watched("select_check.num"), 3);
+    EXPECT_NEAR(In(t, back + 1).Watched("select_check.state"), 0.03, 1e-9);
+    // It takes input again.
+    EXPECT_EQ(In(t, quit + 12).Watched("select_check.now"), 2);
+    EXPECT_EQ(In(t, quit + 12).Sounds(), std::vector<int>{snd::se_cursor});
+}
+
+}  // namespace
