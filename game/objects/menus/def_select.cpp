@@ -101,7 +101,8 @@ void tsl_Object_def_select_Draw_0(CInstance* self_, CInstance* other_)
         s.call(fn_draw_set_font, fnt::font_title);
         const Val offset = Val(s.my(var::base_x)[i]) - now_x;
         const Val a = NearSize(s, offset, interval);
-        const Val grey = s.call(fn_make_colour_rgb, Val(255) * a, Val(255) * a, Val(255) * a);
+        const Val level = s.call(fn_round, Val(255) * a);
+        const Val grey = s.call(fn_make_colour_rgb, level, level, level);
         s.call(fn_draw_text_transformed_colour, s.call(fn_round, dx + offset), s.call(fn_round, dy),
                Val(s.my(var::def_name)[i]), a, a, 0, grey, grey, grey, grey, state);
         Plain(s);
