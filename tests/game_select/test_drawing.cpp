@@ -106,7 +106,8 @@ TEST_F(Drawing_, TheDifficultyStripAtRestAndFadingIn)
     ASSERT_EQ(narrow.size(), 1u);
     EXPECT_NEAR(narrow[0].num(0), 480 - 300 * state - 10, 1e-9);
     EXPECT_NEAR(narrow[0].num(2), 480 + 300 * state + 10, 1e-9);
-    const Call* normal = Find(Drawn(first, "draw_text_transformed_colour"), "NORMAL");
+    const Drawing fading = Drawn(first, "draw_text_transformed_colour");
+    const Call* normal = Find(fading, "NORMAL");
     ASSERT_NE(normal, nullptr);
     EXPECT_NEAR(normal->num(10), state, 1e-9);
 }
