@@ -220,7 +220,7 @@ TEST_F(Browser, AMainGameReplayOffersTheStagesItHolds)
                                 "\"stage\": 3"));
     // Down three times to stage 4, refused; up and up wraps to 6, 5 ...;
     // cancel with accept closes the window, and the browser takes input.
-    const Trace t = RunIn(Way::Replay, 60,
+    const Trace t = RunIn(Way::Replay, 102,
                           {{4, {vk_z}},
                            {8, {vk_down}},
                            {12, {vk_down}},
@@ -233,7 +233,7 @@ TEST_F(Browser, AMainGameReplayOffersTheStagesItHolds)
                            {40, {vk_z}}},
                           {"-calls", "audio_play_sound,draw_text,draw_sprite", "-watch", "replay_select_stage.now",
                            "-watch", "replay_select.active", "-watch", "replay_select_stage.active", "-watch",
-                           "replay_select_stage.now_x"});
+                           "replay_select_stage.now_x", "-watch", "global.replay", "-watch", "global.mode"});
     ASSERT_EQ(t.exitCode, 0);
     ASSERT_EQ(MadeIn(t, "replay_select_stage"), (std::vector<long>{4, 32}));
     EXPECT_EQ(In(t, 4).Watched("replay_select.active"), 2);
@@ -255,6 +255,11 @@ TEST_F(Browser, AMainGameReplayOffersTheStagesItHolds)
     EXPECT_EQ(In(t, 36).Watched("replay_select_stage.now"), 1);
     EXPECT_EQ(MadeIn(t, "replay_manager"), std::vector<long>{40});
     EXPECT_EQ(In(t, 40).Watched("replay_select_stage.active"), 2);
+    // The playback starts on the chosen stage.
+    EXPECT_EQ(In(t, 40).Watched("global.replay"), 1);
+    EXPECT_EQ(In(t, 40).Watched("global.mode"), 0);
+    EXPECT_EQ(FirstIn(t, "rm_stage_2"), 40 + 60);
+    EXPECT_EQ(FirstIn(t, "rm_stage_1"), -1);
     // The hand points 16 pixels left of the centred rows, swaying 3 pixels.
     const Step& open = In(t, 20);
     const double halfRow = open.Watched("replay_select_stage.now_x");
