@@ -37,7 +37,7 @@ TEST_P(RunStart, ReachesTheFirstStageSixtyStepsAfterAccept)
     const Start& r = GetParam();
     WriteScores(r.scores);
     std::map<long, std::vector<int>> keys{{kAccept, {vk_z}}};
-    for (const auto& [step, key] : r.presses) keys[step] = {key};
+    for (const auto& [step, key] : r.presses) keys[step].push_back(key);
     const Trace t = RunIn(r.way, kAccept + 62, HardDiana(keys),
                           {"-calls", "audio_play_sound", "-watch", "global.mode", "-watch", "global.def", "-watch",
                            "global.chara", "-watch", "global.back_room", "-watch", "global.replay", "-watch",
@@ -63,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Start{"ExtraGame", Way::ExtraGame, "{ \"extra_flag\": 1, \"clear_count12\": 1 }",
                             {{32, vk_up}}, "rm_stage_7", 4, rm::rm_title},
                       Start{"PracticeStage2", Way::Practice, "{ \"prac_open12\": 3 }", {{kAccept - 4, vk_down}},
-                            "rm_stage_2", 2, rm::rm_select}),
+                            "rm_stage_2", 2, rm::rm_select},
+                      // The cursor key pressed with accept moves nothing.
+                      Start{"PracticeAcceptWithACursorKey", Way::Practice, "{ \"prac_open12\": 3 }",
+                            {{kAccept, vk_down}}, "rm_stage_1", 2, rm::rm_select}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The extra game's row holds diana alone: the up press above keeps her.
