@@ -42,9 +42,9 @@ inline bool BlinkOff(Script& s)
 
 // The labels down from the instance, each entry `space_list` below the one
 // before; the entry under the cursor in `lit`, the others grey.
-inline void DrawLabels(Script& s, const Val& lit)
+inline void DrawLabels(Script& s, const Val& lit, int32_t font = fnt::font_l)
 {
-    s.call(fn_action_font, fnt::font_l, kAlignLeft);
+    s.call(fn_action_font, font, kAlignLeft);
     s.call(fn_action_color, kWhite);
     const int now = s.my(var::now).i32();
     Val offset = 0;
