@@ -72,6 +72,71 @@ protected:
         Hold(keys);
         Frame();
     }
+    // The pause menu as its set-up leaves it for a pause type: the layouts'
+    // entries, the ones that ask first, the title and the first entry.
+    struct Layout {
+        std::vector<const char*> entries;
+        std::vector<int> confirm;
+        int title, now;
+    };
+    static Layout LayoutOf(int type, bool replayEnable)
+    {
+        switch (type) {
+        case 0:
+            return replayEnable ? Layout{{"Resume", "Quit", "Save Replay", "Retry"}, {1, 3}, 2, 0}
+                                : Layout{{"Resume", "Quit", "Retry"}, {1, 2}, 2, 0};
+        case 1:
+            return replayEnable ? Layout{{"Continue", "Quit", "Save Replay", "Retry"}, {1, 3}, -4, 0}
+                                : Layout{{"Continue", "Quit", "Retry"}, {1, 2}, -4, 0};
+        case 3: return {{"Quit", "Replay Again"}, {}, 3, 0};
+        case 4: return {{"Retry", "Quit", "Save Replay"}, {}, 1, 1};
+        case 5: return {{"Retry", "Quit", "Save Replay"}, {}, 0, 0};
+        case 6: return {{"Retry", "Quit", "Save Replay"}, {}, 1, 1};
+        default: return {{"Yes", "No"}, {}, -4, 0};
+        }
+    }
+    static CInstance* OpenMenu(int type)
+    {
+        SetGlobal(gvar::pause_type, type);
+        const bool replayEnable = !(G(gvar::continue_flag) > 0.5);
+        CInstance* menu = Make(obj::pause_menu, 272, 256);
+        if (!menu) return nullptr;
+        const Layout layout = LayoutOf(type, replayEnable);
+        Inst m(menu);
+        m.my(var::menu_type) = type;
+        m.my(var::replay_enable) = replayEnable ? 1 : 0;
+        m.my(var::menu_num) = int(layout.entries.size());
+        m.my(var::title) = layout.title;
+        m.my(var::now) = layout.now;
+        m.my(var::count) = 0;
+        m.my(var::state) = 0;
+        m.my(var::move_flag) = 0;
+        m.my(var::item_height) = 32;
+        m.my(var::disable_color) = 8421504;
+        m.my(var::selected_color) = Call("make_colour_rgb", 180, 240, 255);
+        m.my(var::child_id) = -1;
+        m.my(var::cursor_x) = 272 - 16;
+        m.my(var::cursor_y) = 0;
+        m.my(var::draw_cursor_x) = 272 - 16;
+        m.my(var::draw_cursor_y) = 256 + 16;
+        for (int k = 0; k < 5; ++k) m.my(var::check_flag)[k] = 0;
+        for (int k = int(layout.entries.size()) - 1; k >= 0; --k) m.my(var::space_list)[k] = 0;
+        for (size_t k = 0; k < layout.entries.size(); ++k) {
+            m.my(var::tex_list)[int(k)] = layout.entries[k];
+            m.my(var::help)[int(k)] = layout.entries[k];
+        }
+        for (int k : layout.confirm) m.my(var::check_flag)[k] = 1;
+        if (type == 1) Make(obj::yeah_maker, 480, 150);
+        return menu;
+    }
+    // Taps a key: held for one frame, then one frame with nothing held.
+    static void Tap(std::initializer_list<int> keys)
+    {
+        Press(keys);
+        Press({});
+    }
+    static bool Active(CInstance* i) { return i && Instance_IsActive(i); }
+    static int Count(int32_t object) { return int(OfObject(object).size()); }
     static std::string Text(const Val& v) { return v.text() ? v.text() : ""; }
     static double Of(CInstance* i, Var v) { return VarOf(i, v).real(); }
 };
