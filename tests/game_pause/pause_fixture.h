@@ -129,6 +129,27 @@ protected:
         if (type == 1) Make(obj::yeah_maker, 480, 150);
         return menu;
     }
+    // A stage stopped as a pause stops it: its objects stand still, a new
+    // input object serves the menus, and the pause drawer (when asked) sits
+    // behind them.
+    CInstance* Paused(bool withDrawer)
+    {
+        CInstance* input = EnterStage();
+        if (!input) return nullptr;
+        Press({});
+        Call("instance_deactivate_object", obj::stage_base);
+        Call("instance_deactivate_object", input->id);
+        Make(obj::input, 0, 0);
+        if (!withDrawer) return nullptr;
+        // The drawer as it stands once the pause screen is up.
+        CInstance* drawer = Make(obj::pause_drawer, 0, 0);
+        Inst d(drawer);
+        d.my(var::blur) = 2;
+        d.my(var::flag) = 1;
+        d.my(var::bgm_resume_flag) = 0;
+        d.my(var::blackout_flag) = 0;
+        return drawer;
+    }
     // Taps a key: held for one frame, then one frame with nothing held.
     static void Tap(std::initializer_list<int> keys)
     {
