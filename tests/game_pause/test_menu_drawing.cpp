@@ -175,3 +175,58 @@ TEST_F(MenuDrawing, WithTheSubMenuOpenTheEntryIsPaleBlueAndTheHandHidden)
 }
 
 }  // namespace
+
+namespace {
+
+using NameEntryDrawing = MenuDrawing;
+
+TEST_F(NameEntryDrawing, TheGridTheNameAndTheCaption)
+{
+    Paused(false);
+    CInstance* entry = Make(obj::replay_nameentry, 480, 270);
+    ASSERT_NE(entry, nullptr);
+    Inst(entry).my(var::text) = "AB";
+    Inst(entry).my(var::cur_x) = 12;
+    Inst(entry).my(var::cur_y) = 5;
+    Inst(entry).my(var::draw_dir) = 90;
+    Inst(entry).my(var::eff_add) = 0;
+    const std::vector<Drawn> calls = Draw(entry, tsl_Object_replay_nameentry_Draw_0);
+    const std::vector<Drawn> texts = Named(calls, "draw_text");
+    ASSERT_EQ(texts.size(), 78u + 2u);  // the cells, the name and the caption
+    // Cell (c, r) at (x - 205 + 32c, y - 16 + 40r); "A" is (0, 0), "Z" (12, 1).
+    EXPECT_EQ(Text(texts[0].args[2]), "A");
+    EXPECT_EQ(texts[0].args[0].real(), 275);
+    EXPECT_EQ(texts[0].args[1].real(), 254);
+    EXPECT_EQ(Text(texts[25].args[2]), "Z");
+    EXPECT_EQ(texts[25].args[0].real(), 275 + 12 * 32);
+    EXPECT_EQ(texts[25].args[1].real(), 294);
+    // The cursor's cell swings by lengthdir(3, -90): three pixels down.
+    EXPECT_EQ(texts[77].args[0].real(), 275 + 12 * 32);
+    EXPECT_EQ(texts[77].args[1].real(), 254 + 5 * 40 + 3);
+    EXPECT_EQ(ColourOf(calls, "A"), kGrey);
+    EXPECT_EQ(ColourOf(calls, "AB"), kWhite);
+    EXPECT_EQ(texts[78].args[0].real(), 480 - 56);
+    EXPECT_EQ(texts[78].args[1].real(), 270 - 126);
+    EXPECT_EQ(Text(texts[79].args[2]), "Name Entry!");
+    EXPECT_EQ(texts[79].args[0].real(), 480);
+    EXPECT_EQ(texts[79].args[1].real(), 50);
+    EXPECT_EQ(ColourOf(calls, "Name Entry!"), Call("make_colour_rgb", 255, 255, 64).real());
+    // The end cell under the cursor is pale yellow.
+    double endColour = -1;
+    for (size_t k = 0; k < calls.size(); ++k)
+        if (calls[k].name == "draw_text" && calls[k].args[0].real() == 275 + 12 * 32 && calls[k].args[1].real() == 457)
+            for (size_t j = k; j-- > 0;)
+                if (calls[j].name == "draw_set_colour") {
+                    endColour = calls[j].args[0].real();
+                    break;
+                }
+    EXPECT_EQ(endColour, Call("make_colour_rgb", 255, 255, 128).real());
+    const std::vector<Drawn> blocks = Named(calls, "draw_rectangle");
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].args[1].real(), 270 - 126);
+    EXPECT_EQ(blocks[0].args[3].real(), 270 - 94);
+    EXPECT_EQ(blocks[0].args[2].real() - blocks[0].args[0].real(), 15);
+    ExpectNoError();
+}
+
+}  // namespace
