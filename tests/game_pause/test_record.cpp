@@ -116,6 +116,7 @@ TEST_F(Record, UpRightAndShotFromAPad)
     ASSERT_NE(input, nullptr);
     const int button = Gamepad_ButtonIndex(0, kFace3);
     ASSERT_GE(button, 0);
+    Press({});  // keys reach the room from its second frame on
     for (int fps : {60, 55}) {
         std::vector<float> buttons(size_t(pad_->buttonCount), 0.0f), axes(size_t(pad_->axisCount), 0.0f);
         buttons[size_t(button)] = 1.0f;
@@ -228,6 +229,7 @@ TEST_F(Record, TheViewersKeysSteerSpeedAndLeaving)
 {
     CInstance* input = Playback(Made(std::vector<int>(20, 2048)));
     ASSERT_NE(input, nullptr);
+    Press({});  // keys reach the room from its second frame on
     Press({kZ});
     Val speed;
     Variable_Get(nullptr, Variable_FindBuiltin("room_speed"), ARRAY_INDEX_NONE, speed.get());

@@ -13,6 +13,7 @@ constexpr int kSaveQuestion = 7;
 void tsl_Object_pause_menu_Draw_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
+    if (!HasEntries(s)) return;
     Val lit = kWhite;
     if (s.my(var::child_id) != Val(-1)) lit = s.my(var::selected_color);
     if (BlinkOff(s)) lit = s.my(var::disable_color);

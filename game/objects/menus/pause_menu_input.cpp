@@ -56,6 +56,7 @@ constexpr int kUserQuit = 8, kUserRetry = 9, kUserResume = 10, kUserSave = 11;
 void tsl_Object_pause_menu_Step_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
+    if (!HasEntries(s)) return;
     if (!s.call(fn_instance_exists, obj::pause_menu_sub)) s.my(var::child_id) = -1;
     if (s.call(fn_instance_exists, obj::pause_drawer)) s.my(var::state) = Val(s.of(obj::pause_drawer, var::blur)) / 2;
 

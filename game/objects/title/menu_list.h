@@ -12,6 +12,14 @@ using namespace coderefs;
 inline constexpr double kWhite = 16777215;
 inline constexpr int kAlignLeft = 0;
 
+// Whether the menu's set-up has given it its entries; until then it neither
+// steps nor draws.
+inline bool HasEntries(Script& s)
+{
+    const Value* cell = s.my(var::menu_num).cell();
+    return cell && Value_Kind(cell) != KIND_UNSET && Value_Kind(cell) != KIND_UNDEFINED;
+}
+
 // The space taken by the entries above `now`.
 inline Val SpaceAbove(Script& s)
 {
