@@ -1,8 +1,11 @@
 // The map file: a map's JSON text with its whole numbers shortened, in Base64
 // on one line. Score, replay and demo files are all map files.
+#include "game/scripts/map_file.h"
+
 #include <string>
 
 #include "game_names.h"
+#include "runner/io/loadsave.h"
 
 using namespace coderefs;
 
@@ -40,6 +43,22 @@ std::string ShortenWholeNumbers(const std::string& json)
 
 }  // namespace
 
+// The file's one line: the map's JSON, shortened, in Base64.
+static Val MapFileLine(Script& s, const Val& map)
+{
+    const Val encoded = s.call(fn_json_encode, map);
+    const Val text(ShortenWholeNumbers(encoded.text() ? encoded.text() : "").c_str());
+    return s.call(fn_base64_encode, text);
+}
+
+bool MapFile_SaveWhole(Script& s, const Val& map, const Val& file)
+{
+    const Val line = MapFileLine(s, map);
+    const std::string bytes = line.text() ? line.text() : "";
+    const Val name = s.call(fn_string, file);
+    return name.text() && LoadSave_WriteFile(name.text(), bytes.data(), bytes.size());
+}
+
 // (map, file [, also write the plain text to file + ".json"])
 void tsl_Script_ds_map_save(CInstance* self_, CInstance* other_, Value* result_, int argc_, Value** args_)
 {
@@ -47,11 +66,11 @@ void tsl_Script_ds_map_save(CInstance* self_, CInstance* other_, Value* result_,
     const Val copy = s.argument_count() > 2 ? Val(s.argument(2)) : Val(0);
     const Val file = s.argument(1);
     Val handle = s.call(fn_file_text_open_write, file);
-    const Val encoded = s.call(fn_json_encode, s.argument(0));
-    const Val text(ShortenWholeNumbers(encoded.text() ? encoded.text() : "").c_str());
-    s.call(fn_file_text_write_string, handle, s.call(fn_base64_encode, text));
+    s.call(fn_file_text_write_string, handle, MapFileLine(s, s.argument(0)));
     s.call(fn_file_text_close, handle);
     if (copy) {
+        const Val encoded = s.call(fn_json_encode, s.argument(0));
+        const Val text(ShortenWholeNumbers(encoded.text() ? encoded.text() : "").c_str());
         handle = s.call(fn_file_text_open_write, file + ".json");
         s.call(fn_file_text_write_string, handle, text);
         s.call(fn_file_text_close, handle);

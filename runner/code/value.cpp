@@ -179,6 +179,38 @@ bool Value_SetString(Value* v, const char* text)
     return r != nullptr;
 }
 
+bool Value_AppendText(Value* v, const char* text, int32_t length)
+{
+    if (length < 0) length = 0;
+    SharedString* r = Value_Kind(v) == KIND_STRING ? v->str : nullptr;
+    const int32_t old = r && r->text ? r->length : 0;
+    if (r && r->count == 1) {
+        const size_t need = size_t(old) + size_t(length) + 1;
+        size_t capacity = 16;
+        while (capacity < need) capacity *= 2;
+        // The block never shrinks, so a request within it changes nothing.
+        char* grown = static_cast<char*>(MEM_REALLOC(r->text, capacity));
+        if (!grown) return false;
+        if (!r->text) grown[0] = 0;
+        r->text = grown;
+        if (length) std::memcpy(grown + old, text, size_t(length));
+        r->length = old + length;
+        grown[r->length] = 0;
+        return true;
+    }
+    auto* n = static_cast<SharedString*>(MEM_ALLOC(sizeof(SharedString)));
+    if (!n) return false;
+    SharedString_InitWithLength(n, old + length);
+    if (old) std::memcpy(n->text, r->text, size_t(old));
+    if (length) std::memcpy(n->text + old, text, size_t(length));
+    n->text[old + length] = 0;
+    if (Value_NeedsFree(v)) Value_Free(v);
+    Value_SetUndefined(v);
+    v->str = n;
+    v->kind = KIND_STRING;
+    return true;
+}
+
 bool Value_InitString(Value* v, const char* text)
 {
     v->str = SharedString_New(text);

@@ -93,6 +93,11 @@ SharedString* SharedString_New(const char* text);
 // Drops one count, freeing at 0. Accepts null; always returns null.
 SharedString* SharedString_Release(SharedString* record);
 
+// v's string followed by length bytes of text (v not a string: v becomes
+// them alone). A record only v holds grows in place, its block doubling, so
+// appending a few bytes at a time costs no copy of what is there.
+bool Value_AppendText(Value* v, const char* text, int32_t length);
+
 // A new memory-manager text: a followed by b; a null side is empty, both null give null.
 char* String_Concat(const char* a, const char* b);
 

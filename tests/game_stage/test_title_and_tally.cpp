@@ -155,7 +155,16 @@ TEST_F(TitleAndTally, TheTallyAddsItsBonusOnceAndMovesOn)
         Frame();
         EXPECT_EQ(Run_CurrentRoomIndex, c.next) << "280 steps after creation";
         EXPECT_EQ(Rep("hiscore" + std::to_string(c.stage)).real(), 5000 + bonus);
-        if (c.with_input) EXPECT_EQ(std::string(Rep("input" + std::to_string(c.stage)).text()), "udlr");
+        if (c.with_input) {
+            // The record as the input held it: what it started with, then a
+            // three-byte character for every frame it recorded since.
+            const std::string record = Rep("input" + std::to_string(c.stage)).text();
+            ASSERT_EQ(record.substr(0, 4), "udlr");
+            const std::string frames = record.substr(4);
+            EXPECT_FALSE(frames.empty());
+            EXPECT_EQ(frames.size() % 3, 0u);
+            for (size_t k = 0; k < frames.size(); k += 3) EXPECT_EQ(uint8_t(frames[k]), 0xE0) << k;
+        }
         else EXPECT_FALSE(RepHas("input" + std::to_string(c.stage)));
         Enter(rm::rm_title);
     }

@@ -1,8 +1,13 @@
 // The eleven logical inputs every other object reads, made once a frame from
 // the keyboard and the player's pad, with their pressed and released flags
-// and the menus' auto-repeat pulses.
+// and the menus' auto-repeat pulses. In a stage room every frame's inputs are
+// kept as one character of the record, and a replay reads them back from it.
+#include <iterator>
+
+#include "game/objects/system/input_record.h"
 #include "game/script.h"
 #include "game_names.h"
+#include "runner/core/console.h"
 
 using namespace coderefs;
 
@@ -15,6 +20,9 @@ constexpr double kAxisDeadZone = 0.5;
 
 constexpr int vk_shift = 16, vk_escape = 27, vk_left = 37, vk_up = 38, vk_right = 39, vk_down = 40;
 constexpr int vk_x = 88, vk_z = 90;
+constexpr int kFullSpeed = 60, kFastForward = 400;
+constexpr int kSlowFps = 55;
+constexpr int kLeaveFadeTime = 30;
 constexpr int gp_padu = 32781, gp_padd = 32782, gp_padl = 32783, gp_padr = 32784;
 
 // Every logical input with its previous, pushed and released values, in the
@@ -59,6 +67,10 @@ constexpr Button kButtons[] = {
     {var::slow, vk_shift, var::key_slow}, {var::menu, vk_escape, var::key_menu},
 };
 
+// The inputs a frame of the record holds, in the order of their bits.
+constexpr Var kRecorded[] = {var::up, var::right, var::down, var::left, var::shot,
+                             var::bomb, var::slow, var::accept, var::cancel, var::menu};
+
 Val Flag(bool held) { return held ? 1 : 0; }
 
 class PadReader {
@@ -95,9 +107,24 @@ void tsl_Object_input_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     s.my(var::android_flag) = 0;
-    // Playback and recording of the stage's frames come with the replays.
     s.my(var::replay_mode) = 0;
     s.my(var::rep_string) = "";
+    if (s.global(gvar::replay) >= 1 && s.call(fn_instance_exists, obj::stage_base)) {
+        s.my(var::replay_mode) = 1;
+        if (s.call(fn_instance_exists, obj::replay_manager)) {
+            const Val key = Val("input") + s.call(fn_string, s.global(gvar::stage));
+            s.my(var::rep_string) = s.script(tsl_Script_get_rep_save, key, "");
+        }
+        // A damaged file must not play as arbitrary held inputs.
+        if (!InputRecord_IsValid(s.my(var::rep_string).cell())) {
+            if (g_MainConsole) g_MainConsole->Output("the recorded input of stage %d is damaged; it plays as empty\n",
+                                                     s.global(gvar::stage).i32());
+            s.my(var::rep_string) = "";
+        }
+    } else {
+        // A replay's slow-down notice must not outlive it.
+        s.global(gvar::slow_flag) = 0;
+    }
     s.my(var::reply_count) = 0;
     if (s.builtin(var_os_type) == Val(kOsAndroid)) s.my(var::android_flag) = 1;
     // One snapshot surface serves every room change; room_move resizes it.
@@ -125,8 +152,20 @@ void tsl_Object_input_Step_1(CInstance* self_, CInstance* other_)
     const Val padType = s.of(obj::savedata, var::pad_type);
     const Val padId = s.of(obj::savedata, var::pad_id);
 
-    if (s.my(var::replay_mode) != Val(1)) {
-        const PadReader pad(s, padType, padId);
+    const PadReader pad(s, padType, padId);
+    if (s.my(var::replay_mode) == Val(1)) {
+        const int code = InputRecord_Frame(s.my(var::rep_string).cell(), s.my(var::reply_count).i32() + 1);
+        for (int k = 0; k < int(std::size(kRecorded)); ++k)
+            if (code & (1 << k)) s.my(kRecorded[k]) += 1;
+        s.global(gvar::slow_flag) = Flag(code & kFrameSlow);
+        // The viewer's keys steer the showing, never the recorded play.
+        if (IO_KeyboardCheck(vk_escape) || pad.Button(s.of(obj::savedata, var::key_menu))) {
+            s.script(tsl_Script_stop_bgm);
+            s.script(tsl_Script_room_move, s.global(gvar::back_room), kLeaveFadeTime);
+        }
+        const bool fast = IO_KeyboardCheck(vk_z) || pad.Button(s.of(obj::savedata, var::key_accept));
+        s.builtin(var_room_speed) = fast && s.call(fn_instance_exists, obj::stage_base) ? kFastForward : kFullSpeed;
+    } else {
         const bool up = IO_KeyboardCheck(vk_up) || pad.Direction(gp_padu, true, -1);
         const bool down = IO_KeyboardCheck(vk_down) || pad.Direction(gp_padd, true, +1);
         const bool left = IO_KeyboardCheck(vk_left) || pad.Direction(gp_padl, false, -1);
@@ -140,6 +179,13 @@ void tsl_Object_input_Step_1(CInstance* self_, CInstance* other_)
             if (!held && b.input.slot == var::accept.slot && s.my(var::android_flag) == Val(1))
                 held = bool(s.call(fn_device_mouse_check_button, 0, kMouseLeft));
             s.my(b.input) = Flag(held);
+        }
+        if (s.call(fn_instance_exists, obj::stage_base)) {
+            int code = kFrameAlways;
+            for (int k = 0; k < int(std::size(kRecorded)); ++k)
+                if (s.my(kRecorded[k]) > 0.5) code += 1 << k;
+            if (Val(s.builtin(var_fps)) <= kSlowFps) code += kFrameSlow;
+            InputRecord_Append(s.my(var::rep_string).cell(), code);
         }
     }
     s.my(var::reply_count) += 1;

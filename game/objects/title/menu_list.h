@@ -12,6 +12,14 @@ using namespace coderefs;
 inline constexpr double kWhite = 16777215;
 inline constexpr int kAlignLeft = 0;
 
+// Whether the menu's set-up has given it its entries; until then it neither
+// steps nor draws.
+inline bool HasEntries(Script& s)
+{
+    const Value* cell = s.my(var::menu_num).cell();
+    return cell && Value_Kind(cell) != KIND_UNSET && Value_Kind(cell) != KIND_UNDEFINED;
+}
+
 // The space taken by the entries above `now`.
 inline Val SpaceAbove(Script& s)
 {
@@ -42,9 +50,9 @@ inline bool BlinkOff(Script& s)
 
 // The labels down from the instance, each entry `space_list` below the one
 // before; the entry under the cursor in `lit`, the others grey.
-inline void DrawLabels(Script& s, const Val& lit)
+inline void DrawLabels(Script& s, const Val& lit, int32_t font = fnt::font_l)
 {
-    s.call(fn_action_font, fnt::font_l, kAlignLeft);
+    s.call(fn_action_font, font, kAlignLeft);
     s.call(fn_action_color, kWhite);
     const int now = s.my(var::now).i32();
     Val offset = 0;
