@@ -322,3 +322,119 @@ TEST_F(Pause, ARecordedPressInPlaybackFreezesTwoStepsOnly)
 }
 
 }  // namespace
+
+namespace {
+
+struct LayoutCase {
+    int type;
+    double continued;
+    std::vector<std::string> labels;
+    std::vector<int> confirm;
+    std::vector<std::string> help;
+    double title, now;
+};
+
+class MenuSetUp : public Pause {
+protected:
+    CInstance* Menu(int type, double continued)
+    {
+        SetGlobal(gvar::pause_type, type);
+        SetGlobal(gvar::continue_flag, continued);
+        SetGlobal(gvar::continue_rest, 2);
+        const int32_t id = Call("instance_create", 272, 256, obj::pause_menu).i32();
+        for (CInstance* i : OfObject(obj::pause_menu))
+            if (i->id == id) return i;
+        return nullptr;
+    }
+    static std::string Text(const Val& v) { return v.text() ? v.text() : "<not text>"; }
+    static Val At(CInstance* i, Var v, int k)
+    {
+        Val out;
+        Value_ReadIndexed(out.get(), QXObjectBase_GetVarSlot(i, v.slot), k);
+        return out;
+    }
+};
+
+TEST_F(MenuSetUp, EachPauseTypeHasItsLayout)
+{
+    WriteLanguage();
+    const LayoutCase cases[] = {
+        {0, 0, {"Resume", "Quit", "Save Replay", "Retry"}, {1, 3}, {"Back in", "Leave", "Keep it", "Again"}, 2, 0},
+        {0, 1, {"Resume", "Quit", "Retry"}, {1, 2}, {"Back in", "Leave", "Again"}, 2, 0},
+        {1, 0, {"Continue", "Quit", "Save Replay", "Retry"}, {1, 3}, {"Continues: 2", "Leave", "Keep it", "Again"}, -4, 0},
+        {1, 1, {"Continue", "Quit", "Retry"}, {1, 2}, {"Continues: 2", "Leave", "Again"}, -4, 0},
+        {3, 1, {"Quit", "Replay Again"}, {}, {"Leave", "Once more"}, 3, 0},
+        {4, 0, {"Retry", "Quit", "Save Replay"}, {}, {"Again", "Leave", "Keep it"}, 1, 1},
+        {5, 0, {"Retry", "Quit", "Save Replay"}, {}, {"Again", "Leave", "Keep it"}, 0, 0},
+        {6, 1, {"Retry", "Quit", "Save Replay"}, {}, {"Again", "Leave", "Keep it"}, 1, 1},
+        {7, 0, {"Yes", "No"}, {}, {"", ""}, -4, 0},
+    };
+    for (const LayoutCase& c : cases) {
+        CInstance* menu = Menu(c.type, c.continued);
+        ASSERT_NE(menu, nullptr);
+        ExpectNoError();
+        const std::string what = "type " + std::to_string(c.type) + " continued " + std::to_string(int(c.continued));
+        EXPECT_EQ(VarOf(menu, var::menu_type).real(), c.type) << what;
+        EXPECT_EQ(VarOf(menu, var::replay_enable).real(), c.continued > 0.5 ? 0 : 1) << what;
+        ASSERT_EQ(VarOf(menu, var::menu_num).real(), double(c.labels.size())) << what;
+        for (int k = 0; k < int(c.labels.size()); ++k) {
+            EXPECT_EQ(Text(At(menu, var::tex_list, k)), c.labels[k]) << what;
+            EXPECT_EQ(Text(At(menu, var::help, k)), c.help[k]) << what << " entry " << k;
+            EXPECT_EQ(At(menu, var::space_list, k).real(), 0);
+        }
+        for (int k = 0; k < 5; ++k) {
+            const bool confirm = std::find(c.confirm.begin(), c.confirm.end(), k) != c.confirm.end();
+            EXPECT_EQ(At(menu, var::check_flag, k).real(), confirm ? 1 : 0) << what << " entry " << k;
+        }
+        EXPECT_EQ(VarOf(menu, var::title).real(), c.title) << what;
+        EXPECT_EQ(VarOf(menu, var::now).real(), c.now) << what;
+        EXPECT_EQ(OfObject(obj::yeah_maker).size(), c.type == 1 ? 1u : 0u) << what;
+        Call("instance_destroy", obj::yeah_maker);
+        Call("instance_destroy", menu->id);
+        Frame();
+    }
+}
+
+TEST_F(MenuSetUp, StartingStateOfTheMenu)
+{
+    WriteLanguage();
+    CInstance* menu = Menu(0, 0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(VarOf(menu, var::item_height).real(), 32);
+    EXPECT_EQ(VarOf(menu, var::disable_color).real(), 8421504);
+    EXPECT_EQ(VarOf(menu, var::selected_color).real(), 180 + 240 * 256 + 255 * 65536);
+    EXPECT_EQ(VarOf(menu, var::child_id).real(), -1);
+    EXPECT_EQ(VarOf(menu, var::cursor_x).real(), 256);
+    EXPECT_EQ(VarOf(menu, var::cursor_y).real(), 0);
+    EXPECT_EQ(VarOf(menu, var::draw_cursor_x).real(), 256);
+    EXPECT_EQ(VarOf(menu, var::draw_cursor_y).real(), 272);
+    EXPECT_EQ(VarOf(menu, var::count).real(), 0);
+    EXPECT_EQ(VarOf(menu, var::state).real(), 0);
+    EXPECT_EQ(VarOf(menu, var::move_flag).real(), 0);
+    EXPECT_EQ(Text(At(menu, var::help_org, 5)), "Once more");
+    ExpectNoError();
+}
+
+TEST_F(MenuSetUp, AMissingHelpKeyReadsError)
+{
+    WriteLanguage(false);
+    CInstance* menu = Menu(0, 0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Text(At(menu, var::help, 3)), "error");
+    EXPECT_EQ(Text(At(menu, var::help, 0)), "Back in");
+}
+
+// The menu the pause screen opens takes the layout the stopping code chose.
+TEST_F(MenuSetUp, ThePauseScreensMenuHasTheLayoutOfItsPauseType)
+{
+    WriteLanguage();
+    MenuPauser(4);
+    Frames(15);
+    ASSERT_EQ(OfObject(obj::pause_menu).size(), 1u);
+    CInstance* menu = OfObject(obj::pause_menu)[0];
+    EXPECT_EQ(VarOf(menu, var::menu_num).real(), 3);
+    EXPECT_EQ(VarOf(menu, var::now).real(), 1);
+    EXPECT_EQ(Text(At(menu, var::tex_list, 1)), "Quit");
+}
+
+}  // namespace
