@@ -40,6 +40,9 @@ struct PlayerTrace {
     std::map<long, std::map<std::string, std::string>> watch; // frame -> expression -> value
     std::map<long, std::vector<std::string>> calls;           // frame -> calls during it
     std::map<long, std::vector<std::string>> notes;           // frame -> the game's notes, as written
+    // frame -> the lines that tell instances destroyed, deactivated and
+    // activated, and sounds started, as written without their indent
+    std::map<long, std::vector<std::string>> changes;
 
     int Count(long frame, const std::string& object) const
     {
@@ -106,6 +109,8 @@ inline PlayerTrace PlayPlayer(int frames, std::vector<std::string> tokens)
                     m.end_x = x;
                     m.end_y = y;
                 }
+        } else if (word == "destroyed" || word == "deactivated" || word == "activated" || word == "sound") {
+            t.changes[frame].push_back(line.substr(line.find(word)));
         } else if (word == "count") {
             std::string object;
             int n = 0;

@@ -438,3 +438,74 @@ TEST_F(MenuSetUp, ThePauseScreensMenuHasTheLayoutOfItsPauseType)
 }
 
 }  // namespace
+
+namespace {
+
+class PauseOrder : public Pause {
+protected:
+    CInstance* Make(double depth) const
+    {
+        const int32_t id = Call("instance_create", 0, 0, obj::debug_drawer).i32();
+        for (CInstance* i : Instances())
+            if (i->id == id) {
+                Inst(i).set_depth(depth);
+                return i;
+            }
+        return nullptr;
+    }
+    // The object's instances as `with` visits them.
+    std::vector<int32_t> WithOrder()
+    {
+        std::vector<int32_t> out;
+        Script s(manager_, manager_, "test");
+        for (CInstance* i : s.with(obj::debug_drawer)) out.push_back(i->id);
+        return out;
+    }
+    void PauseAndResume()
+    {
+        PlayerPause();
+        CInstance* drawer = Drawer();
+        ASSERT_NE(drawer, nullptr);
+        SetVar(drawer, var::flag, 2);
+        SetVar(drawer, var::blur, 2);
+        Frames(31);
+        ASSERT_EQ(Drawer(), nullptr);
+    }
+};
+
+// A persistent instance made after a stage instance of the same depth keeps
+// running after it; instances of one object keep the order `with` visits.
+TEST_F(PauseOrder, APauseKeepsTheOrderOfEveryInstance)
+{
+    CInstance* deeper = Make(10);
+    CInstance* shallower = Make(5);
+    CInstance* stays = Make(10);
+    ASSERT_TRUE(deeper && shallower && stays);
+    Inst(stays).set_persistent(1);
+    Frame();
+    const std::vector<int32_t> order = Order();
+    const std::vector<int32_t> visits = WithOrder();
+    ASSERT_EQ(visits.size(), 3u);
+
+    PauseAndResume();
+    ExpectNoError();
+    EXPECT_EQ(Only(Order(), order), Only(order, Order()));
+    EXPECT_EQ(WithOrder(), visits);
+}
+
+TEST_F(PauseOrder, AReplayPauseKeepsTheOrderOfEveryInstance)
+{
+    CInstance* deeper = Make(10);
+    CInstance* shallower = Make(5);
+    ASSERT_TRUE(deeper && shallower);
+    Frame();
+    const std::vector<int32_t> order = Order();
+    const std::vector<int32_t> visits = WithOrder();
+    Call("instance_create", 0, 0, obj::pauser);
+    Frames(2);
+    ASSERT_TRUE(OfObject(obj::rep_pause).empty());
+    EXPECT_EQ(Only(Order(), order), Only(order, Order()));
+    EXPECT_EQ(WithOrder(), visits);
+}
+
+}  // namespace

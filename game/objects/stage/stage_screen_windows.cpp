@@ -158,7 +158,7 @@ void ExtendAndGrazeWindows(Script& s)
     Val next = "/-----";
     const Val given = s.global(gvar::extend_num);
     if (given < Val(s.global(gvar::extend_num_max))) {
-        const Val at = s.global(gvar::extend_table)[given.i32()];
+        const Val at = s.global(gvar::extend_table)[int(std::trunc(given.real()))];
         next = at > 9999 ? Val("/") + Str(s, at) : Val("/ ") + Str(s, at);
     }
     Text(s, x + 96, y + 56, next);
