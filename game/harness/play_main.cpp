@@ -6,8 +6,9 @@
 // Runs the game with a fixed clock and random seed for at most FRAMES frames
 // and writes SAVE_FOLDER/trace.txt: one block per frame with the room, the
 // instances created (object, position) and destroyed since the last frame,
-// those deactivated and activated again,
-// the instance count of each object, and the game's own notes (events and
+// those deactivated and activated again, the instance count of each object,
+// a digest of the random generator's state ("  random HEX", see
+// Random_StateHash), and the game's own notes (events and
 // alarms as they run). The save area of the game is SAVE_FOLDER.
 //
 // --press hands the main window a key-down and key-up message of each
@@ -53,6 +54,7 @@
 #include "runner/graphics/bitmap.h"
 #include "runner/graphics/image_codecs.h"
 #include "runner/graphics/screen_capture.h"
+#include "runner/core/random.h"
 #include "runner/core/thread.h"
 #include "runner/library/math_functions.h"
 #include "runner/object/commands.h"
@@ -175,6 +177,7 @@ void Snapshot()
     for (const auto& [id, seen] : g_Asleep)
         if (!now.count(id) && !asleep.count(id)) std::fprintf(g_Trace, "  destroyed %d %s\n", id, ObjectName(seen.object));
     for (const auto& [object, n] : counts) std::fprintf(g_Trace, "  count %s %d\n", ObjectName(object), n);
+    std::fprintf(g_Trace, "  random %016llx\n", static_cast<unsigned long long>(Random_StateHash()));
     WriteWatches();
     std::fflush(g_Trace);
     g_Seen = std::move(now);

@@ -9,6 +9,7 @@
 #include "runner/code/builtins.h"
 #include "runner/code/code_unit.h"
 #include "runner/code/error_hooks.h"
+#include "runner/code/script_calls.h"
 #include "runner/objectmodel/object_model.h"
 #include "runner/code/value.h"
 #include "runner/code/vm.h"
@@ -261,14 +262,23 @@ bool IsAccessor(const Value* v)
     return Value_Kind(v) == KIND_OBJECT && v->obj && v->obj->kind == kObjectAccessor;
 }
 
-// The first object of the chain in which the variable is set, and its cell.
-QXObjectBase* FindInScope(int32_t slot, Value** cellOut)
+// The cell of a slot the object holds, without making one.
+Value* PeekSlot(QXObjectBase* o, int32_t slot)
+{
+    if (o->flat_values && slot >= 0 && slot < o->slot_count) return &o->flat_values[slot];
+    if (!o->variables) return nullptr;
+    Value** found = RobinHoodMap_FindValue(o->variables, slot);
+    return found ? *found : nullptr;
+}
+
+// The first object of the chain from head in which the variable is set, and its cell.
+QXObjectBase* FindInScope(QXObjectBase* head, int32_t slot, Value** cellOut)
 {
     int depth = 0;
-    for (QXObjectBase* o = ScopeChain; o && depth < kMaxScopeDepth; o = o->outer_scope, ++depth) {
-        if (o->slot_count == 0) continue;
-        Value* cell = QXObjectBase_GetVarSlot(o, slot);
-        if (Value_Kind(cell) != KIND_UNSET) {
+    // Model objects keep their variables in the map whatever their slot count.
+    for (QXObjectBase* o = head; o && depth < kMaxScopeDepth; o = o->outer_scope, ++depth) {
+        Value* cell = PeekSlot(o, slot);
+        if (cell && Value_Kind(cell) != KIND_UNSET) {
             *cellOut = cell;
             return o;
         }
@@ -534,12 +544,29 @@ void Variable_SetGlobalFlags(const uint8_t* bytes, int32_t count)
 
 bool Variable_GetInScope(int32_t id, int32_t arrayIndex, Value* out)
 {
+    return Variable_GetInChain(ScopeChain, id, arrayIndex, out);
+}
+
+void Variable_SetInScope(int32_t id, int32_t arrayIndex, Value* value)
+{
+    Variable_SetInChain(ScopeChain, id, arrayIndex, value, true);
+}
+
+bool Variable_DeleteInScope(int32_t id, int32_t arrayIndex) { return Variable_DeleteInChain(ScopeChain, id, arrayIndex); }
+
+QXObjectBase* Variable_FindInChain(QXObjectBase* head, int32_t id, Value** cell)
+{
+    return FindInScope(head, id - kVariableSlotBase, cell);
+}
+
+bool Variable_GetInChain(QXObjectBase* head, int32_t id, int32_t arrayIndex, Value* out)
+{
     if (Value_NeedsFree(out)) Value_Free(out);
     out->i64 = 0;
     out->flags = 0;
     out->kind = KIND_UNSET;
     Value* cell = nullptr;
-    QXObjectBase* owner = FindInScope(id - kVariableSlotBase, &cell);
+    QXObjectBase* owner = FindInScope(head, id - kVariableSlotBase, &cell);
     if (!owner) return false;
     if (IsAccessor(cell)) {
         JS_CallGetter(owner, cell, out);
@@ -549,27 +576,29 @@ bool Variable_GetInScope(int32_t id, int32_t arrayIndex, Value* out)
     return true;
 }
 
-void Variable_SetInScope(int32_t id, int32_t arrayIndex, Value* value)
+bool Variable_SetInChain(QXObjectBase* head, int32_t id, int32_t arrayIndex, Value* value, bool addToHead)
 {
     const int32_t slot = id - kVariableSlotBase;
     Value* cell = nullptr;
-    QXObjectBase* owner = FindInScope(slot, &cell);
+    QXObjectBase* owner = FindInScope(head, slot, &cell);
     if (owner && IsAccessor(cell)) {
         JS_CallSetter(owner, value, cell);
-        return;
+        return true;
     }
     if (!owner) {
-        owner = ScopeChain;
-        if (!owner) return;
+        if (!addToHead || !head) return false;
+        owner = head;
         cell = QXObjectBase_GetVarSlot(owner, slot);
     }
+    ContextScope bracket(owner);
     WriteKeepingFlags(cell, value, arrayIndex);
+    return true;
 }
 
-bool Variable_DeleteInScope(int32_t id, int32_t)
+bool Variable_DeleteInChain(QXObjectBase* head, int32_t id, int32_t)
 {
     Value* cell = nullptr;
-    if (!FindInScope(id - kVariableSlotBase, &cell)) return true;
+    if (!FindInScope(head, id - kVariableSlotBase, &cell)) return true;
     if (!(cell->flags & 2)) return false;
     if (Value_NeedsFree(cell)) Value_Free(cell);
     cell->i64 = 0;
@@ -701,7 +730,7 @@ const char* Variable_GetName(const char* scopeName, int32_t scope, int32_t id)
         return "<unknown variable>";
     }
     const char* name = nullptr;
-    if (scope == kTargetGlobal) {
+    if (scope == kTargetGlobal && !ObjectsAsValues) {
         if (slot < g_GlobalNames.count) name = g_GlobalNames.items[slot];
     } else if (scope == kTargetLocal || scope == -12) {
         char scriptName[300];
@@ -719,7 +748,8 @@ const char* Variable_GetName(const char* scopeName, int32_t scope, int32_t id)
                     if (r.locals[l].index == slot && r.locals[l].name) name = r.locals[l].name;
             }
         }
-    } else if (scope == kTargetSelf || scope == -9 || scope == -11 || scope >= kVariableSlotBase) {
+    } else if (scope == kTargetSelf || scope == kTargetGlobal || scope == -9 || scope == -10 || scope == -11 ||
+               scope >= kVariableSlotBase) {
         name = InstanceSlotName(slot);
     }
     return name ? name : "<unknown variable>";

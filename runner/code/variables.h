@@ -78,6 +78,15 @@ extern QXObjectBase* ScopeChain;
 bool Variable_GetInScope(int32_t id, int32_t arrayIndex, Value* out);
 void Variable_SetInScope(int32_t id, int32_t arrayIndex, Value* value);
 bool Variable_DeleteInScope(int32_t id, int32_t arrayIndex);
+// The first object of the chain from head holding the variable set, and its
+// cell; null when none does.
+QXObjectBase* Variable_FindInChain(QXObjectBase* head, int32_t id, Value** cell);
+// The operations above on the chain that starts at head. A store into a
+// variable that no object of the chain holds goes to head when addToHead is
+// set, and answers false otherwise.
+bool Variable_GetInChain(QXObjectBase* head, int32_t id, int32_t arrayIndex, Value* out);
+bool Variable_SetInChain(QXObjectBase* head, int32_t id, int32_t arrayIndex, Value* value, bool addToHead);
+bool Variable_DeleteInChain(QXObjectBase* head, int32_t id, int32_t arrayIndex);
 
 // ---- names and slots ----
 void Variable_InitNameTables(int32_t globalCount, int32_t instanceCount);

@@ -763,11 +763,21 @@ uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* c)
 {
     const int32_t skip = c->current + 4 * VM_BranchOffset(word);
     if (word & (1u << 23)) {
-        // Objects as values are off: no value can name a with target.
+        // The object form: the body runs once with the object as self.
         if (!VM_CanPop(c, sp, 16, "DoPushEnv")) return sp;
-        VM_ReleaseEntry(kVMVariable, sp);
-        VM_ErrorInFrame(c, "FOo");
-        return sp + 16;
+        const Value target = VM_PeekValue(sp);
+        if (Value_Kind(&target) != KIND_OBJECT || !target.obj) {
+            VM_ReleaseEntry(kVMVariable, sp);
+            VM_ErrorInFrame(c, "FOo");
+            return sp + 16;
+        }
+        // The record keeps no count: the object stays reachable through self.
+        sp += 16;
+        CInstance* const self = c->self;
+        sp = PushWords(c, sp, {0, intptr_t(c->other), intptr_t(self)});
+        c->self = reinterpret_cast<CInstance*>(target.obj);
+        c->other = self;
+        return sp;
     }
     if (!VM_CanPop(c, sp, 4, "DoPushEnv")) return sp;
     const int32_t target = VM_Peek<int32_t>(sp);

@@ -102,6 +102,13 @@ uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* args, VMExecContext* con
 // The call of a function value: callee, this and n arguments on the stack.
 uint8_t* VM_CallValue(int32_t n, uint8_t* sp, VMExecContext* context);
 
+// Property (key null) and element access on a container value taken from
+// the stack; false after a script exception was raised.
+bool VM_PropertyObject(const Value* v, Value* object);
+bool VM_ReadProperty(const Value* container, const Value* key, const char* name, Value* out);
+bool VM_WriteProperty(Value* container, const Value* key, const char* name, Value* value);
+bool VM_DeleteProperty(const Value* container, const Value* key, const char* name, bool* deleted);
+
 // Handler families in their own files.
 uint8_t* DoAdd(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);
 uint8_t* DoSub(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);

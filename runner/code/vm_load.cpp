@@ -244,6 +244,25 @@ bool Bytecode_BindVariables(uint8_t* data, size_t size, uint32_t body, uint32_t 
     }
     const size_t entrySize = current ? 20 : 12;
     int32_t oldSlots = 0;
+    // With objects as values the global object's variables are properties:
+    // a global name binds to the property id, after the instance variables
+    // have taken the slots they name.
+    struct Deferred {
+        size_t index;
+        const char* name;
+        uint32_t occurrences, first;
+    };
+    std::vector<Deferred> globals;
+    auto follow = [&](const char* text, int32_t varId, uint32_t occurrences, uint32_t first, size_t i) {
+        if (varId < 0) VM_Error("Error on load\nUnable to find variable %s\n", text);
+        const int shift = current ? 4 : 3;
+        auto bind = [&](uint32_t* operand) {
+            const int64_t distance = int32_t(*operand << shift) >> shift;
+            *operand = (*operand & 0xF0000000u) | (uint32_t(varId) & kVarIdMask);
+            return distance;
+        };
+        return occurrences == 0 || FollowChain(data, size, first, occurrences, "VARI", i, text, bind, error);
+    };
     for (size_t i = 0; end - at >= entrySize; ++i, at += entrySize) {
         uint32_t name = 0, occurrences = 0, first = 0;
         int32_t scope = 0, id = 0;
@@ -260,26 +279,27 @@ bool Bytecode_BindVariables(uint8_t* data, size_t size, uint32_t body, uint32_t 
             file.I32(at + 8, &id);
             file.U32(at + 12, &occurrences);
             file.U32(at + 16, &first);
-            if (id == -6 && std::strcmp(text, "arguments") == 0)
+            if (id == -6 && std::strcmp(text, "arguments") == 0) {
                 varId = 10000000 + kVariableSlotBase;
-            else if (id == -6)
+            } else if (id == -6) {
                 varId = Variable_Define(text, kTargetBuiltin, -6);
-            else
+            } else if (scope == kTargetGlobal && ObjectsAsValues) {
+                globals.push_back({i, text, occurrences, first});
+                continue;
+            } else {
                 varId = Variable_Define(text, scope, id);
+            }
         } else {
             file.U32(at + 4, &occurrences);
             file.U32(at + 8, &first);
             varId = Variable_FindOrAddId(text);
         }
-        if (varId < 0) VM_Error("Error on load\nUnable to find variable %s\n", text);
-        const int shift = current ? 4 : 3;
-        auto bind = [&](uint32_t* operand) {
-            const int64_t distance = int32_t(*operand << shift) >> shift;
-            *operand = (*operand & 0xF0000000u) | (uint32_t(varId) & kVarIdMask);
-            return distance;
-        };
-        if (occurrences > 0 && !FollowChain(data, size, first, occurrences, "VARI", i, text, bind, error)) return false;
+        if (!follow(text, varId, occurrences, first, i)) return false;
         if (!current && varId >= kVariableSlotBase) oldSlots = std::max(oldSlots, varId - kVariableSlotBase + 1);
+    }
+    for (const Deferred& g : globals) {
+        const int32_t slot = Variable_FindOrAddSlot(nullptr, g.name);
+        if (!follow(g.name, slot < 0 ? -1 : kVariableSlotBase + slot, g.occurrences, g.first, g.index)) return false;
     }
     // The old layout gives no counts: every name has one slot, and globals,
     // instances and locals objects all hold every slot.

@@ -1,6 +1,7 @@
 // The interpreter's data movement between the VM stack and variables:
 // constants, variable pushes and stores by scope.
 #include "runner/code/array.h"
+#include "runner/code/builtins.h"
 #include "runner/code/code_unit.h"
 #include "runner/code/script_calls.h"
 #include "runner/code/variables.h"
@@ -8,6 +9,8 @@
 #include "runner/code/vm_objectmodel.h"
 #include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
+#include "runner/objectmodel/helper_builtins.h"
+#include "runner/library/misc_functions.h"
 #include "runner/run/game_data.h"
 #include "runner/run/scripts.h"
 
@@ -21,10 +24,29 @@ constexpr int32_t kScopeUnset = -14;
 constexpr int32_t kScopeLocalOrSelf = -8;
 
 struct Reference {
+    Reference()
+    {
+        for (Value* v : {&object, &key}) {
+            v->i64 = 0;
+            v->flags = 0;
+            v->kind = KIND_UNSET;
+        }
+    }
+    ~Reference()
+    {
+        Value_Free(&object);
+        Value_Free(&key);
+    }
+    Reference(const Reference&) = delete;
+    Reference& operator=(const Reference&) = delete;
+
     int32_t instance;
     int32_t index;
     int32_t id;
     uint32_t operand;
+    // Taken from the stack for property and element scopes; owned here.
+    Value object;
+    Value key;
 };
 
 Value Unset()
@@ -61,7 +83,8 @@ bool DecodeReference(uint32_t word, uint8_t*& sp, const uint8_t* operand, VMExec
     const uint32_t objects = r->instance == kScopeProperty ? 1 : r->instance == kScopeElement ? 2 : 0;
     if (objects) {
         if (!VM_CanPop(c, sp, 16 * objects, handler)) return false;
-        for (uint32_t i = 0; i < objects; ++i) VM_ReleaseEntry(kVMVariable, sp + 16 * i);
+        r->object = VM_PeekValue(sp);
+        if (objects == 2) r->key = VM_PeekValue(sp + 16);
         sp += 16 * objects;
     }
     return true;
@@ -96,26 +119,109 @@ bool ReadArgument(int32_t id, Value* out)
 // Per-instance builtin variables need an instance; without one nothing is read.
 bool NeedsInstance(int32_t id) { return id >= 0 && id < kVariableSlotBase && id < Variable_GameBlockStart; }
 
+// A with over an object value or a call of a function value can make a
+// plain object self: it has none of an instance's builtin variables.
+QXObjectBase* PlainObject(CInstance* instance)
+{
+    auto* o = reinterpret_cast<QXObjectBase*>(instance);
+    return o && o->kind != kObjectInstance ? o : nullptr;
+}
+
+bool LacksInstance(CInstance* instance, int32_t id) { return NeedsInstance(id) && (!instance || PlainObject(instance)); }
+
+Value ObjectValue(QXObjectBase* o)
+{
+    Value v;
+    v.obj = o;
+    v.flags = 0;
+    v.kind = KIND_OBJECT;
+    return v;
+}
+
+// With objects as values a plain self's variables are its properties;
+// otherwise (the global object running start-up code) they are its cells.
+QXObjectBase* PropertyOwner(CInstance* instance, int32_t id)
+{
+    return ObjectsAsValues && id >= kVariableSlotBase ? PlainObject(instance) : nullptr;
+}
+
 bool GetOn(CInstance* instance, int32_t id, int32_t index, Value* out)
 {
-    if (!instance && NeedsInstance(id)) return false;
+    if (LacksInstance(instance, id)) return false;
+    if (QXObjectBase* o = PropertyOwner(instance, id)) {
+        const Value holder = ObjectValue(o);
+        const char* name = Variable_GetName(nullptr, kTargetSelf, id);
+        if (index == ARRAY_INDEX_NONE) return VM_ReadProperty(&holder, nullptr, name, out);
+        Value whole;
+        if (!VM_ReadProperty(&holder, nullptr, name, &whole)) return false;
+        const bool read = Value_ReadIndexed(out, &whole, index);
+        Value_Free(&whole);
+        return read;
+    }
     return Variable_Get(instance, id, index, out);
 }
 
 bool SetOn(CInstance* instance, int32_t id, int32_t index, Value* value)
 {
-    if (!instance && NeedsInstance(id)) return false;
+    if (LacksInstance(instance, id)) return false;
+    if (QXObjectBase* o = PropertyOwner(instance, id)) {
+        Value holder = ObjectValue(o);
+        if (index == ARRAY_INDEX_NONE)
+            return VM_WriteProperty(&holder, nullptr, Variable_GetName(nullptr, kTargetSelf, id), value);
+        ContextScope bracket(o);
+        Value_WriteIndexed(QXObjectBase_GetVarSlot(o, id - kVariableSlotBase), value, index);
+        return true;
+    }
     return Variable_Set(instance, id, index, value);
 }
 
-int32_t SelfId(const VMExecContext* c) { return c->self ? c->self->id : -1; }
+int32_t SelfId(const VMExecContext* c) { return c->self && !PlainObject(c->self) ? c->self->id : -1; }
 
-void ModelScope(VMExecContext* c, const Reference& r)
+// An undefined or unset container of a property or element scope: the
+// error, unless bad references are ignored. True when the access can go on.
+bool ContainerUsable(VMExecContext* c, const Reference& r)
 {
+    const uint32_t kind = Value_Kind(&r.object);
+    if (kind != KIND_UNDEFINED && kind != KIND_UNSET) return true;
+    const bool alwaysThrows = r.instance == kScopeElement && kind == KIND_UNDEFINED;
+    if (VM_IgnoreBadRefs && !alwaysThrows) return false;
     char message[2048];
     std::snprintf(message, sizeof message, "Variable %s.%s(%d, %d) cannot be resolved.", "<unknown_object>",
                   NameOf(c, r.instance, r.id), r.id, r.index);
-    JS_ThrowReferenceError(message);
+    if (kind == KIND_UNDEFINED) JS_ThrowTypeError(message);
+    else JS_ThrowReferenceError(message);
+    return false;
+}
+
+const char* PropertyName(const VMExecContext* c, const Reference& r) { return NameOf(c, r.instance, r.id); }
+
+// Property and element reads; false when nothing could be read.
+bool ReadProperty(VMExecContext* c, const Reference& r, Value* out)
+{
+    if (!ContainerUsable(c, r)) return false;
+    return VM_ReadProperty(&r.object, r.instance == kScopeElement ? &r.key : nullptr, PropertyName(c, r), out);
+}
+
+QXObjectBase* LocalsOf(const VMExecContext* c) { return c->locals && c->locals->slot_count ? c->locals : nullptr; }
+
+// An unset global-scope name that names a script or builtin reads as a function value.
+bool FunctionByName(VMExecContext* c, const Reference& r, Value* out)
+{
+    int32_t function = -1;
+    if (!Code_FindFunction(NameOf(c, r.instance, r.id), &function) || function < 0) return false;
+    if (function >= kFunctionIdScriptBase && function < kFunctionIdScriptExecute) {
+        Value id;
+        id.real = function;
+        id.flags = 0;
+        id.kind = KIND_NUMBER;
+        F_JS_ScriptRef(out, nullptr, nullptr, 1, &id);
+        return Value_Kind(out) == KIND_OBJECT;
+    }
+    if (function >= Builtin_Count()) return false;
+    BuiltinFn fn = nullptr;
+    Builtin_GetEntry(function, nullptr, &fn, nullptr, nullptr);
+    Value_NewMethod(out)->native = fn;
+    return true;
 }
 }  // namespace
 
@@ -194,13 +300,14 @@ uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext*
         break;
     case kScopeProperty:
     case kScopeElement:
-    case kScopeGlobalScope:
-    case kScopeLocalScope:
-        ModelScope(c, r);
+        if (!ReadProperty(c, r, &result)) Value_SetUndefined(&result);
         sp -= 16;
-        Value_SetUndefined(&result);
         VM_Poke(sp, result);
         return sp;
+    case kScopeGlobalScope:
+        found = Variable_GetInChain(g_GlobalObject, r.id, r.index, &result) || FunctionByName(c, r, &result);
+        break;
+    case kScopeLocalScope: found = Variable_GetInChain(LocalsOf(c), r.id, r.index, &result); break;
     case kScopeArgument: found = ReadArgument(r.id, &result); break;
     case kScopeUnset: found = true; break;
     default:
@@ -270,7 +377,7 @@ uint8_t* DoPushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMExecCont
     if (index < Variable_BuiltinCount()) {
         // An instance variable read this way takes the frame's self, when there is one.
         const BuiltinVariable* b = Variable_GetBuiltin(index);
-        CInstance* instance = NeedsInstance(index) ? c->self : nullptr;
+        CInstance* instance = NeedsInstance(index) && !LacksInstance(c->self, index) ? c->self : nullptr;
         if (b && b->getter && (instance || !NeedsInstance(index))) b->getter(instance, ARRAY_INDEX_NONE, &v);
     } else {
         VM_ErrorInFrame(c, "DoPushBuiltin :: variable index is out of range %d max is %d", index,
@@ -332,7 +439,7 @@ bool WriteArgument(VMExecContext* c, int32_t id, Value* v)
     return true;
 }
 
-void Store(VMExecContext* c, const Reference& r, Value* value)
+void Store(VMExecContext* c, Reference& r, Value* value)
 {
     ArrayIndexError.failed = 0;
     const char* name = NameOf(c, r.instance, r.id);
@@ -356,8 +463,12 @@ void Store(VMExecContext* c, const Reference& r, Value* value)
         break;
     case kScopeProperty:
     case kScopeElement:
-    case kScopeGlobalScope:
-    case kScopeLocalScope: ModelScope(c, r); return;
+        if (ContainerUsable(c, r))
+            VM_WriteProperty(&r.object, r.instance == kScopeElement ? &r.key : nullptr, NameOf(c, r.instance, r.id),
+                             value);
+        return;
+    case kScopeGlobalScope: Variable_SetInChain(g_GlobalObject, r.id, r.index, value, true); break;
+    case kScopeLocalScope: ok = Variable_SetInChain(LocalsOf(c), r.id, r.index, value, false); break;
     case kScopeArgument: ok = WriteArgument(c, r.id, value); break;
     case kTargetAll:
     case kTargetNoone:
@@ -428,16 +539,45 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* 
                 Value* cell = LocalCell(c, r.id);
                 return PushBoolValue(sp, cell && Value_Kind(cell) == KIND_UNDEFINED);
             }
-            if (r.instance <= kScopeProperty && r.instance >= kScopeLocalScope) {
-                JS_ThrowReferenceError("Cannot find variable to delete");
-                return sp;
+            if (r.instance == kScopeProperty || r.instance == kScopeElement) {
+                if (Value_Kind(&r.object) == KIND_UNSET) {
+                    JS_ThrowReferenceError("Cannot find variable to delete");
+                    return sp;
+                }
+                bool deleted = false;
+                if (!VM_DeleteProperty(&r.object, r.instance == kScopeElement ? &r.key : nullptr,
+                                       NameOf(c, r.instance, r.id), &deleted))
+                    return sp;
+                return PushBoolValue(sp, deleted);
+            }
+            if (r.instance == kScopeGlobalScope)
+                return PushBoolValue(sp, Variable_DeleteInChain(g_GlobalObject, r.id, r.index));
+            if (r.instance == kScopeLocalScope) {
+                Value* cell = nullptr;
+                if (!Variable_FindInChain(LocalsOf(c), r.id, &cell)) {
+                    VM_ErrorInFrame(c, "Pop :: Execution Error - Variable set failed %s - read only variable?",
+                                    NameOf(c, r.instance, r.id));
+                    return sp;
+                }
+                if (!(cell->flags & 2)) return PushBoolValue(sp, false);
+                const uint32_t flags = cell->flags;
+                Value_Free(cell);
+                Value_SetUndefined(cell);
+                cell->flags = flags;
+                return PushBoolValue(sp, true);
             }
             VM_ErrorInFrame(c, "Pop :: Execution Error - Instruction malformed");
             return sp;
         }
         if (type2 == kVMUndefined) {
             if (r.instance == kScopeLocalScope) {
-                ModelScope(c, r);
+                if (r.id != kVariableSlotBase)
+                    if (Value* cell = LocalCell(c, r.id)) {
+                        ContextScope bracket(c->locals);
+                        Value undefinedValue;
+                        Value_SetUndefined(&undefinedValue);
+                        Value_WriteIndexed(cell, &undefinedValue, r.index);
+                    }
                 return sp;
             }
             value = Unset();
@@ -447,6 +587,13 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* 
         if (!PopValue(type1, type2, sp, c, &value)) return sp;
     } else {
         VM_ErrorInFrame(c, "Pop :: Execution Error - Instruction malformed");
+        return sp;
+    }
+    if (ObjectsAsValues && Value_Kind(&value) == KIND_UNSET) {
+        char message[1024];
+        std::snprintf(message, sizeof message, "Attempting to set variable %s to an invalid value",
+                      NameOf(c, r.instance, r.id));
+        JS_ThrowReferenceError(message);
         return sp;
     }
     Store(c, r, &value);

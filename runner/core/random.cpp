@@ -33,6 +33,21 @@ uint32_t Random_Seed(uint32_t seed)
 
 uint32_t Random_GetSeed() { return g_Seed; }
 
+uint64_t Random_StateHash()
+{
+    // FNV-1a over the bytes of each word, then the index.
+    uint64_t h = 0xcbf29ce484222325ull;
+    auto mix = [&h](uint32_t word) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            h ^= (word >> shift) & 0xffu;
+            h *= 0x100000001b3ull;
+        }
+    };
+    for (uint32_t word : g_State) mix(word);
+    mix(g_Index);
+    return h;
+}
+
 void Random_UseOldVersion(bool old) { g_Mask = old ? kMaskOld : kMaskCurrent; }
 
 uint32_t Random_Next()

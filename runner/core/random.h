@@ -8,6 +8,9 @@
 uint32_t Random_Seed(uint32_t seed);
 // The last seed given.
 uint32_t Random_GetSeed();
+// A 64-bit digest of the generator's whole state (words and position), read
+// without drawing: equal digests mean the same numbers to come.
+uint64_t Random_StateHash();
 // The old behaviour differs in one tempering constant.
 void Random_UseOldVersion(bool old);
 uint32_t Random_Next();

@@ -77,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Encoding{"break 3", {0xFFFF0003u}},
                       Encoding{"popenv exit", {0xBBF00000u}},
                       Encoding{"top:\npush.i.i 1\nb top", {0x84020001u, 0xB67FFFFFu}},
-                      Encoding{"bt ahead\npush.i.i 1\nahead:", {0xB7000002u, 0x84020001u}}));
+                      Encoding{"bt ahead\npush.i.i 1\nahead:", {0xB7000002u, 0x84020001u}},
+                      // A with over an object value: bit 23 beside the branch.
+                      Encoding{"pushenv e object\ne:\npopenv e", {0xBA800001u, 0xBB000000u}},
+                      Encoding{"push.v -9.hp", {0xC005FFF7u, 0xA0000000u}},
+                      Encoding{"pop.v.v -10.hp", {0x4555FFF6u, 0xA0000000u}}));
 
 TEST(Assembler, ListingLineKeepsItsBytes)
 {
@@ -124,6 +128,11 @@ TEST(Assembler, VariablesByScopeAndName)
     EXPECT_EQ(b.units[0].locals, (std::vector<std::string>{"n", "m"}));
     EXPECT_EQ(b.units[1].locals, (std::vector<std::string>{"k", "m"}));
     EXPECT_EQ(b.units[0].localCount, 2);
+    // The local scope chain names locals; property scopes name instance variables.
+    ASSERT_TRUE(a.Add("third", "push.v -12.m\npush.v -12.q\npush.v -9.hp\n", std::nullopt, &error)) << error;
+    EXPECT_EQ(b.variables.at(b.units[2].variables.at(0).target), (BytecodeVariable{"m", -7, 1}));
+    EXPECT_EQ(b.variables.at(b.units[2].variables.at(1).target), (BytecodeVariable{"q", -7, 3}));
+    EXPECT_EQ(b.variables.at(b.units[2].variables.at(2).target), (BytecodeVariable{"hp", -1, 0}));
     // self.hp twice (the other's is the same variable) in the first unit.
     int hp = 0;
     for (const auto& l : b.units[0].variables) hp += l.target == 0;
@@ -197,7 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{".wobble", "unknown directive"}, Refusal{"call.i 12", "needs a function name"},
                       Refusal{"call.i a-b 1", "needs a function name"},
                       Refusal{"[0] 0 : 0500 push.i.i", "bad instruction bytes"},
-                      Refusal{"[0] 0 : 000000c0 push.d", "not one instruction"}));
+                      Refusal{"[0] 0 : 000000c0 push.d", "not one instruction"},
+                      Refusal{"pushenv e objects\ne:", "bad target e objects"},
+                      Refusal{"b e object\ne:", "bad target e object"}));
 
 }  // namespace
 

@@ -522,4 +522,36 @@ TEST_F(VariablesTest, ScopeChainReadsWritesAndDeletes)
     QXObjectBase_Release(getter);
 }
 
+TEST_F(VariablesTest, ChainFromAGivenHead)
+{
+    // An object of no slots keeps its variables in its map and is still searched.
+    QXObjectBase* locals = QXObjectBase_Allocate(4, KIND_UNSET, false);
+    QXObjectBase* mapOnly = QXObjectBase_Allocate(0, KIND_UNSET, false);
+    locals->outer_scope = mapOnly;
+    Value seven = Number(7);
+    Value_WriteIndexed(QXObjectBase_GetVarSlot(mapOnly, 5), &seven, ARRAY_INDEX_NONE);
+
+    Value out = Undefined();
+    EXPECT_TRUE(Variable_GetInChain(locals, kVariableSlotBase + 5, ARRAY_INDEX_NONE, &out));
+    EXPECT_EQ(out.real, 7);
+    Value* cell = nullptr;
+    EXPECT_EQ(Variable_FindInChain(locals, kVariableSlotBase + 5, &cell), mapOnly);
+    EXPECT_EQ(cell, QXObjectBase_GetVarSlot(mapOnly, 5));
+    // Reading a missing variable makes no cell for it.
+    EXPECT_FALSE(Variable_GetInChain(locals, kVariableSlotBase + 6, ARRAY_INDEX_NONE, &out));
+    EXPECT_EQ(locals->variables, nullptr);
+
+    // A store finds the holder; without one it goes to the head only when asked.
+    Value nine = Number(9);
+    EXPECT_TRUE(Variable_SetInChain(locals, kVariableSlotBase + 5, ARRAY_INDEX_NONE, &nine, false));
+    EXPECT_EQ(QXObjectBase_GetVarSlot(mapOnly, 5)->real, 9);
+    EXPECT_FALSE(Variable_SetInChain(locals, kVariableSlotBase + 6, ARRAY_INDEX_NONE, &nine, false));
+    EXPECT_EQ(Variable_FindInChain(locals, kVariableSlotBase + 6, &cell), nullptr);
+    EXPECT_TRUE(Variable_SetInChain(locals, kVariableSlotBase + 6, ARRAY_INDEX_NONE, &nine, true));
+    EXPECT_EQ(Variable_FindInChain(locals, kVariableSlotBase + 6, &cell), locals);
+    EXPECT_FALSE(Variable_SetInChain(nullptr, kVariableSlotBase + 6, ARRAY_INDEX_NONE, &nine, true));
+
+    for (QXObjectBase* o : {locals, mapOnly}) QXObjectBase_Release(o);
+}
+
 }  // namespace

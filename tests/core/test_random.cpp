@@ -85,3 +85,22 @@ TEST_F(RandomTest, IntIsTheDrawModuloTheRangesSize)
 }
 
 }  // namespace
+
+TEST_F(RandomTest, TheStateDigestFollowsTheSeedAndEveryDrawWithoutDrawing)
+{
+    Random_Seed(12345);
+    const uint64_t seeded = Random_StateHash();
+    EXPECT_EQ(Random_StateHash(), seeded);  // reading draws nothing
+    const uint32_t first = Random_Next();
+    const uint64_t afterOne = Random_StateHash();
+    EXPECT_NE(afterOne, seeded);
+    Random_Next();
+    EXPECT_NE(Random_StateHash(), afterOne);
+
+    Random_Seed(12346);
+    EXPECT_NE(Random_StateHash(), seeded);
+    Random_Seed(12345);
+    EXPECT_EQ(Random_StateHash(), seeded);
+    EXPECT_EQ(Random_Next(), first);
+    EXPECT_EQ(Random_StateHash(), afterOne);
+}

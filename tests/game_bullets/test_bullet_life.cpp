@@ -160,8 +160,10 @@ TEST_F(BulletLife, BurstTakesColourSizeAndAThirdOfTheSpeed)
     EXPECT_EQ(e->sprite_index, spr::s_fire_blue);
     EXPECT_FLOAT_EQ(e->image_xscale, 1);
     EXPECT_FLOAT_EQ(e->image_yscale, 1);
-    // Undo the push with the same two draws, angle first.
+    // Undo the push with the same two draws, angle first, after the flame's
+    // own turn drawn in its Create.
     Math_SetSeed(11);
+    Call("random", 360);
     const double angle = Call("random", 360).real();
     const double push = Call("random", 2).real();
     const double hs = e->hspeed - push * std::cos(angle * M_PI / 180);

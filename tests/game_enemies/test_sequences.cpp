@@ -178,7 +178,7 @@ TEST_F(Sequences, TheBigBossFlameIsLargeAndCrossesTheSpiral)
         << "the angle of the step, before it advances";
     EXPECT_GE(large->speed, 1);
     EXPECT_LT(large->speed, 4);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(flames[size_t(k)]->image_xscale, 1);
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(flames[size_t(k)]->image_xscale, 1.75) << "the flame's own size";
 }
 
 TEST_F(Sequences, ASequenceEndsWhenItsAlarmRings)

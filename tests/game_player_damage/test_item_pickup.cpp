@@ -70,16 +70,17 @@ TEST_F(ItemPickup, WhiteItemsRaiseTheGreenValueUpToItsCap)
     }
 }
 
+// A homing item counts one a step: taken in its fifth.
 TEST_F(ItemPickup, AYoungRedItemWaitsUntilItsCountPassesFour)
 {
-    CInstance* item = Item(obj::item_red, 4);
+    CInstance* item = Item(obj::item_red, 0);
     ASSERT_NE(item, nullptr);
     const int32_t id = item->id;
     const double gauge = G(gvar::pow_gauge);
-    Step();
+    for (int k = 0; k < 4; ++k) Step();
     EXPECT_TRUE(Alive(id));
     EXPECT_EQ(G(gvar::pow_gauge), gauge);
-    Inst(item).my(var::count) = 4.5;
+    EXPECT_EQ(Number(item, var::count), 4);
     const std::vector<Called> f = Step();
     EXPECT_FALSE(Alive(id));
     EXPECT_EQ(G(gvar::pow_gauge), gauge + 1);

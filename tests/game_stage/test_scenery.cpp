@@ -55,6 +55,19 @@ TEST_F(Scenery, EachKindCarriesItsShadowSettings)
     ExpectNoError();
 }
 
+TEST_F(Scenery, ALotusLeafSortsFourPixelsLower)
+{
+    // Three pixels above a tree's foot, the leaf's foot is one below it. Near
+    // depth 8000 a single-precision step is about five pixels of y: at these
+    // feet (100 and 101) the two depths fall on different steps.
+    CInstance* tree = Make(obj::map_wood_a, 100, 100);
+    CInstance* leaf = Make(obj::map_lotus_leaf, 100, 97);
+    Frame();
+    EXPECT_FLOAT_EQ(tree->depth, 8000.0f - 0.01f);
+    EXPECT_LT(leaf->depth, tree->depth) << "drawn over the tree";
+    ExpectNoError();
+}
+
 TEST_F(Scenery, TheLowerFootIsDrawnOver)
 {
     CInstance* back = Make(obj::map_wood_a, 100, 100);

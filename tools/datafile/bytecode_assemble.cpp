@@ -13,7 +13,7 @@ namespace datafile {
 
 namespace {
 
-constexpr int32_t kScopeSelf = -1, kScopeGlobal = -5, kScopeBuiltin = -6, kScopeLocal = -7;
+constexpr int32_t kScopeSelf = -1, kScopeGlobal = -5, kScopeBuiltin = -6, kScopeLocal = -7, kScopeLocalChain = -12;
 constexpr int32_t kInstanceBase = 100000;
 constexpr uint32_t kWithExitWord = 0xBBF00000u;
 
@@ -350,7 +350,8 @@ private:
         BytecodeVariable v;
         v.name = name;
         if (!IsName(name)) return Fail("bad variable name " + name);
-        if (opcode == 0xC1 || (fieldScope && field == kScopeLocal)) {
+        // The local scope chain (-12) names a local of the unit's own numbering.
+        if (opcode == 0xC1 || (fieldScope && (field == kScopeLocal || field == kScopeLocalChain))) {
             v.scope = kScopeLocal;
             v.id = Local(name);
         } else if (opcode == 0xC2 || (fieldScope && field == kScopeGlobal)) {
@@ -475,8 +476,18 @@ private:
         }
         if ((opcode & 0x20) && opcode != 0xFF) {
             if (operand.empty()) return Fail(mnemonic + " needs a target");
-            Put32(opcode << 24);
-            fixups_.push_back({at, operand, line_});
+            // "pushenv LABEL object": the with target is the object value on the stack.
+            std::string label = operand;
+            uint32_t form = 0;
+            const size_t gap = operand.find_first_of(" \t");
+            if (gap != std::string::npos) {
+                label = operand.substr(0, gap);
+                if ((opcode & 31) != kOpPushEnv || Trim(operand.substr(gap)) != "object")
+                    return Fail("bad target " + operand);
+                form = 1u << 23;
+            }
+            Put32((opcode << 24) | form);
+            fixups_.push_back({at, label, line_});
             return true;
         }
         if (!(opcode & 0x40)) {

@@ -27,15 +27,13 @@ struct Trace {
         const PlayerTrace t = PlayPlayer(frames, std::move(tokens));
         status = t.status;
         for (const Made& m : t.made) events.push_back({m.frame, "created", m.id, m.object});
-        for (const auto& [frame, lines] : t.changes)
-            for (const std::string& line : lines) {
-                std::istringstream words(line);
-                Event e{frame, "", -1, ""};
-                words >> e.what;
-                if (e.what != "sound") words >> e.id;
-                words >> e.name;
-                events.push_back(e);
-            }
+        const std::pair<const char*, const std::map<long, std::vector<std::pair<int, std::string>>>*> kinds[] = {
+            {"destroyed", &t.destroyed}, {"deactivated", &t.deactivated}, {"activated", &t.activated}};
+        for (const auto& [what, byFrame] : kinds)
+            for (const auto& [frame, list] : *byFrame)
+                for (const auto& [id, name] : list) events.push_back({frame, what, id, name});
+        for (const auto& [frame, names] : t.sounds)
+            for (const std::string& name : names) events.push_back({frame, "sound", -1, name});
     }
     std::vector<Event> Of(const std::string& what, const std::string& name) const
     {

@@ -1,0 +1,56 @@
+// The "NAME=VALUE" tokens a fixture's start room reads from the command line
+// (the play harness passes on what it does not know itself), and what the
+// fixture's probes ask of them frame by frame.
+#pragma once
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+
+class FixtureTokens {
+public:
+    using Map = std::multimap<std::string, std::string>;
+
+    // Reads every parameter of the run through the script's builtins.
+    template <typename Script, typename Builtin>
+    void ReadParameters(Script& s, Builtin count, Builtin text)
+    {
+        const int32_t n = s.call(count).i32();
+        for (int32_t i = 0; i <= n; ++i) Add(s.call(text, i).text());
+    }
+    // Keeps a token of the form NAME=VALUE; anything else is not one.
+    void Add(const char* token)
+    {
+        const char* eq = token ? std::strchr(token, '=') : nullptr;
+        if (eq) asked_.emplace(std::string(token, eq), std::string(eq + 1));
+    }
+    bool Has(const std::string& name) const { return asked_.count(name) > 0; }
+    // The first value of the name as a number, or the fallback.
+    double Number(const std::string& name, double fallback) const
+    {
+        const auto it = asked_.find(name);
+        return it == asked_.end() ? fallback : std::strtod(it->second.c_str(), nullptr);
+    }
+    std::string Text(const std::string& name, const std::string& fallback = "") const
+    {
+        const auto it = asked_.find(name);
+        return it == asked_.end() ? fallback : it->second;
+    }
+    // Whether a "NAME=FRAME" token names the frame.
+    bool At(const std::string& name, long frame) const
+    {
+        const auto [from, to] = asked_.equal_range(name);
+        for (auto it = from; it != to; ++it)
+            if (std::strtol(it->second.c_str(), nullptr, 10) == frame) return true;
+        return false;
+    }
+    std::pair<Map::const_iterator, Map::const_iterator> Named(const std::string& name) const
+    {
+        return asked_.equal_range(name);
+    }
+
+private:
+    Map asked_;
+};
