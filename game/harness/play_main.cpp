@@ -6,8 +6,9 @@
 // Runs the game with a fixed clock and random seed for at most FRAMES frames
 // and writes SAVE_FOLDER/trace.txt: one block per frame with the room, the
 // instances created (object, position) and destroyed since the last frame,
-// the instance count of each object, a digest of the random generator's state
-// ("  random HEX", see Random_StateHash), and the game's own notes (events and
+// those deactivated and activated again, the instance count of each object,
+// a digest of the random generator's state ("  random HEX", see
+// Random_StateHash), and the game's own notes (events and
 // alarms as they run). The save area of the game is SAVE_FOLDER.
 //
 // --press hands the main window a key-down and key-up message of each
@@ -82,6 +83,7 @@ struct Seen {
     int32_t object;
 };
 std::map<int32_t, Seen> g_Seen;
+std::map<int32_t, Seen> g_Asleep;  // deactivated at the last snapshot
 std::multimap<long, int> g_Presses;  // frame -> virtual key
 std::multimap<long, int> g_JoystickPresses;  // frame -> button 1..8
 int32_t g_Joystick = -1;
@@ -147,19 +149,39 @@ void Snapshot()
             if (i->marked) continue;
             now[i->id] = {i->object_index};
             ++counts[i->object_index];
-            if (!g_Seen.count(i->id))
+            if (g_Asleep.count(i->id))
+                std::fprintf(g_Trace, "  activated %d %s\n", i->id, ObjectName(i->object_index));
+            else if (!g_Seen.count(i->id))
                 std::fprintf(g_Trace, "  created %d %s %g %g\n", i->id, ObjectName(i->object_index),
                              double(i->xstart), double(i->ystart));
             std::fprintf(g_Trace, "  at %d %g %g\n", i->id, double(i->x), double(i->y));
         }
     }
-    for (const auto& [id, seen] : g_Seen)
-        if (!now.count(id)) std::fprintf(g_Trace, "  destroyed %d %s\n", id, ObjectName(seen.object));
+    std::map<int32_t, Seen> asleep;
+    if (Run_CurrentRoom)
+        for (CInstance* i = Run_CurrentRoom->deactivatedInstances.head; i; i = i->next) {
+            if (i->marked) continue;
+            asleep[i->id] = {i->object_index};
+            // Made and frozen within the frame.
+            if (!g_Seen.count(i->id) && !g_Asleep.count(i->id)) {
+                std::fprintf(g_Trace, "  created %d %s %g %g\n", i->id, ObjectName(i->object_index),
+                             double(i->xstart), double(i->ystart));
+                std::fprintf(g_Trace, "  deactivated %d %s\n", i->id, ObjectName(i->object_index));
+            }
+        }
+    for (const auto& [id, seen] : g_Seen) {
+        if (now.count(id)) continue;
+        if (asleep.count(id)) std::fprintf(g_Trace, "  deactivated %d %s\n", id, ObjectName(seen.object));
+        else std::fprintf(g_Trace, "  destroyed %d %s\n", id, ObjectName(seen.object));
+    }
+    for (const auto& [id, seen] : g_Asleep)
+        if (!now.count(id) && !asleep.count(id)) std::fprintf(g_Trace, "  destroyed %d %s\n", id, ObjectName(seen.object));
     for (const auto& [object, n] : counts) std::fprintf(g_Trace, "  count %s %d\n", ObjectName(object), n);
     std::fprintf(g_Trace, "  random %016llx\n", static_cast<unsigned long long>(Random_StateHash()));
     WriteWatches();
     std::fflush(g_Trace);
     g_Seen = std::move(now);
+    g_Asleep = std::move(asleep);
 }
 
 // The picture the last frame left in the window, as a PNG file.

@@ -42,6 +42,25 @@ void Append(InstanceNodeList* list, CInstance* instance)
     ++list->count;
 }
 
+// After the last node of a smaller id, walking from the tail.
+void InsertById(InstanceNodeList* list, CInstance* instance)
+{
+    InstanceNode* after = list->tail;
+    while (after && after->instance->id > instance->id) after = after->previous;
+    if (after == list->tail) {
+        Append(list, instance);
+        return;
+    }
+    auto* n = static_cast<InstanceNode*>(MemoryManager_Alloc(sizeof(InstanceNode), "Platform/SLinkedList", __LINE__, true));
+    n->instance = instance;
+    n->previous = after;
+    n->next = after ? after->next : list->head;
+    n->next->previous = n;
+    if (after) after->next = n;
+    else list->head = n;
+    ++list->count;
+}
+
 void Unlink(InstanceNodeList* list, InstanceNode* n)
 {
     if (n->previous) n->previous->next = n->next;
@@ -288,6 +307,13 @@ void Object_AddInstance(CGameObject* o, CInstance* instance)
     if (!o) return;
     Append(&o->instances, instance);
     Object_ForEachRecordUp(o, [instance](CGameObject* r) { Append(&r->instances_all, instance); });
+}
+
+void Object_AddInstanceInOrder(CGameObject* o, CInstance* instance)
+{
+    if (!o) return;
+    InsertById(&o->instances, instance);
+    Object_ForEachRecordUp(o, [instance](CGameObject* r) { InsertById(&r->instances_all, instance); });
 }
 
 bool Object_RemoveInstance(CGameObject* o, CInstance* instance)

@@ -108,6 +108,9 @@ bool Object_LoadEntry(CGameObject* object, const datafile::Reader& file, uint32_
 bool Object_PrepareEvents(CGameObject* object);
 
 void Object_AddInstance(CGameObject* object, CInstance* instance);
+// Into the lists in the order of instance ids, which is the order instances
+// are made in: a woken instance goes back to its place.
+void Object_AddInstanceInOrder(CGameObject* object, CInstance* instance);
 // True when the instance was found in the last list it was removed from.
 bool Object_RemoveInstance(CGameObject* object, CInstance* instance);
 void Object_FreeInstanceLists(CGameObject* object);

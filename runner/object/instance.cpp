@@ -547,26 +547,18 @@ void CInstance_Assign(CInstance* i, const CInstance* src, bool addToObjectLists)
 // ---------------------------------------------------------------------------
 // The room instance list
 
-void RoomList_InsertByDepth(RoomList* list, CInstance* i)
+namespace {
+
+uint64_t g_ListOrder = 0;
+
+// Links the instance after `after`, or at the head when that is null.
+void LinkAfter(RoomList* list, CInstance* i, CInstance* after)
 {
-    ++list->count;
-    i->list_depth = i->depth;
-    CInstance* hint = list->unordered ? nullptr : list->lastInserted;
-    if (std::isnan(i->depth)) list->unordered = true;
-    list->lastInserted = i;
     if (!list->head) {
         list->head = list->tail = i;
         i->next = i->previous = nullptr;
         return;
     }
-    // Instances made together mostly share a depth (a volley of bullets,
-    // their bursts), so the last insert's place is tried before the walk
-    // from the tail, which is as long as the room is deep. In a list in
-    // order it is the place when its next is deeper.
-    CInstance* after = list->tail;
-    if (hint && hint->list_depth <= i->depth && (!hint->next || hint->next->list_depth > i->depth)) after = hint;
-    else
-        while (after && after->list_depth > i->depth) after = after->previous;
     if (!after) {
         i->previous = nullptr;
         i->next = list->head;
@@ -579,6 +571,41 @@ void RoomList_InsertByDepth(RoomList* list, CInstance* i)
     if (after->next) after->next->previous = i;
     else list->tail = i;
     after->next = i;
+}
+
+}  // namespace
+
+void RoomList_InsertByDepth(RoomList* list, CInstance* i)
+{
+    ++list->count;
+    i->list_depth = i->depth;
+    i->list_order = ++g_ListOrder;
+    CInstance* hint = list->unordered ? nullptr : list->lastInserted;
+    if (std::isnan(i->depth)) list->unordered = true;
+    list->lastInserted = i;
+    // Instances made together mostly share a depth (a volley of bullets,
+    // their bursts), so the last insert's place is tried before the walk
+    // from the tail, which is as long as the room is deep. In a list in
+    // order it is the place when its next is deeper.
+    CInstance* after = list->tail;
+    if (hint && hint->list_depth <= i->depth && (!hint->next || hint->next->list_depth > i->depth)) after = hint;
+    else
+        while (after && after->list_depth > i->depth) after = after->previous;
+    LinkAfter(list, i, after);
+}
+
+// The last insert keeps the greatest number, so the place tried first by the
+// next insert by depth stays right.
+void RoomList_InsertKeepingPlace(RoomList* list, CInstance* i)
+{
+    ++list->count;
+    i->list_depth = i->depth;
+    if (std::isnan(i->depth)) list->unordered = true;
+    CInstance* after = list->tail;
+    while (after && (after->list_depth > i->depth ||
+                     (after->list_depth == i->depth && after->list_order > i->list_order)))
+        after = after->previous;
+    LinkAfter(list, i, after);
 }
 
 void RoomList_Append(RoomList* list, CInstance* i)

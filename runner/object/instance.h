@@ -93,6 +93,9 @@ struct CInstance : QXObjectBase {
     uint8_t on_layer = 0;
     float depth = 0;
     float list_depth = 0;  // the depth it was sorted into the room list with
+    // Its place among the room list's instances of one depth: each insert by
+    // depth takes the next number, and an instance woken again keeps its own.
+    uint64_t list_order = 0;
     int32_t collision_mark = -1;
     // Entered into the spatial index's tree (so a first entry or a removal
     // of an instance never entered skips the search of the whole tree).
@@ -218,6 +221,9 @@ struct RoomList {
 // After the last instance whose list depth is not greater (so ties keep the
 // order of insertion); its list depth becomes its depth.
 void RoomList_InsertByDepth(RoomList* list, CInstance* instance);
+// Back at the place it had among the instances of its depth, before those
+// inserted after it: a deactivated instance woken again runs in its old order.
+void RoomList_InsertKeepingPlace(RoomList* list, CInstance* instance);
 void RoomList_Append(RoomList* list, CInstance* instance);
 void RoomList_Unlink(RoomList* list, CInstance* instance);
 // Unlinks, then deletes the instance (every mode: an instance is never freed

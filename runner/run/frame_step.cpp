@@ -66,8 +66,8 @@ void Run_ProcessPending()
                 CInstance* next = i->next;
                 if (!i->deactivated) {
                     RoomList_Unlink(&room->deactivatedInstances, i);
-                    RoomList_InsertByDepth(&room->activeInstances, i);
-                    if (i->object) Object_AddInstance(i->object, i);
+                    RoomList_InsertKeepingPlace(&room->activeInstances, i);
+                    if (i->object) Object_AddInstanceInOrder(i->object, i);
                 }
                 i = next;
             }

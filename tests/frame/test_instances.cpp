@@ -174,6 +174,50 @@ TEST_F(InstancesInRoom, PendingActivationsMoveBetweenTheRoomLists)
     EXPECT_EQ(PendingActivations.count, 0);
 }
 
+// Woken instances go back to their places: before instances of their depth
+// made after them, and in the order they were made in their object's lists.
+TEST_F(InstancesInRoom, WokenInstancesKeepTheirPlaces)
+{
+    CInstance* a = Instance_Create(0, 0, 0);
+    CInstance* b = Instance_Create(0, 0, 0);
+    CInstance* c = Instance_Create(0, 0, 0);
+    CInstance* later = Instance_Create(1, 0, 0);
+    for (CInstance* i : {a, b, c, later}) {
+        i->depth = 5;
+        InstancePtrArray_AppendOnce(&PendingDepthSorts, i);
+    }
+    b->depth = -5;  // ahead of a in the room list, after it in its object's
+    Run_ProcessPending();
+    ASSERT_EQ(ActiveIds(), (std::vector<int32_t>{b->id, a->id, c->id, later->id}));
+
+    for (CInstance* i : {a, b, c}) {
+        CInstance_SetDeactivated(i, true);
+        InstancePtrArray_Append(&PendingActivations, i);
+    }
+    Run_ProcessPending();
+    CInstance* meanwhile = Instance_Create(1, 0, 0);
+    meanwhile->depth = 5;
+    InstancePtrArray_AppendOnce(&PendingDepthSorts, meanwhile);
+    Run_ProcessPending();
+    Instance_ActivateAll();
+    Run_ProcessPending();
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{b->id, a->id, c->id, later->id, meanwhile->id}));
+    std::vector<int32_t> objectOrder;
+    for (InstanceNode* n = Object_Find(0)->instances.head; n; n = n->next) objectOrder.push_back(n->instance->id);
+    EXPECT_EQ(objectOrder, (std::vector<int32_t>{a->id, b->id, c->id}));
+
+    // A woken one among instances left running keeps its place there too.
+    CInstance_SetDeactivated(a, true);
+    InstancePtrArray_Append(&PendingActivations, a);
+    Run_ProcessPending();
+    Instance_ActivateObject(nullptr, nullptr, a->id);
+    Run_ProcessPending();
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{b->id, a->id, c->id, later->id, meanwhile->id}));
+    objectOrder.clear();
+    for (InstanceNode* n = Object_Find(0)->instances_all.head; n; n = n->next) objectOrder.push_back(n->instance->id);
+    EXPECT_EQ(objectOrder, (std::vector<int32_t>{a->id, b->id, c->id}));
+}
+
 TEST_F(InstancesInRoom, AlarmsWithoutAnEventDoNotCountDown)
 {
     CInstance* a = Instance_Create(0, 0, 0);

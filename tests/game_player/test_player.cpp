@@ -335,7 +335,7 @@ TEST(PlayerPause, TheMenuInputAsksForThePauseScreen)
     const PlayerTrace replay = PlayPlayer(3, {"chara=eldy", "replay=1", "hold=E:2-2", "-watch", "pauser.menu_flag"});
     ASSERT_EQ(replay.status, 0);
     EXPECT_EQ(replay.Count(2, "pauser"), 1);
-    EXPECT_EQ(replay.Watched(2, "pauser.menu_flag"), "undefined");
+    EXPECT_EQ(replay.Watched(2, "pauser.menu_flag"), "0") << "no menu in playback";
 }
 
 TEST(PlayerAlarms, TheDeathResolvesIntoTheRightMenu)
@@ -358,10 +358,12 @@ TEST(PlayerAlarms, TheDeathResolvesIntoTheRightMenu)
         tokens.insert(tokens.end(), c.tokens.begin(), c.tokens.end());
         const PlayerTrace t = PlayPlayer(3, tokens);
         ASSERT_EQ(t.status, 0);
-        EXPECT_EQ(t.Watched(2, "global.pause_type"), c.pause_type);
-        EXPECT_EQ(t.Count(2, "pauser"), c.pausers);
-        if (c.pausers) EXPECT_EQ(t.Watched(2, "pauser.menu_flag"), "1");
-        EXPECT_EQ(t.Watched(2, "player.gameover_flag"), "0");
+        // The alarm runs in frame 1; the pauser it makes stops the stage in frame 2.
+        EXPECT_EQ(t.Watched(1, "global.pause_type"), c.pause_type);
+        EXPECT_EQ(t.Count(1, "pauser"), c.pausers);
+        if (c.pausers) EXPECT_EQ(t.Watched(1, "pauser.menu_flag"), "1");
+        EXPECT_EQ(t.Watched(1, "player.gameover_flag"), "0");
+        EXPECT_EQ(t.Count(2, "pause_drawer"), c.pausers);
         const std::vector<Made> areas = t.MadeOf("tamakeshi_nodamage");
         ASSERT_EQ(areas.size(), 1u);
         EXPECT_EQ(std::stoi(t.Watched(areas[0].frame, "player.alarm[11]")), 89);

@@ -16,6 +16,7 @@ protected:
     void SetUp() override
     {
         RulesGame::SetUp();
+        roomInput = false;
         if (HasFatalFailure()) return;
         SetGlobal(gvar::quit_flag, 0);
         SetGlobal(gvar::demo, 0);
@@ -36,7 +37,11 @@ protected:
     {
         Call("room_goto", room);
         SwitchRoom(Run_PendingRoom);
+        if (roomInput && !First(obj::input)) Call("instance_create", 0, 0, obj::input);
     }
+    // Whether entering a stage makes the room's input, as the stage rooms'
+    // creation code does, so that a player there reads no menu press.
+    static inline bool roomInput = false;
     // One frame, and the room change it asked for, as the main loop does.
     static void Frame()
     {

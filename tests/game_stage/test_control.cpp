@@ -40,6 +40,7 @@ protected:
     void SetUp() override
     {
         StageRun::SetUp();
+        roomInput = true;
         Game_CallHook = [](const char* name, int32_t argc, Value** args) {
             if (std::string(name) == "audio_play_sound" && argc > 0) GameCalls().push_back(Value_ToReal(args[0]));
         };
@@ -102,7 +103,8 @@ TEST_F(Control, APlaybackEndsWhereTheRecordingEnded)
     EXPECT_EQ(MenuPausers().size(), 1u) << "in frame 5";
     EXPECT_EQ(G(gvar::pause_type), 3);
     Frames(3);
-    EXPECT_EQ(MenuPausers().size(), 1u) << "once";
+    EXPECT_TRUE(MenuPausers().empty()) << "it paused the stage once";
+    EXPECT_EQ(OfObject(obj::pause_drawer).size(), 1u);
     ExpectNoError();
     EXPECT_EQ(Run_CurrentRoomIndex, rm::rm_stage_1);
 }

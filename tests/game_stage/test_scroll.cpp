@@ -13,6 +13,7 @@ protected:
     void Begin(int32_t room)
     {
         StartRun(0, 1, 0);
+        roomInput = true;
         Enter(room);
         stage_ = Controller();
         ASSERT_NE(stage_, nullptr);

@@ -33,6 +33,8 @@ struct HarnessTrace {
     std::map<long, std::string> random;                       // frame -> generator digest after it
     std::vector<Made> made;                                   // at the end of the frame that made them
     std::map<long, std::vector<std::pair<int, std::string>>> destroyed;  // frame -> id, object
+    std::map<long, std::vector<std::pair<int, std::string>>> deactivated;  // frame -> id, object
+    std::map<long, std::vector<std::pair<int, std::string>>> activated;    // frame -> id, object
     std::map<long, std::map<int, std::pair<double, double>>> at;  // frame -> id -> position
     std::map<long, std::map<std::string, int>> counts;        // frame -> object -> count
     std::map<long, std::map<std::string, std::string>> watch; // frame -> expression -> value
@@ -117,11 +119,12 @@ inline HarnessTrace Test_PlayHarness(const std::string& program, int frames, uin
             Made m{frame, 0, "", 0, 0, 0, 0};
             words >> m.id >> m.object >> m.x >> m.y;
             t.made.push_back(m);
-        } else if (word == "destroyed") {
+        } else if (word == "destroyed" || word == "deactivated" || word == "activated") {
             int id = 0;
             std::string object;
             words >> id >> object;
-            t.destroyed[frame].emplace_back(id, object);
+            auto& list = word == "destroyed" ? t.destroyed : word == "deactivated" ? t.deactivated : t.activated;
+            list[frame].emplace_back(id, object);
         } else if (word == "at") {
             int id = 0;
             double x = 0, y = 0;
