@@ -19,6 +19,8 @@ protected:
         StageRun::SetUp();
         if (HasFatalFailure()) return;
         Run_Fps = 60;
+        // The menu's help lines come from the language pack, as in a run.
+        SetGlobal(gvar::lang_folder, "language/jpn/");
         Sounds().clear();
         Game_CallHook = [](const char* name, int32_t argc, Value** args) {
             if (std::string(name) == "audio_play_sound" && argc > 0) Sounds().push_back(int(Value_ToReal(args[0])));
@@ -95,6 +97,9 @@ protected:
         default: return {{"Yes", "No"}, {}, -4, 0};
         }
     }
+    // The menu's own Create lays it out (and makes the continue display's
+    // maker for the game-over menu); the test's copy of the layout is set on
+    // top so that the entries' texts can be named in tests.
     static CInstance* OpenMenu(int type)
     {
         SetGlobal(gvar::pause_type, type);
@@ -126,7 +131,6 @@ protected:
             m.my(var::help)[int(k)] = layout.entries[k];
         }
         for (int k : layout.confirm) m.my(var::check_flag)[k] = 1;
-        if (type == 1) Make(obj::yeah_maker, 480, 150);
         return menu;
     }
     // A stage stopped as a pause stops it: its objects stand still, a new
@@ -148,6 +152,7 @@ protected:
         d.my(var::flag) = 1;
         d.my(var::bgm_resume_flag) = 0;
         d.my(var::blackout_flag) = 0;
+        d.set_alarm(0, -1);  // the tests open the menu themselves
         return drawer;
     }
     // Taps a key: held for one frame, then one frame with nothing held.

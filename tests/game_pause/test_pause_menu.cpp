@@ -112,7 +112,8 @@ TEST_F(PauseMenu, OkOnQuitEndsTheRunAndOkOnRetryRestartsIt)
         Press({kZ});  // "OK!"
         EXPECT_EQ(G(gvar::quit_flag), c.quitFlag);
         EXPECT_EQ(Drawer(var::flag), 2);
-        EXPECT_EQ(Drawer(var::blur), 2);
+        // Handed 2; the drawer's closing took its first step in the same frame.
+        EXPECT_NEAR(Drawer(var::blur), 2 - 0.06666, 1e-6);
         EXPECT_EQ(Drawer(var::bgm_resume_flag), 0);
         EXPECT_EQ(Drawer(var::blackout_flag), 1);
         EXPECT_EQ(Of(menu, var::move_flag), 1);

@@ -96,7 +96,12 @@ TEST_F(Pause, TheMenuInputFreezesEveryStageInstanceAndKeepsTheInput)
     ExpectNoError();
     const std::vector<Drawn> calls = ScreenCalls();
     EXPECT_TRUE(Played(calls, snd::se_pause));
-    EXPECT_EQ(Rep("input1").text() ? std::string(Rep("input1").text()) : "", "recorded so far");
+    // The stage's input, frozen with the stage, holds its record as the pause found it.
+    const std::string recorded = VarOf(stageInput_, var::rep_string).text();
+    EXPECT_EQ(recorded.rfind("recorded so far", 0), 0u);
+    EXPECT_EQ(Rep("input1").text() ? std::string(Rep("input1").text()) : "", recorded);
+    Frames(5);
+    EXPECT_EQ(std::string(VarOf(stageInput_, var::rep_string).text()), recorded) << "no frame is recorded while paused";
     EXPECT_EQ(G(gvar::back_stage), rm::rm_stage_1);
 
     // Only the persistent managers, the new drawer and the menus' input run.
@@ -194,6 +199,7 @@ TEST_F(Pause, ClosingTakesThirtyOneStepsAndWakesExactlyTheFrozenInOrder)
 {
     const std::vector<int32_t> before = Order();
     PlayerPause();
+    const std::string recorded = VarOf(stageInput_, var::rep_string).text();
     const std::vector<int32_t> frozen = Frozen();
     Frames(3);
     CInstance* drawer = Drawer();
@@ -211,7 +217,7 @@ TEST_F(Pause, ClosingTakesThirtyOneStepsAndWakesExactlyTheFrozenInOrder)
     EXPECT_TRUE(Frozen().empty());
     ASSERT_EQ(OfObject(obj::input).size(), 1u);
     EXPECT_EQ(OfObject(obj::input)[0], stageInput_) << "the stage's own input is back, the menus' one gone";
-    EXPECT_EQ(std::string(VarOf(stageInput_, var::rep_string).text()), "recorded so far");
+    EXPECT_EQ(std::string(VarOf(stageInput_, var::rep_string).text()), recorded);
     EXPECT_EQ(Only(Order(), frozen), Only(before, frozen)) << "the woken instances run in their old order";
     EXPECT_TRUE(OfObject(obj::blackout_curtain).empty());
 
