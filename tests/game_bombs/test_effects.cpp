@@ -121,6 +121,25 @@ TEST(BossBackFire, BurnsAtTwoFramesAStepAtDoubleSizeAndGoesOutsideTheRoom)
     EXPECT_EQ(LooksAt(t, "ef_bossback_fire", 2)[0].index - looks[0].index, 2);
 }
 
+TEST(BossBackFire, BurnsOutInEightSteps)
+{
+    const PlayerTrace t = PlayPlayer(12, {"make=ef_bossback_fire:100:100"});
+    ASSERT_EQ(t.status, 0);
+    EXPECT_EQ(LastFrameWith(t, "ef_bossback_fire", 12), 7);
+}
+
+TEST(Charge, ALongerChargeStreamsFlamesThatBurnOut)
+{
+    const PlayerTrace t = PlayPlayer(80, {"charge=100:100:40"});
+    ASSERT_EQ(t.status, 0) << t.errors;
+    const std::vector<Made> flames = t.MadeOf("ef_pow_charge_fire");
+    ASSERT_FALSE(flames.empty());
+    bool firstGone = false;
+    for (const auto& [frame, gone] : t.destroyed)
+        for (const auto& [id, object] : gone) firstGone |= id == flames.front().id;
+    EXPECT_TRUE(firstGone) << "the first flame reaches the centre and goes";
+}
+
 TEST(ExtendNotice, TheEmitterLeavesSparksAurasAndALogoButNeverItself)
 {
     const PlayerTrace t = PlayPlayer(40, {"make=ef_extend_emit:200:300"});
