@@ -46,6 +46,22 @@ public:
             if (std::strtol(it->second.c_str(), nullptr, 10) == frame) return true;
         return false;
     }
+    // Whether a "NAME=KEYS:FIRST-LAST" (or "NAME=KEYS:FRAME") token holds
+    // the key letter in the frame.
+    bool Holds(const std::string& name, char key, long frame) const
+    {
+        const auto [from, to] = asked_.equal_range(name);
+        for (auto it = from; it != to; ++it) {
+            const std::string& token = it->second;
+            const size_t colon = token.find(':');
+            if (colon == std::string::npos || token.substr(0, colon).find(key) == std::string::npos) continue;
+            char* end = nullptr;
+            const long first = std::strtol(token.c_str() + colon + 1, &end, 10);
+            const long last = *end == '-' ? std::strtol(end + 1, nullptr, 10) : first;
+            if (frame >= first && frame <= last) return true;
+        }
+        return false;
+    }
     std::pair<Map::const_iterator, Map::const_iterator> Named(const std::string& name) const
     {
         return asked_.equal_range(name);
