@@ -46,13 +46,15 @@ TEST(EffectsHarness, TheBurstsMakeWhatTheyShould)
     for (long frame = 1; frame <= 20; ++frame) EXPECT_EQ(auras[frame], 6) << frame;
     EXPECT_EQ(auras[21], 18 + 6) << "the burst and the rest of its last step";
 
-    const HarnessTrace dead = PlayItems(25, {"make=0:ef_player_dead:200:200"});
+    const HarnessTrace dead =
+        PlayItems(25, {"make=0:ef_player_dead:200:200", "-watch-each", "ef_player_dead_ring.size"});
     ASSERT_EQ(dead.status, 0) << dead.errors;
     EXPECT_EQ(dead.MadeOf("ef_player_dead_blood").size(), 66u);
     const std::vector<Made> rings = dead.MadeOf("ef_player_dead_ring");
     ASSERT_EQ(rings.size(), 2u);
     EXPECT_EQ(rings[0].frame, 0);
     EXPECT_EQ(rings[1].frame, 12);
+    EXPECT_EQ(dead.EachOf(1, "ef_player_dead_ring.size").at(rings[0].id), "9") << "its radius after one step";
 }
 
 TEST(EffectsHarness, AShardPastItsSpeedMovesBackwardAndAFlameAtRestRises)

@@ -372,6 +372,38 @@ TEST(ItemsHarness, SixteenSmallItemsEndTheDropperInStepFortyNine)
     EXPECT_EQ(DestroyedAt(t, t.MadeOf("item_de")[0].id), 49);
 }
 
+// A dying enemy hands the dropper its item rate, clamped to 0..16 and
+// rounded half to even.
+TEST(ItemsHarness, ADyingEnemysItemRateBecomesTheNumberOfSmallItems)
+{
+    const struct {
+        const char* rate;
+        int plus;
+    } cases[] = {{"20", 16}, {"-3", 0}, {"4.5", 4}, {"5.5", 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const HarnessTrace t = PlayItems(52, {std::string("make=0:enemy_base:240:200:hp=0:item_num=4:item_rate=") + c.rate,
+                                              "-watch-each", "rate_icon.image_index"});
+        ASSERT_EQ(t.status, 0) << t.errors;
+        // Made in the enemy's step of frame 1, the dropper throws in the
+        // same frame's alarms; with nothing to release it is gone at once.
+        const std::vector<Made> droppers = t.MadeOf("item_de");
+        ASSERT_EQ(droppers.size(), c.plus > 0 ? 1u : 0u);
+        const std::vector<Made> icons = t.MadeOf("rate_icon");
+        ASSERT_EQ(icons.size(), 1u);
+        EXPECT_EQ(icons[0].frame, 1);
+        EXPECT_EQ(t.EachOf(1, "rate_icon.image_index").at(icons[0].id), std::to_string(c.plus));
+        const std::vector<Made> smalls = t.MadeOf("item_green_s");
+        ASSERT_EQ(smalls.size(), size_t(c.plus));
+        for (int i = 0; i < c.plus; ++i) EXPECT_EQ(smalls[i].frame, 4 + 3 * i) << i;
+        if (c.plus > 0) {
+            EXPECT_EQ(droppers[0].frame, 1);
+            EXPECT_EQ(DestroyedAt(t, droppers[0].id), 1 + 3 * c.plus);
+        }
+        EXPECT_EQ(t.MadeOf("item_green").size(), 4u);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Score feedback
 
