@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 class FixtureTokens {
 public:
@@ -46,17 +48,20 @@ public:
             if (std::strtol(it->second.c_str(), nullptr, 10) == frame) return true;
         return false;
     }
-    // Whether a "NAME=KEYS:FIRST-LAST" (or "NAME=KEYS:FRAME") token holds
-    // the key letter in the frame.
-    bool Holds(const std::string& name, char key, long frame) const
+    // Whether a "NAME=FIRST-LAST" (or one frame) token covers the frame; with a
+    // prefix, only tokens "NAME=KEYS:FIRST-LAST" whose KEYS hold the prefix.
+    bool During(const std::string& name, long frame, const std::string& prefix = "") const
     {
         const auto [from, to] = asked_.equal_range(name);
         for (auto it = from; it != to; ++it) {
-            const std::string& token = it->second;
-            const size_t colon = token.find(':');
-            if (colon == std::string::npos || token.substr(0, colon).find(key) == std::string::npos) continue;
+            std::string range = it->second;
+            if (!prefix.empty()) {
+                const size_t colon = range.find(':');
+                if (colon == std::string::npos || range.substr(0, colon).find(prefix) == std::string::npos) continue;
+                range = range.substr(colon + 1);
+            }
             char* end = nullptr;
-            const long first = std::strtol(token.c_str() + colon + 1, &end, 10);
+            const long first = std::strtol(range.c_str(), &end, 10);
             const long last = *end == '-' ? std::strtol(end + 1, nullptr, 10) : first;
             if (frame >= first && frame <= last) return true;
         }
@@ -65,6 +70,14 @@ public:
     std::pair<Map::const_iterator, Map::const_iterator> Named(const std::string& name) const
     {
         return asked_.equal_range(name);
+    }
+    // The colon-separated fields of a value: "240:300:1".
+    static std::vector<std::string> Fields(const std::string& text)
+    {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string field; std::getline(in, field, ':');) out.push_back(field);
+        return out;
     }
 
 private:
