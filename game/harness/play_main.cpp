@@ -32,10 +32,15 @@
 // -watch EXPR (repeatable) adds "  watch EXPR VALUE" to every frame block:
 // global.NAME, or OBJECT.NAME on the object's first active instance, either
 // with [i] for an array element; the value as `string` writes it, undefined
-// when there is none. -calls PREFIX[,PREFIX...] writes "  call NAME ARG..."
-// for every builtin that game code calls whose name begins with a prefix,
-// as it is called. Every sound the game starts writes "  sound NAME", with
-// or without audio.
+// when there is none. -watch-each EXPR (repeatable, the same expressions)
+// adds "  watch-each EXPR ID VALUE" for every active instance of the object
+// or of its descendants, in the room's instance order (ID "-" for
+// global.NAME), numbers with nine significant digits so that single
+// precision values read back exactly; texts as they are, to the line's end.
+// -calls PREFIX[,PREFIX...] writes "  call NAME ARG..." for every builtin
+// that game code calls whose name begins with a prefix, as it is called;
+// -calls FIRST-LAST PREFIX[,PREFIX...] only in the steps FIRST to LAST.
+// Every sound the game starts writes "  sound NAME", with or without audio.
 #include <cerrno>
 #include <algorithm>
 #include <charconv>
@@ -205,9 +210,14 @@ void Shot()
 struct Watch {
     std::string text;  // as given
     int32_t index = ARRAY_INDEX_NONE;
+    bool each = false;  // every instance, numbers in full
 };
 std::vector<Watch> g_Watches;
-std::vector<std::string> g_CallPrefixes;
+struct CallFilter {
+    std::string prefix;
+    long first = 0, last = -1;  // the steps it logs in; last < first: every step
+};
+std::vector<CallFilter> g_CallFilters;
 
 // "global.NAME", "OBJECT.NAME", either with "[i]"; false when malformed.
 bool ParseWatch(const std::string& text, Watch* w)
@@ -259,38 +269,66 @@ std::string TextOf(const Value* v)
     return out;
 }
 
-std::string WatchValue(const Watch& w)
+// Numbers with every digit a single or double precision value needs to be
+// told from its neighbours; anything else as `string` writes it.
+std::string FullText(const Value* v)
+{
+    const int kind = Value_Kind(v);
+    if (kind != KIND_NUMBER && kind != KIND_BOOL && kind != KIND_INT32 && kind != KIND_INT64) return TextOf(v);
+    const double d = kind == KIND_INT32 ? double(v->i32) : kind == KIND_INT64 ? double(v->i64) : v->real;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.9g", d);
+    return buffer;
+}
+
+// The watched value on an instance, or on the globals when `on` is null.
+std::string ValueOn(const Watch& w, CInstance* on)
 {
     const std::string name = WatchName(w);
     Value out;
     Value_SetUndefined(&out);
     bool found = false;
-    if (WatchObjectName(w) == "global") {
+    if (!on) {
         const int32_t slot = Variable_FindGlobalName(name.c_str());
         if (slot >= 0 && g_GlobalObject) found = Value_ReadIndexed(&out, QXObjectBase_GetVarSlot(g_GlobalObject, slot), w.index);
-    } else if (Run_CurrentRoom) {
-        const int32_t object = Object_FindByName(WatchObjectName(w).c_str());
-        CInstance* first = nullptr;
-        for (CInstance* i = Run_CurrentRoom->activeInstances.head; i && object >= 0; i = i->next)
-            if (!i->marked && DescendsFrom(i->object_index, object)) {
-                first = i;
-                break;
-            }
-        if (first) {
-            const int32_t slot = Variable_FindName(name.c_str());
-            const int32_t builtin = slot < 0 ? Variable_FindBuiltin(name.c_str()) : -1;
-            if (slot >= 0) found = Value_ReadIndexed(&out, QXObjectBase_GetVarSlot(first, slot), w.index);
-            else if (builtin >= 0) found = Variable_Get(first, builtin, w.index, &out);
-        }
+    } else {
+        const int32_t slot = Variable_FindName(name.c_str());
+        const int32_t builtin = slot < 0 ? Variable_FindBuiltin(name.c_str()) : -1;
+        if (slot >= 0) found = Value_ReadIndexed(&out, QXObjectBase_GetVarSlot(on, slot), w.index);
+        else if (builtin >= 0) found = Variable_Get(on, builtin, w.index, &out);
     }
-    std::string text = found ? TextOf(&out) : "undefined";
+    std::string text = !found ? "undefined" : w.each ? FullText(&out) : TextOf(&out);
     if (Value_NeedsFree(&out)) Value_Free(&out);
     return text;
 }
 
+// The active instances of the watched object and its descendants, in the
+// room's order.
+std::vector<CInstance*> Watched(const Watch& w)
+{
+    std::vector<CInstance*> out;
+    const int32_t object = Object_FindByName(WatchObjectName(w).c_str());
+    for (CInstance* i = Run_CurrentRoom ? Run_CurrentRoom->activeInstances.head : nullptr; i && object >= 0; i = i->next)
+        if (!i->marked && DescendsFrom(i->object_index, object)) out.push_back(i);
+    return out;
+}
+
 void WriteWatches()
 {
-    for (const Watch& w : g_Watches) std::fprintf(g_Trace, "  watch %s %s\n", w.text.c_str(), WatchValue(w).c_str());
+    for (const Watch& w : g_Watches) {
+        const bool global = WatchObjectName(w) == "global";
+        if (w.each) {
+            if (global) std::fprintf(g_Trace, "  watch-each %s - %s\n", w.text.c_str(), ValueOn(w, nullptr).c_str());
+            else
+                for (CInstance* i : Watched(w))
+                    std::fprintf(g_Trace, "  watch-each %s %d %s\n", w.text.c_str(), i->id, ValueOn(w, i).c_str());
+            continue;
+        }
+        std::string value = "undefined";
+        if (global) value = ValueOn(w, nullptr);
+        else if (const std::vector<CInstance*> all = Watched(w); !all.empty()) value = ValueOn(w, all.front());
+        std::fprintf(g_Trace, "  watch %s %s\n", w.text.c_str(), value.c_str());
+    }
 }
 
 std::string Shortest(double d)
@@ -359,7 +397,9 @@ void Call(const char* name, int32_t argc, Value** args)
 {
     if (!name) return;
     bool wanted = false;
-    for (const std::string& p : g_CallPrefixes) wanted |= std::strncmp(name, p.c_str(), p.size()) == 0;
+    for (const CallFilter& f : g_CallFilters)
+        wanted |= (f.last < f.first || (g_Frame >= f.first && g_Frame <= f.last)) &&
+                  std::strncmp(name, f.prefix.c_str(), f.prefix.size()) == 0;
     if (wanted) {
         std::string line = std::string("  call ") + name;
         for (int32_t k = 0; k < argc; ++k) line += " " + ArgumentText(args[k]);
@@ -368,28 +408,49 @@ void Call(const char* name, int32_t argc, Value** args)
     SoundLine(name, argc, args);
 }
 
-// One of the two options at argv[k] (its value at k + 1); 0 when argv[k] is
-// neither, -1 when its value is malformed, else 2 (the words it took).
+// "FIRST-LAST", two step numbers with FIRST <= LAST; false otherwise.
+bool ParseRange(const std::string& text, long* first, long* last)
+{
+    const char* begin = text.c_str();
+    const char* end = begin + text.size();
+    const auto [dash, e1] = std::from_chars(begin, end, *first);
+    if (e1 != std::errc() || dash == end || *dash != '-') return false;
+    const auto [rest, e2] = std::from_chars(dash + 1, end, *last);
+    return e2 == std::errc() && rest == end && *first >= 0 && *last >= *first;
+}
+
+// One of the options at argv[k] (its values after it); 0 when argv[k] is
+// none, -1 when its value is malformed, else the words it took.
 int WatchOrCallsOption(int argc, char** argv, int k)
 {
     const std::string option = argv[k];
-    if (option != "-watch" && option != "-calls") return 0;
+    if (option != "-watch" && option != "-watch-each" && option != "-calls") return 0;
     if (k + 1 >= argc) return -1;
-    const std::string value = argv[k + 1];
-    if (option == "-watch") {
+    std::string value = argv[k + 1];
+    if (option != "-calls") {
         Watch w;
         if (!ParseWatch(value, &w)) return -1;
+        w.each = option == "-watch-each";
         g_Watches.push_back(w);
         return 2;
+    }
+    long first = 0, last = -1;
+    int taken = 2;
+    // No builtin's name starts with a digit: such a word is a range.
+    if (!value.empty() && value[0] >= '0' && value[0] <= '9') {
+        if (!ParseRange(value, &first, &last)) return -1;
+        if (k + 2 >= argc) return -1;
+        value = argv[k + 2];
+        taken = 3;
     }
     for (size_t from = 0; from <= value.size();) {
         const size_t comma = std::min(value.find(',', from), value.size());
         if (comma == from) return -1;
-        g_CallPrefixes.push_back(value.substr(from, comma - from));
+        g_CallFilters.push_back({value.substr(from, comma - from), first, last});
         from = comma + 1;
     }
     Game_CallHook = Call;
-    return 2;
+    return taken;
 }
 
 void FrameHook()
@@ -437,7 +498,7 @@ int main(int argc, char** argv)
     if (argc < 3) {
         std::fprintf(stderr, "usage: play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY,...] [--joystick FRAME:BUTTON,...] "
                      "[--save FRAME] [--load FRAME] [--shot FRAME] [--restart FRAME] [--audio] [-watch EXPR]... "
-                     "[-calls PREFIX,...] [RUNNER_OPTION...]]\n");
+                     "[-watch-each EXPR]... [-calls [FIRST-LAST] PREFIX,...] [RUNNER_OPTION...]]\n");
         return 2;
     }
     char* end = nullptr;
@@ -481,7 +542,8 @@ int main(int argc, char** argv)
     for (int k = 4; k < argc; ++k) {
         if (const int taken = WatchOrCallsOption(argc, argv, k)) {
             if (taken < 0) {
-                std::fprintf(stderr, "play: -watch wants global.NAME or OBJECT.NAME, -calls PREFIX[,PREFIX...]\n");
+                std::fprintf(stderr, "play: -watch and -watch-each want global.NAME or OBJECT.NAME, "
+                                     "-calls [FIRST-LAST] PREFIX[,PREFIX...]\n");
                 return 2;
             }
             k += taken - 1;

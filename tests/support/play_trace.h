@@ -5,6 +5,7 @@
 #pragma once
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -38,6 +39,8 @@ struct HarnessTrace {
     std::map<long, std::map<int, std::pair<double, double>>> at;  // frame -> id -> position
     std::map<long, std::map<std::string, int>> counts;        // frame -> object -> count
     std::map<long, std::map<std::string, std::string>> watch; // frame -> expression -> value
+    // frame -> expression -> (instance id, value) in the room's order; id -1 for a global
+    std::map<long, std::map<std::string, std::vector<std::pair<int, std::string>>>> each;
     std::map<long, std::vector<std::string>> calls;           // frame -> calls during it
     std::map<long, std::vector<std::string>> sounds;          // frame -> sounds started during it
     std::map<long, std::vector<std::string>> notes;           // frame -> the game's notes, as written
@@ -55,6 +58,24 @@ struct HarnessTrace {
         if (f == watch.end()) return "";
         const auto w = f->second.find(expression);
         return w == f->second.end() ? "" : w->second;
+    }
+    // The -watch-each values of a frame, instance id -> value.
+    std::map<int, std::string> EachOf(long frame, const std::string& expression) const
+    {
+        std::map<int, std::string> out;
+        const auto f = each.find(frame);
+        if (f == each.end()) return out;
+        const auto w = f->second.find(expression);
+        if (w == f->second.end()) return out;
+        for (const auto& [id, value] : w->second) out[id] = value;
+        return out;
+    }
+    // One instance's -watch-each value as a number; NaN when it has none.
+    double EachNumber(long frame, const std::string& expression, int id) const
+    {
+        const std::map<int, std::string> all = EachOf(frame, expression);
+        const auto it = all.find(id);
+        return it == all.end() ? std::nan("") : std::strtod(it->second.c_str(), nullptr);
     }
     std::vector<Made> MadeOf(const std::string& object) const
     {
@@ -146,6 +167,11 @@ inline HarnessTrace Test_PlayHarness(const std::string& program, int frames, uin
             std::string expression, value;
             words >> expression >> value;
             t.watch[frame][expression] = value;
+        } else if (word == "watch-each") {
+            std::string expression, id, value;
+            words >> expression >> id;
+            std::getline(words >> std::ws, value);
+            t.each[frame][expression].emplace_back(id == "-" ? -1 : std::atoi(id.c_str()), value);
         } else if (word == "call") {
             t.calls[frame].push_back(line.substr(line.find("call ") + 5));
         } else if (word == "sound") {
