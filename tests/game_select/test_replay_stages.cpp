@@ -57,7 +57,7 @@ constexpr long kEntered = 178;
 // stage starts 60 frames after.
 constexpr long kStage1 = kEntered + 122;
 // Stage 1 ends in this frame of its own; the clear hands over 280 frames on.
-constexpr long kClearFrame = 240;
+constexpr long kClearFrame = 120;
 constexpr long kStage2 = kStage1 + kClearFrame + 280;
 
 Keys TitleTo(bool replays)
@@ -179,12 +179,12 @@ Recorded Record()
     Keys k = TitleTo(false);
     k.Tap(vk_z, kEntered + 6).Tap(vk_z, kEntered + 36).Tap(vk_z, kEntered + 62);
     // Stage 1 at power 3: shooting, moving about, slowed for a while.
-    k.Hold(vk_z, kStage1 + 10, kStage1 + 235)
+    k.Hold(vk_z, kStage1 + 10, kStage1 + 115)
         .Hold(vk_left, kStage1 + 20, kStage1 + 40)
-        .Hold(vk_up, kStage1 + 60, kStage1 + 80)
-        .Hold(vk_right, kStage1 + 90, kStage1 + 150)
-        .Hold(vk_shift, kStage1 + 100, kStage1 + 130)
-        .Hold(vk_left, kStage1 + 160, kStage1 + 190);
+        .Hold(vk_up, kStage1 + 45, kStage1 + 60)
+        .Hold(vk_right, kStage1 + 65, kStage1 + 100)
+        .Hold(vk_shift, kStage1 + 80, kStage1 + 95)
+        .Hold(vk_left, kStage1 + 105, kStage1 + 118);
     // Stage 2: shooting and moving, then the pause menu's "Save Replay",
     // slot 0 and the name entry's end cell (up and left wrap to it).
     k.Hold(vk_z, kStage2 + 5, kStage2 + 90)
