@@ -48,7 +48,10 @@ void ReadFields(Script& s, const Val& map, Fields& f)
     for (int i = 0; i < 3; ++i)
         if (chara == Val(i)) f.chara = kCharas[i];
     if (mode <= Val(1)) {
-        f.stage = key("clear_flag") > Val(0) ? Val("All") : s.script(tsl_Script_string_space_format, key("stage_end"), 3);
+        // A run saved before its clear holds no flag at all.
+        const Val cleared = key("clear_flag");
+        f.stage = IsNumber(cleared) && cleared > Val(0) ? Val("All")
+                                                         : s.script(tsl_Script_string_space_format, key("stage_end"), 3);
     } else if (mode == Val(3)) {
         f.stage = s.script(tsl_Script_string_space_format, key("challenge_id"), 3);
     } else {

@@ -68,6 +68,11 @@ TEST_F(ReplayText, FieldsOfOtherRuns)
                 {{"name", "AB"}, {"mode", 0}, {"def", 1}, {"chara", 2}, {"clear_flag", 0}, {"stage_end", 4},
                  {"year", 2016}, {"month", 12}, {"day", 25}, {"hiscore", 0}, {"ver", "2"}, {"fpsp", 1000}});
     EXPECT_EQ(Line("st.rpy", 1, 0), "AB                    0 Normal An   4 2016/12/25 100.0% v2");
+    // Saved before a clear, a main-game file holds no clear flag at all.
+    WriteReplay(self_, "mid.rpy",
+                {{"name", "AB"}, {"mode", 0}, {"def", 1}, {"chara", 2}, {"stage_end", 2}, {"year", 2016},
+                 {"month", 12}, {"day", 25}, {"hiscore", 0}, {"ver", "2"}, {"fpsp", 1000}});
+    EXPECT_EQ(Line("mid.rpy", 1, 0), "AB                    0 Normal An   2 2016/12/25 100.0% v2");
     WriteReplay(self_, "ch.rpy",
                 {{"name", "CHALLENGER"}, {"mode", 3}, {"def", 0}, {"chara", 1}, {"challenge_id", 17},
                  {"stage_end", 1}, {"year", 2017}, {"month", 1}, {"day", 9}, {"hiscore", 5000}, {"ver", "2"},

@@ -265,6 +265,21 @@ TEST(Painting, FramesHaveTheirSizeAndLook)
     EXPECT_EQ(Ink(space), 0);
     EXPECT_GT(Ink(dot), 0);
     EXPECT_GT(Ink(w), 3 * Ink(dot));
+    // A proportional font's space is cropped to its advance: its frame holds
+    // no ink to the eye, but pixels the page packer keeps, an advance apart.
+    const Picture spaced = One({{"name", "s_title"}, {"size", {30, 32}}, {"frames", 2}, {"look", "glyphs"},
+                                {"face", "DejaVuSerif-Bold.ttf"}, {"chars", " A"}, {"proportional", true}});
+    const datafile::RgbaImage gap = Drawn(spaced, 0);
+    EXPECT_EQ(Ink(gap), 0);
+    int first = -1, last = -1;
+    for (int y = 0; y < gap.height; ++y)
+        for (int x = 0; x < gap.width; ++x)
+            if (Alpha(gap, x, y) > 0) {
+                if (first < 0 || x < first) first = x;
+                last = std::max(last, x);
+            }
+    ASSERT_GE(first, 0) << "an empty frame would be cropped to one pixel";
+    EXPECT_GE(last - first + 1, 6);
     // Nine parts of a window: the corner part is edged where the centre part is not.
     const Picture frame = One({{"name", "s_win"}, {"size", {8, 8}}, {"frames", 9}, {"look", "frame"},
                                {"colour", "#C0C0FF"}});

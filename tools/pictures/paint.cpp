@@ -81,6 +81,21 @@ public:
         if (FT_Load_Char(face_, c, FT_LOAD_RENDER)) return 0;
         return face_->glyph->bitmap_left;
     }
+    bool Blank(char32_t c)
+    {
+        return FT_Load_Char(face_, c, FT_LOAD_RENDER) || face_->glyph->bitmap.width == 0;
+    }
+    // A pixel of the least alpha: no ink to the eye, but kept by the page
+    // packer's crop to the pixels it finds.
+    void Mark(int x, int y)
+    {
+        cairo_surface_flush(surface_);
+        const int w = cairo_image_surface_get_width(surface_), h = cairo_image_surface_get_height(surface_);
+        if (x < 0 || y < 0 || x >= w || y >= h) return;
+        uint8_t* data = cairo_image_surface_get_data(surface_);
+        *(reinterpret_cast<uint32_t*>(data + y * cairo_image_surface_get_stride(surface_)) + x) = 0x01000000u;
+        cairo_surface_mark_dirty(surface_);
+    }
     int Draw(char32_t c, int x, int baseline, const Rgb& colour, double alpha)
     {
         if (FT_Load_Char(face_, c, FT_LOAD_RENDER)) return 0;
@@ -677,6 +692,12 @@ bool PaintGlyph(cairo_surface_t* surface, const Picture& p, int frame, Faces* fa
     const char32_t c = p.chars[size_t(frame)];
     int x = p.proportional ? -std::min(0, pen.InkLeft(c)) + 1 : (p.width - pen.Advance(c)) / 2;
     pen.Draw(c, x, baseline, p.colour, 1.0);
+    // A proportional font spaces by each frame's cropped width: a blank
+    // glyph (the space) keeps its advance by marking both its ends.
+    if (p.proportional && pen.Blank(c) && pen.Advance(c) > 0) {
+        pen.Mark(x, baseline);
+        pen.Mark(x + pen.Advance(c) - 1, baseline);
+    }
     return true;
 }
 
