@@ -163,15 +163,24 @@ inline Val operator/(Val a, const Val& b) { return a /= b; }
 inline Val operator%(Val a, const Val& b) { return a %= b; }
 inline Val operator-(const Val& a) { return a.kind() == KIND_NUMBER ? Val(-a.get()->real) : Val(0) - a; }
 
-// Comparisons order values as the data structures do, with the comparison
-// epsilon as tolerance: numbers within it are equal, texts compare byte by
-// byte, a number orders before any other kind.
-inline int32_t Val_Compare(const Val& a, const Val& b) { return Value_Compare(a.get(), b.get(), MathEpsilon); }
-inline bool operator==(const Val& a, const Val& b) { return Val_Compare(a, b) == 0; }
-inline bool operator<(const Val& a, const Val& b) { return Val_Compare(a, b) < 0; }
-inline bool operator<=(const Val& a, const Val& b) { return Val_Compare(a, b) <= 0; }
-inline bool operator>(const Val& a, const Val& b) { return Val_Compare(a, b) > 0; }
-inline bool operator>=(const Val& a, const Val& b) { return Val_Compare(a, b) >= 0; }
+// Comparisons keep the script's rules (Value_ScriptOrder) with the comparison
+// epsilon: numbers within it are equal, texts compare byte by byte, and a
+// pair of kinds that do not meet (a number and an undefined value) is only
+// unequal.
+inline ValueOrder Val_Order(const Val& a, const Val& b) { return Value_ScriptOrder(a.get(), b.get(), MathEpsilon); }
+inline bool operator==(const Val& a, const Val& b) { return Val_Order(a, b) == VALUE_EQUAL; }
+inline bool operator<(const Val& a, const Val& b) { return Val_Order(a, b) == VALUE_LESS; }
+inline bool operator<=(const Val& a, const Val& b)
+{
+    const ValueOrder o = Val_Order(a, b);
+    return o == VALUE_LESS || o == VALUE_EQUAL;
+}
+inline bool operator>(const Val& a, const Val& b) { return Val_Order(a, b) == VALUE_GREATER; }
+inline bool operator>=(const Val& a, const Val& b)
+{
+    const ValueOrder o = Val_Order(a, b);
+    return o == VALUE_GREATER || o == VALUE_EQUAL;
+}
 
 // ---------------------------------------------------------------------------
 // Variables

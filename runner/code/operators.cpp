@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <type_traits>
 
 #include "runner/code/array.h"
@@ -281,4 +282,63 @@ void Value_ReportOperatorTypeError(const char* op, const Value* left, const Valu
     StringBuilder_Free(&l);
     StringBuilder_Free(&r);
     VM_Error("%s", message);
+}
+
+namespace {
+enum class OrderClass { Number, Integer64, Bool, Text, Undefined, Other };
+
+OrderClass ClassOf(const Value* v, double* number)
+{
+    switch (Value_Kind(v)) {
+    case KIND_NUMBER: *number = v->real; return OrderClass::Number;
+    case KIND_INT32: *number = double(v->i32); return OrderClass::Number;
+    case KIND_INT64: *number = double(v->i64); return OrderClass::Integer64;
+    case KIND_BOOL: *number = v->real; return OrderClass::Bool;
+    case KIND_ARRAY:
+    case KIND_PTR:
+    case KIND_OBJECT:
+        // Identity: the low 32 bits of the address, as the interpreter takes them.
+        *number = double(int32_t(uint32_t(reinterpret_cast<uintptr_t>(v->ptr))));
+        return OrderClass::Number;
+    case KIND_STRING: *number = v->str && v->str->text ? 1 : 0; return OrderClass::Text;
+    case KIND_UNDEFINED:
+    case KIND_UNSET: return OrderClass::Undefined;
+    default: return OrderClass::Other;
+    }
+}
+
+ValueOrder OrderOfDifference(double d, double epsilon)
+{
+    return d < -epsilon ? VALUE_LESS : d > epsilon ? VALUE_GREATER : VALUE_EQUAL;
+}
+}  // namespace
+
+ValueOrder Value_ScriptOrder(const Value* left, const Value* right, double epsilon)
+{
+    double x = 0, y = 0;
+    const OrderClass a = ClassOf(left, &x), b = ClassOf(right, &y);
+    const auto numeric = [](OrderClass c) {
+        return c == OrderClass::Number || c == OrderClass::Integer64 || c == OrderClass::Bool;
+    };
+    if (numeric(a) && numeric(b)) {
+        // A 64-bit integer and a bool do not meet.
+        if ((a == OrderClass::Integer64 && b == OrderClass::Bool) || (a == OrderClass::Bool && b == OrderClass::Integer64))
+            return VALUE_UNORDERED;
+        return OrderOfDifference(x - y, epsilon);
+    }
+    if (a == OrderClass::Text && b == OrderClass::Text) {
+        const char* s = left->str ? left->str->text : nullptr;
+        const char* t = right->str ? right->str->text : nullptr;
+        if (!s || !t) {
+            const bool se = !s || !*s, te = !t || !*t;
+            if (se && te) return VALUE_EQUAL;
+            return !s ? VALUE_GREATER : VALUE_LESS;
+        }
+        const int r = std::strcmp(s, t);  // as unsigned bytes
+        return r < 0 ? VALUE_LESS : r > 0 ? VALUE_GREATER : VALUE_EQUAL;
+    }
+    if ((a == OrderClass::Bool && b == OrderClass::Text) || (a == OrderClass::Text && b == OrderClass::Bool))
+        return OrderOfDifference(x - y, epsilon);
+    if (a == OrderClass::Undefined && b == OrderClass::Undefined) return VALUE_EQUAL;
+    return VALUE_UNORDERED;
 }

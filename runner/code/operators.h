@@ -48,3 +48,12 @@ Value Value_RealOverValue(double left, Value* right);
 
 // "invalid type for %s lhs=%s (type=%d), rhs=%s (type=%d)" through VM_Error.
 void Value_ReportOperatorTypeError(const char* op, const Value* left, const Value* right);
+
+// How compiled code compares two values, as the interpreter's comparison
+// does: numbers (reals, integers and bools; arrays, pointers and objects by
+// identity) are equal within the epsilon, texts compare byte by byte, a bool
+// meets a text as 1 for any text, two undefined values are equal. Any other
+// pair is unordered: unequal, and neither less nor greater, so a missing
+// value is never above or below a number.
+enum ValueOrder { VALUE_LESS = -1, VALUE_EQUAL = 0, VALUE_GREATER = 1, VALUE_UNORDERED = 2 };
+ValueOrder Value_ScriptOrder(const Value* left, const Value* right, double epsilon);

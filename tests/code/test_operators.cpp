@@ -280,3 +280,55 @@ TEST_F(OperatorTest, StringConcatenationOfItself)
 }
 
 }  // namespace
+
+TEST_F(OperatorTest, ScriptOrderFollowsTheInterpretersComparison)
+{
+    Value i32 = MakeKind(KIND_INT32), i64 = MakeKind(KIND_INT64), undef = MakeKind(KIND_UNDEFINED),
+          unset = MakeKind(KIND_UNSET), empty = Str(""), abc = Str("abc"), abd = Str("abd"),
+          nulltext = MakeKind(KIND_STRING);
+    i32.i32 = 3;
+    i64.i64 = 3;
+    nulltext.str = nullptr;
+    const Value three = Num(3), nearly = Num(3 + 1e-12), four = Num(4), yes = Bool(1), no = Bool(0);
+    const struct {
+        const char* what;
+        const Value *left, *right;
+        ValueOrder order;
+    } kCases[] = {
+        {"numbers within the epsilon", &three, &nearly, VALUE_EQUAL},
+        {"numbers", &three, &four, VALUE_LESS},
+        {"an int32 and a real", &i32, &four, VALUE_LESS},
+        {"an int64 and a real", &i64, &three, VALUE_EQUAL},
+        {"a bool and a number", &yes, &three, VALUE_LESS},
+        {"an int64 and a bool do not meet", &i64, &yes, VALUE_UNORDERED},
+        {"texts byte by byte", &abc, &abd, VALUE_LESS},
+        {"a null text equals the empty text", &nulltext, &empty, VALUE_EQUAL},
+        {"a null text is above any other text", &abc, &nulltext, VALUE_LESS},
+        {"a bool meets a text as 1", &no, &abc, VALUE_LESS},
+        {"a true bool equals a text", &abc, &yes, VALUE_EQUAL},
+        {"two undefined values", &undef, &undef, VALUE_EQUAL},
+        {"an unset slot reads as undefined", &unset, &undef, VALUE_EQUAL},
+        {"undefined against a number", &undef, &three, VALUE_UNORDERED},
+        {"a number against undefined", &three, &undef, VALUE_UNORDERED},
+        {"a number against a text", &three, &abc, VALUE_UNORDERED},
+        {"undefined against a text", &undef, &empty, VALUE_UNORDERED},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(Value_ScriptOrder(c.left, c.right, 1e-10), c.order) << c.what;
+    Release(&empty);
+    Release(&abc);
+    Release(&abd);
+}
+
+TEST_F(OperatorTest, ScriptOrderTellsArraysByIdentity)
+{
+    Value a = MakeKind(KIND_UNDEFINED), b = MakeKind(KIND_UNDEFINED);
+    const Value one = Num(1);
+    Value_WriteIndexed(&a, &one, 0);
+    Value_WriteIndexed(&b, &one, 0);
+    ASSERT_EQ(Value_Kind(&a), KIND_ARRAY);
+    EXPECT_EQ(Value_ScriptOrder(&a, &a, 1e-10), VALUE_EQUAL);
+    const ValueOrder apart = Value_ScriptOrder(&a, &b, 1e-10);
+    EXPECT_TRUE(apart == VALUE_LESS || apart == VALUE_GREATER) << "equal contents, two arrays";
+    Release(&a);
+    Release(&b);
+}
