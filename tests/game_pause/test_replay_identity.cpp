@@ -26,6 +26,16 @@ constexpr long kSaveFrame = 300;    // saved here
 constexpr int kLiveFrames = 760;
 constexpr int kPlayFrames = 480;
 
+// The room speeds noted as they changed, in order.
+std::vector<std::string> Speeds(const HarnessTrace& t)
+{
+    std::vector<std::string> out;
+    for (const auto& [frame, notes] : t.notes)
+        for (const std::string& n : notes)
+            if (n.rfind("speed ", 0) == 0) out.push_back(n.substr(6, n.find(' ', 6) - 6));
+    return out;
+}
+
 // The stage controller notes every frame; the replay manager is made before
 // the stage in a playback and after it in a live run.
 std::vector<ComparedFrame> StageFrames(const HarnessTrace& t) { return Test_NotedFrames(t, "sf", {"replay_manager"}); }
@@ -159,6 +169,7 @@ TEST_F(ReplayIdentity, APlaybackOfTheSavedFileRepeatsTheRunFrameForFrame)
     const long last = played.watch.rbegin()->first;
     EXPECT_EQ(played.Watched(last, "global.pause_type"), "3");
     EXPECT_EQ(played.Watched(last, "pause_menu.menu_type"), "3");
+    EXPECT_EQ(Speeds(played), std::vector<std::string>{"60"});
 }
 
 TEST_F(ReplayIdentity, FastForwardPlaysTheSameFrames)
@@ -168,6 +179,9 @@ TEST_F(ReplayIdentity, FastForwardPlaysTheSameFrames)
     const HarnessTrace fast = PlayBack(r, {"hold=Z:1-100000"});
     ASSERT_EQ(fast.status, 0) << fast.errors;
     EXPECT_EQ(Test_FirstDifference(StageFrames(r.trace), StageFrames(fast), size_t(kSaveFrame)), "");
+    // Z ran the stage at 400 steps a second from its first step (the probe
+    // sleeps through the freezes) until the end-of-replay menu.
+    EXPECT_EQ(Speeds(fast), (std::vector<std::string>{"60", "400", "60"}));
     const long last = fast.watch.rbegin()->first;
     EXPECT_EQ(fast.Watched(last, "global.pause_type"), "3");
 }
