@@ -60,17 +60,31 @@ struct Recorded {
     HarnessTrace trace;
     std::string relative;  // the slot file, inside the save folder
     std::string bytes;
+    std::vector<std::string> slotRows;  // the first row of the slot list as it changed
 };
+
+// The values a watch took, in order, without repeats; whole, spaces and all.
+std::vector<std::string> WatchedValues(const std::string& folder, const std::string& expression)
+{
+    std::vector<std::string> out;
+    std::ifstream trace(folder + "/trace.txt");
+    const std::string prefix = "  watch " + expression + " ";
+    for (std::string line; std::getline(trace, line);)
+        if (line.rfind(prefix, 0) == 0 && (out.empty() || out.back() != line.substr(prefix.size())))
+            out.push_back(line.substr(prefix.size()));
+    return out;
+}
 
 Recorded RecordRun()
 {
     Recorded r;
     const std::vector<std::string> args = [] {
         std::vector<std::string> a = LiveScript();
-        Append(a, {"-watch", "global.pause_type", "-watch", "pause_menu.now", "-watch", "replay_nameentry.text"});
+        Append(a, {"-watch", "replay_nameentry.text", "-watch", "replay_save_list.tex_list[0]"});
         return a;
     }();
     r.trace = Test_PlayHarness(PLAY_PAUSE, kLiveFrames, 5, args, {}, [&](const std::string& folder) {
+        r.slotRows = WatchedValues(folder, "replay_save_list.tex_list[0]");
         for (const auto& e : fs::recursive_directory_iterator(folder))
             if (e.path().filename() == "sk01_00.rpy") {
                 r.relative = fs::relative(e.path(), folder).string();
@@ -117,6 +131,19 @@ TEST_F(ReplayIdentity, TheLiveRunPausesByItsKeyAndSavesThroughTheMenus)
     EXPECT_EQ(r.trace.MadeOf("replay_save_list").size(), 1u);
     EXPECT_EQ(r.trace.MadeOf("replay_nameentry").size(), 1u);
     ASSERT_FALSE(r.bytes.empty()) << "no replay was saved";
+    // The name grew by the two letters, and the list's row shows the new file.
+    std::vector<std::string> names;
+    for (const auto& [frame, values] : r.trace.watch)
+        if (const auto v = values.find("replay_nameentry.text"); v != values.end() && v->second != "undefined" &&
+                                                                  (names.empty() || names.back() != v->second))
+            names.push_back(v->second);
+    EXPECT_EQ(names, (std::vector<std::string>{"", "A", "AB"}));
+    // (The list sleeps while the name entry is open.)
+    ASSERT_EQ(r.slotRows.size(), 4u);
+    EXPECT_EQ(r.slotRows[0], "undefined");
+    EXPECT_EQ(r.slotRows[1].find("00 --------"), 0u) << r.slotRows[1];
+    EXPECT_EQ(r.slotRows[2], "undefined");
+    EXPECT_EQ(r.slotRows[3].find("00 AB "), 0u) << r.slotRows[3];
     // The slot holds the map's text in base64: the name typed, and one input
     // frame for every stage frame and for each of the three steps that
     // stopped the stage (their begin steps read the input before the stop).
