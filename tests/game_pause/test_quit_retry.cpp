@@ -8,6 +8,7 @@
 
 #include "tests/game_pause/pause_script.h"
 #include "tests/support/play_trace.h"
+#include "tests/support/trace_compare.h"
 
 namespace {
 
@@ -144,6 +145,38 @@ TEST(QuitAndRetry, OkOnRetryRestartsTheRunWithANewReplayMap)
     EXPECT_EQ(runs[2].hasInput, 0);
     EXPECT_EQ(runs[2].hasSeed, 1);
     EXPECT_EQ(runs[2].record, 1);
+}
+
+// A run retried from its first pause, played on and saved in a pause of the
+// retried stage: the file holds only the retried stage, and plays it back
+// frame for frame.
+TEST(QuitAndRetry, TheReplaySavedAfterARetryPlaysTheRetriedRun)
+{
+    constexpr long kSaveAt = 150;
+    std::vector<std::string> args = {"power=3", "hold@1=E:" + std::to_string(kPauseAfter)};
+    for (const std::string& hold : {"U:1-40", "Z:20-110", "X:80", "L:90-120"}) args.push_back("hold@2=" + hold);
+    args.push_back("hold@2=E:" + std::to_string(kSaveAt));
+    Append(args, MenuTaps(kPauseAfter, 30, 4, {"U", "Z", "Z"}));  // "Retry", "OK!"
+    std::vector<std::string> save = MenuTaps(kSaveAt, 30, 4, {"D", "D", "Z"});
+    Append(save, MenuTaps(kSaveAt, 70, 4, {"Z"}));
+    Append(save, MenuTaps(kSaveAt, 90, 4, {"Z", "U", "L", "Z"}));  // "A", the end cell
+    for (std::string& token : save) token.replace(0, 4, "menu@2");
+    Append(args, save);
+    SlotFile slot;
+    const HarnessTrace live = Test_PlayHarness(PLAY_PAUSE, 520, 5, args, {},
+                                               [&](const std::string& folder) { slot = ReadSlotFile(folder); });
+    ASSERT_EQ(live.status, 0) << live.errors;
+    ASSERT_FALSE(slot.bytes.empty()) << "no replay was saved";
+    const std::vector<RunNote> runs = RunNotes(live);
+    ASSERT_EQ(runs.size(), 4u);  // each stage's start and its pause
+    const std::vector<ComparedFrame> retried = Test_NotedFrames(live, "sf", {"replay_manager"}, runs[2].frame);
+    ASSERT_EQ(retried.size(), size_t(kSaveAt));
+
+    const HarnessTrace played = PlaySlotFile(slot, 300, {});
+    ASSERT_EQ(played.status, 0) << played.errors;
+    EXPECT_EQ(Test_FirstDifference(retried, Test_NotedFrames(played, "sf", {"replay_manager"}), size_t(kSaveAt)), "");
+    const long last = played.watch.rbegin()->first;
+    EXPECT_EQ(played.Watched(last, "global.pause_type"), "3");
 }
 
 }  // namespace

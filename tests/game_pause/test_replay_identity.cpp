@@ -2,9 +2,6 @@
 // middle, then paused again and saved into slot 0 through the menus by keys;
 // a second run plays the file back: the stage frames of both runs are the
 // same, instance by instance, with the same counts and random generator.
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,8 +14,6 @@
 #include "tests/support/trace_compare.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr long kFirstPause = 100;   // resumed through "Resume"
 constexpr long kSecondPause = 200;  // resumed by the menu key
@@ -58,22 +53,9 @@ std::vector<std::string> LiveScript()
 
 struct Recorded {
     HarnessTrace trace;
-    std::string relative;  // the slot file, inside the save folder
-    std::string bytes;
+    SlotFile slot;
     std::vector<std::string> slotRows;  // the first row of the slot list as it changed
 };
-
-// The values a watch took, in order, without repeats; whole, spaces and all.
-std::vector<std::string> WatchedValues(const std::string& folder, const std::string& expression)
-{
-    std::vector<std::string> out;
-    std::ifstream trace(folder + "/trace.txt");
-    const std::string prefix = "  watch " + expression + " ";
-    for (std::string line; std::getline(trace, line);)
-        if (line.rfind(prefix, 0) == 0 && (out.empty() || out.back() != line.substr(prefix.size())))
-            out.push_back(line.substr(prefix.size()));
-    return out;
-}
 
 Recorded RecordRun()
 {
@@ -85,27 +67,14 @@ Recorded RecordRun()
     }();
     r.trace = Test_PlayHarness(PLAY_PAUSE, kLiveFrames, 5, args, {}, [&](const std::string& folder) {
         r.slotRows = WatchedValues(folder, "replay_save_list.tex_list[0]");
-        for (const auto& e : fs::recursive_directory_iterator(folder))
-            if (e.path().filename() == "sk01_00.rpy") {
-                r.relative = fs::relative(e.path(), folder).string();
-                std::ifstream in(e.path(), std::ios::binary);
-                std::stringstream bytes;
-                bytes << in.rdbuf();
-                r.bytes = bytes.str();
-            }
+        r.slot = ReadSlotFile(folder);
     });
     return r;
 }
 
 HarnessTrace PlayBack(const Recorded& r, const std::vector<std::string>& tokens)
 {
-    std::vector<std::string> args = {"play=1", "power=3", "-watch", "global.pause_type", "-watch", "pause_menu.menu_type"};
-    args.insert(args.end(), tokens.begin(), tokens.end());
-    return Test_PlayHarness(PLAY_PAUSE, kPlayFrames, 5, args, [&](const std::string& folder) {
-        const fs::path file = fs::path(folder) / r.relative;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << r.bytes;
-    });
+    return PlaySlotFile(r.slot, kPlayFrames, tokens);
 }
 
 class ReplayIdentity : public ::testing::Test {
@@ -130,7 +99,7 @@ TEST_F(ReplayIdentity, TheLiveRunPausesByItsKeyAndSavesThroughTheMenus)
     EXPECT_EQ(r.trace.MadeOf("pause_menu").size(), 3u);
     EXPECT_EQ(r.trace.MadeOf("replay_save_list").size(), 1u);
     EXPECT_EQ(r.trace.MadeOf("replay_nameentry").size(), 1u);
-    ASSERT_FALSE(r.bytes.empty()) << "no replay was saved";
+    ASSERT_FALSE(r.slot.bytes.empty()) << "no replay was saved";
     // The name grew by the two letters, and the list's row shows the new file.
     std::vector<std::string> names;
     for (const auto& [frame, values] : r.trace.watch)
@@ -147,8 +116,8 @@ TEST_F(ReplayIdentity, TheLiveRunPausesByItsKeyAndSavesThroughTheMenus)
     // The slot holds the map's text in base64: the name typed, and one input
     // frame for every stage frame and for each of the three steps that
     // stopped the stage (their begin steps read the input before the stop).
-    std::vector<unsigned char> text(r.bytes.size());
-    const size_t n = Base64_Decode(r.bytes.c_str(), text.size(), text.data(), false);
+    std::vector<unsigned char> text(r.slot.bytes.size());
+    const size_t n = Base64_Decode(r.slot.bytes.c_str(), text.size(), text.data(), false);
     const std::string map(reinterpret_cast<const char*>(text.data()), n);
     EXPECT_NE(map.find("\"name\": \"AB\""), std::string::npos) << map.substr(0, 200);
     EXPECT_NE(map.find("\"length1\": " + std::to_string(kSaveFrame + 3) + ","), std::string::npos);
@@ -182,7 +151,7 @@ TEST_F(ReplayIdentity, TheLiveRunPausesByItsKeyAndSavesThroughTheMenus)
 TEST_F(ReplayIdentity, APlaybackOfTheSavedFileRepeatsTheRunFrameForFrame)
 {
     const Recorded& r = *recorded_;
-    ASSERT_FALSE(r.bytes.empty()) << "no replay was saved\n" << r.trace.errors;
+    ASSERT_FALSE(r.slot.bytes.empty()) << "no replay was saved\n" << r.trace.errors;
     const std::vector<ComparedFrame> live = StageFrames(r.trace);
 
     const HarnessTrace played = PlayBack(r, {});
@@ -202,7 +171,7 @@ TEST_F(ReplayIdentity, APlaybackOfTheSavedFileRepeatsTheRunFrameForFrame)
 TEST_F(ReplayIdentity, FastForwardPlaysTheSameFrames)
 {
     const Recorded& r = *recorded_;
-    ASSERT_FALSE(r.bytes.empty()) << "no replay was saved\n" << r.trace.errors;
+    ASSERT_FALSE(r.slot.bytes.empty()) << "no replay was saved\n" << r.trace.errors;
     const HarnessTrace fast = PlayBack(r, {"hold=Z:1-100000"});
     ASSERT_EQ(fast.status, 0) << fast.errors;
     EXPECT_EQ(Test_FirstDifference(StageFrames(r.trace), StageFrames(fast), size_t(kSaveFrame)), "");

@@ -25,16 +25,17 @@ struct ComparedFrame {
     std::string random;
 };
 
-// The noted frames of a run in order. Objects in `skipped` are left out of the
-// instance lists (ones a playback makes in another order by design), not of
-// the counts.
+// The noted frames of a run in order, from harness frame `from` on. Objects
+// in `skipped` are left out of the instance lists (ones a playback makes in
+// another order by design), not of the counts.
 inline std::vector<ComparedFrame> Test_NotedFrames(const HarnessTrace& t, const std::string& prefix,
-                                                   const std::set<std::string>& skipped = {})
+                                                   const std::set<std::string>& skipped = {}, long from = 0)
 {
     std::vector<ComparedFrame> out;
     std::map<int, int> renumbered;
-    for (const auto& [frame, notes] : t.notes)
-        for (const std::string& note : notes) {
+    for (auto it = t.notes.lower_bound(from); it != t.notes.end(); ++it)
+        for (const std::string& note : it->second) {
+            const long frame = it->first;
             if (note.rfind(prefix + " ", 0) != 0) continue;
             std::istringstream words(note.substr(prefix.size() + 1));
             std::string counter;
