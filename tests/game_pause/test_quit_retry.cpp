@@ -148,9 +148,10 @@ TEST(QuitAndRetry, OkOnRetryRestartsTheRunWithANewReplayMap)
 }
 
 // A run retried from its first pause, played on and saved in a pause of the
-// retried stage: the file holds only the retried stage, and plays it back
-// frame for frame.
-TEST(QuitAndRetry, TheReplaySavedAfterARetryPlaysTheRetriedRun)
+// retried stage: the file holds only the retried stage and plays it back
+// frame for frame, and "Replay Again" in the end-of-replay menu plays it
+// once more the same.
+TEST(QuitAndRetry, TheReplaySavedAfterARetryPlaysTheRetriedRunAgainAndAgain)
 {
     constexpr long kSaveAt = 150;
     std::vector<std::string> args = {"power=3", "hold@1=E:" + std::to_string(kPauseAfter)};
@@ -172,11 +173,24 @@ TEST(QuitAndRetry, TheReplaySavedAfterARetryPlaysTheRetriedRun)
     const std::vector<ComparedFrame> retried = Test_NotedFrames(live, "sf", {"replay_manager"}, runs[2].frame);
     ASSERT_EQ(retried.size(), size_t(kSaveAt));
 
-    const HarnessTrace played = PlaySlotFile(slot, 300, {});
+    // The playback ends after the stage frames saved; its menu's second
+    // entry plays the replay again.
+    std::vector<std::string> again;
+    for (const std::string& token : MenuTaps(kSaveAt, 30, 4, {"D", "Z"})) again.push_back("menu@1" + token.substr(4));
+    const HarnessTrace played = PlaySlotFile(slot, 560, again);
     ASSERT_EQ(played.status, 0) << played.errors;
+    const std::vector<RunNote> plays = RunNotes(played);
+    ASSERT_EQ(plays.size(), 4u);  // each playback's start and its end
+    EXPECT_EQ(plays[0].record, long(kSaveAt) + 1);
+    EXPECT_EQ(plays[2].record, long(kSaveAt) + 1);
     EXPECT_EQ(Test_FirstDifference(retried, Test_NotedFrames(played, "sf", {"replay_manager"}), size_t(kSaveAt)), "");
+    EXPECT_EQ(Test_FirstDifference(retried, Test_NotedFrames(played, "sf", {"replay_manager"}, plays[2].frame),
+                                   size_t(kSaveAt)),
+              "");
+    EXPECT_EQ(played.MadeOf("pause_menu").size(), 2u);
     const long last = played.watch.rbegin()->first;
     EXPECT_EQ(played.Watched(last, "global.pause_type"), "3");
+    EXPECT_EQ(played.Watched(last, "pause_menu.menu_type"), "3");
 }
 
 }  // namespace
