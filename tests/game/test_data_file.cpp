@@ -178,6 +178,29 @@ TEST(GameDataFile, ObjectsKeepTheirParents)
     EXPECT_TRUE(Game().file.content.sprites[size_t(objects[106]->sprite)].has_value());
 }
 
+TEST(GameDataFile, PauseMenusDrawOverThePausePicture)
+{
+    const auto& objects = Game().file.content.objects;
+    auto depth_of = [&](const std::string& name) {
+        for (const auto& o : objects)
+            if (o && o->name == name) return o->depth;
+        ADD_FAILURE() << name << " is not in the table";
+        return 0;
+    };
+    // The pause drawer lays the frozen stage over the whole screen; what the
+    // player chooses from must come after it.
+    const int picture = depth_of("pause_drawer");
+    const struct {
+        const char* name;
+        int depth;
+    } kMenus[] = {{"pause_menu", -1005}, {"pause_menu_sub", -1005}, {"replay_save_list", -1005},
+                  {"replay_nameentry", -1006}};
+    for (const auto& m : kMenus) {
+        EXPECT_EQ(depth_of(m.name), m.depth) << m.name;
+        EXPECT_LT(depth_of(m.name), picture) << m.name;
+    }
+}
+
 std::vector<std::string> Split(const std::string& list)
 {
     std::vector<std::string> out;

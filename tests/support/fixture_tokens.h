@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 class FixtureTokens {
 public:
@@ -46,9 +48,36 @@ public:
             if (std::strtol(it->second.c_str(), nullptr, 10) == frame) return true;
         return false;
     }
+    // Whether a "NAME=FIRST-LAST" (or one frame) token covers the frame; with a
+    // prefix, only tokens "NAME=KEYS:FIRST-LAST" whose KEYS hold the prefix.
+    bool During(const std::string& name, long frame, const std::string& prefix = "") const
+    {
+        const auto [from, to] = asked_.equal_range(name);
+        for (auto it = from; it != to; ++it) {
+            std::string range = it->second;
+            if (!prefix.empty()) {
+                const size_t colon = range.find(':');
+                if (colon == std::string::npos || range.substr(0, colon).find(prefix) == std::string::npos) continue;
+                range = range.substr(colon + 1);
+            }
+            char* end = nullptr;
+            const long first = std::strtol(range.c_str(), &end, 10);
+            const long last = *end == '-' ? std::strtol(end + 1, nullptr, 10) : first;
+            if (frame >= first && frame <= last) return true;
+        }
+        return false;
+    }
     std::pair<Map::const_iterator, Map::const_iterator> Named(const std::string& name) const
     {
         return asked_.equal_range(name);
+    }
+    // The colon-separated fields of a value: "240:300:1".
+    static std::vector<std::string> Fields(const std::string& text)
+    {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string field; std::getline(in, field, ':');) out.push_back(field);
+        return out;
     }
 
 private:

@@ -12,7 +12,6 @@ constexpr int kSaveEntry = 2;
 constexpr int kSaveDelay = 16;
 constexpr int kQuitRun = 1, kRestartRun = 2;
 
-bool Fired(Script& s, Var input) { return s.of(obj::input, input) > 0; }
 
 // Hands the pause drawer its closing sequence.
 void ClosePause(Script& s, int resumeMusic, bool blackout)
@@ -75,16 +74,7 @@ void tsl_Object_pause_menu_Step_0(CInstance* self_, CInstance* other_)
     s.my(var::count) += 1;
 
     if (s.call(fn_instance_exists, obj::pause_menu_sub) || s.my(var::move_flag) != Val(0)) return;
-    if (Fired(s, var::repeat_up)) {
-        s.script(tsl_Script_play_se, snd::se_cursor);
-        s.my(var::now) -= 1;
-        if (s.my(var::now) < 0) s.my(var::now) = Val(s.my(var::menu_num)) - 1;
-    }
-    if (Fired(s, var::repeat_down)) {
-        s.script(tsl_Script_play_se, snd::se_cursor);
-        s.my(var::now) += 1;
-        if (s.my(var::now) >= s.my(var::menu_num)) s.my(var::now) = 0;
-    }
+    StepCursor(s);
     if (Fired(s, var::push_accept)) {
         const int now = s.my(var::now).i32();
         if (Val(s.my(var::check_flag)[now]) > 0.5) {

@@ -9,7 +9,6 @@ constexpr double kGray = 8421504;
 constexpr int kRowSpace = 32;
 constexpr const char* kRows[] = {"OK!", "Cancel"};
 
-bool Fired(Script& s, Var input) { return s.of(obj::input, input) > 0; }
 }  // namespace
 
 void tsl_Object_pause_menu_sub_Create_0(CInstance* self_, CInstance* other_)
@@ -45,16 +44,7 @@ void tsl_Object_pause_menu_sub_Step_0(CInstance* self_, CInstance* other_)
     s.my(var::count) += 1;
     if (s.my(var::move_flag) != Val(0)) return;
 
-    if (Fired(s, var::repeat_up)) {
-        s.script(tsl_Script_play_se, snd::se_cursor);
-        s.my(var::now) -= 1;
-        if (s.my(var::now) < 0) s.my(var::now) = Val(s.my(var::menu_num)) - 1;
-    }
-    if (Fired(s, var::repeat_down)) {
-        s.script(tsl_Script_play_se, snd::se_cursor);
-        s.my(var::now) += 1;
-        if (s.my(var::now) >= s.my(var::menu_num)) s.my(var::now) = 0;
-    }
+    StepCursor(s);
     if (Fired(s, var::push_accept)) {
         const int now = s.my(var::now).i32();
         if (!bool(Val(s.my(var::enable_list)[now]))) {

@@ -23,7 +23,6 @@ Val SlotFile(Script& s, int slot)
     return Val("replay\\") + "sk01_" + number + ".rpy";
 }
 
-bool Fired(Script& s, Var input) { return s.of(obj::input, input) > 0; }
 }  // namespace
 
 void tsl_Object_replay_save_list_Create_0(CInstance* self_, CInstance* other_)
@@ -109,16 +108,7 @@ void tsl_Object_replay_save_list_Step_0(CInstance* self_, CInstance* other_)
     s.my(var::count) += 1;
     if (s.call(fn_instance_exists, obj::replay_nameentry) || s.my(var::move_flag) != Val(0)) return;
 
-    if (Fired(s, var::repeat_up)) {
-        s.script(tsl_Script_play_se, snd::se_cursor);
-        s.my(var::now) -= 1;
-        if (s.my(var::now) < 0) s.my(var::now) = Val(s.my(var::menu_num)) - 1;
-    }
-    if (Fired(s, var::repeat_down)) {
-        s.script(tsl_Script_play_se, snd::se_cursor);
-        s.my(var::now) += 1;
-        if (s.my(var::now) >= s.my(var::menu_num)) s.my(var::now) = 0;
-    }
+    StepCursor(s);
     if (Fired(s, var::push_accept)) {
         s.script(tsl_Script_play_se, snd::se_accept);
         const Val entry = s.call(fn_instance_create, kEntryX, kEntryY, obj::replay_nameentry);

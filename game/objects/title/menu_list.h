@@ -29,6 +29,31 @@ inline Val SpaceAbove(Script& s)
     return sum;
 }
 
+// Whether the input object's flag fired this step.
+inline bool Fired(Script& s, Var input) { return s.of(obj::input, input) > 0; }
+
+// Moves `now` by the repeating up and down inputs, wrapping at both ends;
+// `sound` plays the cursor sound for each move (both in one step cancel out).
+template <class Sound>
+inline void StepCursor(Script& s, Sound&& sound)
+{
+    if (Fired(s, var::repeat_up)) {
+        sound();
+        s.my(var::now) -= 1;
+        if (s.my(var::now) < 0) s.my(var::now) = Val(s.my(var::menu_num)) - 1;
+    }
+    if (Fired(s, var::repeat_down)) {
+        sound();
+        s.my(var::now) += 1;
+        if (s.my(var::now) >= s.my(var::menu_num)) s.my(var::now) = 0;
+    }
+}
+
+inline void StepCursor(Script& s)
+{
+    StepCursor(s, [&s] { s.script(tsl_Script_play_se, snd::se_cursor); });
+}
+
 inline void EaseCursor(Script& s)
 {
     s.my(var::draw_cursor_x) += (Val(s.my(var::cursor_x)) - Val(s.my(var::draw_cursor_x))) * 0.3;

@@ -33,7 +33,6 @@ void MarkLocked(Script& s, const char* flag, int help)
         s.my(var::help)[help] = Val(s.my(var::help)[help]) + Val(s.my(var::help)[kLockedSuffix]);
 }
 
-bool Fired(Script& s, Var input) { return s.of(obj::input, input) > 0; }
 
 void OpenSubMenu(Script& s, int32_t object)
 {
@@ -132,16 +131,7 @@ void tsl_Object_title_menu_Step_0(CInstance* self_, CInstance* other_)
 
     if (s.call(fn_instance_exists, obj::title_menu_sub_a) || s.my(var::move_flag) != 0) return;
     const Val last = Val(s.my(var::menu_num)) - 1;
-    if (Fired(s, var::repeat_up)) {
-        s.script(tsl_Script_play_se, snd::se_cursor);
-        s.my(var::now) -= 1;
-        if (s.my(var::now) < 0) s.my(var::now) = last;
-    }
-    if (Fired(s, var::repeat_down)) {
-        s.script(tsl_Script_play_se, snd::se_cursor);
-        s.my(var::now) += 1;
-        if (s.my(var::now) >= s.my(var::menu_num)) s.my(var::now) = 0;
-    }
+    StepCursor(s);
     if (Fired(s, var::push_accept)) {
         Confirm(s);
     } else if (Fired(s, var::push_cancel)) {

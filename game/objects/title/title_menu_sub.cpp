@@ -62,7 +62,6 @@ void SubCreate(Script& s, const SubEntry (&entries)[N])
     for (size_t i = 0; i < N; ++i) s.my(var::help_table)[int(i)] = entries[i].help;
 }
 
-bool Fired(Script& s, Var input) { return s.of(obj::input, input) > 0; }
 
 // Everything of a step but what an open entry does when confirmed, which
 // `confirm` does for the entry under the cursor.
@@ -78,16 +77,7 @@ void SubStep(Script& s, Confirm confirm)
     s.my(var::count) += 1;
     if (s.my(var::move_flag) != 0) return;
 
-    if (Fired(s, var::repeat_up)) {
-        s.call(fn_action_sound, snd::se_cursor, 0);
-        s.my(var::now) -= 1;
-        if (s.my(var::now) < 0) s.my(var::now) = Val(s.my(var::menu_num)) - 1;
-    }
-    if (Fired(s, var::repeat_down)) {
-        s.call(fn_action_sound, snd::se_cursor, 0);
-        s.my(var::now) += 1;
-        if (s.my(var::now) >= s.my(var::menu_num)) s.my(var::now) = 0;
-    }
+    StepCursor(s, [&s] { s.call(fn_action_sound, snd::se_cursor, 0); });
     if (Fired(s, var::push_accept)) {
         const int now = s.my(var::now).i32();
         if (Val(s.my(var::enable_list)[now]) > 0.5) {
