@@ -168,13 +168,18 @@ TEST_F(ReplayIdentity, APlaybackOfTheSavedFileRepeatsTheRunFrameForFrame)
     EXPECT_EQ(Speeds(played), std::vector<std::string>{"60"});
 }
 
+// Fast forward, with every draw pass skipped: play never hangs on drawing.
 TEST_F(ReplayIdentity, FastForwardPlaysTheSameFrames)
 {
     const Recorded& r = *recorded_;
     ASSERT_FALSE(r.slot.bytes.empty()) << "no replay was saved\n" << r.trace.errors;
-    const HarnessTrace fast = PlayBack(r, {"hold=Z:1-100000"});
+    const HarnessTrace fast = PlayBack(r, {"hold=Z:1-100000", "nodraw=1", "-calls", "draw_"});
     ASSERT_EQ(fast.status, 0) << fast.errors;
-    EXPECT_EQ(Test_FirstDifference(StageFrames(r.trace), StageFrames(fast), size_t(kSaveFrame)), "");
+    const std::vector<ComparedFrame> frames = StageFrames(fast);
+    EXPECT_EQ(Test_FirstDifference(StageFrames(r.trace), frames, size_t(kSaveFrame)), "");
+    for (const ComparedFrame& f : frames)
+        for (const std::string& call : fast.calls.count(f.frame) ? fast.calls.at(f.frame) : std::vector<std::string>{})
+            ASSERT_EQ(call.rfind("draw_enable_drawevent", 0), 0u) << "drawn in harness frame " << f.frame << ": " << call;
     // Z ran the stage at 400 steps a second from its first step (the probe
     // sleeps through the freezes) until the end-of-replay menu.
     EXPECT_EQ(Speeds(fast), (std::vector<std::string>{"60", "400", "60"}));
