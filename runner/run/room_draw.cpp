@@ -278,8 +278,12 @@ void AppSurface_Present(int surface, float x, float y, float width, float height
             dx = (width - dw) / 2;
         }
     }
+    // Drawn from memory, where the device can see that a present of the
+    // surface's own size is a copy of its pixels.
+    const int method = Batch_GetMethod();
+    Batch_SetMethod(kBatchMemory);
     Surface_DrawStretched(surface, x + dx, y + dy, dw, dh, 0xFFFFFF, 1.0f);
-    Batch_Flush();
+    Batch_SetMethod(method);
     if (resetStates) g_RenderStateCache.DirtyAll();
 }
 
