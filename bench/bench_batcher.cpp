@@ -1,7 +1,10 @@
 // Sprite-like quads through the batcher into an off-screen target: 100,000
 // textured, alpha-blended 8 x 8 quads per frame on the OpenGL device, one
-// benchmark per vertex buffer method. Each frame ends with a read-back, so the
-// time includes the device finishing its work.
+// benchmark per vertex buffer method. With read_back each frame ends with a
+// read-back, so each frame's time includes the device finishing its work;
+// without, frames end with a present and the device may work on one frame
+// while the next is drawn (one read-back after the last). The CPU time is
+// the whole process's: the driver's threads included.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -62,6 +65,7 @@ void BM_SpriteQuads(benchmark::State& state)
     }
 
     uint32_t probe = 0;
+    const bool readBack = state.range(1) != 0;
     g_Batch.drawCalls = 0;
     for (auto _ : state) {
         Graphics_StartFrame();
@@ -79,10 +83,11 @@ void BM_SpriteQuads(benchmark::State& state)
             v[5] = {x0, y1, 0, c, 0, 1};
         }
         Batch_Flush();
-        device->ReadPixels(target, kWidth / 2, kHeight / 2, 1, 1, &probe, 4);
+        if (readBack) device->ReadPixels(target, kWidth / 2, kHeight / 2, 1, 1, &probe, 4);
         device->SetRenderTarget(0, device->BackBuffer());
-        Graphics_EndFrame(false);
+        Graphics_EndFrame(!readBack);
     }
+    if (!readBack) device->ReadPixels(target, kWidth / 2, kHeight / 2, 1, 1, &probe, 4);
     benchmark::DoNotOptimize(probe);
     state.SetItemsProcessed(state.iterations() * kQuads);
     state.counters["draw_calls_per_frame"] =
@@ -100,4 +105,9 @@ void BM_SpriteQuads(benchmark::State& state)
 // allocations, left behind when it is unloaded, are not reported as leaks.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
-BENCHMARK(BM_SpriteQuads)->ArgName("method")->Arg(kBatchSharedBuffer)->Arg(kBatchPooledBuffers)->Arg(kBatchMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpriteQuads)
+    ->ArgNames({"method", "read_back"})
+    ->ArgsProduct({{kBatchSharedBuffer, kBatchPooledBuffers, kBatchMemory}, {1, 0}})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

@@ -3,8 +3,11 @@
 // one's step event takes it back to the middle when it has left the field
 // and tests it against the player's point. The frame step moves them, and
 // the room drawing draws each by the default draw (its 4 x 4 sprite) into a
-// 960 x 540 frame that is read back, so the time includes the device
-// finishing. Time per frame, at 10,000, 50,000 and 100,000 instances.
+// 960 x 540 frame. With read_back the frame is read back, so its time
+// includes the device finishing; without, frames end with a present (one
+// read-back after the last). Time per frame, at 10,000, 50,000 and 100,000
+// instances; the CPU time is the whole process's, the driver's threads
+// included.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -118,13 +121,15 @@ void BM_BulletScene(benchmark::State& state)
     }
     g_Hits = g_Steps = 0;
     uint32_t probe = 0;
+    const bool readBack = state.range(1) != 0;
     for (auto _ : state) {
         Run_FrameStep();
         Graphics_StartFrame();
         DrawRoom();
-        device->ReadPixels(device->BackBuffer(), kWidth / 4, kHeight / 2, 1, 1, &probe, 4);
-        Graphics_EndFrame(false);
+        if (readBack) device->ReadPixels(device->BackBuffer(), kWidth / 4, kHeight / 2, 1, 1, &probe, 4);
+        Graphics_EndFrame(!readBack);
     }
+    if (!readBack) device->ReadPixels(device->BackBuffer(), kWidth / 4, kHeight / 2, 1, 1, &probe, 4);
     benchmark::DoNotOptimize(probe);
     if (g_Steps != count * int64_t(state.iterations())) state.SkipWithError("the step events did not all run");
     state.counters["instances"] = double(count);
@@ -149,4 +154,4 @@ void BM_BulletScene(benchmark::State& state)
 // allocations, left behind when it is unloaded, are not reported as leaks.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
-BENCHMARK(BM_BulletScene)->ArgName("instances")->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletScene)->ArgNames({"instances", "read_back"})->ArgsProduct({{10000, 50000, 100000}, {1, 0}})->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -3,8 +3,10 @@
 # benchmark, the bullet scene and the game's bullets beside reference
 # programs doing the same work, alternately, and prints each time and the
 # ratio; then the frame step's cost per instance at 50,000 instances against
-# 10,000. Shared machines are noisy: compare the ratios of one run, never
-# times across runs.
+# 10,000. Drawing is timed twice: with every frame read back (the device
+# finishes each frame before the next begins) and with frames ended by a
+# present only, as the reference ends its frames. Shared machines are noisy:
+# compare the ratios of one run, never times across runs.
 #
 #   tools/compare_bench.sh BUILD_DIR REFERENCE_DIR [ROUNDS]
 #
@@ -17,16 +19,20 @@ refs=${2:?reference directory}
 rounds=${3:-3}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-ours_ms() {  # the mean time per frame of one batcher method, in ms
-    "$build/bin/bench_batcher" --benchmark_filter="method:$1\$" --benchmark_min_time=1 2>/dev/null |
+ours_ms() {  # the mean time per frame of batcher method $1, read back each frame ($2 1) or not (0), in ms
+    "$build/bin/bench_batcher" --benchmark_filter="method:$1/read_back:$2/" --benchmark_min_time=1 2>/dev/null |
         awk '/^BM_SpriteQuads/ { print $2 }'
 }
 ref_ms() {
     (cd "$refs/love-sprites" && QUADS=100000 FRAMES=60 love . 2>/dev/null) |
         sed -n 's/.*ms_per_frame=\([0-9.]*\).*/\1/p'
 }
-scene_ms() {  # the bullet scene's mean time per frame at $1 instances, in ms
-    "$build/bin/bench_bullet_scene" --benchmark_filter="instances:$1\$" --benchmark_min_time=1 2>/dev/null |
+scene_ms() {  # the bullet scene's mean time per frame at $1 instances, each frame read back, in ms
+    "$build/bin/bench_bullet_scene" --benchmark_filter="instances:$1/read_back:1/" --benchmark_min_time=1 2>/dev/null |
+        awk '/^BM_BulletScene/ { print $2 }'
+}
+scene_presented_ms() {  # the same with frames ended by a present only, as the reference ends them
+    "$build/bin/bench_bullet_scene" --benchmark_filter="instances:$1/read_back:0/" --benchmark_min_time=1 2>/dev/null |
         awk '/^BM_BulletScene/ { print $2 }'
 }
 game_bullets_ms() {  # the game's bullets' frame step at $1 bullets, in ms
@@ -52,12 +58,16 @@ compare_row() {
 for ((r = 1; r <= rounds; ++r)); do
     ref=$(ref_ms)
     line="round $r: 100,000 quads: reference ${ref} ms"
-    for m in 0 1 2; do
-        ours=$(ours_ms "$m")
-        line+=$(awk -v o="$ours" -v p="$ref" -v m="$m" 'BEGIN { printf "; method %d %.1f ms (%.2fx)", m, o, o / p }')
+    for rb in 1 0; do
+        [ "$rb" = 1 ] && line+="; read back each frame:" || line+="; presented only:"
+        for m in 0 1 2; do
+            ours=$(ours_ms "$m" "$rb")
+            line+=$(awk -v o="$ours" -v p="$ref" -v m="$m" 'BEGIN { printf " method %d %.1f ms (%.2fx)", m, o, o / p }')
+        done
     done
     echo "$line"
-    compare_row "round $r: bullet scene (whole frames):" ms_per_frame scene_ms 10000 50000 100000
+    compare_row "round $r: bullet scene (whole frames, read back each frame):" ms_per_frame scene_ms 10000 50000 100000
+    compare_row "round $r: bullet scene (whole frames, presented only):" ms_per_frame scene_presented_ms 10000 50000 100000
     compare_row "round $r: the game's bullets (frame step against the reference's update):" ms_update \
         game_bullets_ms 1000 4000 8000
     # Medians of interleaved repetitions, in ns per instance.

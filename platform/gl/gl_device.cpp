@@ -435,6 +435,10 @@ private:
     // Makes a program current for setting its uniforms.
     void UseForUniforms(GpuProgram* p);
     bool PrepareDraw();
+    // A quad of six vertices that would shade each pixel with one texel of
+    // texture stage 0, unchanged, is done as a copy of those texels: the same
+    // pixels for a fraction of the work. False when it is not such a quad.
+    bool CopyInsteadOfDrawing(const void* vertices, uint32_t stride);
     // Copies a multisampled render target's colour into its texture.
     void Resolve(GpuTexture* t);
     void MarkTargetsDrawn();
@@ -1258,6 +1262,7 @@ bool GlDevice::DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const
     stream_ = nullptr;
     const int need = LayoutStride();
     if (!vertices || primitiveCount == 0 || need == 0 || stride < uint32_t(need)) return false;
+    if (type == GpuPrimitive::TriangleList && primitiveCount == 2 && CopyInsteadOfDrawing(vertices, stride)) return true;
     if (!PrepareDraw()) return false;
     const uint32_t count = VertexCount(type, primitiveCount);
     const uint32_t bytes = count * stride;
@@ -1272,6 +1277,82 @@ bool GlDevice::DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const
     if (declaration_) BindDeclaration(upBuffer_, 0, stride);
     else BindVertexLayout(upBuffer_, 0, stride);
     glDrawArrays(GlPrimitive(type), 0, GLsizei(count));
+    return true;
+}
+
+bool GlDevice::CopyInsteadOfDrawing(const void* vertices, uint32_t stride)
+{
+    GpuTexture* source = textures_[0];
+    GpuTexture* target = targets_[0];
+    auto rs = [this](GpuRenderState s) { return rs_[int(s)]; };
+    if (gameProgram_ || declaration_ || fvf_ != (kGpuFvfXyz | kGpuFvfDiffuse | kGpuFvfTex1) || stride != 24 ||
+        !source || !target || source == target || source->format != GpuTextureFormat::Argb8 ||
+        target->format != GpuTextureFormat::Argb8)
+        return false;
+    for (int i = 1; i < kGpuMaxRenderTargets; ++i)
+        if (targets_[i]) return false;
+    // States under which a shaded pixel is its texel as it stands.
+    if (rs(GpuRenderState::AlphaBlendEnable) || rs(GpuRenderState::AlphaTestEnable) || rs(GpuRenderState::FogEnable) ||
+        rs(GpuRenderState::ZEnable) || rs(GpuRenderState::StencilEnable) || rs(GpuRenderState::Lighting) ||
+        (rs(GpuRenderState::ColorWriteEnable) & 0xf) != 0xf || rs(GpuRenderState::CullMode) != 1 ||
+        rs(GpuRenderState::FillMode) != 3 || ss_[0][int(GpuSamplerState::MagFilter)] != 1 ||
+        ss_[0][int(GpuSamplerState::MinFilter)] != 1)
+        return false;
+
+    struct Vertex {
+        float x, y, z;
+        uint32_t colour;
+        float u, v;
+    };
+    Vertex v[6];
+    std::memcpy(v, vertices, sizeof v);
+    for (const Vertex& k : v)
+        if (k.colour != 0xffffffffu) return false;
+    // Two triangles (a, b, c) (b, d, c) that share the diagonal b c.
+    if (std::memcmp(&v[3], &v[1], sizeof(Vertex)) != 0 || std::memcmp(&v[5], &v[2], sizeof(Vertex)) != 0) return false;
+    const Vertex* corners[4] = {&v[0], &v[1], &v[2], &v[4]};
+
+    float wv[16], m[16];
+    Multiply(wv, world_, view_);
+    Multiply(m, wv, projection_);
+    if (m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1) return false;
+    // Corners in target pixels (pixel x spans [x, x + 1)) and in texels.
+    const float vw = float(viewport_.width), vh = float(viewport_.height);
+    int px[4], py[4], tx[4], ty[4];
+    auto whole = [](float f, int* out) {
+        const float r = std::round(f);
+        *out = int(r);
+        return std::fabs(f - r) < 1.0f / 64 && std::fabs(r) < 1e6f;
+    };
+    for (int k = 0; k < 4; ++k) {
+        const Vertex& c = *corners[k];
+        const float cx = c.x * m[0] + c.y * m[4] + c.z * m[8] + m[12];
+        const float cy = c.x * m[1] + c.y * m[5] + c.z * m[9] + m[13];
+        const float cz = c.x * m[2] + c.y * m[6] + c.z * m[10] + m[14];
+        if (!(cz >= 0 && cz <= 1)) return false;
+        if (!whole((cx + 1) * vw / 2 + 0.5f + float(viewport_.x), &px[k]) ||
+            !whole((1 - cy) * vh / 2 + 0.5f + float(viewport_.y), &py[k]) ||
+            !whole(c.u * float(source->width), &tx[k]) || !whole(c.v * float(source->height), &ty[k]))
+            return false;
+        // One texel a pixel, neither flipped nor turned.
+        if (tx[k] - px[k] != tx[0] - px[0] || ty[k] - py[k] != ty[0] - py[0]) return false;
+    }
+    // b and c opposite, a and d the other two corners.
+    if (px[1] == px[2] || py[1] == py[2]) return false;
+    const int x0 = std::min(px[1], px[2]), x1 = std::max(px[1], px[2]);
+    const int y0 = std::min(py[1], py[2]), y1 = std::max(py[1], py[2]);
+    for (int k : {0, 3})
+        if (!((px[k] == px[1] && py[k] == py[2]) || (px[k] == px[2] && py[k] == py[1]))) return false;
+    if (px[0] == px[3]) return false;
+    // Wholly inside the viewport and the picture: nothing clipped, no texel
+    // from outside.
+    const int sx = x0 + tx[0] - px[0], sy = y0 + ty[0] - py[0];
+    if (x0 < viewport_.x || y0 < viewport_.y || x1 > viewport_.x + viewport_.width ||
+        y1 > viewport_.y + viewport_.height || sx < 0 || sy < 0 || sx + (x1 - x0) > source->width ||
+        sy + (y1 - y0) > source->height)
+        return false;
+    if (!CopyRect(source, sx, sy, x1 - x0, y1 - y0, target, x0, y0)) return false;
+    MarkTargetsDrawn();
     return true;
 }
 

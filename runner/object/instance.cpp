@@ -1,6 +1,7 @@
 #include "runner/object/instance.h"
 
 #include <algorithm>
+#include <new>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -8,6 +9,7 @@
 
 #include "runner/code/array.h"
 #include "runner/code/variables.h"
+#include "runner/core/slot_pool.h"
 #include "runner/layer/layers.h"
 #include "runner/object/game_object.h"
 #include "runner/object/instance_create.h"
@@ -128,6 +130,41 @@ void RemoveEntryOf(InstanceMap* map, CInstance* instance)
 
 // ---------------------------------------------------------------------------
 // Construction and destruction
+
+namespace {
+
+#ifndef __SANITIZE_ADDRESS__
+SlotPool& InstancePool()
+{
+    // Never destroyed: instances may outlive every static.
+    static SlotPool* pool = new SlotPool(sizeof(CInstance), size_t(8) << 20);
+    return *pool;
+}
+#endif
+
+}  // namespace
+
+void* CInstance::operator new(size_t bytes)
+{
+#ifndef __SANITIZE_ADDRESS__
+    if (bytes == sizeof(CInstance)) {
+        if (void* block = InstancePool().Allocate()) return block;
+        throw std::bad_alloc();
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void CInstance::operator delete(void* block, size_t bytes)
+{
+#ifndef __SANITIZE_ADDRESS__
+    if (bytes == sizeof(CInstance)) {
+        InstancePool().Free(block);
+        return;
+    }
+#endif
+    ::operator delete(block);
+}
 
 CInstance::CInstance(float x_, float y_, int32_t id_, int32_t objectIndex, bool addToObjectLists)
     : QXObjectBase(g_InstanceSlotCount, KIND_UNSET)

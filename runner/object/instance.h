@@ -9,6 +9,7 @@
 // the instance on the spatial dirty lists; whoever reads the box first
 // recomputes it (CInstance_RefreshBoundingBox).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct CInstance : QXObjectBase {
     // when addToObjectLists is set. Variables start unset, in map cells.
     CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectLists = true);
     ~CInstance() override;
+    // Instances sit side by side in a pool of their own (see SlotPool), or in
+    // ordinary allocations under the address sanitizer, which then watches
+    // each one.
+    static void* operator new(size_t bytes);
+    static void operator delete(void* block, size_t bytes);
 
     // What every frame reads of every instance comes first, together, so
     // that the passes over a large room touch few cache lines of each.

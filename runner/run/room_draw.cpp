@@ -266,7 +266,13 @@ void AppSurface_Present(int surface, float x, float y, float width, float height
     Batch_Flush();
     if (!Surface_GetPlatformTexture(surface)) return;
     const float sw = float(Surface_GetWidth(surface)), sh = float(Surface_GetHeight(surface));
-    if (resetStates) g_RenderStateCache.DirtyAll();
+    if (resetStates) {
+        // Straight to the device (the flush above sent what the cache held
+        // back): the cache keeps the game's states and sends them afterwards.
+        for (int slot : {kRsCullMode, kRsZEnable, kRsLighting, kRsFogEnable, kRsAlphaBlendEnable, kRsAlphaTestEnable,
+                         kRsStencilEnable})
+            Device_SetRenderState(slot, 0);
+    }
     float dx = 0, dy = 0, dw = width, dh = height;
     if (keepAspect && sw > 0 && sh > 0) {
         const float aspect = sw / sh;
@@ -278,8 +284,12 @@ void AppSurface_Present(int surface, float x, float y, float width, float height
             dx = (width - dw) / 2;
         }
     }
+    // Drawn from memory, where the device can see that a present of the
+    // surface's own size is a copy of its pixels.
+    const int method = Batch_GetMethod();
+    Batch_SetMethod(kBatchMemory);
     Surface_DrawStretched(surface, x + dx, y + dy, dw, dh, 0xFFFFFF, 1.0f);
-    Batch_Flush();
+    Batch_SetMethod(method);
     if (resetStates) g_RenderStateCache.DirtyAll();
 }
 
