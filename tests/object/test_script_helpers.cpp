@@ -27,11 +27,14 @@ TEST(ScriptValues, ComparisonsFollowTheScriptRules)
         {"beyond the epsilon", 1.0, 1.0 + 1e-9, false, true, true, false, false},
         {"texts", "abc", "abd", false, true, true, false, false},
         {"equal texts", "same", "same", true, false, true, false, true},
-        {"a number before a text", 1, "1", false, true, true, false, false},
-        {"a text after a number", "1", 1, false, false, false, true, true},
+        // Kinds that do not meet are only unequal, on either side.
+        {"a number and a text", 1, "1", false, false, false, false, false},
+        {"a text and a number", "1", 1, false, false, false, false, false},
         {"bool against number", truth, 1, true, false, true, false, true},
+        {"bool against a text", truth, "x", true, false, true, false, true},
         {"undefined against undefined", undefined, undefined, true, false, true, false, true},
-        {"undefined after a number", undefined, 0, false, false, false, true, true},
+        {"undefined and a number", undefined, 0, false, false, false, false, false},
+        {"a number and undefined", 0, undefined, false, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
