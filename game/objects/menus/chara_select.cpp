@@ -102,14 +102,7 @@ void tsl_Object_chara_select_Step_0(CInstance* self_, CInstance* other_)
             SetDifficultyBanner(s, kDifficultyHidden);
         }
     }
-    if (any && Active(s) && (Pressed(s, var::repeat_up) || Pressed(s, var::repeat_left))) {
-        s.script(tsl_Script_play_se, snd::se_cursor);
-        s.my(var::now) = s.script(tsl_Script_normaling, Val(s.my(var::now)) - 1, Val(s.my(var::num)));
-    }
-    if (any && Active(s) && (Pressed(s, var::repeat_down) || Pressed(s, var::repeat_right))) {
-        s.script(tsl_Script_play_se, snd::se_cursor);
-        s.my(var::now) = s.script(tsl_Script_normaling, Val(s.my(var::now)) + 1, Val(s.my(var::num)));
-    }
+    if (any && Active(s)) StepAcross(s, var::num);
 }
 
 void tsl_Object_chara_select_Alarm_0(CInstance* self_, CInstance* other_)

@@ -63,14 +63,7 @@ void tsl_Object_def_select_Step_0(CInstance* self_, CInstance* other_)
         s.of(flash.i32(), var::draw_tex) = label;
         s.of(flash.i32(), var::color_s) = strip;
     }
-    if (Active(s) && (Pressed(s, var::repeat_up) || Pressed(s, var::repeat_left))) {
-        s.script(tsl_Script_play_se, snd::se_cursor);
-        s.my(var::now) = s.script(tsl_Script_normaling, Val(s.my(var::now)) - 1, Val(s.my(var::def_num)));
-    }
-    if (Active(s) && (Pressed(s, var::repeat_down) || Pressed(s, var::repeat_right))) {
-        s.script(tsl_Script_play_se, snd::se_cursor);
-        s.my(var::now) = s.script(tsl_Script_normaling, Val(s.my(var::now)) + 1, Val(s.my(var::def_num)));
-    }
+    if (Active(s)) StepAcross(s, var::def_num);
 }
 
 void tsl_Object_def_select_Alarm_0(CInstance* self_, CInstance* other_)

@@ -77,14 +77,7 @@ void tsl_Object_select_check_Step_0(CInstance* self_, CInstance* other_)
         }
         s.script(tsl_Script_stage_move_setting, Val(s.my(var::now)), 0);
     }
-    if (s.my(var::active) == 1 && IsPractice(s) && (Pressed(s, var::repeat_up) || Pressed(s, var::repeat_left))) {
-        s.script(tsl_Script_play_se, snd::se_cursor);
-        s.my(var::now) = s.script(tsl_Script_normaling, Val(s.my(var::now)) - 1, Val(s.my(var::num)));
-    }
-    if (s.my(var::active) == 1 && IsPractice(s) && (Pressed(s, var::repeat_down) || Pressed(s, var::repeat_right))) {
-        s.script(tsl_Script_play_se, snd::se_cursor);
-        s.my(var::now) = s.script(tsl_Script_normaling, Val(s.my(var::now)) + 1, Val(s.my(var::num)));
-    }
+    if (s.my(var::active) == 1 && IsPractice(s)) StepAcross(s, var::num);
 }
 
 void tsl_Object_select_check_Alarm_1(CInstance* self_, CInstance* other_)

@@ -49,6 +49,20 @@ inline int SetDifficultyLabels(Script& s)
 inline bool Pressed(Script& s, Var flag) { return Val(s.of(obj::input, flag)) > 0; }
 inline bool Active(Script& s) { return Val(s.my(var::active)) > 0; }
 
+// Up or left, then down or right, each with the cursor sound: `now` moves
+// over the entries `count` names, wrapping at both ends.
+inline void StepAcross(Script& s, Var count)
+{
+    if (Pressed(s, var::repeat_up) || Pressed(s, var::repeat_left)) {
+        s.script(tsl_Script_play_se, snd::se_cursor);
+        s.my(var::now) = s.script(tsl_Script_normaling, Val(s.my(var::now)) - 1, Val(s.my(count)));
+    }
+    if (Pressed(s, var::repeat_down) || Pressed(s, var::repeat_right)) {
+        s.script(tsl_Script_play_se, snd::se_cursor);
+        s.my(var::now) = s.script(tsl_Script_normaling, Val(s.my(var::now)) + 1, Val(s.my(count)));
+    }
+}
+
 // The screen shows while it has the focus and hides once it passed it on.
 inline void FadeWithFocus(Script& s)
 {
