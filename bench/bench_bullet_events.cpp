@@ -15,7 +15,7 @@
 
 #include "bench/bench_game.h"
 #include "game/script.h"
-#include "game_names.h"
+#include "fixture_names.h"
 #include "runner/background/background.h"
 #include "runner/code/builtins.h"
 #include "runner/graphics/shader.h"

@@ -18,7 +18,7 @@
 
 #include "bench/bench_game.h"
 #include "game/script.h"
-#include "game_names.h"
+#include "fixture_names.h"
 #include "runner/library/math_functions.h"
 #include "runner/object/builtin_variables.h"
 #include "runner/object/instance.h"

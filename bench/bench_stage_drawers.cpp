@@ -2,7 +2,7 @@
 // bullets and 20 bending lasers, on the recording device (time per frame).
 #include <benchmark/benchmark.h>
 
-#include "game_names.h"
+#include "fixture_names.h"
 #include "bench/bench_game.h"
 #include "runner/object/game_object.h"
 #include "runner/graphics/batch.h"

@@ -9,9 +9,12 @@
 #       sources and the generated code table, with the data file embedded.
 #
 #   shmup_target_link_datafile(<target> MANIFEST <manifest>... [NO_EMBED] [NAMES_HEADER <name>]
-#                              [IMAGES <folder> IMAGE_DEPENDS <file>...])
-#       Adds the generated code table to an existing executable (a test
-#       program, for one), with the data file embedded unless NO_EMBED.
+#                              [IMAGES <folder> IMAGE_DEPENDS <file>...] [BASE <manifest>...])
+#       Adds the generated code table to an existing executable or object
+#       library (a test program, for one), with the data file embedded
+#       unless NO_EMBED. With BASE, the manifest is built on that game
+#       (tools/datafile/manifest_base.h): the game's numbers hold, and the
+#       names header includes the game's "game_names.h" and adds the rest.
 #
 # IMAGES is the folder where the manifest's images are drawn at build time
 # (the files of IMAGE_DEPENDS say when they change); without it they lie
@@ -54,7 +57,7 @@ function(_shmup_manifest_files out)
 endfunction()
 
 function(shmup_target_link_datafile target)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "NO_EMBED" "NAMES_HEADER;IMAGES" "MANIFEST;IMAGE_DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "NO_EMBED" "NAMES_HEADER;IMAGES" "MANIFEST;IMAGE_DEPENDS;BASE")
   if(NOT ARG_MANIFEST)
     message(FATAL_ERROR "shmup_target_link_datafile(${target}): MANIFEST is required")
   endif()
@@ -77,6 +80,14 @@ function(shmup_target_link_datafile target)
   if(ARG_IMAGES)
     list(APPEND args --images ${ARG_IMAGES})
   endif()
+  set(base_files)
+  if(ARG_BASE)
+    _shmup_manifest_files(base ${ARG_BASE})
+    foreach(b ${base})
+      list(APPEND args --base ${b})
+    endforeach()
+    set(base_files ${base_FILES})
+  endif()
   if(NOT ARG_NO_EMBED)
     set(asm ${dir}/embed.s)
     list(APPEND outputs ${asm})
@@ -91,7 +102,7 @@ function(shmup_target_link_datafile target)
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND datafile ${args}
-    DEPENDS ${manifest_FILES} ${ARG_IMAGE_DEPENDS} datafile ${SHMUP_SOUND_FILES}
+    DEPENDS ${manifest_FILES} ${base_files} ${ARG_IMAGE_DEPENDS} datafile ${SHMUP_SOUND_FILES}
     COMMENT "Building the data file, code table and names header of ${target}"
     VERBATIM)
   # Listed as a source so that it is made before anything that includes it.

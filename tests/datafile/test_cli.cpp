@@ -151,6 +151,13 @@ TEST_F(Cli, UsageErrors)
                    In("m.h")})
                   .status,
               2);
+    EXPECT_EQ(Run({"build", TESTGAME_MANIFEST, "--out", In("a"), "--base"}).status, 2);
+    EXPECT_EQ(Run({"build", TESTGAME_MANIFEST, "--out", In("a"), "--base-header", "g.h"}).status, 2)
+        << "a base header without a base";
+    EXPECT_EQ(Run({"build", TESTGAME_MANIFEST, "--out", In("a"), "--base", TESTGAME_MANIFEST, "--base-header",
+                   "g\".h"})
+                  .status,
+              2);
     EXPECT_EQ(Run({"dump"}).status, 2);
     Result r = Run({"build", TESTGAME_MANIFEST, "--out", In("a"), "--embed", In("e.s")});
     EXPECT_EQ(r.status, 1);

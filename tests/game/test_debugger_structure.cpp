@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game_names.h"
+#include "fixture_names.h"
 #include "runner/code/code_unit.h"
 #include "runner/debug/debugger.h"
 #include "runner/io/buffer.h"

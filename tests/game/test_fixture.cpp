@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game_names.h"
+#include "fixture_names.h"
 #include "runner/background/background.h"
 #include "runner/object/game_object.h"
 #include "runner/object/path.h"
@@ -95,10 +95,16 @@ TEST_F(GameTables, BackgroundsLoadAtTheirIndicesWithTheirSizes)
     EXPECT_FALSE(Background_Exists(bg::bg_half_black + 1)) << "seventeen in all";
 }
 
+// The fixture's rooms come after the game's, which keep the numbers the game's
+// code was compiled with; the fixture starts in the first room of its order.
 TEST_F(GameTables, TheFixtureBringsItsOwnRooms)
 {
-    EXPECT_EQ(rm::rm_fixture, 0);
+    EXPECT_EQ(Room_First(), rm::rm_fixture);
+    EXPECT_STREQ(Room_GetName(rm::rm_fixture), "rm_fixture");
     EXPECT_STREQ(Room_GetName(rm::rm_fixture_end), "rm_fixture_end");
+    EXPECT_STREQ(Room_GetName(rm::rm_stage_1), "rm_stage_1");
+    EXPECT_EQ(rm::rm_stage_1, 17);
+    EXPECT_GT(rm::rm_fixture, rm::rm_end);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game_names.h"
+#include "fixture_names.h"
 
 namespace {
 

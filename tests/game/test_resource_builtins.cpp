@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game_names.h"
+#include "fixture_names.h"
 #include "runner/code/array.h"
 #include "runner/code/builtins.h"
 #include "runner/library/resource_functions.h"

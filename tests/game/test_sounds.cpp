@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game_names.h"
+#include "fixture_names.h"
 #include "runner/io/ini.h"
 #include "tests/sound/audio_fixture.h"
 #include "tools/datafile/reader.h"

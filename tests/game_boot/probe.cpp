@@ -5,7 +5,7 @@
 
 #include "game/notes.h"
 #include "game/script.h"
-#include "game_names.h"
+#include "fixture_names.h"
 #include "runner/run/run.h"
 
 using namespace coderefs;

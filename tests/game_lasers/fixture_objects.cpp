@@ -2,7 +2,7 @@
 // the player and the cancellers do, a probe that notes what it collides
 // with and how many segments take part in the collision pass, and a plain
 // owner for options that jumps when asked.
-#include "game_names.h"
+#include "fixture_names.h"
 
 using namespace coderefs;
 

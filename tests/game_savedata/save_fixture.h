@@ -12,7 +12,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "game_names.h"
+#include "fixture_names.h"
 #include "runner/object/builtin_variables.h"
 #include "runner/object/instance.h"
 #include "runner/object/path.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/script.h"
-#include "game_names.h"
+#include "fixture_names.h"
 #include "platform/gamepad.h"
 #include "platform/window.h"
 #include "runner/run/main_window.h"

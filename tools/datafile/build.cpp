@@ -16,6 +16,8 @@
 
 #include "tools/datafile/codegen.h"
 #include "tools/datafile/manifest.h"
+#include "tools/datafile/manifest_base.h"
+#include "tools/datafile/manifest_folder.h"
 #include "tools/datafile/sound_files.h"
 #include "tools/datafile/texture_pages.h"
 #include "tools/datafile/writer.h"
@@ -63,8 +65,20 @@ bool Stage(const std::string& path, const std::string& bytes, Staged* out, std::
     return true;
 }
 
+bool SameContent(const std::string& path, const std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() != std::streamoff(bytes.size())) return false;
+    in.seekg(0);
+    std::string old(bytes.size(), '\0');
+    return in.read(old.data(), std::streamsize(old.size())) && old == bytes;
+}
+
 bool Publish(std::vector<std::pair<std::string, std::string>> files, std::string* error)
 {
+    // A file that would not change keeps its time, so that what was built
+    // from it is not built again.
+    std::erase_if(files, [](const auto& file) { return SameContent(file.first, file.second); });
     std::vector<Staged> staged;
     for (const auto& [path, bytes] : files) {
         Staged s;
@@ -260,9 +274,25 @@ bool Build(const BuildRequest& request, std::string* error)
         return false;
     }
     Game game;
-    if (request.moreManifests.empty() ? !LoadManifest(request.manifest, &game, error)
-                                      : !LoadManifests(request.manifest, request.moreManifests, &game, error))
+    Game base;
+    if (!request.base.empty()) {
+        // Both are merged as folders are; the base only lends its numbers.
+        std::vector<std::string> paths{request.manifest};
+        paths.insert(paths.end(), request.moreManifests.begin(), request.moreManifests.end());
+        nlohmann::json baseRoot, root;
+        if (!MergeManifestFolder(request.base, &baseRoot, error) ||
+            !ReadManifest(baseRoot, request.base.front(), &base, error))
+            return false;
+        if (!MergeManifestFolder(paths, &root, error)) return false;
+        if (!RebaseManifest(baseRoot, &root, error)) {
+            *error = request.manifest + ": on " + request.base.front() + ": " + *error;
+            return false;
+        }
+        if (!ReadManifest(root, request.manifest, &game, error)) return false;
+    } else if (request.moreManifests.empty() ? !LoadManifest(request.manifest, &game, error)
+                                             : !LoadManifests(request.manifest, request.moreManifests, &game, error)) {
         return false;
+    }
     // Images and sounds are found beside the manifest unless other folders
     // are named.
     const std::filesystem::path manifestPath(request.manifest);
@@ -323,7 +353,13 @@ bool Build(const BuildRequest& request, std::string* error)
     std::string name = std::filesystem::path(request.manifest).filename().string();
     if (!request.codeTable.empty())
         files.push_back({request.codeTable, GenerateCodeTable(game, name, !request.embed.empty())});
-    if (!request.namesHeader.empty()) files.push_back({request.namesHeader, GenerateNamesHeader(game, name)});
+    if (!request.namesHeader.empty()) {
+        std::string header = GenerateNamesHeader(game, name);
+        if (!request.base.empty() &&
+            !GenerateNamesHeaderOnBase(game, base, name, request.baseHeader, &header, error))
+            return false;
+        files.push_back({request.namesHeader, header});
+    }
     if (!request.embed.empty()) {
         std::error_code ec;
         std::filesystem::path absolute = std::filesystem::absolute(request.dataFile, ec);

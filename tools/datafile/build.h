@@ -21,6 +21,10 @@ struct BuildRequest {
     std::string soundFolder;
     // The bytecode's line tables and sources; empty: not wanted.
     std::string debugFile;
+    // A game this one is built on (manifest_base.h): its numbers hold here,
+    // and the names header includes the base's, by this name, and adds the rest.
+    std::vector<std::string> base;
+    std::string baseHeader = "game_names.h";
 };
 
 // Reads the manifest's shader files from the folder into the shaders; on
@@ -34,7 +38,8 @@ bool LoadVectorSpriteFiles(Game* game, const std::string& folder, const std::str
 bool LoadSkeletonSpriteFiles(Game* game, const std::string& folder, const std::string& manifest, std::string* error);
 
 // All outputs appear together or not at all: each is written beside its
-// target under a temporary name and renamed once every one is complete.
+// target under a temporary name and renamed once every one is complete. An
+// output whose content would not change is left as it is.
 bool Build(const BuildRequest& request, std::string* error);
 
 // Writes one file the same way (temporary file, then rename).

@@ -2,6 +2,8 @@
 // that embeds the data file.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/datafile/model.h"
 
@@ -26,6 +28,18 @@ std::string GenerateCodeTable(const Game& game, const std::string& manifestName,
 // records of the code table (coderefs::var_<name>, coderefs::fn_<name>) and
 // every compiled body.
 std::string GenerateNamesHeader(const Game& game, const std::string& manifestName);
+
+// The same header as sections of declarations, each keyed by the name it
+// declares, so that a header built on another can declare only the rest.
+struct HeaderSection {
+    const char* space;  // "" for the global namespace
+    std::string comment;
+    std::vector<std::pair<std::string, std::string>> lines;  // name, declaration
+};
+std::vector<HeaderSection> NamesHeaderSections(const Game& game);
+// The header's text; includes (whole #include lines) follow the standard ones.
+std::string NamesHeaderText(const std::vector<HeaderSection>& sections, const std::string& manifestName,
+                            const std::string& includes);
 
 // GNU assembly that places the data file's bytes in read-only data between
 // the two embedded-data symbols. False for a path .incbin cannot carry.

@@ -3,6 +3,7 @@
 //
 //   datafile build MANIFEST... --out DATAFILE [--code-table SOURCE [--embed ASSEMBLY]]
 //                  [--names-header HEADER] [--images FOLDER] [--sounds FOLDER] [--debug-file FILE]
+//                  [--base MANIFEST]... [--base-header NAME]
 //   datafile dump DATAFILE (or an audio group file)
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +24,7 @@ int Usage()
     std::fprintf(stderr,
                  "usage: datafile build MANIFEST... --out DATAFILE [--code-table SOURCE [--embed ASSEMBLY]]\n"
                  "                      [--names-header HEADER] [--images FOLDER] [--sounds FOLDER]\n"
-                 "                      [--debug-file FILE]\n"
+                 "                      [--debug-file FILE] [--base MANIFEST]... [--base-header NAME]\n"
                  "       datafile dump DATAFILE\n");
     return 2;
 }
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     if (args.empty() || args[0] != "build") return Usage();
 
     datafile::BuildRequest request;
+    bool baseHeaderGiven = false;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string* target = a == "--out"          ? &request.dataFile
@@ -76,7 +78,14 @@ int main(int argc, char** argv)
                               : a == "--sounds"       ? &request.soundFolder
                               : a == "--debug-file"   ? &request.debugFile
                                                     : nullptr;
-        if (target) {
+        if (a == "--base") {
+            if (i + 1 >= args.size()) return Usage();
+            request.base.push_back(args[++i]);
+        } else if (a == "--base-header") {
+            if (i + 1 >= args.size() || baseHeaderGiven) return Usage();
+            request.baseHeader = args[++i];
+            baseHeaderGiven = true;
+        } else if (target) {
             if (i + 1 >= args.size() || !target->empty()) return Usage();
             *target = args[++i];
         } else if (!a.empty() && a[0] != '-') {
@@ -86,6 +95,11 @@ int main(int argc, char** argv)
         }
     }
     if (request.manifest.empty() || request.dataFile.empty()) return Usage();
+    if (baseHeaderGiven && request.base.empty()) return Usage();
+    if (request.baseHeader.find_first_of("\"\n\r<>") != std::string::npos) {
+        std::fprintf(stderr, "datafile: --base-header: not a name an #include line can carry\n");
+        return 2;
+    }
     std::string error;
     if (!datafile::Build(request, &error)) {
         std::fprintf(stderr, "datafile: %s\n", error.c_str());

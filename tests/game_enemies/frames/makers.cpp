@@ -1,6 +1,6 @@
 // The room of the saved frames: a servant orb flying right, and a sandbag
 // under a test shot that hits it every frame.
-#include "game_names.h"
+#include "fixture_names.h"
 
 using namespace coderefs;
 
