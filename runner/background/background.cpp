@@ -264,6 +264,12 @@ TPageEntry* CBackground_EnsurePageEntry(CBackground* b)
     return e;
 }
 
+intptr_t CBackground_GetTexture(const CBackground* b)
+{
+    if (b->entry && !b->ownsEntry) return reinterpret_cast<intptr_t>(b->entry);
+    return b->texture;
+}
+
 void CBackground_Assign(CBackground* b, const CBackground* source)
 {
     if (b == source) return;

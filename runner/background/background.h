@@ -37,6 +37,9 @@ bool CBackground_LoadFromChunk(CBackground* b, const uint8_t* data, size_t size,
 void CBackground_InitTexture(CBackground* b);
 TPageEntry* CBackground_EnsurePageEntry(CBackground* b);
 void CBackground_Assign(CBackground* b, const CBackground* source);
+// The handle scripts see: the data file's page entry when the background
+// draws from one, else its runtime texture id (-1 for none).
+intptr_t CBackground_GetTexture(const CBackground* b);
 bool CBackground_MakeOwnBitmap(CBackground* b);
 // pixels are 0xAARRGGBB, rows top to bottom; the background copies them.
 void CBackground_CreateFromBitmap(CBackground* b, const uint32_t* pixels, int width, int height, bool transparent,
@@ -104,3 +107,5 @@ bool Background_Replace(int32_t index, const char* file);
 
 // The draw_background builtins, in registration order.
 void Background_RegisterDrawFunctions();
+// background_get_texture and background_get_uvs.
+void Background_RegisterTextureFunctions();

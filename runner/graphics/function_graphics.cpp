@@ -18,8 +18,9 @@ void Graphics_RegisterFunctions()
     Graphics_RegisterDisplayFunctions();
     Graphics_RegisterScreenSaveFunctions();
     Graphics_RegisterPrimitiveFunctions();
-    // The sprite-coordinate family: the background members come here.
+    // The sprite-coordinate family.
     Sprite_RegisterTextureFunctions();
+    Background_RegisterTextureFunctions();
     Font_RegisterTextureFunctions();
     Text_RegisterFunctions();
     Sprite_RegisterDrawFunctions();

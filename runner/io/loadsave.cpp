@@ -62,6 +62,67 @@ std::string JoinFolder(const std::string& folder, const std::string& rest)
 }
 
 std::string Limited(std::string path) { return path.size() < kPathLimit ? path : std::string(); }
+
+// The path the system reaches for a full path: every symbolic link on the way
+// followed, and from the first part that cannot be looked at (one not made
+// yet) the rest kept as text. False when that cannot be told: a link that
+// cannot be read, too many links, or ".." below a part that does not exist.
+bool PhysicalPath(const std::string& full, std::string* out)
+{
+    std::vector<std::string> pending;  // parts still to walk, the next one last
+    auto push = [&pending](const std::string& text) {
+        const size_t start = pending.size();
+        for (size_t i = 0; i < text.size();) {
+            size_t j = text.find('/', i);
+            if (j == std::string::npos) j = text.size();
+            if (j > i) pending.push_back(text.substr(i, j - i));
+            i = j + 1;
+        }
+        std::reverse(pending.begin() + std::ptrdiff_t(start), pending.end());
+    };
+    push(full);
+    std::string done;  // empty: the root
+    bool missing = false;
+    int links = 0;
+    while (!pending.empty()) {
+        std::string part = std::move(pending.back());
+        pending.pop_back();
+        if (part == ".") continue;
+        if (part == "..") {
+            if (missing) return false;
+            const size_t cut = done.rfind('/');
+            done.erase(cut == std::string::npos ? 0 : cut);
+            continue;
+        }
+        std::string next = done + "/" + part;
+        bool link = false;
+        if (!missing) {
+            struct stat st;
+            if (lstat(next.c_str(), &st) != 0) missing = true;
+            else link = S_ISLNK(st.st_mode);
+        }
+        if (link) {
+            char target[4096];
+            const ssize_t n = readlink(next.c_str(), target, sizeof target);
+            if (++links > 40 || n <= 0 || size_t(n) >= sizeof target) return false;
+            if (target[0] == '/') done.clear();
+            push(std::string(target, size_t(n)));
+            continue;
+        }
+        done = std::move(next);
+    }
+    *out = done.empty() ? "/" : done;
+    return true;
+}
+
+// Whether a path that lies inside folder as text still does once its links
+// are followed (the folder's own links followed too).
+bool StaysInside(const std::string& path, const std::string& folder)
+{
+    std::string physical, physicalFolder, rest;
+    return PhysicalPath(path, &physical) && PhysicalPath(folder, &physicalFolder) &&
+           Inside(physical, physicalFolder, &rest);
+}
 }  // namespace
 
 std::string File_FullPath(const char* name)
@@ -137,6 +198,14 @@ std::string LoadSave_ResolveReadPath(const char* name)
     return {};
 }
 
+namespace {
+std::string Refused(const std::string& full)
+{
+    g_MainConsole->Output("Error! not allowing save with filename '%s'.", full.c_str());
+    return {};
+}
+}  // namespace
+
 std::string LoadSave_ResolveWritePath(const char* name)
 {
     const std::string full = File_FullPath(name);
@@ -154,18 +223,22 @@ std::string LoadSave_ResolveWritePath(const char* name)
                (!Game_WorkingDirectory.empty() && Inside(full, FolderText(Game_WorkingDirectory), &rest))) {
         result = prefix.empty() ? full : JoinFolder(prefix, rest);
     }
+    // A save area is left through a link as surely as through "..": the
+    // path must stay inside once its links are followed.
     if (!result.empty()) {
+        if (!prefix.empty() && !StaysInside(result, prefix)) return Refused(full);
         if (chosen) g_MainConsole->Output("Warning! Save location - redirected to: '%s'\n", result.c_str());
         return Limited(result);
     }
-    if (!LoadSave_ParentFolder.empty() && Inside(full, FolderText(LoadSave_ParentFolder), &rest)) {
+    const std::string parent = LoadSave_ParentFolder.empty() ? std::string() : FolderText(LoadSave_ParentFolder);
+    if (!parent.empty() && Inside(full, parent, &rest)) {
+        if (!StaysInside(full, parent)) return Refused(full);
         if (chosen)
             g_MainConsole->Output("Warning! Save location - redirected to  parent app working dir: '%s'\n", full.c_str());
         return Limited(full);
     }
     if (chosen) return Limited(full);
-    g_MainConsole->Output("Error! not allowing save with filename '%s'.", full.c_str());
-    return {};
+    return Refused(full);
 }
 
 bool LoadSave_FileExistsForRead(const char* name)

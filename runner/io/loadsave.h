@@ -8,7 +8,9 @@
 #include <string>
 
 // The full path under which a name may be read or written; empty when the
-// name is refused (the write rule then prints the refusal line).
+// name is refused (the write rule then prints the refusal line). A written
+// path must stay in its save area also once its symbolic links are followed
+// (a link to something not made yet counts where it points).
 std::string LoadSave_ResolveReadPath(const char* name);
 std::string LoadSave_ResolveWritePath(const char* name);
 // A name made absolute against the current folder, backslashes turned into

@@ -69,6 +69,10 @@ int32_t qxServer::Create(int32_t type_, int32_t port, int32_t maxClients_, bool 
         listener = nullptr;
         return -1;
     }
+    const bool stream = type == kSocketTcp || type == kSocketStream;
+    // Before the first bind: without it the port stays taken for as long as
+    // its closed connections linger. A live listener on it still refuses.
+    if (stream) Net_SetReuseAddress(listener->descriptor);
     int32_t r = listener->Bind(port);
     if (r != 0) {
         g_DebugConsole->Output("cannot bind port ");
@@ -76,7 +80,7 @@ int32_t qxServer::Create(int32_t type_, int32_t port, int32_t maxClients_, bool 
         listener = nullptr;
         return r;
     }
-    if (type == kSocketTcp || type == kSocketStream) {
+    if (stream) {
         r = listener->Listen(5);
         if (r != 0) {
             g_DebugConsole->Output("cannot listen on selected port");

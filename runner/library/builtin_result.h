@@ -1,6 +1,7 @@
 // Filling a builtin's result, shared by the library's builtin files.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "runner/code/value.h"
 
@@ -9,6 +10,15 @@ inline void Result_SetReal(Value* result, double d)
     if (Value_NeedsFree(result)) Value_Free(result);
     result->real = d;
     result->kind = KIND_NUMBER;
+}
+
+// A pointer-kind result: a handle the result does not own.
+inline void Result_SetPointer(Value* result, intptr_t handle)
+{
+    if (Value_NeedsFree(result)) Value_Free(result);
+    result->ptr = reinterpret_cast<void*>(handle);
+    result->flags = 0;
+    result->kind = KIND_PTR;
 }
 
 // A text built in place: reserve, write (zero-filled, so an early terminator

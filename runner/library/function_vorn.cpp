@@ -11,6 +11,7 @@
 #include "runner/code/value.h"
 #include "runner/code/variables.h"
 #include "runner/core/console.h"
+#include "runner/core/runstate.h"
 #include "runner/core/thread.h"
 #include "runner/ds/ds_builders.h"
 #include "runner/graphics/result_array.h"
@@ -487,6 +488,9 @@ const Entry kDevice[] = {
 void Vorn_Functions_Register()
 {
     s_PausePending = s_Paused = false;
+    // Every run starts checked: its builtins register in their checked forms.
+    s_ReleaseChecked = 1;
+    Run_BuiltinChecks = true;
     for (const Entry& e : kDevice) {
         Builtin_Register(e.name, e.fn, e.argc, e.flag);
         if (e.alias) Builtin_Register(e.alias, e.fn, e.argc, e.flag);
@@ -527,6 +531,8 @@ void Vorn_Functions_RegisterVariables()
 
 void Run_SetBuiltinChecks(bool checks)
 {
+    // Builtins that only warn read the flag instead of being swapped.
+    Run_BuiltinChecks = checks;
     Function_DsGridAccessors_Register(checks);
     VertexBuilder_SetChecked(checks);
 }

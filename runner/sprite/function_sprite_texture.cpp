@@ -36,10 +36,7 @@ void F_SpriteGetTexture(Value* result, CInstance* self, CInstance*, int32_t, Val
             Error_Report("sprite_get_texture: not supported for skeleton based sprites", false);
         else handle = CSprite_GetTexture(s, frame);
     }
-    Result_SetReal(result, 0);
-    result->ptr = reinterpret_cast<void*>(handle);
-    result->flags = 0;
-    result->kind = KIND_PTR;
+    Result_SetPointer(result, handle);
 }
 
 void F_SpriteGetUVs(Value* result, CInstance* self, CInstance*, int32_t, Value* args)

@@ -22,10 +22,7 @@ CFontZK* FontArg(const Value* args)
 BUILTIN(F_FontGetTexture)
 {
     const CFontZK* f = FontArg(args);
-    Result_SetReal(result, 0);
-    result->ptr = reinterpret_cast<void*>(f ? CFontZK_GetTexture(f) : intptr_t(-1));
-    result->flags = 0;
-    result->kind = KIND_PTR;
+    Result_SetPointer(result, f ? CFontZK_GetTexture(f) : intptr_t(-1));
 }
 
 // Only the font is read; a second argument is accepted and ignored.

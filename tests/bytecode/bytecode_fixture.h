@@ -1,10 +1,13 @@
-// Builds games given as bytecode in a folder of the test's own and reads
-// back what the builder wrote.
+// Builds games given as bytecode in a folder of the test's own, reads back
+// what the builder wrote and, where the suite knows the bare runner, plays
+// them headless.
 #pragma once
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,9 +30,6 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    // The test game's manifest, its files copied beside it.
-    nlohmann::json TestGame() { return GameFrom(BYTECODE_GAME); }
-
     // The manifest of a game folder, its files copied beside it.
     nlohmann::json GameFrom(const char* folder)
     {
@@ -39,6 +39,10 @@ protected:
         std::ifstream in(dir_ / "game.json");
         return nlohmann::json::parse(in);
     }
+
+#ifdef BYTECODE_GAME  // the bytecode suite's own test game
+    // The test game's manifest, its files copied beside it.
+    nlohmann::json TestGame() { return GameFrom(BYTECODE_GAME); }
 
     // The test game for the old layout, which has no push of the 16-bit field:
     // its constants are operands.
@@ -56,6 +60,7 @@ protected:
         }
         return game;
     }
+#endif
 
     // A game of one object whose create event is the given text.
     static nlohmann::json OneEvent(const std::string& text)
@@ -99,6 +104,39 @@ protected:
 
     std::filesystem::path dir_;
 };
+
+#ifdef RUNNER  // the bare runner program, for suites that play their games
+class BytecodeGame : public BytecodeBuild {
+protected:
+    // Plays NAME.dat with the bare runner; the exit code, and the output and
+    // error streams together in *output.
+    int Play(const std::string& name, std::string* output)
+    {
+        const std::string out = Path(name + ".out"), err = Path(name + ".err");
+        // The runner appends to its output file.
+        std::filesystem::remove(out);
+        const std::string command = "cd '" + dir_.string() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                                    "XDG_DATA_HOME='" + dir_.string() + "' '" RUNNER "' -game '" + Path(name + ".dat") +
+                                    "' -headless -output '" + out + "' >/dev/null 2>'" + err + "'";
+        const int status = std::system(command.c_str());
+        for (const std::string& file : {out, err}) {
+            std::ifstream in(file);
+            output->append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static void ExpectInOrder(const std::string& output, const std::vector<std::string>& lines)
+    {
+        size_t at = 0;
+        for (const std::string& line : lines) {
+            const size_t found = output.find(line + "\n", at);
+            ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << output;
+            at = found + line.size();
+        }
+    }
+};
+#endif
 
 // Chunks by tag, and little-endian reads of a file's words.
 struct FileView {

@@ -1,42 +1,7 @@
-#include <sys/wait.h>
-
-#include <cstdlib>
-
 #include "runner/code/vm.h"
 #include "tests/bytecode/bytecode_fixture.h"
 
 namespace {
-
-class BytecodeGame : public BytecodeBuild {
-protected:
-    // Plays NAME.dat with the bare runner; the exit code, and the output and
-    // error streams together in *output.
-    int Play(const std::string& name, std::string* output)
-    {
-        const std::string out = Path(name + ".out"), err = Path(name + ".err");
-        // The runner appends to its output file.
-        std::filesystem::remove(out);
-        const std::string command = "cd '" + dir_.string() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
-                                    "XDG_DATA_HOME='" + dir_.string() + "' '" RUNNER "' -game '" + Path(name + ".dat") +
-                                    "' -headless -output '" + out + "' >/dev/null 2>'" + err + "'";
-        const int status = std::system(command.c_str());
-        for (const std::string& file : {out, err}) {
-            std::ifstream in(file);
-            output->append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    static void ExpectInOrder(const std::string& output, const std::vector<std::string>& lines)
-    {
-        size_t at = 0;
-        for (const std::string& line : lines) {
-            const size_t found = output.find(line + "\n", at);
-            ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << output;
-            at = found + line.size();
-        }
-    }
-};
 
 class TestGamePlays : public BytecodeGame, public ::testing::WithParamInterface<int> {};
 

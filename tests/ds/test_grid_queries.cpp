@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runner/code/error_hooks.h"
+#include "runner/library/vorn_functions.h"
 #include "tests/ds/grid_fixture.h"
 
 using ::testing::ElementsAre;
@@ -83,12 +84,47 @@ TEST_F(GridQueries, MixedStringsAndNumbersAreWarnedAboutWhileTheChecksAreOn)
     Call("ds_grid_get_max", {Num(g), Num(1), Num(0), Num(1), Num(0)});
     EXPECT_EQ(ConsoleLines(), "") << "a single string is no mix";
 
-    Run_BuiltinChecks = false;
-    EXPECT_EQ(Show(Call("ds_grid_get_max", {Num(g), Num(0), Num(0), Num(2), Num(0)})), Show(max));
-    Call("ds_grid_get_disk_min", {Num(g), Num(1), Num(0), Num(1)});
-    EXPECT_EQ(ConsoleLines(), "");
     Value copy = a;
     Release(&copy);
+}
+
+// Release mode is switched by its builtin, as a game switches it; the
+// queries read the same switch as the accessors it re-binds.
+TEST_F(GridQueries, ReleaseModeSilencesTheMixWarningsAndCheckedModeBringsThemBack)
+{
+    Vorn_Functions_Register();
+    const int32_t g = NewGrid(3, 1);
+    Set(g, 0, 0, Num(1));
+    Set(g, 1, 0, Str("a"));
+    Set(g, 2, 0, Num(2));
+    ConsoleLines();
+    const Value region[] = {Num(g), Num(0), Num(0), Num(2), Num(0)};
+    const Value disk[] = {Num(g), Num(1), Num(0), Num(1)};
+    auto queries = [&] {
+        const std::string max = Show(Call("ds_grid_get_max", {region[0], region[1], region[2], region[3], region[4]}));
+        Call("ds_grid_get_min", {region[0], region[1], region[2], region[3], region[4]});
+        Call("ds_grid_get_disk_max", {disk[0], disk[1], disk[2], disk[3]});
+        Call("ds_grid_get_disk_min", {disk[0], disk[1], disk[2], disk[3]});
+        return max;
+    };
+    const std::string checkedMax = queries();
+    EXPECT_EQ(ConsoleLines(), std::string(kMaxWarning) + kMinWarning + kMaxWarning + kDiskMinWarning);
+
+    Call("tsl_release_mode", {Num(1)});
+    EXPECT_EQ(queries(), checkedMax) << "the answer does not change, only the warning goes";
+    EXPECT_EQ(ConsoleLines(), "");
+
+    Call("tsl_release_mode", {Num(0)});
+    queries();
+    EXPECT_EQ(ConsoleLines(), std::string(kMaxWarning) + kMinWarning + kMaxWarning + kDiskMinWarning);
+
+    // A new run registers its builtins checked, and the warnings are back.
+    Call("tsl_release_mode", {Num(1)});
+    Builtin_FreeAll();
+    Function_Data_Structures_Register();
+    Vorn_Functions_Register();
+    queries();
+    EXPECT_EQ(ConsoleLines(), std::string(kMaxWarning) + kMinWarning + kMaxWarning + kDiskMinWarning);
 }
 
 TEST_F(GridQueries, TheRegionSumConvertsEveryCellTheOthersTakeOnlyReals)

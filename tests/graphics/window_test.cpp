@@ -481,7 +481,8 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
         "screen_save", "screen_save_part", "draw_getpixel", "draw_getpixel_ext", "surface_save",
         "surface_save_part", "surface_getpixel", "surface_getpixel_ext",
         // the sprite-coordinate family
-        "sprite_get_texture", "sprite_get_uvs", "font_get_texture", "font_get_uvs",
+        "sprite_get_texture", "sprite_get_uvs", "background_get_texture", "background_get_uvs", "font_get_texture",
+        "font_get_uvs",
         // the text family
         "draw_set_font", "draw_set_halign", "draw_set_valign", "string_width", "string_height", "string_width_ext",
         "string_height_ext", "draw_text", "draw_text_ext", "draw_text_transformed", "draw_text_ext_transformed",
@@ -522,7 +523,7 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
                           1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 2, 2, 4, 0, 0, 0, 0, 0,
                           0, 4, 0, 0, 2, 1, 1, 0, 0, 3, 2,
                           1, 5, 2, 2, 2, 6, 3, 3,
-                          2, 2, 1, 2,
+                          2, 2, 1, 2, 1, 2,
                           1, 1, 1, 1, 1, 3, 3, 3, 5, 6, 8, 8, 8, 10, 10, 11, 11, 13, 13,
                           4, 9, 11, 8, 12, 16, 6, 8, 4, 8, 0, 9, 11, 10,
                           3, 8, 7, 11, 15, 5, 7, 3, 7,
@@ -532,7 +533,7 @@ TEST_F(DisplayBuiltinsTest, FamiliesInRegistrationOrder)
                           2, 2, 2,
                           1, 1, 0};
     constexpr int kNames = int(sizeof names / sizeof names[0]);
-    static_assert(kNames == 180 && sizeof counts / sizeof counts[0] == 180);
+    static_assert(kNames == 182 && sizeof counts / sizeof counts[0] == 182);
     // The 77 colours and primitives (checked with their own) stand between
     // the display family and the sprite-coordinate family; the texture
     // family follows.

@@ -327,6 +327,81 @@ TEST_F(Tcp, BlockingConnectToNobodyFails)
     EXPECT_EQ(SocketAt(s)->descriptor, kNetInvalid);
 }
 
+// True when the port is still held (by connections in TIME_WAIT): a plain
+// socket without SO_REUSEADDR cannot bind it.
+bool PortLingers(int port)
+{
+    RawPeer p(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in a = RawPeer::Loopback(port);
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    return bind(p.fd(), reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 && errno == EADDRINUSE;
+}
+
+// The server's side closes first (a destroyed accepted socket, a refused
+// client, the end of the run), so its connections linger on the port; the
+// game must still be able to open the server again at once.
+TEST_F(Tcp, AServerOpensAgainOnAPortWhoseClosedConnectionsLinger)
+{
+    const int port = FreePort(false);
+    int32_t server = Server(port, 1);
+    ASSERT_GE(server, 0);
+    const int32_t client = Net("network_create_socket", {Num(0)});
+    ASSERT_EQ(Net("network_connect", {Num(client), Str("127.0.0.1"), Num(port)}), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !OfType(1).empty(); }));
+    Call("network_destroy", {Num(OfType(1)[0].Num("socket"))});
+    PumpFor(20);
+    Call("network_destroy", {Num(client)});
+    Call("network_destroy", {Num(server)});
+    ASSERT_TRUE(PortLingers(port)) << "the test needs a lingering connection";
+    server = Server(port, 1);
+    EXPECT_GE(server, 0) << Console();
+    EXPECT_FALSE(Contains(Console(), "Can't bind port"));
+
+    // A client the full server refuses, then everything destroyed as at the
+    // end of a run.
+    RawPeer first = RawPeer::Tcp(port);
+    std::string greeting;
+    ASSERT_TRUE(PumpUntil([&] { return (greeting += first.Take()).size() >= 18; }));
+    RawPeer refused = RawPeer::Tcp(port);
+    std::string bye;
+    ASSERT_TRUE(PumpUntil([&] {
+        bye += refused.Take();
+        return bye.size() >= 6 && refused.Closed();
+    })) << Console();
+    EXPECT_TRUE(Contains(Console(), "Client Refused: 127.0.0.1\n"));
+    Network_DestroyAll();
+    ASSERT_TRUE(PortLingers(port));
+    EXPECT_GE(Server(port, 1), 0) << Console();
+    EXPECT_FALSE(Contains(Console(), "Can't bind port"));
+}
+
+// A port that a live listener holds stays refused, even to one that asks
+// for address reuse, and the bind failure is told as before.
+TEST_F(Tcp, ASecondLiveListenerOnThePortIsRefused)
+{
+    RawPeer holder(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const int on = 1;
+    setsockopt(holder.fd(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in any = RawPeer::Loopback(0);
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(bind(holder.fd(), reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
+    ASSERT_EQ(listen(holder.fd(), 4), 0);
+    const int own = FreePort(false);
+    ASSERT_GE(Server(own, 4), 0);
+    for (const int port : {own, holder.Port()}) {
+        console_.clear();
+        EXPECT_EQ(CallReal("network_create_server", {Num(0), Num(port), Num(4)}), -1) << port;
+        const std::string lines = Console();
+        size_t at = 0;
+        for (const char* line : {"): Can't bind port\n", "Setting SO_REUSEADDR and retrying...",
+                                 "): Can't bind port even with SO_REUSEADDR\n", "cannot bind port "}) {
+            const size_t found = lines.find(line, at);
+            ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << lines;
+            at = found + std::strlen(line);
+        }
+    }
+}
+
 TEST_F(Tcp, EventMapIsClearedBetweenEvents)
 {
     const int port = FreePort(false);
