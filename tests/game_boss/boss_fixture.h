@@ -97,7 +97,8 @@ protected:
             tsl_Script_gauge_setting(keeper_, keeper_, result.get(), int(args.size()), args.data());
         }
         Run(tsl_Script_gauge_setting_end, keeper_);
-        return First(obj::boss_gauge);
+        const auto gauges = All(obj::boss_gauge);  // a replaced one may still be listed
+        return gauges.empty() ? nullptr : gauges.back();
     }
 
     static CInstance* Phase(const PhaseSpec& p, double x = 240, double y = 160)

@@ -44,7 +44,7 @@ TEST_F(Endings, EachEndingRewardsOrNotAndClearsTheField)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Gauge("Heron", {{1, 1, 1, 1}});
+        CInstance* gauge = Gauge("Heron", {{1, 1, 1, 1}});
         Field(c.muteki);
         CInstance* phase =
             Phase({.special_id = c.special_id, .time = c.time, .hp = 500, .next_instance = obj::boss_fx_wait_s,
@@ -82,13 +82,12 @@ TEST_F(Endings, EachEndingRewardsOrNotAndClearsTheField)
 
         // The clearing.
         EXPECT_EQ(Number(player_, var::muteki), std::max(120.0, c.muteki));
-        EXPECT_FALSE(Alive(enemy_));
-        EXPECT_EQ(Number(enemy_, var::item_make_flag), 0);
+        EXPECT_FALSE(Alive(enemy_)) << "died, without items (the droppers are counted above)";
         for (int a = 0; a < 12; ++a) EXPECT_EQ(Inst(laser_).alarm(a), -1) << a;
         EXPECT_EQ(All(obj::tamade_deleater).size(), 1u);
         EXPECT_TRUE(All(obj::boss_ring).empty());
         EXPECT_TRUE(All(obj::bossback_base).empty());
-        EXPECT_EQ(Number(First(obj::boss_gauge), var::gauge_now), 0) << "one segment on";
+        EXPECT_EQ(Number(gauge, var::gauge_now), 0) << "one segment on";
         EXPECT_TRUE(Alive(partner_)) << "bosses are left alone";
         ExpectNoError();
 
