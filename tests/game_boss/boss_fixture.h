@@ -101,7 +101,8 @@ protected:
         return gauges.empty() ? nullptr : gauges.back();
     }
 
-    static CInstance* Phase(const PhaseSpec& p, double x = 240, double y = 160)
+    // What the fixture phases made from now on are made with.
+    static void Configure(const PhaseSpec& p)
     {
         SetGlobal(gvar::fx_special_id, p.special_id);
         SetGlobal(gvar::fx_time, p.time);
@@ -109,6 +110,10 @@ protected:
         SetGlobal(gvar::fx_next_instance, p.next_instance);
         SetGlobal(gvar::fx_next_boss, p.next_boss);
         SetGlobal(gvar::fx_timer_flag, p.timer_flag);
+    }
+    static CInstance* Phase(const PhaseSpec& p, double x = 240, double y = 160)
+    {
+        Configure(p);
         return Make(obj::boss_fx_phase, x, y);
     }
     static CInstance* Make(int32_t object, double x, double y)
