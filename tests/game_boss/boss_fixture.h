@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,6 +76,7 @@ protected:
         SetGlobal(gvar::lang_folder, "language/jpn/");
         keeper_ = First(obj::sound_manager);
         ASSERT_NE(keeper_, nullptr);
+        Run(tsl_Script_bullet_reset, keeper_);
     }
     void TearDown() override
     {
@@ -177,6 +179,15 @@ protected:
         return Call("ds_map_find_value", VarOf(First(obj::savedata), var::map), key.c_str());
     }
 
+    // The instances of an object made since the last call, in order.
+    std::vector<CInstance*> NewOf(int32_t object)
+    {
+        std::vector<CInstance*> out;
+        for (CInstance* i : All(object))
+            if (seen_.insert(i->id).second) out.push_back(i);
+        return out;
+    }
+
     static std::map<const CInstance*, int32_t>& Made()
     {
         static std::map<const CInstance*, int32_t> ids;
@@ -184,4 +195,5 @@ protected:
     }
 
     CInstance* keeper_ = nullptr;
+    std::set<int32_t> seen_;
 };
