@@ -89,6 +89,9 @@ TEST_F(Breaks, TheBreakSpiralsBurstsExplodesAndCreatesWhatFollows)
 
 TEST_F(Breaks, ABossBreakBeforeTheStageClearMakesItWhereTheBossFell)
 {
+    SetGlobal(gvar::stage, 1);  // what the tally reads
+    SetGlobal(gvar::chara, 0);
+    SetGlobal(gvar::def, 1);
     CInstance* breaker = Make(obj::boss_break, 200, 100);
     Set(breaker, var::next_boss, obj::stage_clear);
     Frames(149);
@@ -99,6 +102,7 @@ TEST_F(Breaks, ABossBreakBeforeTheStageClearMakesItWhereTheBossFell)
     ASSERT_EQ(clear.size(), 1u);
     EXPECT_EQ(clear[0]->x, 200);
     EXPECT_EQ(clear[0]->y, 100);
+    ExpectNoError();
 }
 
 TEST_F(Breaks, EmittersAreRemovedForThreeStepsAfterAPhaseEnds)
