@@ -87,7 +87,18 @@ TEST_F(DrawBase, ABossMovingLeftStopsMirroredBackwardsAndStandsFacingRight)
     EXPECT_EQ(Drawn(boss).first, 2) << "the frame on screen, played backwards from here";
     EXPECT_EQ(Drawn(boss).second, 200) << "no bob while stopping";
 
-    Frames(8);
+    // The afterimages copy the backward frame on screen, mirrored and larger.
+    NewOf(obj::boss_aura);
+    int copies = 0;
+    for (int k = 0; k < 8; ++k) {
+        Frames(1);
+        for (CInstance* aura : NewOf(obj::boss_aura)) {
+            ++copies;
+            EXPECT_NEAR(aura->image_index, 4 - 0.00001 - boss->image_index, 1e-5);
+            EXPECT_FLOAT_EQ(aura->image_xscale, -1.2f);
+        }
+    }
+    EXPECT_EQ(copies, 4);
     EXPECT_EQ(Drawn(boss).first, 1);
     Frames(9);
     EXPECT_EQ(Number(boss, var::anim_mode), 3);
@@ -97,6 +108,26 @@ TEST_F(DrawBase, ABossMovingLeftStopsMirroredBackwardsAndStandsFacingRight)
     EXPECT_EQ(boss->sprite_index, spr::s_boss1_wait);
     EXPECT_EQ(boss->image_xscale, 1);
     EXPECT_EQ(Number(boss, var::y_count), 1) << "the bob starts again";
+    ExpectNoError();
+}
+
+TEST_F(DrawBase, AHandOverCarriesNoFacingSoAMovingBossStopsUnmirrored)
+{
+    CInstance* phase = Phase({.time = 0.3, .next_instance = obj::boss_fx_wait_s, .next_boss = -4}, 300, 200);
+    Inst(phase).set_hspeed(-2);
+    Frames(17);
+    EXPECT_EQ(Number(phase, var::anim_mode), 1);
+    EXPECT_EQ(phase->image_xscale, -1);
+    Frames(1);  // times out in step 18
+    ASSERT_FALSE(Alive(phase));
+    const auto waits = All(obj::boss_fx_wait_s);
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_EQ(waits[0]->sprite_index, spr::s_boss1_move);
+    EXPECT_EQ(waits[0]->image_xscale, 1);
+    EXPECT_EQ(Number(waits[0], var::left_flag), 0);
+    Frames(1);
+    EXPECT_EQ(Number(waits[0], var::anim_mode), 3) << "standing still, it stops";
+    EXPECT_EQ(waits[0]->image_xscale, 1);
     ExpectNoError();
 }
 
