@@ -29,7 +29,8 @@ TEST_F(Interludes, TheNextPhaseComesAfterThePauseWhereTheInterludeStandsWithItsP
         Set(shot, var::damage, 50);
         Frames(c.pause - 2);
         Instance_Destroy(shot);
-        EXPECT_EQ(Number(wait, var::hp), 65536);
+        EXPECT_GT(Number(wait, var::debug_total_damage), 0) << "the shots hit";
+        EXPECT_EQ(Number(wait, var::hp), 65536) << "and take nothing";
 
         Configure({.time = 30});
         Frames(1);
