@@ -67,7 +67,9 @@ void tsl_Script_gauge_setting(CInstance* self_, CInstance* other_, Value* result
         Val sum = 0;
         for (int i = 0; i < n; ++i) {
             s.my(var::gauge_type).at(pattern, i) = Val(s.argument(2 * i + 1));
-            sum += Val(s.argument(2 * i + 1));
+            // The weights, which the gauge divides the bar by: a sum of the
+            // kinds would push segments off the bar.
+            sum += Val(s.argument(2 * i + 2));
             s.my(var::gauge_length_rate).at(pattern, i) = Val(s.argument(2 * i + 2));
         }
         const Val patterns = Val(pattern + 1);

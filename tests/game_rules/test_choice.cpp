@@ -83,13 +83,13 @@ TEST_F(Choice, GaugeDescription)
     EXPECT_EQ(At(gauge, var::gauge_type, 1, 1).real(), 1);
     EXPECT_EQ(At(gauge, var::gauge_length_rate, 1, 1).real(), 4);
     EXPECT_EQ(At(gauge, var::gauge_num, 1).real(), 2);
-    EXPECT_EQ(At(gauge, var::gauge_length_denomi, 1).real(), 3);
+    EXPECT_EQ(At(gauge, var::gauge_length_denomi, 1).real(), 5) << "the sum of the weights";
     EXPECT_EQ(VarOf(gauge, var::pattern_num).real(), 2);
 
     // Four arguments: one segment, the unpaired kind ignored.
     Script_(tsl_Script_gauge_setting, 0, 3, 5, 2);
     EXPECT_EQ(At(gauge, var::gauge_num, 0).real(), 1);
-    EXPECT_EQ(At(gauge, var::gauge_length_denomi, 0).real(), 3);
+    EXPECT_EQ(At(gauge, var::gauge_length_denomi, 0).real(), 5);
     EXPECT_EQ(At(gauge, var::gauge_length_rate, 0, 0).real(), 5);
     EXPECT_EQ(VarOf(gauge, var::pattern_num).real(), 2);
 
