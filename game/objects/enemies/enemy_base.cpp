@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/objects/enemies/enemy_kinds.h"
+#include "game/objects/outside_view.h"
 #include "game_names.h"
 #include "runner/object/world.h"
 
@@ -225,7 +225,7 @@ void tsl_Object_enemy_base_Other_40(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     if (s.my(var::anim_count) <= Val(30)) return;
-    if (kinds::BeyondTheView(s)) s.call(fn_instance_destroy);
+    if (Outside_BeyondViewMargins(s)) s.call(fn_instance_destroy);
 }
 
 // Death: the break sequence, the dependants, the bullets still hidden on the

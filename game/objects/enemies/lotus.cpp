@@ -2,6 +2,7 @@
 // above the screen nor hurt before it blooms, opens with a ring of sparks
 // far enough down, and leaves a withered lotus on the ground when it dies.
 #include "game/objects/enemies/enemy_kinds.h"
+#include "game/objects/outside_view.h"
 
 using namespace coderefs;
 
@@ -52,7 +53,7 @@ void tsl_Object_lotus_base_Other_40(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     if (!(Val(s.y()) > Val(540))) return;
-    if (kinds::BeyondTheView(s)) s.call(fn_instance_destroy);
+    if (Outside_BeyondViewMargins(s)) s.call(fn_instance_destroy);
 }
 
 void tsl_Object_lotus_base_Other_20(CInstance* self_, CInstance* other_)
