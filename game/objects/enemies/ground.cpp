@@ -5,19 +5,6 @@
 using namespace coderefs;
 using kinds::DrawPart;
 
-namespace {
-
-// The ground conventions: harmless to touch, an elliptical shadow under the
-// foot line 4 pixels below the position.
-void StandOnTheGround(const Script& s)
-{
-    s.my(var::shadow_type) = 1;
-    s.my(var::shadow_size) = 48;
-    s.my(var::depth_gap_y) = 4;
-}
-
-}  // namespace
-
 // Only a mark: the stage finds its ground enemies by this parent.
 void tsl_Object_ground_enemy_Create_0(CInstance* self_, CInstance* other_)
 {
@@ -38,7 +25,7 @@ void tsl_Object_bug_base_Create_0(CInstance* self_, CInstance* other_)
     s.set_sprite_index(spr::s_fairy_dummy);
     s.my(var::break_ef_obj) = obj::enemy_break_bug;
     s.my(var::mc) = 0;
-    StandOnTheGround(s);
+    kinds::StandOnTheGround(s);
     s.my(var::count) = 0;
 }
 

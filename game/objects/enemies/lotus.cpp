@@ -20,9 +20,7 @@ void tsl_Object_lotus_base_Create_0(CInstance* self_, CInstance* other_)
     s.my(var::time_rate_add) = 0;
     s.set_sprite_index(spr::s_fairy_dummy);
     s.my(var::break_ef_obj) = obj::enemy_break_fairy;
-    s.my(var::shadow_type) = 1;
-    s.my(var::shadow_size) = 48;
-    s.my(var::depth_gap_y) = 4;
+    kinds::StandOnTheGround(s);
     s.my(var::count) = 0;
     s.my(var::shot_hit_flag) = 0;
 }
