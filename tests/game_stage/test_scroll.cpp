@@ -125,4 +125,24 @@ TEST_F(Scroll, FloorEffectsMoveOnlyWhileOnTheFloor)
     ExpectNoError();
 }
 
+TEST_F(Scroll, GroundEnemiesRideTheGroundEvenStandingStill)
+{
+    Begin(rm::rm_stage_1);
+    CInstance* still = Make(obj::bug_base, 100, 100);
+    CInstance* crawler = Make(obj::bug_base, 200, 100);
+    CInstance* lotus = Make(obj::lotus_base, 300, 100);
+    CInstance* flyer = Make(obj::fairy_base, 400, 100);
+    ASSERT_NE(still, nullptr);
+    Inst(crawler).set_hspeed(1);
+    Frames(120);
+    EXPECT_GT(scenery_->y, 130) << "the ground has scrolled";
+    EXPECT_EQ(still->y, scenery_->y);
+    EXPECT_EQ(still->x, 100);
+    EXPECT_EQ(lotus->y, scenery_->y);
+    EXPECT_EQ(crawler->y, scenery_->y);
+    EXPECT_EQ(crawler->x, 320) << "its own motion on top of the ground's";
+    EXPECT_EQ(flyer->y, 100) << "a flying enemy stays";
+    ExpectNoError();
+}
+
 }  // namespace

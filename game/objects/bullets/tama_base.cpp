@@ -2,6 +2,7 @@
 // set when it is made and runs it as a small program of its own (speed
 // changes, a turn, a deletion frame), after a spawn flash or a hidden wait.
 #include "game/objects/bullets/bullet_program.h"
+#include "game/objects/outside_view.h"
 #include "game_names.h"
 #include "runner/object/world.h"
 
@@ -216,17 +217,7 @@ void tsl_Object_tama_base_Other_40(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     if (!(Val(s.my(var::bullet_count)) >= Val(s.my(var::bullet_outside_count)))) return;
-    const Val xp = s.builtin(var_view_xport, 0);
-    const Val yp = s.builtin(var_view_yport, 0);
-    const Val vw = s.builtin(var_view_wview, 0);
-    const Val vh = s.builtin(var_view_hview, 0);
-    const Val w = s.builtin(var_sprite_width);
-    const Val h = s.builtin(var_sprite_height);
-    const Val x = s.x();
-    const Val y = s.y();
-    if (x < xp - w - s.my(var::outside_width) || x > xp + vw + w + s.my(var::outside_width) ||
-        y < yp - h - s.my(var::outside_height) || y > yp + vh + h + s.my(var::outside_height))
-        s.call(fn_instance_destroy);
+    if (Outside_BeyondViewMargins(s)) s.call(fn_instance_destroy);
 }
 
 // Cancelled: breaks into a burst of its colour, unless hidden.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/objects/outside_view.h"
 #include "game_names.h"
 #include "runner/object/world.h"
 
@@ -224,17 +225,7 @@ void tsl_Object_enemy_base_Other_40(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     if (s.my(var::anim_count) <= Val(30)) return;
-    const Val xp = s.builtin(var_view_xport, 0);
-    const Val yp = s.builtin(var_view_yport, 0);
-    const Val vw = s.builtin(var_view_wview, 0);
-    const Val vh = s.builtin(var_view_hview, 0);
-    const Val w = s.builtin(var_sprite_width);
-    const Val h = s.builtin(var_sprite_height);
-    const Val x = s.x();
-    const Val y = s.y();
-    if (x < xp - w - s.my(var::outside_width) || x > xp + vw + w + s.my(var::outside_width) ||
-        y < yp - h - s.my(var::outside_height) || y > yp + vh + h + s.my(var::outside_height))
-        s.call(fn_instance_destroy);
+    if (Outside_BeyondViewMargins(s)) s.call(fn_instance_destroy);
 }
 
 // Death: the break sequence, the dependants, the bullets still hidden on the

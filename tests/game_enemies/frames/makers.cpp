@@ -1,5 +1,7 @@
-// The room of the saved frames: a servant orb flying right, and a sandbag
-// under a test shot that hits it every frame.
+// The room of the saved frames: a servant orb flying right, a sandbag under
+// a test shot that hits it every frame, and the enemy kinds: a fairy turning
+// left, a pumpkin in its hat, an enlarged flower and crawler, and a lotus
+// blooming beside a bud that stays closed.
 #include "fixture_names.h"
 
 using namespace coderefs;
@@ -36,4 +38,32 @@ void tsl_Object_frames_gunner_Create_0(CInstance* self_, CInstance* other_)
     const Val shot = s.call(fn_instance_create, s.x(), s.y(), obj::enemy_test_shot);
     s.of(shot.i32(), var::damage) = 2;
     s.of(shot.i32(), var::rare_add) = 0;
+}
+
+void tsl_Object_frames_kinds_Create_0(CInstance* self_, CInstance* other_)
+{
+    Script s(self_, other_, __func__);
+    StartRun(s);
+    s.global(gvar::shader_enabled) = 1;
+    for (CInstance* it : s.with(s.call(fn_instance_create, 440, 200, obj::fairy_base).i32())) {
+        (void)it;
+        s.set_hspeed(-1);
+    }
+    for (CInstance* it : s.with(s.call(fn_instance_create, 340, 200, obj::kabo_base).i32())) {
+        (void)it;
+        s.my(var::cap_index) = 106;
+    }
+    for (CInstance* it : s.with(s.call(fn_instance_create, 80, 250, obj::flower_base).i32())) {
+        (void)it;
+        s.set_image_xscale(2);
+    }
+    for (CInstance* it : s.with(s.call(fn_instance_create, 240, 250, obj::sanigo_base).i32())) {
+        (void)it;
+        s.set_image_xscale(2);
+    }
+    s.call(fn_instance_create, 400, 470, obj::lotus_base);
+    for (CInstance* it : s.with(s.call(fn_instance_create, 450, 470, obj::lotus_base).i32())) {
+        (void)it;
+        s.my(var::wakeup_y) = 1000;
+    }
 }
