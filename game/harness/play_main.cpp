@@ -1,4 +1,4 @@
-// play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY[,FRAME:KEY...]]
+// play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY[:FRAMES][,FRAME:KEY[:FRAMES]...]]
 //      [--joystick FRAME:BUTTON[,FRAME:BUTTON...]] [--save FRAME] [--load FRAME] [--shot FRAME]
 //      [--restart FRAME] [--audio]
 //      [RUNNER_OPTION...]]
@@ -11,9 +11,14 @@
 // Random_StateHash), and the game's own notes (events and
 // alarms as they run). The save area of the game is SAVE_FOLDER.
 //
-// --press hands the main window a key-down and key-up message of each
-// virtual key at the start of its frame (frames count from 1), as a player
-// tapping the key would. --joystick attaches a software joystick (two axes,
+// --press hands the main window a key-down message of each virtual key at
+// the start of its frame (frames count from 1) and the key-up message at the
+// start of the frame FRAMES later (4 when not given), so that the key is
+// held through FRAMES frames as a player's tap holds it and game code that
+// reads held keys sees it. FRAMES 0 sends both messages at the start of the
+// one frame: the key is pressed and released before the frame's events. A
+// key pressed again while still held is released and pressed anew in that
+// frame. --joystick attaches a software joystick (two axes,
 // eight buttons) before the game starts and holds each button 1..8 down
 // during its frame.
 //
@@ -22,7 +27,7 @@
 // of its frame, as game_load does (the load happens between frames).
 //
 // --shot writes the window's picture once FRAME frames have been drawn as
-// SAVE_FOLDER/frameFRAME.png (8-bit RGBA).
+// SAVE_FOLDER/frameFRAME.png (8-bit RGBA, opaque).
 //
 // --restart asks for a game restart at the start of its frame, as
 // game_restart does (the restart happens between frames).
@@ -89,8 +94,15 @@ struct Seen {
 };
 std::map<int32_t, Seen> g_Seen;
 std::map<int32_t, Seen> g_Asleep;  // deactivated at the last snapshot
-std::multimap<long, int> g_Presses;  // frame -> virtual key
-std::multimap<long, int> g_JoystickPresses;  // frame -> button 1..8
+struct KeyPress {
+    int key;
+    long frames;  // held through this many frames; 0: released in its own frame
+};
+constexpr long kHeldFrames = 4;  // a player's quick tap
+constexpr long kMaxHeldFrames = 1000000;
+std::multimap<long, KeyPress> g_Presses;  // frame -> virtual key and hold
+std::map<int, long> g_Releases;  // held virtual key -> frame of its key-up
+std::multimap<long, KeyPress> g_JoystickPresses;  // frame -> button 1..8 (held that frame)
 int32_t g_Joystick = -1;
 long g_SaveFrame = -1;
 long g_LoadFrame = -1;
@@ -99,8 +111,10 @@ long g_RestartFrame = -1;
 std::string g_Folder;
 constexpr const char* kSaveFile = "harness.sav";
 
-// "FRAME:KEY,FRAME:KEY..." into presses, keys up to max; false when malformed.
-bool ParsePresses(const char* text, std::multimap<long, int>* presses, long min, long max)
+// "FRAME:KEY[:FRAMES],..." into presses, keys from min to max; FRAMES
+// only where hold allows it, kHeldFrames when not given; false when
+// malformed.
+bool ParsePresses(const char* text, std::multimap<long, KeyPress>* presses, long min, long max, bool hold)
 {
     const char* p = text;
     while (*p) {
@@ -110,21 +124,50 @@ bool ParsePresses(const char* text, std::multimap<long, int>* presses, long min,
         if (errno || end == p || *end != ':' || frame < 1) return false;
         p = end + 1;
         const long key = std::strtol(p, &end, 10);
-        if (errno || end == p || key < min || key > max || (*end != ',' && *end != 0)) return false;
-        presses->emplace(frame, int(key));
+        if (errno || end == p || key < min || key > max) return false;
+        long frames = kHeldFrames;
+        if (hold && *end == ':') {
+            p = end + 1;
+            frames = std::strtol(p, &end, 10);
+            if (errno || end == p || frames < 0 || frames > kMaxHeldFrames) return false;
+        }
+        if (*end != ',' && *end != 0) return false;
+        presses->emplace(frame, KeyPress{int(key), frames});
         p = *end ? end + 1 : end;
     }
     return true;
 }
 
-void Press(int key)
+void SendKey(int key, PlatformEventKind kind)
 {
     PlatformEvent e{};
     e.key = key;
-    e.kind = PlatformEventKind::KeyDown;
+    e.kind = kind;
     Window_Proc(e);
-    e.kind = PlatformEventKind::KeyUp;
-    Window_Proc(e);
+}
+
+// The key-ups due in this frame, then its key-downs (a held key pressed
+// again goes up first).
+void SendKeys()
+{
+    for (auto it = g_Releases.begin(); it != g_Releases.end();) {
+        if (it->second > g_Frame) {
+            ++it;
+            continue;
+        }
+        SendKey(it->first, PlatformEventKind::KeyUp);
+        it = g_Releases.erase(it);
+    }
+    const auto [first, last] = g_Presses.equal_range(g_Frame);
+    for (auto it = first; it != last; ++it) {
+        const KeyPress& press = it->second;
+        if (g_Releases.erase(press.key)) SendKey(press.key, PlatformEventKind::KeyUp);
+        SendKey(press.key, PlatformEventKind::KeyDown);
+        if (press.frames == 0)
+            SendKey(press.key, PlatformEventKind::KeyUp);
+        else
+            g_Releases[press.key] = g_Frame + press.frames;
+    }
 }
 
 const char* ObjectName(int32_t index)
@@ -198,6 +241,10 @@ void Shot()
     unsigned char* png = nullptr;
     size_t size = 0;
     if (pixels) Bitmap_SwapRedBlueInPlace(pixels, w, h);
+    // The screen is opaque; the back buffer's alpha is only what drawing left
+    // there, and a picture viewer would show it as holes.
+    if (pixels)
+        for (size_t i = 0; i < size_t(w) * size_t(h); ++i) pixels[i] |= 0xFF000000u;
     FILE* f = pixels && PNG_Encode(pixels, w, h, &png, &size) ? std::fopen(path.c_str(), "wb") : nullptr;
     if (!f || std::fwrite(png, 1, size, f) != size) std::fprintf(g_Trace, "shot failed\n");
     if (f) std::fclose(f);
@@ -466,12 +513,11 @@ void FrameHook()
     }
     ++g_Frame;
     std::fprintf(g_Trace, "step %ld\n", g_Frame);
-    const auto [first, last] = g_Presses.equal_range(g_Frame);
-    for (auto it = first; it != last; ++it) Press(it->second);
+    SendKeys();
     if (g_Joystick >= 0) {
         for (int b = 0; b < 8; ++b) Platform_VirtualJoystickSetButton(g_Joystick, b, false);
         const auto [from, to] = g_JoystickPresses.equal_range(g_Frame);
-        for (auto it = from; it != to; ++it) Platform_VirtualJoystickSetButton(g_Joystick, it->second - 1, true);
+        for (auto it = from; it != to; ++it) Platform_VirtualJoystickSetButton(g_Joystick, it->second.key - 1, true);
     }
     if (g_Frame == g_SaveFrame) Run_SaveGame(kSaveFile);
     if (g_Frame == g_LoadFrame) Run_RequestLoadGame(kSaveFile);
@@ -496,7 +542,7 @@ void NoPump() {}
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY,...] [--joystick FRAME:BUTTON,...] "
+        std::fprintf(stderr, "usage: play FRAMES SAVE_FOLDER [SEED [--press FRAME:KEY[:FRAMES],...] [--joystick FRAME:BUTTON,...] "
                      "[--save FRAME] [--load FRAME] [--shot FRAME] [--restart FRAME] [--audio] [-watch EXPR]... "
                      "[-watch-each EXPR]... [-calls [FIRST-LAST] PREFIX,...] [RUNNER_OPTION...]]\n");
         return 2;
@@ -550,15 +596,15 @@ int main(int argc, char** argv)
             continue;
         }
         if (std::string(argv[k]) == "--press") {
-            if (k + 1 >= argc || !ParsePresses(argv[k + 1], &g_Presses, 0, 255)) {
-                std::fprintf(stderr, "play: --press wants FRAME:KEY[,FRAME:KEY...]\n");
+            if (k + 1 >= argc || !ParsePresses(argv[k + 1], &g_Presses, 0, 255, true)) {
+                std::fprintf(stderr, "play: --press wants FRAME:KEY[:FRAMES][,FRAME:KEY[:FRAMES]...]\n");
                 return 2;
             }
             ++k;
             continue;
         }
         if (std::string(argv[k]) == "--joystick") {
-            if (k + 1 >= argc || !ParsePresses(argv[k + 1], &g_JoystickPresses, 1, 8)) {
+            if (k + 1 >= argc || !ParsePresses(argv[k + 1], &g_JoystickPresses, 1, 8, false)) {
                 std::fprintf(stderr, "play: --joystick wants FRAME:BUTTON[,FRAME:BUTTON...]\n");
                 return 2;
             }

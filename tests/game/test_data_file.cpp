@@ -178,6 +178,68 @@ TEST(GameDataFile, ObjectsKeepTheirParents)
     EXPECT_TRUE(Game().file.content.sprites[size_t(objects[106]->sprite)].has_value());
 }
 
+// Rows as the objects' descriptions give them: the enemy base takes a boss's
+// drawing order from its depth, emitters hang under the option base, and the
+// interludes under their bodies.
+TEST(GameDataFile, ObjectRowsAreAsTheirDescriptionsGiveThem)
+{
+    const auto& d = Game().file.content;
+    auto find = [&](const std::string& name) -> const datafile::Object* {
+        for (const auto& o : d.objects)
+            if (o && o->name == name) return &*o;
+        return nullptr;
+    };
+    auto nameOf = [&](int32_t object) { return object < 0 ? std::string("-") : d.objects[size_t(object)]->name; };
+    auto spriteOf = [&](int32_t sprite) { return sprite < 0 ? std::string("-") : d.sprites[size_t(sprite)]->name; };
+    struct Row {
+        const char* object;
+        const char* parent;
+        const char* sprite;
+        int32_t depth;
+    };
+    const Row rows[] = {
+        {"boss_st1_sp2a", "boss_st1_draw_base", "s_boss1_wait", 2000},
+        {"boss_st1_sp2c", "boss_st1_draw_base", "s_boss1_wait", 2000},
+        {"boss_st2_sp1a", "boss_st2_draw_base", "s_boss2_wait", 2000},
+        {"boss_st2_sp1b", "boss_st2_draw_base", "s_boss2_wait", 2000},
+        {"boss_st2_n1_shot_a", "enemy_option_base", "-", 0},
+        {"boss_st2_n1_shot_b", "enemy_option_base", "-", 0},
+        {"boss_st1_draw_base", "boss_draw_base", "s_boss1_wait", 2000},
+        {"boss_st4m_draw_base", "boss_draw_base", "s_boss4m_wait", 2000},
+        {"boss_st1_appear", "boss_st1_draw_base", "s_boss1_wait", 2000},
+        {"boss_st1_wait_s", "boss_st1_wait", "s_boss1_wait", 2000},
+        {"boss_st2_wait_s", "boss_st2_draw_base", "s_boss2_wait", 2000},
+        {"boss_st3_wait_s", "boss_st3_draw_base", "s_boss3_wait", 2000},
+        {"boss_st4m_wait_s", "boss_st4m_draw_base", "s_boss4m_wait", 2000},
+        {"boss_st4m_escape", "boss_st4m_draw_base", "s_boss4m_wait", 2000},
+        {"boss_st4_wait_s", "boss_st4_draw_base", "s_boss4_wait", 2000},
+        {"boss_st5_appear", "boss_st5_draw_base", "s_boss5_wait", 2000},
+        {"boss_st5_wait_s", "boss_st5_draw_base", "s_boss5_wait", 2000},
+        {"boss_st6_wait_s", "boss_st6_draw_base", "s_boss6_wait", 2000},
+        {"boss_st6_sp1b", "boss_st6_draw_base", "s_boss6_wait", 2000},
+        {"boss_st4_neko", "enemy_base", "s_voror_cat", 2900},
+        {"boss_st4_hand", "enemy_base", "s_voror_hand", 2889},
+        {"flower_base", "enemy_base", "s_flower_pink", -2000},
+        {"ef_overfire", "ef_overfire_base", "s_fire_firered", -1},
+        {"stand_board", "-", "-", -2500},
+    };
+    for (const Row& r : rows) {
+        const datafile::Object* o = find(r.object);
+        ASSERT_NE(o, nullptr) << r.object;
+        EXPECT_EQ(nameOf(o->parent), r.parent) << r.object;
+        EXPECT_EQ(spriteOf(o->sprite), r.sprite) << r.object;
+        EXPECT_EQ(o->depth, r.depth) << r.object;
+        EXPECT_FALSE(o->solid) << r.object;
+        EXPECT_FALSE(o->persistent) << r.object;
+    }
+    // No object of the stage-6 boss is solid, and none outlives its room.
+    for (size_t i = 641; i <= 689; ++i) {
+        ASSERT_TRUE(d.objects[i]) << i;
+        EXPECT_FALSE(d.objects[i]->solid) << d.objects[i]->name;
+        EXPECT_FALSE(d.objects[i]->persistent) << d.objects[i]->name;
+    }
+}
+
 TEST(GameDataFile, PauseMenusDrawOverThePausePicture)
 {
     const auto& objects = Game().file.content.objects;

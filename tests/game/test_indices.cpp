@@ -4,11 +4,14 @@
 // that moves one breaks the game. (The rooms are checked in the game's own
 // data file: this program's tables carry a fixture's rooms.)
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "fixture_names.h"
+#include "runner/run/codetable.h"
+#include "tools/datafile/reader.h"
 
 namespace {
 
@@ -50,7 +53,9 @@ const Fixed kObjects[] = {
     FIXED(obj, sp_obj_base, 399),     FIXED(obj, boss_gauge, 512),      FIXED(obj, cutin, 513),
     FIXED(obj, boss_ring, 514),       FIXED(obj, boss_break, 516),      FIXED(obj, boss_draw_base, 520),
     FIXED(obj, boss_wait, 524),       FIXED(obj, boss_st6_ql, 688),     FIXED(obj, talk_base, 733),
-    FIXED(obj, bullet_breaker, 739),
+    FIXED(obj, bullet_breaker, 739),  FIXED(obj, item_white, 316),      FIXED(obj, item_red, 317),
+    FIXED(obj, item_gold, 318),       FIXED(obj, item_green, 319),      FIXED(obj, item_korokke, 322),
+    FIXED(obj, boss_st6_sp1b, 655),
 };
 
 const Fixed kOthers[] = {
@@ -102,6 +107,41 @@ TEST(FixedIndices, RangesRunInTheirGivenOrder)
                              snd::bgm_st_07,   snd::bgm_st_07b,  snd::bgm_challenge, snd::bgm_over,
                              snd::bgm_ed,      snd::bgm_staff};
     for (int k = 0; k < 22; ++k) EXPECT_EQ(music[k], 56 + k) << "music number " << k + 1;
+}
+
+// Collision events are named after the other object's index: the names
+// the code table binds must be those of the items where they stand.
+std::map<int32_t, std::string> CollisionNames(const char* object)
+{
+    CodeTable table{};
+    CodeTable_Describe(&table);
+    datafile::DecodedFile file;
+    EXPECT_TRUE(datafile::ReadDataFile(table.dataFile, table.dataFileSize, &file));
+    std::map<int32_t, std::string> names;
+    for (const auto& o : file.content.objects) {
+        if (!o || o->name != object) continue;
+        for (const datafile::ObjectEvent& e : o->events) {
+            if (e.type != 4) continue;
+            EXPECT_GE(e.codeIndex, 0);
+            EXPECT_LT(e.codeIndex, table.codeEntryCount);
+            if (e.codeIndex >= 0 && e.codeIndex < table.codeEntryCount)
+                names[e.number] = table.codeEntries[e.codeIndex].name;
+        }
+    }
+    return names;
+}
+
+TEST(FixedIndices, ItemPickupsAreBoundUnderTheItemsIndices)
+{
+    const std::map<int32_t, std::string> player = CollisionNames("player");
+    for (int32_t item : {316, 317, 318, 319, 321, 322}) {
+        ASSERT_TRUE(player.count(item)) << item;
+        EXPECT_EQ(player.at(item), "tsl_Object_player_Collision_" + std::to_string(item));
+    }
+    const std::map<int32_t, std::string> collector = CollisionNames("gold_getter");
+    ASSERT_TRUE(collector.count(obj::item_gold));
+    EXPECT_EQ(collector.at(obj::item_gold), "tsl_Object_gold_getter_Collision_318");
+    EXPECT_EQ(collector.count(obj::item_green), 1u);
 }
 
 }  // namespace

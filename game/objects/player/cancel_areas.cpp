@@ -220,7 +220,7 @@ void tsl_Object_gold_getter_Step_0(CInstance* self_, CInstance* other_)
         s.call(fn_instance_destroy);
 }
 
-void tsl_Object_gold_getter_Collision_327(CInstance* self_, CInstance* other_)
+void tsl_Object_gold_getter_Collision_318(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     if (!PlayerInPlay(s)) return;
@@ -232,5 +232,5 @@ void tsl_Object_gold_getter_Collision_327(CInstance* self_, CInstance* other_)
 }
 
 void tsl_Object_gold_getter_Collision_380(CInstance*, CInstance*) {}
-void tsl_Object_gold_getter_Collision_328(CInstance*, CInstance*) {}
+void tsl_Object_gold_getter_Collision_319(CInstance*, CInstance*) {}
 void tsl_Object_gold_getter_Draw_0(CInstance*, CInstance*) {}

@@ -58,7 +58,7 @@ void TakeItem(Script& s)
 }  // namespace
 
 // item_white
-void tsl_Object_player_Collision_325(CInstance* self_, CInstance* other_)
+void tsl_Object_player_Collision_316(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     if (!InPlay(s) || !Ripe(s)) return;
@@ -72,7 +72,7 @@ void tsl_Object_player_Collision_325(CInstance* self_, CInstance* other_)
 }
 
 // item_red
-void tsl_Object_player_Collision_326(CInstance* self_, CInstance* other_)
+void tsl_Object_player_Collision_317(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     if (!InPlay(s) || !Ripe(s)) return;
@@ -86,7 +86,7 @@ void tsl_Object_player_Collision_326(CInstance* self_, CInstance* other_)
 
 // item_gold: worth a tenth of the graze count (up to its cap) times the
 // rank, in tens, never below ten times the rank.
-void tsl_Object_player_Collision_327(CInstance* self_, CInstance* other_)
+void tsl_Object_player_Collision_318(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     if (!InPlay(s)) return;
@@ -102,7 +102,7 @@ void tsl_Object_player_Collision_327(CInstance* self_, CInstance* other_)
 }
 
 // item_green, and item_green_s through it
-void tsl_Object_player_Collision_328(CInstance* self_, CInstance* other_)
+void tsl_Object_player_Collision_319(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     if (!InPlay(s)) return;
@@ -138,7 +138,7 @@ void tsl_Object_player_Collision_321(CInstance* self_, CInstance* other_)
 }
 
 // item_korokke
-void tsl_Object_player_Collision_330(CInstance* self_, CInstance* other_)
+void tsl_Object_player_Collision_322(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     if (!InPlay(s)) return;
