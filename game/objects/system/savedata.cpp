@@ -65,7 +65,10 @@ const Setting kSettings[] = {
     {var::language, "language", "number", 1, 0, kLanguageMax},
 };
 
-bool IsVolume(const Setting& setting) { return setting.variable.slot == var::se_volume.slot || setting.variable.slot == var::bgm_volume.slot; }
+bool IsVolume(const Setting& setting)
+{
+    return setting.variable.slot == var::se_volume.slot || setting.variable.slot == var::bgm_volume.slot;
+}
 
 // Text that begins (after blanks) with a sign, digits or a point and a digit:
 // what the ini reader takes a number from.
