@@ -51,25 +51,6 @@ constexpr long kTutorialChosen = 38;
 // Choosing a replay fades for 60 steps before the stage room starts.
 constexpr long kFade = 60;
 
-std::string DecodeBase64(const std::string& text)
-{
-    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    unsigned bits = 0;
-    int have = 0;
-    for (char c : text) {
-        const size_t d = digits.find(c);
-        if (d == std::string::npos) continue;
-        bits = bits << 6 | unsigned(d);
-        have += 6;
-        if (have >= 8) {
-            have -= 8;
-            out += char((bits >> have) & 0xFF);
-        }
-    }
-    return out;
-}
-
 // A stage record of `frames` frames with nothing held.
 std::string Record(int frames)
 {
@@ -121,7 +102,7 @@ struct Outcome {
         s << in.rdbuf();
         return s.str();
     }
-    std::string SavedScores() const { return DecodeBase64(Saved("score.sav")); }
+    std::string SavedScores() const { return Base64Decode(Saved("score.sav")); }
     // The first title step after `after` whose watched expression is `value`; -1 if none.
     long FirstWatched(const std::string& expr, double value, long after = 0) const
     {
