@@ -54,7 +54,7 @@ const Rule kReplayRules[] = {
 const Rule kScoreRules[] = {
     {"score", true, Kind::Number, 0, kHuge},
     {"prac_score", true, Kind::Number, 0, kHuge},
-    {"prac_open", true, Kind::Whole, 0, 7},
+    {"prac_open", true, Kind::Whole, 0, kHuge},
     {"chara_count", true, Kind::Whole, 0, kHuge},
     {"clear_count", true, Kind::Whole, 0, kHuge},
     {"chara_open_flag", false, Kind::Whole, 0, 1},
