@@ -32,9 +32,11 @@ const char* const kConfigFile = "config.sav";
 const char* const kScoreFile = "score.sav";
 
 // One setting: its variable, where the file keeps it, its value when the
-// file does not say, and the values a player can choose. A volume outside
-// its steps is brought into them; anything else outside its range, or a
-// text that does not start with a number, takes the default.
+// file does not say, and the values it may hold. A volume outside its steps
+// is brought into them; anything else outside its range, or a text that
+// does not start with a number, takes the default. A pad type or language
+// that names nothing but lies in range is kept: the settings screen shows
+// it as such.
 struct Setting {
     Var variable;
     const char* section;
@@ -44,12 +46,13 @@ struct Setting {
 };
 
 constexpr double kButtonMax = 65535;
+constexpr double kPadTypeMax = 255;
 constexpr double kPadIdMax = 255;
 constexpr double kLanguageMax = 255;
 
 // In the order they are written.
 const Setting kSettings[] = {
-    {var::pad_type, "pad", "type", kGamepad, 0, 2},
+    {var::pad_type, "pad", "type", kGamepad, 0, kPadTypeMax},
     {var::pad_id, "pad", "id", kNoPad, -1, kPadIdMax},
     {var::key_accept, "pad", "accept", kGpFace1, 0, kButtonMax},
     {var::key_cancel, "pad", "cancel", kGpFace2, 0, kButtonMax},
