@@ -1,12 +1,14 @@
 // The language switch: the folder every language text is read from, and the
 // language's own font when the language list names one.
 #include "game_names.h"
+#include "runner/core/console.h"
 
 using namespace coderefs;
 
 namespace {
 constexpr int kFirstCharacter = 32;
 constexpr int kLastCharacter = 65535;
+constexpr int kMaxTextLength = 4000;
 }  // namespace
 
 // (language number)
@@ -41,6 +43,17 @@ void tsl_Script_ini_read_string_return(CInstance* self_, CInstance* other_, Valu
 {
     Script s(self_, other_, __func__, result_, argc_, args_);
     Val text = s.call(fn_ini_read_string, s.argument(0), s.argument(1), "error");
+    // A screen shows a few lines of a text; one far longer (a damaged or
+    // edited file) would be laid out again in every frame.
+    const Val length = s.call(fn_string_length, text);
+    if (length > Val(kMaxTextLength)) {
+        text = s.call(fn_string_copy, text, 1, kMaxTextLength);
+        if (g_MainConsole)
+            g_MainConsole->Output("language text [%s] %s is %.0f characters long; only its first %d are used\n",
+                                  Val(s.argument(0)).text() ? Val(s.argument(0)).text() : "",
+                                  Val(s.argument(1)).text() ? Val(s.argument(1)).text() : "", length.real(),
+                                  kMaxTextLength);
+    }
     text = s.call(fn_string_replace_all, text, "\\n", "\n");
     text = s.call(fn_string_replace_all, text, "\\r", "");
     text = s.call(fn_string_replace_all, text, "#", "\n");

@@ -3,8 +3,11 @@
 #include "game/scripts/map_file.h"
 
 #include <string>
+#include <vector>
 
+#include "game/scripts/map_checks.h"
 #include "game_names.h"
+#include "runner/core/console.h"
 #include "runner/io/loadsave.h"
 
 using namespace coderefs;
@@ -43,9 +46,17 @@ std::string ShortenWholeNumbers(const std::string& json)
 
 }  // namespace
 
-// The file's one line: the map's JSON, shortened, in Base64.
-static Val MapFileLine(Script& s, const Val& map)
+// The file's one line: the map's JSON, shortened, in Base64. A number that is
+// not finite would be written as a word the reader refuses, losing the whole
+// file; it is left out instead.
+static Val MapFileLine(Script& s, const Val& map, const Val& file)
 {
+    const std::vector<std::string> dropped = Map_DropNonFinite(s, map);
+    const Val name = s.call(fn_string, file);
+    for (const std::string& key : dropped)
+        if (g_MainConsole)
+            g_MainConsole->Output("%s holds a number that is not finite; it is left out of %s\n", key.c_str(),
+                                  name.text() ? name.text() : "");
     const Val encoded = s.call(fn_json_encode, map);
     const Val text(ShortenWholeNumbers(encoded.text() ? encoded.text() : "").c_str());
     return s.call(fn_base64_encode, text);
@@ -53,7 +64,7 @@ static Val MapFileLine(Script& s, const Val& map)
 
 bool MapFile_SaveWhole(Script& s, const Val& map, const Val& file)
 {
-    const Val line = MapFileLine(s, map);
+    const Val line = MapFileLine(s, map, file);
     const std::string bytes = line.text() ? line.text() : "";
     const Val name = s.call(fn_string, file);
     return name.text() && LoadSave_WriteFile(name.text(), bytes.data(), bytes.size());
@@ -66,7 +77,7 @@ void tsl_Script_ds_map_save(CInstance* self_, CInstance* other_, Value* result_,
     const Val copy = s.argument_count() > 2 ? Val(s.argument(2)) : Val(0);
     const Val file = s.argument(1);
     Val handle = s.call(fn_file_text_open_write, file);
-    s.call(fn_file_text_write_string, handle, MapFileLine(s, s.argument(0)));
+    s.call(fn_file_text_write_string, handle, MapFileLine(s, s.argument(0), file));
     s.call(fn_file_text_close, handle);
     if (copy) {
         const Val encoded = s.call(fn_json_encode, s.argument(0));

@@ -16,6 +16,10 @@ constexpr int kRankSteps[16][5] = {
     {0, 0, 300, 0, 300},   {0, 0, 320, 0, 320},   {0, 0, 360, 0, 360},   {0, 0, 400, 0, 400},
 };
 
+// A real run never steps more than its rank bounds allow in one call; a rank
+// or counter from a damaged file must not keep a loop going past that.
+constexpr int kMaxSteps = 16;
+
 Val Floor(const Val& v) { return Val(std::floor(v.real())); }
 Val Min(const Val& a, const Val& b) { return b < a ? b : a; }
 }  // namespace
@@ -46,8 +50,8 @@ void tsl_Script_rank_adding(CInstance* self_, CInstance* other_, Value* result_,
         Val b = 0;
         if (amount > a) b = Floor((amount - a) / Val(2));  // beyond the next step counts half
         count += a + b;
-        while (Val(count) >= Val(next)) {
-            if (Val(rank) >= Val(s.global(gvar::rank_max))) {
+        for (int steps = 0; Val(count) >= Val(next); ++steps) {
+            if (Val(rank) >= Val(s.global(gvar::rank_max)) || steps == kMaxSteps) {
                 count = 0;
             } else {
                 s.script(tsl_Script_play_se, snd::se_rank_up);
@@ -65,8 +69,8 @@ void tsl_Script_rank_adding(CInstance* self_, CInstance* other_, Value* result_,
         Val b = 0;
         if (d - a > Val(0)) b = Floor((d - a) / Val(2));
         count -= a + b;
-        while (Val(count) < Val(0)) {
-            if (Val(rank) > Val(s.global(gvar::rank_min))) {
+        for (int steps = 0; Val(count) < Val(0); ++steps) {
+            if (Val(rank) > Val(s.global(gvar::rank_min)) && steps < kMaxSteps) {
                 s.script(tsl_Script_play_se, snd::se_rank_down);
                 s.global(gvar::panel_flash) = 100;
                 rank -= 1;

@@ -2,7 +2,9 @@
 // a replay or the tutorial demo, the tutorial's timed texts and servants
 // that end themselves.
 #include <cmath>
+#include <string>
 
+#include "game/scripts/map_checks.h"
 #include "game_names.h"
 
 using namespace coderefs;
@@ -39,9 +41,12 @@ void tsl_Script_replay_play(CInstance* self_, CInstance* other_, Value* result_,
     Val map;
     if (s.call(fn_file_exists, file)) map = s.script(tsl_Script_ds_map_load, file);
     const bool is_map = map.is_number() && bool(s.call(fn_ds_exists, map, kMapKind));
-    if (!is_map || !IsPlayMode(s.call(fn_ds_map_find_value, map, "mode"))) {
+    // A value no real run has (a character or power level that does not
+    // exist, a rank out of its bounds) would stop the stage or hang it.
+    const std::string wrong = is_map ? ReplayMap_WrongKey(s, map) : std::string();
+    if (!is_map || !IsPlayMode(s.call(fn_ds_map_find_value, map, "mode")) || !wrong.empty()) {
         if (is_map) s.call(fn_ds_map_destroy, map);
-        s.call(fn_show_debug_message, Val("Replay file cannot be played: ") + s.call(fn_string, file));
+        ReplayMap_SayRefused(s, file, wrong);
         return s.ret(-1);
     }
 

@@ -112,6 +112,9 @@ void Action_NextRoom() { Command_RoomGotoNext(); }
 
 void Action_PlaySound(int32_t sound, uint8_t loop)
 {
+    // With audio off a sound asset of the game plays as silence, as every
+    // sound builtin does; only a sound that is not there is an error.
+    if (g_AudioNoAudio && Audio_GetSound(sound)) return;
     if (Audio_EngineInUse()) {
         Audio_PlaySimpleSound(sound, 1, loop != 0 ? 1 : 0);
         return;

@@ -1,4 +1,6 @@
 // The dynamic rank's step sizes and its counter.
+#include <cmath>
+
 #include "tests/game_rules/rules_fixture.h"
 
 namespace {
@@ -159,6 +161,40 @@ TEST_F(Rank, ARateBelowOneShrinksAfterEveryStepAndOneNever)
     Script_(tsl_Script_rank_adding, -400);
     EXPECT_EQ(G(gvar::rank), 8);
     EXPECT_EQ(G(gvar::rank_count), 140);
+    ExpectNoError();
+}
+
+// Values a real run never has (a damaged replay restores them before the
+// stage's first call) end both loops after at most sixteen steps, with the
+// counter left at 0.
+TEST_F(Rank, ValuesNoRunHasEndTheLoops)
+{
+    struct Case {
+        double rank, count, amount;
+        double after_rank;  // NAN: not checked (it cannot move at that size)
+    } const cases[] = {
+        {1e308, -1e308, 0, NAN},
+        {1e9, -1e20, 0, 1e9 - 16},
+        {-1e308, 1e308, 1, NAN},
+        {-1e9, 1e20, 1, -1e9 + 16},
+        {5, 1e300, 1, 10},
+        {5, -1e300, 0, 4},
+        {7, 0, 1e300, 10},
+        {7, 0, -1e300, 4},
+    };
+    for (const Case& c : cases) {
+        SetGlobal(gvar::def, 1);
+        SetGlobal(gvar::rank_min, 4);
+        SetGlobal(gvar::rank_max, 10);
+        SetGlobal(gvar::rank, c.rank);
+        SetGlobal(gvar::rank_next, 180);
+        SetGlobal(gvar::rank_count, c.count);
+        Script_(tsl_Script_rank_adding, c.amount);
+        EXPECT_EQ(G(gvar::rank_count), 0) << c.rank << " " << c.count << " " << c.amount;
+        if (!std::isnan(c.after_rank)) EXPECT_EQ(G(gvar::rank), c.after_rank) << c.rank << " " << c.count;
+        EXPECT_LE(Played().size(), 16u);
+        Call("ds_map_clear", Inst(First(obj::sound_manager)).my(var::map));
+    }
     ExpectNoError();
 }
 

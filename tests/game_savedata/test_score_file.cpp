@@ -1,5 +1,7 @@
 // The score half of savedata: "score.sav" loaded at creation, saved at every
 // room end, damaged files kept aside, and what the game's end releases.
+#include <cmath>
+
 #include "tests/game_savedata/save_fixture.h"
 
 namespace {
@@ -131,6 +133,61 @@ TEST_F(ScoreFile, AMapWithADefaultKeyAmongOthersIsKept)
     EXPECT_EQ(Get("score000").real(), 5);
     EXPECT_EQ(Get("default").real(), 1);
     EXPECT_FALSE(Saved("score.sav.bad"));
+}
+
+// A number the file cannot hold would be written as a word the next start
+// refuses, taking every score with it: it is left out, and said.
+TEST_F(ScoreFile, NumbersThatAreNotFiniteAreLeftOutOfTheFile)
+{
+    Start();
+    Run(tsl_Script_set_save, Saver(), "score00", std::nan(""));
+    Run(tsl_Script_set_save, Saver(), "play_time", HUGE_VAL);
+    Run(tsl_Script_set_save, Saver(), "run_time", -HUGE_VAL);
+    Run(tsl_Script_set_save, Saver(), "score01", 7);
+    stdoutText().clear();
+    SwitchRoom(rm::rm_save_second);
+    EXPECT_EQ(ReadSaved("score.sav"), Base64("{ \"score01\": 7 }"));
+    for (const char* key : {"score00", "play_time", "run_time"})
+        EXPECT_NE(stdoutText().find(std::string(key) + " holds a number that is not finite; it is left out of score.sav"),
+                  std::string::npos)
+            << key << ": " << stdoutText();
+    End();
+    Start();
+    EXPECT_FALSE(Saved("score.sav.bad")) << "the file reads back";
+    EXPECT_EQ(Get("score01").real(), 7);
+    ExpectNoError();
+}
+
+// Known keys holding what no run can (text in a counter, a negative score,
+// a flag of 3) are taken as missing, so the scripts that count on them
+// start from 0; the other keys stay.
+TEST_F(ScoreFile, KnownKeysWithWrongValuesAreTakenAsMissing)
+{
+    struct Case {
+        const char* key;
+        const char* json;  // the value in the file
+    } const cases[] = {
+        {"run_time", "\"abc\""}, {"play_time", "\"12\""},  {"chara_count01", "\"x\""}, {"score00", "-1"},
+        {"prac_open12", "1e300"},  {"extra_flag", "3"},       {"notice_extra", "0.5"},    {"name", "5"},
+        {"bgm_open", "-4"},        {"challenge_try7", "2.5"},   {"total_koro", "1e999"},
+    };
+    for (const Case& c : cases) {
+        WriteSaved("score.sav", Base64(std::string("{ \"") + c.key + "\": " + c.json + ", \"clear_count0\": 3 }"));
+        stdoutText().clear();
+        Start();
+        EXPECT_EQ(Get(c.key).real(), -100) << c.key;
+        EXPECT_EQ(Get("clear_count0").real(), 3) << c.key;
+        EXPECT_NE(stdoutText().find(std::string("score.sav: ") + c.key +
+                                    " holds a value no run can have; taken as missing"),
+                  std::string::npos)
+            << c.key << ": " << stdoutText();
+        if (std::string(c.key) != "name") {
+            Run(tsl_Script_add_save, Saver(), c.key, 1);
+            EXPECT_EQ(Get(c.key).real(), 1) << c.key;
+        }
+        End();
+        ExpectNoError();
+    }
 }
 
 }  // namespace

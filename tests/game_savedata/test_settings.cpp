@@ -136,7 +136,10 @@ TEST_F(Settings, VolumesOutsideTheirRangeAreClamped)
     ASSERT_EQ(v.size(), 14u);
     EXPECT_EQ(v[11], 20);
     EXPECT_EQ(v[12], 0);
-    EXPECT_EQ(v[13], 0) << "a value that is not a number reads as 0";
+    EXPECT_EQ(v[13], 1) << "a value that is not a number takes the default";
+    EXPECT_NE(stdoutText().find("config.sav: language/number holds no usable value; the default is used"),
+              std::string::npos)
+        << stdoutText();
 }
 
 TEST_F(Settings, AStoredPadIsKeptWhateverIsConnected)

@@ -13,13 +13,16 @@ constexpr double kNoMusic = -4;
 
 class Control : public StageRun {
 protected:
-    // A playback of stage 1 that the recording ended in after `length` frames.
+    // A playback of stage 1 that the recording ended in after `length` frames,
+    // with a record of as many frames with nothing held.
     void PlayEndingIn(int length)
     {
         const std::string file = "stage_end" + std::to_string(getpid());
+        std::string record;
+        for (int i = 0; i < length; ++i) record += "\xE0\xA0\x80";
         WriteReplay(Saver(), file.c_str(),
                     {{"mode", Val(0)}, {"def", Val(1)}, {"chara", Val(0)}, {"mid_end1", Val(1)},
-                     {"length1", Val(length)}, {"rest1", Val(3)}});
+                     {"length1", Val(length)}, {"rest1", Val(3)}, {"input1", Val(record.c_str())}});
         ASSERT_EQ(Run(tsl_Script_replay_play, Saver(), file.c_str(), 0).real(), 0);
         Call("instance_destroy", obj::fade_out);
         SetGlobal(gvar::back_room, rm::rm_replay);

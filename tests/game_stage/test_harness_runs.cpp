@@ -89,14 +89,14 @@ TEST(StageHarness, ARecordedStartMakesItsInstancesInOrderAndSeedsFromTheMap)
 struct PlaybackCase {
     const char* score;  // "score3" as the replay file holds it
     bool asText;
-    const char* expectedScore;
+    const char* expectedScore;  // null: the file is refused and no stage starts
 };
 
 TEST(StageHarness, APlaybackStartsItsStageWithTheRecordedValuesAndSeed)
 {
     const PlaybackCase kCases[] = {
         {"1000000", false, "1000000"},
-        {"lots", true, "0"},  // a damaged value restores nothing
+        {"lots", true, nullptr},  // no run records a score as text
     };
     for (const PlaybackCase& c : kCases) {
         SCOPED_TRACE(c.score);
@@ -107,6 +107,11 @@ TEST(StageHarness, APlaybackStartsItsStageWithTheRecordedValuesAndSeed)
                  "global.hi_score", "-watch", "global.replay"});
         ASSERT_EQ(t.status, 0) << t.errors;
         const long entered = t.FirstFrameIn("rm_stage_3");
+        if (!c.expectedScore) {
+            EXPECT_EQ(entered, -1);
+            EXPECT_TRUE(t.MadeOf("replay_manager").empty());
+            continue;
+        }
         ASSERT_GT(entered, 0);
         EXPECT_EQ(t.FirstFrameIn("rm_stage_1"), -1);
         EXPECT_EQ(t.Watched(entered, "global.replay"), "1");

@@ -170,12 +170,22 @@ TEST_F(StageStart, PlaybackRestoresTheRecordedStage)
     ExpectNoError();
 }
 
+// A file holding it is refused before anything changes; a value that is
+// not a number all the same (one the map came to hold after the check)
+// restores as 0 at the stage start.
 TEST_F(StageStart, ARecordedValueThatIsNotANumberRestoresAsZero)
 {
     const std::string file = File("stage_damaged");
     WriteReplay(Saver(), file.c_str(),
                 {{"mode", Val(0)}, {"def", Val(1)}, {"chara", Val(0)}, {"score3", Val("lots")}, {"rest3", Val(3)}});
+    stdoutText().clear();
+    EXPECT_EQ(Run(tsl_Script_replay_play, Saver(), file.c_str(), 2).real(), -1);
+    EXPECT_NE(stdoutText().find("(score3 holds a value no run has)"), std::string::npos) << stdoutText();
+    EXPECT_TRUE(OfObject(obj::replay_manager).empty());
+
+    WriteReplay(Saver(), file.c_str(), {{"mode", Val(0)}, {"def", Val(1)}, {"chara", Val(0)}, {"rest3", Val(3)}});
     ASSERT_EQ(Run(tsl_Script_replay_play, Saver(), file.c_str(), 2).real(), 0);
+    Call("ds_map_set", RepMap(), "score3", "lots");
     Call("instance_destroy", obj::fade_out);
     stdoutText().clear();
     Enter(rm::rm_stage_3);

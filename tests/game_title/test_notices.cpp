@@ -5,29 +5,6 @@
 namespace {
 using namespace title_test;
 
-std::string Base64Decode(const std::string& text)
-{
-    std::string out;
-    unsigned value = 0;
-    int bits = 0;
-    for (char c : text) {
-        int d = -1;
-        if (c >= 'A' && c <= 'Z') d = c - 'A';
-        else if (c >= 'a' && c <= 'z') d = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') d = c - '0' + 52;
-        else if (c == '+') d = 62;
-        else if (c == '/') d = 63;
-        if (d < 0) continue;
-        value = value << 6 | unsigned(d);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += char((value >> bits) & 0xFF);
-        }
-    }
-    return out;
-}
-
 class Notices : public TitlePlay {
 protected:
     // A language whose extra-game notice is wider than any balloon.

@@ -200,6 +200,30 @@ inline std::string Base64(const std::string& bytes)
     return out;
 }
 
+// The bytes of a Base64 text; characters outside the alphabet are skipped.
+inline std::string Base64Decode(const std::string& text)
+{
+    std::string out;
+    unsigned value = 0;
+    int bits = 0;
+    for (char c : text) {
+        int d = -1;
+        if (c >= 'A' && c <= 'Z') d = c - 'A';
+        else if (c >= 'a' && c <= 'z') d = c - 'a' + 26;
+        else if (c >= '0' && c <= '9') d = c - '0' + 52;
+        else if (c == '+') d = 62;
+        else if (c == '/') d = 63;
+        if (d < 0) continue;
+        value = value << 6 | unsigned(d);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += char((value >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
 class TitlePlay : public ::testing::Test {
 protected:
     void SetUp() override

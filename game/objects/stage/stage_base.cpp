@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/objects/system/input_record.h"
 #include "game_names.h"
 #include "runner/core/console.h"
 
@@ -59,6 +60,20 @@ Val RepNumber(const Script& s, const std::string& key)
     return Val(0);
 }
 
+// The frames a playback of the stage runs: the stored length, but never past
+// the end of the stage's record, which a file's length may overstate.
+Val RecordedLength(const Script& s, const std::string& n)
+{
+    const Val length = RepNumber(s, "length" + n);
+    const Val record = RepGet(s, "input" + n);
+    const int32_t frames = InputRecord_IsValid(record.get()) ? InputRecord_Frames(record.get()) : 0;
+    if (!(length.real() > frames)) return length;
+    if (g_MainConsole)
+        g_MainConsole->Output("replay length%s is %.17g frames but its record holds %d; playback ends after %d\n",
+                              n.c_str(), length.real(), frames, frames);
+    return Val(frames);
+}
+
 const int32_t kPlayers[] = {obj::player_eldy, obj::player_diana, obj::player_ange};
 
 void RunStart(Script& s)
@@ -103,7 +118,7 @@ void Restore(Script& s, const std::string& n)
     s.call(fn_random_set_seed, s.my(var::seed));
     for (const StageKey& k : kStageKeys) s.global(k.global) = RepNumber(s, k.key + n);
     if (Val(s.global(gvar::mode)) == Val(kChallengeMode)) s.global(gvar::challenge_id) = RepNumber(s, "challenge_id");
-    s.my(var::rep_count) = RepNumber(s, "length" + n);
+    s.my(var::rep_count) = RecordedLength(s, n);
     s.my(var::mid_end_flag) = RepNumber(s, "mid_end" + n);
 }
 
@@ -188,7 +203,7 @@ void tsl_Object_stage_base_Step_1(CInstance* self_, CInstance* other_)
         s.call(fn_room_goto, s.global(gvar::first_stage));
     } else if (!(Val(s.global(gvar::replay)) == Val(0))) {
         s.my(var::rep_count) -= 1;
-        if (Val(s.my(var::mid_end_flag)) == Val(1) && Val(s.my(var::rep_count)) == Val(0)) EndPlayback(s);
+        if (Val(s.my(var::mid_end_flag)) == Val(1) && !(Val(s.my(var::rep_count)) > Val(0.5))) EndPlayback(s);
     }
     Scroll(s);
 }

@@ -113,7 +113,8 @@ void PowerWindow(Script& s)
     s.call(fn_draw_sprite_ext, spr::s_power_g, std::trunc((level - 1).real()), x + 32, y + 40,
            Val(176) * gauge / total, 1, 0, screen::kWhite, 1);
 
-    Val next;
+    // A level no run reaches (from a damaged replay) shows no next step.
+    Val next = "---";
     if (level <= 1) next = Padded(s, first, 3);
     if (level == 2) next = Padded(s, first + second, 3);
     if (level == 3) next = Padded(s, total, 3);

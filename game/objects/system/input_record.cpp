@@ -26,6 +26,12 @@ bool InputRecord_IsValid(const Value* record)
     return true;
 }
 
+int32_t InputRecord_Frames(const Value* record)
+{
+    const SharedString* text = Text(record);
+    return text && text->text ? text->length / kBytes : 0;
+}
+
 int InputRecord_Frame(const Value* record, int32_t n)
 {
     const SharedString* text = Text(record);

@@ -13,6 +13,8 @@ constexpr int kFrameAlways = 2048;  // keeps every code three bytes long
 
 // Text made only of frame characters (the empty text included).
 bool InputRecord_IsValid(const Value* record);
+// How many whole frames the record holds; 0 for anything but a text.
+int32_t InputRecord_Frames(const Value* record);
 // The code of frame n (from 1); past the end, a frame with nothing held.
 int InputRecord_Frame(const Value* record, int32_t n);
 // Adds one frame to the record, in place when only the record holds its text.

@@ -2,7 +2,9 @@
 // of the user folder on up to eight more, read once when the screen opens.
 // A main-game replay opens the stage window; any other plays at once.
 #include <cmath>
+#include <string>
 
+#include "game/scripts/map_checks.h"
 #include "game_names.h"
 
 using namespace coderefs;
@@ -28,14 +30,17 @@ bool WholeIn(const Val& v, double low, double high)
     return d >= low && d <= high && std::floor(d) == d;
 }
 
-// A replay the run set-up can start: a play mode it knows, and for
-// practice a stage it has a room for.
-bool Playable(Script& s, const Val& map)
+// A replay the run set-up can start: a play mode it knows, for practice a
+// stage it has a room for, and only values a real run can have.
+bool Playable(Script& s, const Val& map, const Val& path)
 {
     const Val mode = s.call(fn_ds_map_find_value, map, "mode");
     if (!WholeIn(mode, 0, 4)) return false;
-    if (mode == Val(kPractice)) return WholeIn(s.call(fn_ds_map_find_value, map, "stage"), 1, 6);
-    return true;
+    if (mode == Val(kPractice) && !WholeIn(s.call(fn_ds_map_find_value, map, "stage"), 1, 6)) return false;
+    const std::string wrong = ReplayMap_WrongKey(s, map);
+    if (wrong.empty()) return true;
+    ReplayMap_SayRefused(s, path, wrong);
+    return false;
 }
 
 void Refuse(Script& s)
@@ -163,7 +168,7 @@ void tsl_Object_replay_select_Other_10(CInstance* self_, CInstance* other_)
     Val map;
     if (s.call(fn_file_exists, path)) map = s.script(tsl_Script_ds_map_load, path);
     if (!map.is_number() || !s.call(fn_ds_exists, map, kMapKind)) return Refuse(s);
-    if (!Playable(s, map)) {
+    if (!Playable(s, map, path)) {
         s.call(fn_ds_map_destroy, map);
         return Refuse(s);
     }

@@ -2,11 +2,16 @@
 // ("score.sav", a map file), kept for the whole run by the one persistent
 // savedata instance. Settings reach the file in User Event 0, the score map
 // in User Event 1, at every room end.
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "game/scripts/map_checks.h"
 #include "game_names.h"
 #include "runner/core/console.h"
+#include "runner/io/loadsave.h"
 
 using namespace coderefs;
 
@@ -26,36 +31,75 @@ constexpr int kMaxVolume = 20;
 const char* const kConfigFile = "config.sav";
 const char* const kScoreFile = "score.sav";
 
-// One setting: its variable, where the file keeps it, and its value when the
-// file does not say.
+// One setting: its variable, where the file keeps it, its value when the
+// file does not say, and the values it may hold. A volume outside its steps
+// is brought into them; anything else outside its range, or a text that
+// does not start with a number, takes the default. A pad type or language
+// that names nothing but lies in range is kept: the settings screen shows
+// it as such.
 struct Setting {
     Var variable;
     const char* section;
     const char* key;
     int missing;
+    double low, high;
 };
+
+constexpr double kButtonMax = 65535;
+constexpr double kPadTypeMax = 255;
+constexpr double kPadIdMax = 255;
+constexpr double kLanguageMax = 255;
 
 // In the order they are written.
 const Setting kSettings[] = {
-    {var::pad_type, "pad", "type", kGamepad},
-    {var::pad_id, "pad", "id", kNoPad},
-    {var::key_accept, "pad", "accept", kGpFace1},
-    {var::key_cancel, "pad", "cancel", kGpFace2},
-    {var::key_menu, "pad", "menu", kGpStart},
-    {var::key_shot, "pad", "shot", kGpFace3},
-    {var::key_bomb, "pad", "bomb", kGpFace1},
-    {var::key_slow, "pad", "slow", kGpShoulderR},
-    {var::full_screen, "window", "full_screen", 0},
-    {var::filter, "window", "filter", 0},
-    {var::vsync, "window", "vsync", 0},
-    {var::se_volume, "volume", "se", 14},
-    {var::bgm_volume, "volume", "bgm", 16},
-    {var::language, "language", "number", 1},
+    {var::pad_type, "pad", "type", kGamepad, 0, kPadTypeMax},
+    {var::pad_id, "pad", "id", kNoPad, -1, kPadIdMax},
+    {var::key_accept, "pad", "accept", kGpFace1, 0, kButtonMax},
+    {var::key_cancel, "pad", "cancel", kGpFace2, 0, kButtonMax},
+    {var::key_menu, "pad", "menu", kGpStart, 0, kButtonMax},
+    {var::key_shot, "pad", "shot", kGpFace3, 0, kButtonMax},
+    {var::key_bomb, "pad", "bomb", kGpFace1, 0, kButtonMax},
+    {var::key_slow, "pad", "slow", kGpShoulderR, 0, kButtonMax},
+    {var::full_screen, "window", "full_screen", 0, 0, 1},
+    {var::filter, "window", "filter", 0, 0, 1},
+    {var::vsync, "window", "vsync", 0, 0, 1},
+    {var::se_volume, "volume", "se", 14, 0, kMaxVolume},
+    {var::bgm_volume, "volume", "bgm", 16, 0, kMaxVolume},
+    {var::language, "language", "number", 1, 0, kLanguageMax},
 };
 
-void ReadSetting(Script& s, const Setting& setting)
+bool IsVolume(const Setting& setting)
 {
-    s.my(setting.variable) = s.call(fn_ini_read_real, setting.section, setting.key, setting.missing);
+    return setting.variable.slot == var::se_volume.slot || setting.variable.slot == var::bgm_volume.slot;
+}
+
+// Text that begins (after blanks) with a sign, digits or a point and a digit:
+// what the ini reader takes a number from.
+bool StartsWithNumber(const char* text)
+{
+    if (!text) return false;
+    while (*text == ' ' || *text == '\t') ++text;
+    if (*text == '+' || *text == '-') ++text;
+    if (*text == '.') ++text;
+    return *text >= '0' && *text <= '9';
+}
+
+// The setting from the open file; false when the file held something that
+// could not be used and the default was taken instead.
+bool ReadSetting(Script& s, const Setting& setting)
+{
+    Ref value = s.my(setting.variable);
+    value = s.call(fn_ini_read_real, setting.section, setting.key, setting.missing);
+    if (!s.call(fn_ini_key_exists, setting.section, setting.key)) return true;
+    const Val text = s.call(fn_ini_read_string, setting.section, setting.key, "");
+    const double v = Val(value).real();
+    if (StartsWithNumber(text.text()) && std::isfinite(v)) {
+        // A hand-edited volume must not drive a group's gain above full.
+        if (IsVolume(setting)) value = std::clamp(v, setting.low, setting.high);
+        if (Val(value).real() >= setting.low && Val(value).real() <= setting.high) return true;
+    }
+    value = setting.missing;
+    return false;
 }
 
 // The first controller there is: the lowest connected gamepad slot, else
@@ -83,22 +127,63 @@ void DetectController(Script& s)
     }
 }
 
-// A score file that will not load is kept aside under a name no file has,
-// so that the next save does not take its contents with it.
+// What the save area holds under a name the game reads and writes.
+enum class SaveFile { Absent, File, Unreadable, Folder };
+
+SaveFile Look(const char* name)
+{
+    const std::string path = LoadSave_ResolveWritePath(name);
+    if (File_DirectoryExists(path)) return SaveFile::Folder;
+    if (File_Exists(path) && !LoadSave_FileExistsForWrite(name)) return SaveFile::Unreadable;
+    return File_Exists(path) ? SaveFile::File : SaveFile::Absent;
+}
+
+void Say(const std::string& line)
+{
+    if (g_MainConsole) g_MainConsole->Output("%s\n", line.c_str());
+}
+
+// A file that is there but cannot be read must not be replaced by what this
+// run knows (nothing): the run keeps it as it is and saves nothing over it.
+bool KeptUnread(Script& s, const char* file, Var keep, const char* what)
+{
+    const SaveFile found = Look(file);
+    if (found != SaveFile::Unreadable && found != SaveFile::Folder) return false;
+    s.my(keep) = 1;
+    Say(std::string(file) + (found == SaveFile::Folder ? " is a folder, not a file" : " cannot be read") +
+        "; it is left as it is and the " + what + " of this run are not saved");
+    return true;
+}
+
+// A score file that will not load is kept aside under a name nothing has,
+// so that the next save does not take its contents with it. When it cannot
+// be moved, it stays where it is and this run saves no scores over it.
 void KeepDamagedScoreFile(Script& s)
 {
     std::string aside = std::string(kScoreFile) + ".bad";
-    for (int n = 1; s.call(fn_file_exists, aside.c_str()); ++n)
+    for (int n = 1; s.call(fn_file_exists, aside.c_str()) || s.call(fn_directory_exists, aside.c_str()); ++n)
         aside = std::string(kScoreFile) + ".bad" + std::to_string(n);
-    s.call(fn_file_rename, kScoreFile, aside.c_str());
-    if (g_MainConsole)
-        g_MainConsole->Output("%s could not be read; it is kept as %s and a new one is started\n", kScoreFile,
-                              aside.c_str());
+    if (s.call(fn_file_rename, kScoreFile, aside.c_str())) {
+        Say(std::string(kScoreFile) + " could not be read; it is kept as " + aside + " and a new one is started");
+        return;
+    }
+    s.my(var::keep_score_file) = 1;
+    Say(std::string(kScoreFile) + " could not be read and could not be set aside as " + aside +
+        "; it is left as it is and the scores of this run are not saved");
 }
 
-// The score map from its file; a new one when there is none or it is damaged.
+std::string Joined(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+// The score map from its file; a new one when there is none or it is
+// damaged. Keys whose values no run can have are taken as missing.
 Val LoadScoreMap(Script& s)
 {
+    if (KeptUnread(s, kScoreFile, var::keep_score_file, "scores")) return s.call(fn_ds_map_create);
     if (!s.call(fn_file_exists, kScoreFile)) return s.call(fn_ds_map_create);
     const Val loaded = s.script(tsl_Script_ds_map_load, kScoreFile);
     if (s.call(fn_is_undefined, loaded) || loaded == -1) {
@@ -111,6 +196,10 @@ Val LoadScoreMap(Script& s)
         KeepDamagedScoreFile(s);
         return s.call(fn_ds_map_create);
     }
+    const std::vector<std::string> dropped = ScoreMap_DropWrongKeys(s, loaded);
+    if (!dropped.empty())
+        Say(std::string(kScoreFile) + ": " + Joined(dropped) +
+            (dropped.size() == 1 ? " holds a value" : " hold values") + " no run can have; taken as missing");
     return loaded;
 }
 
@@ -123,16 +212,23 @@ void tsl_Object_savedata_Create_0(CInstance* self_, CInstance* other_)
     s.my(var::se_volume) = 16;
     s.my(var::bgm_volume) = 16;
     s.my(var::language) = 1;
+    s.my(var::keep_config_file) = 0;
+    s.my(var::keep_score_file) = 0;
 
+    KeptUnread(s, kConfigFile, var::keep_config_file, "settings");
+    std::vector<std::string> defaulted;
+    auto read = [&](const Setting& setting) {
+        if (!ReadSetting(s, setting)) defaulted.push_back(std::string(setting.section) + "/" + setting.key);
+    };
     s.call(fn_ini_open, kConfigFile);
-    ReadSetting(s, kSettings[0]);
-    ReadSetting(s, kSettings[1]);
+    read(kSettings[0]);
+    read(kSettings[1]);
     if (s.my(var::pad_id) == kNoPad) DetectController(s);
-    for (size_t i = 2; i < std::size(kSettings); ++i) ReadSetting(s, kSettings[i]);
-    // A hand-edited volume must not drive a group's gain above full.
-    s.my(var::se_volume) = s.call(fn_clamp, s.my(var::se_volume), 0, kMaxVolume);
-    s.my(var::bgm_volume) = s.call(fn_clamp, s.my(var::bgm_volume), 0, kMaxVolume);
+    for (size_t i = 2; i < std::size(kSettings); ++i) read(kSettings[i]);
     s.call(fn_ini_close);
+    if (!defaulted.empty())
+        Say(std::string(kConfigFile) + ": " + Joined(defaulted) + (defaulted.size() == 1 ? " holds" : " hold") +
+            " no usable value; the default is used");
 
     s.my(var::map) = LoadScoreMap(s);
 }
@@ -141,6 +237,7 @@ void tsl_Object_savedata_Create_0(CInstance* self_, CInstance* other_)
 void tsl_Object_savedata_Other_10(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
+    if (Val(s.my(var::keep_config_file)) == Val(1)) return;
     s.call(fn_ini_open, kConfigFile);
     for (const Setting& setting : kSettings)
         s.call(fn_ini_write_string, setting.section, setting.key, s.call(fn_string, s.my(setting.variable)));
@@ -151,6 +248,7 @@ void tsl_Object_savedata_Other_10(CInstance* self_, CInstance* other_)
 void tsl_Object_savedata_Other_11(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
+    if (Val(s.my(var::keep_score_file)) == Val(1)) return;
     s.script(tsl_Script_ds_map_save, s.my(var::map), kScoreFile, 0);
 }
 
