@@ -127,8 +127,11 @@ TEST_F(MidbossFirst, AtRankOneEachFanIsThreeBulletsAtMinus45ZeroAndPlus45)
     Rank(1);
     CInstance* phase = Make(obj::boss_st1_m_n1, 240, 160);
     Frames(119);
+    EXPECT_EQ(Sounds(snd::se_shot_m), 0);
+    GameCalls().clear();
     const double bx = phase->x, by = phase->y;
     Frames(1);
+    EXPECT_EQ(Sounds(snd::se_shot_m), 1) << "each fan asks; the sound plays once a step";
     const double a = DirectionTo(bx, by, kPlayerX, kPlayerY);
     std::vector<double> first_fan;
     for (const Launch& l : Launched(obj::tama_u_mura))
