@@ -42,7 +42,7 @@ TEST_F(MidbossChain, BothAttacksTimeOutAndTheMidbossEscapes)
     EXPECT_FALSE(Alive(first_id));
     EXPECT_TRUE(NewOf(obj::item_green).empty()) << "a time-out drops nothing";
     EXPECT_TRUE(All(obj::item_de).empty());
-    EXPECT_GE(Number(player_, var::muteki), 119);
+    EXPECT_EQ(Number(player_, var::muteki), 120);
     EXPECT_EQ(Text(gauge, var::boss_subname), "");
 
     EXPECT_EQ(Until(obj::boss_st1_m_n2, 200), 120);
@@ -57,7 +57,7 @@ TEST_F(MidbossChain, BothAttacksTimeOutAndTheMidbossEscapes)
     EXPECT_EQ(Until(obj::boss_st1_wait_s, 1200), 1020 - 200 - 1) << "17 seconds";
     EXPECT_TRUE(All(obj::sv_st1_a).empty()) << "the servants go with it";
     EXPECT_TRUE(NewOf(obj::item_green).empty()) << "without their items";
-    EXPECT_GE(Number(player_, var::muteki), 119);
+    EXPECT_EQ(Number(player_, var::muteki), 120);
 
     EXPECT_EQ(Until(obj::boss_st1_escape, 100), 30);
     CInstance* escape = All(obj::boss_st1_escape)[0];
