@@ -141,6 +141,27 @@ TEST_F(MidbossFirst, AtRankOneEachFanIsThreeBulletsAtMinus45ZeroAndPlus45)
     ExpectNoError();
 }
 
+TEST_F(MidbossFirst, ARepeatedBurstUsesTheRankOfItsMoment)
+{
+    const struct {
+        double first_rank, second_rank;
+        size_t first, second;
+    } cases[] = {{9, 16, 90, 180}, {16, 1, 180, 24}, {8, 16, 70, 0}};
+    for (const auto& c : cases) {
+        Rank(c.first_rank);
+        CInstance* phase = Make(obj::boss_st1_m_n1, 240, 160);
+        Frames(120);
+        EXPECT_EQ(Launched(obj::tama_u_mura).size(), c.first) << c.first_rank;
+        Rank(c.second_rank);
+        Frames(23);
+        EXPECT_EQ(Launched(obj::tama_u_mura).size(), c.second) << c.first_rank << " then " << c.second_rank;
+        ExpectNoError();
+        Instance_Destroy(phase);
+        Frames(1);
+        Launched(obj::tama_u_mura);
+    }
+}
+
 // The emitter: a fan every 5 steps at the aim it took when it came, faster
 // each time, rings every 24 - rank/2 steps from step 45, gone at 50 + 2 rank.
 TEST_F(MidbossFirst, TheEmitterSpraysByRankUntilItsLastStep)
