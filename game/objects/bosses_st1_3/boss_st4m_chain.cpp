@@ -1,0 +1,57 @@
+// The immune bodies of the midboss of stages 4 to 6: the entrance, the long
+// and the short interlude, and the escape that flies it out.
+#include "game/objects/bosses_st1_3/bosses_st1_3.h"
+
+using namespace coderefs;
+
+void tsl_Object_boss_st4m_appear_Create_0(CInstance* self_, CInstance* other_)
+{
+    Script s(self_, other_, __func__);
+    s.event_inherited();
+    BossEntrance_Create(s);
+}
+
+void tsl_Object_boss_st4m_appear_Alarm_0(CInstance* self_, CInstance* other_)
+{
+    Script s(self_, other_, __func__);
+    Boss_InterludeEnd(s);
+}
+
+void tsl_Object_boss_st4m_wait_Create_0(CInstance* self_, CInstance* other_)
+{
+    Script s(self_, other_, __func__);
+    s.event_inherited();
+    Boss_InterludeCreate(s, kLongInterlude);
+}
+
+void tsl_Object_boss_st4m_wait_Alarm_0(CInstance* self_, CInstance* other_)
+{
+    Script s(self_, other_, __func__);
+    Boss_InterludeEnd(s);
+}
+
+void tsl_Object_boss_st4m_wait_s_Create_0(CInstance* self_, CInstance* other_)
+{
+    Script s(self_, other_, __func__);
+    s.event_inherited();
+    Boss_InterludeCreate(s, kShortInterlude);
+}
+
+void tsl_Object_boss_st4m_wait_s_Alarm_0(CInstance* self_, CInstance* other_)
+{
+    Script s(self_, other_, __func__);
+    Boss_InterludeEnd(s);
+}
+
+void tsl_Object_boss_st4m_escape_Create_0(CInstance* self_, CInstance* other_)
+{
+    Script s(self_, other_, __func__);
+    s.event_inherited();
+    BossEscape_Create(s);
+}
+
+void tsl_Object_boss_st4m_escape_Alarm_0(CInstance* self_, CInstance* other_)
+{
+    Script s(self_, other_, __func__);
+    BossEscape_End(s);
+}

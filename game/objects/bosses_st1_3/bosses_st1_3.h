@@ -1,0 +1,37 @@
+// What the bosses of the first stages and the midbosses share: the body's
+// values, the opening of every attack phase, and the immune bodies that
+// bring a boss in, hold it between phases and fly it out.
+#pragma once
+#include "game/objects/boss_framework/boss_framework.h"
+
+// What one boss's body shows: one idle, one move and one attack sprite, the
+// tint of its afterimages and whether the attack pose ends at once.
+struct BossBody {
+    int32_t wait, move_r, attack;
+    int red, green, blue;
+    double no_attacking;
+};
+
+// A body's Create after its inherited one.
+void BossBody_Create(Script& s, const BossBody& body);
+
+// The values every attack phase sets, in the order its Create sets them.
+struct PhaseValues {
+    double special_id, timer_flag, hp, time;
+    int32_t next_instance, next_boss;
+    double item_num, item_rate, item_margin_count;
+    double time_rate, time_rate_start, time_rate_add, default_rate, straight_rate;
+};
+
+// A phase's Create after its inherited one, up to its own fields: the
+// values, then the start of a normal attack or a spell card.
+void BossPhase_Start(Script& s, const PhaseValues& v);
+
+// Entrances wait 120 steps before turning into the first phase.
+void BossEntrance_Create(Script& s);
+// The escape flies out beyond the top left corner and is gone.
+void BossEscape_Create(Script& s);
+void BossEscape_End(Script& s);
+
+constexpr int kLongInterlude = 120;
+constexpr int kShortInterlude = 30;
