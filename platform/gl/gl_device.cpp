@@ -11,6 +11,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,9 @@
 #include "platform/gl/display.h"
 #include "platform/gl/gl_shaders.h"
 #include "platform/window_sdl_internal.h"
+
+GpuCounters g_GpuCounters;
+uint32_t g_GpuSavings = kGpuSaveAll;
 
 struct GpuTexture {
     GLuint texture = 0;       // single-sampled colour
@@ -487,6 +491,8 @@ private:
     GpuVertexDeclaration* declaration_ = nullptr;
     GLint enabledAttributes_ = 0;  // bits of the attribute arrays a declaration enabled
     bool inScene_ = false;
+    GLuint sampleQuery_ = 0;
+    bool sampleQueryActive_ = false;
     std::string logs_[3];
     std::vector<GpuProgram*> programs_owned_;
     std::vector<GpuVertexDeclaration*> declarations_owned_;
@@ -530,6 +536,10 @@ GlDevice::~GlDevice()
     GLuint fbos[] = {drawFbo_, readFbo_, resolveFbo_, copyFbo_};
     glDeleteFramebuffers(4, fbos);
     if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (sampleQuery_) {
+        if (sampleQueryActive_) glEndQuery(GL_SAMPLES_PASSED);
+        glDeleteQueries(1, &sampleQuery_);
+    }
 }
 
 bool GlDevice::Init(const GpuPresentParams& params)
@@ -725,6 +735,15 @@ bool GlDevice::BindForRead(GpuTexture* t)
 
 bool GlDevice::Present()
 {
+    ++g_GpuCounters.presents;
+    g_GpuCounters.presentedPixels += uint64_t(backBuffer_.width) * uint64_t(backBuffer_.height);
+    if (sampleQueryActive_) {
+        glEndQuery(GL_SAMPLES_PASSED);
+        sampleQueryActive_ = false;
+        GLuint64 n = 0;
+        glGetQueryObjectui64v(sampleQuery_, GL_QUERY_RESULT, &n);
+        if (g_GpuCounters.sampleCounting) g_GpuCounters.samples += n;
+    }
     if (!presents_) return true;
     if (!BindForRead(&backBuffer_)) return false;
     int w = 0, h = 0;
@@ -998,6 +1017,7 @@ bool GlDevice::ApplyStates()
         none.ambientLight = -1;
         return none;
     }();
+    const GLuint programBefore = usedProgram_;
     if (gameProgram_) {
         if (usedProgram_ != gameProgram_->id) {
             glUseProgram(gameProgram_->id);
@@ -1017,6 +1037,8 @@ bool GlDevice::ApplyStates()
         return false;
     }
     const Program& p = gameProgram_ ? kNoFixedProgram : programs_[currentProgram_];
+    g_GpuCounters.stateChanges += uint64_t(std::popcount(dirty_) + std::popcount(samplerDirty_) +
+                                           std::popcount(textureDirty_) + (usedProgram_ != programBefore));
     if (dirty_ & kDirtyBlend) {
         if (rs(GpuRenderState::AlphaBlendEnable)) glEnable(GL_BLEND);
         else glDisable(GL_BLEND);
@@ -1170,6 +1192,11 @@ bool GlDevice::PrepareDraw()
         if (t && t->stale) Resolve(t);
     if (!BindFramebuffer() || !ApplyStates()) return false;
     MarkTargetsDrawn();
+    if (g_GpuCounters.sampleCounting && !sampleQueryActive_) {
+        if (!sampleQuery_) glGenQueries(1, &sampleQuery_);
+        glBeginQuery(GL_SAMPLES_PASSED, sampleQuery_);
+        sampleQueryActive_ = true;
+    }
     return true;
 }
 
@@ -1250,6 +1277,8 @@ bool GlDevice::DrawPrimitive(GpuPrimitive type, uint32_t startVertex, uint32_t p
         return false;
     const uint32_t vertices = VertexCount(type, primitiveCount);
     if (streamOffset_ + uint64_t(startVertex + vertices) * streamStride_ > stream_->size) return false;
+    ++g_GpuCounters.draws;
+    g_GpuCounters.vertices += vertices;
     if (!PrepareDraw()) return false;
     if (declaration_) BindDeclaration(stream_->buffer, streamOffset_, streamStride_);
     else BindVertexLayout(stream_->buffer, streamOffset_, streamStride_);
@@ -1262,6 +1291,8 @@ bool GlDevice::DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const
     stream_ = nullptr;
     const int need = LayoutStride();
     if (!vertices || primitiveCount == 0 || need == 0 || stride < uint32_t(need)) return false;
+    ++g_GpuCounters.draws;
+    g_GpuCounters.vertices += VertexCount(type, primitiveCount);
     if (type == GpuPrimitive::TriangleList && primitiveCount == 2 && CopyInsteadOfDrawing(vertices, stride)) return true;
     if (!PrepareDraw()) return false;
     const uint32_t count = VertexCount(type, primitiveCount);
