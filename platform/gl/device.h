@@ -318,6 +318,11 @@ extern GpuCounters g_GpuCounters;
 // cleared here, which draws each call as it is given, to compare against.
 extern uint32_t g_GpuSavings;
 constexpr uint32_t kGpuSaveAll = 0xffffffffu;
+// Linear filtering that falls on texel centres is done as point sampling.
+constexpr uint32_t kGpuSavePointSampling = 1;
+// Quads laid out (a, b, c) (c, d, a), as the batcher lays them out, may be
+// copied like those laid out (a, b, c) (b, d, c).
+constexpr uint32_t kGpuSaveCopyEitherLayout = 2;
 
 // The device maker: one per window, standing for the graphics system as a
 // whole (adapters, capabilities) before a device exists.
