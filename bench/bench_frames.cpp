@@ -214,7 +214,6 @@ bool Reach(benchmark::State& state, Game& game, const std::function<bool()>& the
     for (int k = 0; k < limit && !there(); ++k) {
         towards();
         if (!game.Frame()) break;
-        if (std::getenv("BENCH_FRAMES_ROOMS")) std::fprintf(stderr, "room %s %ld\n", RoomName().c_str(), game.FramesInRoom());
     }
     if (there()) return true;
     state.SkipWithError(("the screen was not reached; the game is in " + RoomName()).c_str());
