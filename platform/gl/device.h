@@ -297,6 +297,33 @@ public:
     virtual GpuDepthBuffer* GetDepthBuffer() = 0;
 };
 
+// What the GL devices did since the counters were last zeroed, for
+// measuring: draw calls and their vertices as the renderer made them, state
+// groups applied to GL, frames presented, and, while sampleCounting is on,
+// the fragments that drawing wrote (a query around each frame, which makes
+// every present wait for the drawing to finish).
+struct GpuCounters {
+    uint64_t draws = 0;
+    uint64_t vertices = 0;
+    uint64_t stateChanges = 0;
+    uint64_t presents = 0;
+    uint64_t samples = 0;
+    uint64_t presentedPixels = 0;  // the back buffer's area at each present
+    bool sampleCounting = false;
+};
+extern GpuCounters g_GpuCounters;
+
+// The GL devices' pixel savings: where the same pixels can come from less
+// shading, the device takes the cheaper way. Every saving is on unless
+// cleared here, which draws each call as it is given, to compare against.
+extern uint32_t g_GpuSavings;
+constexpr uint32_t kGpuSaveAll = 0xffffffffu;
+// Linear filtering that falls on texel centres is done as point sampling.
+constexpr uint32_t kGpuSavePointSampling = 1;
+// Quads laid out (a, b, c) (c, d, a), as the batcher lays them out, may be
+// copied like those laid out (a, b, c) (b, d, c).
+constexpr uint32_t kGpuSaveCopyEitherLayout = 2;
+
 // The device maker: one per window, standing for the graphics system as a
 // whole (adapters, capabilities) before a device exists.
 class GpuInterface {

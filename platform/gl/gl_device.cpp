@@ -11,6 +11,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,9 @@
 #include "platform/gl/display.h"
 #include "platform/gl/gl_shaders.h"
 #include "platform/window_sdl_internal.h"
+
+GpuCounters g_GpuCounters;
+uint32_t g_GpuSavings = kGpuSaveAll;
 
 struct GpuTexture {
     GLuint texture = 0;       // single-sampled colour
@@ -38,10 +42,15 @@ struct GpuDepthBuffer {
     int samples = 0;
 };
 
+// Writes go through a copy of the buffer's contents kept here, so that the
+// device can look at what it draws; the lock's range reaches GL at unlock.
 struct GpuVertexBuffer {
     GLuint buffer = 0;
     uint32_t size = 0;
     bool mapped = false;
+    void* glMemory = nullptr;  // the mapped range while locked
+    uint32_t lockOffset = 0, lockBytes = 0;
+    std::vector<uint8_t> contents;
 };
 
 struct GpuVertexDeclaration {
@@ -294,6 +303,80 @@ struct Program {
     }
 };
 
+namespace {
+
+// A vertex of the fixed layout with one texture (position, colour, texture
+// coordinates).
+struct TexVertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(TexVertex) == 24);
+
+// Where a quad shows its texture: the pixels [x0, x1) x [y0, y1) of the
+// target and the texel (sx, sy) at its top-left pixel.
+struct QuadTexels {
+    int x0, y0, x1, y1, sx, sy;
+};
+
+// Whether six vertices, two triangles (a, b, c) (b, d, c) or (a, b, c)
+// (c, d, a) that share a diagonal, drawn under the row-order matrix m into
+// the viewport, make a rectangle that shows a w x h texture one texel a
+// pixel, neither flipped nor turned, with every corner within slack of a
+// pixel corner and of a texel corner; the second layout only when
+// eitherLayout.
+bool OneTexelAPixel(const TexVertex v[6], const float m[16], const GpuViewport& vp, int w, int h, float slack,
+                    bool eitherLayout, QuadTexels* out)
+{
+    auto same = [v](int i, int j) { return std::memcmp(&v[i], &v[j], sizeof(TexVertex)) == 0; };
+    // The diagonal's ends first, then the other two corners.
+    const TexVertex* corners[4];
+    if (same(3, 1) && same(5, 2)) {
+        corners[0] = &v[1], corners[1] = &v[2], corners[2] = &v[0], corners[3] = &v[4];
+    } else if (eitherLayout && same(3, 2) && same(5, 0)) {
+        corners[0] = &v[0], corners[1] = &v[2], corners[2] = &v[1], corners[3] = &v[4];
+    } else {
+        return false;
+    }
+    if (m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1) return false;
+    // Corners in target pixels (pixel x spans [x, x + 1)) and in texels.
+    const float vw = float(vp.width), vh = float(vp.height);
+    int px[4], py[4], tx[4], ty[4];
+    auto whole = [slack](float f, int* at) {
+        const float r = std::round(f);
+        *at = int(r);
+        return std::fabs(f - r) < slack && std::fabs(r) < 1e6f;
+    };
+    for (int k = 0; k < 4; ++k) {
+        const TexVertex& c = *corners[k];
+        const float cx = c.x * m[0] + c.y * m[4] + c.z * m[8] + m[12];
+        const float cy = c.x * m[1] + c.y * m[5] + c.z * m[9] + m[13];
+        const float cz = c.x * m[2] + c.y * m[6] + c.z * m[10] + m[14];
+        if (!(cz >= 0 && cz <= 1)) return false;
+        if (!whole((cx + 1) * vw / 2 + 0.5f + float(vp.x), &px[k]) ||
+            !whole((1 - cy) * vh / 2 + 0.5f + float(vp.y), &py[k]) || !whole(c.u * float(w), &tx[k]) ||
+            !whole(c.v * float(h), &ty[k]))
+            return false;
+        // One texel a pixel, neither flipped nor turned.
+        if (tx[k] - px[k] != tx[0] - px[0] || ty[k] - py[k] != ty[0] - py[0]) return false;
+    }
+    // The diagonal's ends opposite, the other two on the other corners.
+    if (px[0] == px[1] || py[0] == py[1]) return false;
+    out->x0 = std::min(px[0], px[1]);
+    out->x1 = std::max(px[0], px[1]);
+    out->y0 = std::min(py[0], py[1]);
+    out->y1 = std::max(py[0], py[1]);
+    for (int k : {2, 3})
+        if (!((px[k] == px[0] && py[k] == py[1]) || (px[k] == px[1] && py[k] == py[0]))) return false;
+    if (px[2] == px[3]) return false;
+    out->sx = out->x0 + tx[0] - px[0];
+    out->sy = out->y0 + ty[0] - py[0];
+    return true;
+}
+
+}  // namespace
+
 class GlDevice final : public GpuDevice {
 public:
     GlDevice(SDL_Window* window, SDL_GLContext context, bool presents)
@@ -439,6 +522,13 @@ private:
     // texture stage 0, unchanged, is done as a copy of those texels: the same
     // pixels for a fraction of the work. False when it is not such a quad.
     bool CopyInsteadOfDrawing(const void* vertices, uint32_t stride);
+    // Whether a draw of these vertices with texture stage 0 filtered
+    // linearly shades the pixels that point sampling does: every quad shows
+    // the texture one texel a pixel, so each pixel centre falls on a texel
+    // centre and the filter weighs no neighbour.
+    bool SamplesTexelCentres(GpuPrimitive type, const void* vertices, uint32_t count, uint32_t stride) const;
+    // Draws, point sampling stage 0 when that shades the same pixels.
+    void DrawArrays(GpuPrimitive type, GLint first, uint32_t count, const void* vertices, uint32_t stride);
     // Copies a multisampled render target's colour into its texture.
     void Resolve(GpuTexture* t);
     void MarkTargetsDrawn();
@@ -458,6 +548,7 @@ private:
     GLuint upBuffer_ = 0;
     uint32_t upBufferSize_ = 0;
     GLuint samplers_[kGpuSamplerStages] = {};
+    GLuint pointSampler_ = 0;  // stage 0's wrapping with point filters
 
     GpuTexture backBuffer_;
     GpuDepthBuffer backDepth_;
@@ -487,6 +578,8 @@ private:
     GpuVertexDeclaration* declaration_ = nullptr;
     GLint enabledAttributes_ = 0;  // bits of the attribute arrays a declaration enabled
     bool inScene_ = false;
+    GLuint sampleQuery_ = 0;
+    bool sampleQueryActive_ = false;
     std::string logs_[3];
     std::vector<GpuProgram*> programs_owned_;
     std::vector<GpuVertexDeclaration*> declarations_owned_;
@@ -525,11 +618,16 @@ GlDevice::~GlDevice()
     }
     for (GpuVertexDeclaration* d : declarations_owned_) delete d;
     glDeleteSamplers(kGpuSamplerStages, samplers_);
+    glDeleteSamplers(1, &pointSampler_);
     if (upBuffer_) glDeleteBuffers(1, &upBuffer_);
     if (resolveTexture_) glDeleteTextures(1, &resolveTexture_);
     GLuint fbos[] = {drawFbo_, readFbo_, resolveFbo_, copyFbo_};
     glDeleteFramebuffers(4, fbos);
     if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (sampleQuery_) {
+        if (sampleQueryActive_) glEndQuery(GL_SAMPLES_PASSED);
+        glDeleteQueries(1, &sampleQuery_);
+    }
 }
 
 bool GlDevice::Init(const GpuPresentParams& params)
@@ -542,6 +640,9 @@ bool GlDevice::Init(const GpuPresentParams& params)
     glGenFramebuffers(1, &copyFbo_);
     glGenBuffers(1, &upBuffer_);
     glGenSamplers(kGpuSamplerStages, samplers_);
+    glGenSamplers(1, &pointSampler_);
+    glSamplerParameteri(pointSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(pointSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -725,6 +826,15 @@ bool GlDevice::BindForRead(GpuTexture* t)
 
 bool GlDevice::Present()
 {
+    ++g_GpuCounters.presents;
+    g_GpuCounters.presentedPixels += uint64_t(backBuffer_.width) * uint64_t(backBuffer_.height);
+    if (sampleQueryActive_) {
+        glEndQuery(GL_SAMPLES_PASSED);
+        sampleQueryActive_ = false;
+        GLuint64 n = 0;
+        glGetQueryObjectui64v(sampleQuery_, GL_QUERY_RESULT, &n);
+        if (g_GpuCounters.sampleCounting) g_GpuCounters.samples += n;
+    }
     if (!presents_) return true;
     if (!BindForRead(&backBuffer_)) return false;
     int w = 0, h = 0;
@@ -893,14 +1003,21 @@ void* GlDevice::LockVertexBuffer(GpuVertexBuffer* vb, uint32_t offset, uint32_t 
     }
     void* p = glMapBufferRange(GL_ARRAY_BUFFER, offset, bytes, access);
     vb->mapped = p != nullptr;
-    return p;
+    if (!p) return nullptr;
+    if (vb->contents.size() != vb->size) vb->contents.resize(vb->size);
+    vb->glMemory = p;
+    vb->lockOffset = offset;
+    vb->lockBytes = bytes;
+    return vb->contents.data() + offset;
 }
 
 bool GlDevice::UnlockVertexBuffer(GpuVertexBuffer* vb)
 {
     if (!vb || !vb->mapped) return false;
     glBindBuffer(GL_ARRAY_BUFFER, vb->buffer);
+    std::memcpy(vb->glMemory, vb->contents.data() + vb->lockOffset, vb->lockBytes);
     vb->mapped = false;
+    vb->glMemory = nullptr;
     return glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
 }
 
@@ -998,6 +1115,7 @@ bool GlDevice::ApplyStates()
         none.ambientLight = -1;
         return none;
     }();
+    const GLuint programBefore = usedProgram_;
     if (gameProgram_) {
         if (usedProgram_ != gameProgram_->id) {
             glUseProgram(gameProgram_->id);
@@ -1017,6 +1135,8 @@ bool GlDevice::ApplyStates()
         return false;
     }
     const Program& p = gameProgram_ ? kNoFixedProgram : programs_[currentProgram_];
+    g_GpuCounters.stateChanges += uint64_t(std::popcount(dirty_) + std::popcount(samplerDirty_) +
+                                           std::popcount(textureDirty_) + (usedProgram_ != programBefore));
     if (dirty_ & kDirtyBlend) {
         if (rs(GpuRenderState::AlphaBlendEnable)) glEnable(GL_BLEND);
         else glDisable(GL_BLEND);
@@ -1170,6 +1290,11 @@ bool GlDevice::PrepareDraw()
         if (t && t->stale) Resolve(t);
     if (!BindFramebuffer() || !ApplyStates()) return false;
     MarkTargetsDrawn();
+    if (g_GpuCounters.sampleCounting && !sampleQueryActive_) {
+        if (!sampleQuery_) glGenQueries(1, &sampleQuery_);
+        glBeginQuery(GL_SAMPLES_PASSED, sampleQuery_);
+        sampleQueryActive_ = true;
+    }
     return true;
 }
 
@@ -1250,10 +1375,15 @@ bool GlDevice::DrawPrimitive(GpuPrimitive type, uint32_t startVertex, uint32_t p
         return false;
     const uint32_t vertices = VertexCount(type, primitiveCount);
     if (streamOffset_ + uint64_t(startVertex + vertices) * streamStride_ > stream_->size) return false;
+    ++g_GpuCounters.draws;
+    g_GpuCounters.vertices += vertices;
     if (!PrepareDraw()) return false;
     if (declaration_) BindDeclaration(stream_->buffer, streamOffset_, streamStride_);
     else BindVertexLayout(stream_->buffer, streamOffset_, streamStride_);
-    glDrawArrays(GlPrimitive(type), GLint(startVertex), GLsizei(vertices));
+    const uint8_t* data = stream_->contents.size() == stream_->size
+                              ? stream_->contents.data() + streamOffset_ + uint64_t(startVertex) * streamStride_
+                              : nullptr;
+    DrawArrays(type, GLint(startVertex), vertices, data, streamStride_);
     return true;
 }
 
@@ -1262,6 +1392,8 @@ bool GlDevice::DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const
     stream_ = nullptr;
     const int need = LayoutStride();
     if (!vertices || primitiveCount == 0 || need == 0 || stride < uint32_t(need)) return false;
+    ++g_GpuCounters.draws;
+    g_GpuCounters.vertices += VertexCount(type, primitiveCount);
     if (type == GpuPrimitive::TriangleList && primitiveCount == 2 && CopyInsteadOfDrawing(vertices, stride)) return true;
     if (!PrepareDraw()) return false;
     const uint32_t count = VertexCount(type, primitiveCount);
@@ -1276,8 +1408,44 @@ bool GlDevice::DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices);
     if (declaration_) BindDeclaration(upBuffer_, 0, stride);
     else BindVertexLayout(upBuffer_, 0, stride);
-    glDrawArrays(GlPrimitive(type), 0, GLsizei(count));
+    DrawArrays(type, 0, count, vertices, stride);
     return true;
+}
+
+bool GlDevice::SamplesTexelCentres(GpuPrimitive type, const void* vertices, uint32_t count, uint32_t stride) const
+{
+    const GpuTexture* t = textures_[0];
+    if (!(g_GpuSavings & kGpuSavePointSampling) || !vertices || !t || gameProgram_ || declaration_ ||
+        fvf_ != (kGpuFvfXyz | kGpuFvfDiffuse | kGpuFvfTex1) || stride != sizeof(TexVertex) ||
+        type != GpuPrimitive::TriangleList || count == 0 || count % 6 != 0 ||
+        (ss_[0][int(GpuSamplerState::MagFilter)] != 2 && ss_[0][int(GpuSamplerState::MinFilter)] != 2))
+        return false;
+    float wv[16], m[16];
+    Multiply(wv, world_, view_);
+    Multiply(m, wv, projection_);
+    // Corners are held to a small part of the rasteriser's and the filter's
+    // steps, so that no neighbour gets a weight that shows.
+    constexpr float kSlack = 1.0f / 1024;
+    const auto* bytes = static_cast<const uint8_t*>(vertices);
+    for (uint32_t k = 0; k < count; k += 6) {
+        TexVertex v[6];
+        std::memcpy(v, bytes + size_t(k) * stride, sizeof v);
+        QuadTexels q;
+        if (!OneTexelAPixel(v, m, viewport_, t->width, t->height, kSlack, true, &q)) return false;
+    }
+    return true;
+}
+
+void GlDevice::DrawArrays(GpuPrimitive type, GLint first, uint32_t count, const void* vertices, uint32_t stride)
+{
+    const bool point = SamplesTexelCentres(type, vertices, count, stride);
+    if (point) {
+        glSamplerParameteri(pointSampler_, GL_TEXTURE_WRAP_S, GlAddress(ss_[0][int(GpuSamplerState::AddressU)]));
+        glSamplerParameteri(pointSampler_, GL_TEXTURE_WRAP_T, GlAddress(ss_[0][int(GpuSamplerState::AddressV)]));
+        glBindSampler(0, pointSampler_);
+    }
+    glDrawArrays(GlPrimitive(type), first, GLsizei(count));
+    if (point) glBindSampler(0, samplers_[0]);
 }
 
 bool GlDevice::CopyInsteadOfDrawing(const void* vertices, uint32_t stride)
@@ -1299,54 +1467,19 @@ bool GlDevice::CopyInsteadOfDrawing(const void* vertices, uint32_t stride)
         ss_[0][int(GpuSamplerState::MinFilter)] != 1)
         return false;
 
-    struct Vertex {
-        float x, y, z;
-        uint32_t colour;
-        float u, v;
-    };
-    Vertex v[6];
+    TexVertex v[6];
     std::memcpy(v, vertices, sizeof v);
-    for (const Vertex& k : v)
+    for (const TexVertex& k : v)
         if (k.colour != 0xffffffffu) return false;
-    // Two triangles (a, b, c) (b, d, c) that share the diagonal b c.
-    if (std::memcmp(&v[3], &v[1], sizeof(Vertex)) != 0 || std::memcmp(&v[5], &v[2], sizeof(Vertex)) != 0) return false;
-    const Vertex* corners[4] = {&v[0], &v[1], &v[2], &v[4]};
-
     float wv[16], m[16];
     Multiply(wv, world_, view_);
     Multiply(m, wv, projection_);
-    if (m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1) return false;
-    // Corners in target pixels (pixel x spans [x, x + 1)) and in texels.
-    const float vw = float(viewport_.width), vh = float(viewport_.height);
-    int px[4], py[4], tx[4], ty[4];
-    auto whole = [](float f, int* out) {
-        const float r = std::round(f);
-        *out = int(r);
-        return std::fabs(f - r) < 1.0f / 64 && std::fabs(r) < 1e6f;
-    };
-    for (int k = 0; k < 4; ++k) {
-        const Vertex& c = *corners[k];
-        const float cx = c.x * m[0] + c.y * m[4] + c.z * m[8] + m[12];
-        const float cy = c.x * m[1] + c.y * m[5] + c.z * m[9] + m[13];
-        const float cz = c.x * m[2] + c.y * m[6] + c.z * m[10] + m[14];
-        if (!(cz >= 0 && cz <= 1)) return false;
-        if (!whole((cx + 1) * vw / 2 + 0.5f + float(viewport_.x), &px[k]) ||
-            !whole((1 - cy) * vh / 2 + 0.5f + float(viewport_.y), &py[k]) ||
-            !whole(c.u * float(source->width), &tx[k]) || !whole(c.v * float(source->height), &ty[k]))
-            return false;
-        // One texel a pixel, neither flipped nor turned.
-        if (tx[k] - px[k] != tx[0] - px[0] || ty[k] - py[k] != ty[0] - py[0]) return false;
-    }
-    // b and c opposite, a and d the other two corners.
-    if (px[1] == px[2] || py[1] == py[2]) return false;
-    const int x0 = std::min(px[1], px[2]), x1 = std::max(px[1], px[2]);
-    const int y0 = std::min(py[1], py[2]), y1 = std::max(py[1], py[2]);
-    for (int k : {0, 3})
-        if (!((px[k] == px[1] && py[k] == py[2]) || (px[k] == px[2] && py[k] == py[1]))) return false;
-    if (px[0] == px[3]) return false;
+    QuadTexels q;
+    if (!OneTexelAPixel(v, m, viewport_, source->width, source->height, 1.0f / 64,
+                        (g_GpuSavings & kGpuSaveCopyEitherLayout) != 0, &q)) return false;
+    const int x0 = q.x0, y0 = q.y0, x1 = q.x1, y1 = q.y1, sx = q.sx, sy = q.sy;
     // Wholly inside the viewport and the picture: nothing clipped, no texel
     // from outside.
-    const int sx = x0 + tx[0] - px[0], sy = y0 + ty[0] - py[0];
     if (x0 < viewport_.x || y0 < viewport_.y || x1 > viewport_.x + viewport_.width ||
         y1 > viewport_.y + viewport_.height || sx < 0 || sy < 0 || sx + (x1 - x0) > source->width ||
         sy + (y1 - y0) > source->height)
