@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/datafile/texture_pages.h"
+#include "tools/pictures/looks.h"
 #include "tools/pictures/paint.h"
 #include "tools/pictures/picture_list.h"
 
@@ -131,6 +133,114 @@ TEST(PictureList, MistakesAreNamed)
     EXPECT_NE(error.find("must hold one list, \"pictures\""), std::string::npos) << error;
     EXPECT_FALSE(ReadPictureList("{\"pictures\": [", "things.json", &out, &error));
     EXPECT_EQ(error.rfind("things.json: ", 0), 0u) << error;
+}
+
+const char* const kCastList = R"({"cast": {
+    "hero": {"hair": "#E0A040", "style": "twin", "outfit": "#C03030", "trim": "#F0E0C0", "eyes": "#A02020",
+             "lower": "skirt", "extra": "ribbon"},
+    "rival": {"hair": "#202840", "outfit": "#2050C0", "trim": "#E0E0F0", "eyes": "#3070D0", "lower": "legs"}}})";
+
+Cast ReadCast()
+{
+    Cast cast;
+    std::vector<Picture> none;
+    std::string error;
+    EXPECT_TRUE(ReadPictureList(kCastList, "cast.json", &none, &error, &cast)) << error;
+    EXPECT_TRUE(none.empty());
+    return cast;
+}
+
+Picture Cast1(json entry)
+{
+    std::vector<Picture> out{One(entry)};
+    std::string error;
+    EXPECT_TRUE(ResolveCast(ReadCast(), &out, &error)) << error;
+    return out[0];
+}
+
+TEST(PictureList, ReadsTheCastAndTheLooksThatShowWhatAPictureIs)
+{
+    const Cast cast = ReadCast();
+    ASSERT_EQ(cast.size(), 2u);
+    EXPECT_EQ(cast.at("hero").style, "twin");
+    EXPECT_EQ(cast.at("hero").extra, "ribbon");
+    EXPECT_EQ(cast.at("rival").style, "long") << "the default";
+    EXPECT_DOUBLE_EQ(cast.at("rival").outfit.b, 0xC0 / 255.0);
+
+    const Picture hero = Cast1({{"name", "s_pair"}, {"size", {32, 48}}, {"frames", 2}, {"look", "character"},
+                                {"pose", "bust"}, {"cast", {"hero", "rival"}}});
+    ASSERT_EQ(hero.cast.size(), 2u);
+    EXPECT_EQ(hero.cast[1].lower, "legs");
+    EXPECT_EQ(hero.pose, "bust");
+
+    const Picture words = One({{"name", "s_heading"}, {"size", {200, 40}}, {"frames", 2}, {"look", "lettering"},
+                               {"kind", "heading"}, {"words", {"Paused", "Cleared"}}, {"palette", {"#FFFFFF", "#8080FF"}}});
+    EXPECT_EQ(words.words, (std::vector<std::string>{"Paused", "Cleared"}));
+    EXPECT_EQ(words.face, "DejaVuSerif-Bold.ttf") << "lettering has a face of its own by default";
+    ASSERT_EQ(words.palette.size(), 2u);
+    EXPECT_DOUBLE_EQ(words.palette[1].b, 1.0);
+
+    // A member missing from the cast is named with its picture.
+    std::vector<Picture> out{One({{"name", "s_x"}, {"size", {8, 8}}, {"look", "character"}, {"cast", {"nobody"}}})};
+    std::string error;
+    EXPECT_FALSE(ResolveCast(cast, &out, &error));
+    EXPECT_EQ(error, "s_x: no member of the cast is called \"nobody\"");
+}
+
+TEST(PictureList, MistakesInTheNewLooksAreNamed)
+{
+    const json good = {{"name", "s_x"}, {"size", {4, 4}}, {"look", "icon"}, {"kind", "heart"}};
+    const struct {
+        json change;
+        const char* message;
+    } cases[] = {
+        {{{"kind", nullptr}}, "kind is required for this look"},
+        {{{"kind", 3}}, "kind must be a text"},
+        {{{"palette", "#FFFFFF"}}, "palette must be a list of colours"},
+        {{{"palette", {"white"}}}, "palette: must be a colour"},
+        {{{"words", {"A"}}}, "words belong to lettering"},
+        {{{"cast", {"hero"}}}, "cast belongs to characters"},
+        {{{"look", "lettering"}, {"kind", "heading"}, {"frames", 3}, {"words", {"A", "B"}}}, "words must give one text, or one for each of the 3 frames"},
+        {{{"look", "lettering"}, {"kind", "heading"}, {"words", {1}}}, "words must be texts"},
+        {{{"look", "lettering"}, {"kind", "heading"}, {"words", {"A"}}, {"face", "../a.ttf"}}, "face must be a file name"},
+        {{{"look", "character"}, {"kind", nullptr}, {"frames", 2}, {"cast", {"a", "b", "c"}}},
+         "cast must name one member, or one for each of the 2 frames"},
+        {{{"look", "character"}, {"kind", nullptr}}, "cast must name one member"},
+    };
+    for (const auto& c : cases) {
+        json entry = good;
+        for (auto it = c.change.begin(); it != c.change.end(); ++it) {
+            if (it.value().is_null()) entry.erase(it.key());
+            else entry[it.key()] = it.value();
+        }
+        std::vector<Picture> out;
+        std::string error;
+        EXPECT_FALSE(Read({{"pictures", {entry}}}, &out, &error)) << entry.dump();
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    const struct {
+        const char* list;
+        const char* message;
+    } casts[] = {
+        {R"({"cast": {"a": {"hair": "#000000", "outfit": "#000000", "trim": "#000000"}}})", "cast \"a\": eyes is required"},
+        {R"({"cast": {"a": {"hair": "#000000", "outfit": "#000000", "trim": "#000000", "eyes": "#000000", "style": "spiky"}}})",
+         "style is not one the painter knows"},
+        {R"({"cast": {"a": {"hair": "#000000", "outfit": "#000000", "trim": "#000000", "eyes": "#000000", "cape": 1}}})",
+         "cape is not a field of a character"},
+        {R"({"cast": []})", "cast must map names to characters"},
+    };
+    for (const auto& c : casts) {
+        Cast cast;
+        std::vector<Picture> out;
+        std::string error;
+        EXPECT_FALSE(ReadPictureList(c.list, "cast.json", &out, &error, &cast)) << c.list;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    // Without a cast to fill, a list of cast is no list of pictures.
+    std::vector<Picture> out;
+    std::string error;
+    EXPECT_FALSE(ReadPictureList(kCastList, "cast.json", &out, &error));
+    EXPECT_NE(error.find("must hold one list, \"pictures\""), std::string::npos) << error;
 }
 
 TEST(PictureList, TheFragmentNamesEveryFrameAndPassesTheSpriteFieldsOn)
@@ -292,6 +402,92 @@ TEST(Painting, FramesHaveTheirSizeAndLook)
     EXPECT_EQ(Alpha(corner, 7, 7), 0);
     EXPECT_EQ(Alpha(Drawn(clip, 8), 7, 7), 255) << "the bottom-right tip";
     for (int part : {1, 3, 4, 5, 7}) EXPECT_EQ(Ink(Drawn(clip, part)), 0) << "part " << part << " cuts nothing";
+}
+
+// The mean column of the ink in rows top..bottom, or -1 when there is none.
+double InkColumn(const datafile::RgbaImage& im, int top, int bottom)
+{
+    double sum = 0, n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < im.width; ++x)
+            if (Alpha(im, x, y) > 127) sum += x, ++n;
+    return n ? sum / n : -1;
+}
+
+int InkWidth(const datafile::RgbaImage& im)
+{
+    int left = im.width, right = -1;
+    for (int y = 0; y < im.height; ++y)
+        for (int x = 0; x < im.width; ++x)
+            if (Alpha(im, x, y) > 127) left = std::min(left, x), right = std::max(right, x);
+    return right - left + 1;
+}
+
+TEST(Painting, APlaySpriteIdlesInItsFirstRowAndBanksInTheOthers)
+{
+    // Rows of four: level, leaning right, leaned right, leaning left, leaned left.
+    const Picture player = Cast1({{"name", "s_player_hero"}, {"size", {32, 48}}, {"frames", 20}, {"look", "character"},
+                                  {"pose", "play"}, {"cast", {"hero"}}});
+    const datafile::RgbaImage level = Drawn(player, 0), right = Drawn(player, 8), left = Drawn(player, 16);
+    ASSERT_EQ((std::vector<int>{level.width, level.height}), (std::vector<int>{32, 48}));
+    EXPECT_GT(Ink(level), 32 * 48 / 4) << "a figure, not a speck";
+    const double head = InkColumn(level, 0, 16);
+    EXPECT_NEAR(head, 15.5, 1.5) << "level flight stands straight";
+    EXPECT_GT(InkColumn(right, 0, 16), head + 1) << "leaned right, the head goes right";
+    EXPECT_LT(InkColumn(left, 0, 16), head - 1) << "leaned left, the head goes left";
+    EXPECT_NE(Drawn(player, 5).rgba, Drawn(player, 6).rgba) << "leaning in moves from frame to frame";
+    // Another member of the cast is another picture in the same pose.
+    const Picture rival = Cast1({{"name", "s_player_rival"}, {"size", {32, 48}}, {"frames", 20}, {"look", "character"},
+                                 {"pose", "play"}, {"cast", {"rival"}}});
+    EXPECT_NE(Drawn(rival, 0).rgba, level.rgba);
+}
+
+TEST(Painting, FairiesFlapAndLetteringSpellsItsWords)
+{
+    const Picture fairy = One({{"name", "s_fairy"}, {"size", {32, 32}}, {"frames", 16}, {"look", "fairy"},
+                               {"colour", "#FF4040"}});
+    // Within a row the wings beat: the spread differs from frame to frame.
+    std::set<int> spreads;
+    for (int f = 0; f < 4; ++f) spreads.insert(InkWidth(Drawn(fairy, f)));
+    EXPECT_GE(spreads.size(), 2u);
+
+    const Picture heading = One({{"name", "s_heading"}, {"size", {200, 40}}, {"frames", 2}, {"look", "lettering"},
+                                 {"kind", "heading"}, {"words", {"Paused", "Cleared"}}});
+    const datafile::RgbaImage paused = Drawn(heading, 0), cleared = Drawn(heading, 1);
+    EXPECT_GT(Ink(paused), 200);
+    EXPECT_GT(Ink(cleared), Ink(paused)) << "a longer word";
+    // A text in pieces: each frame one letter, at its place in the whole.
+    const Picture pieces = One({{"name", "s_logo"}, {"size", {240, 60}}, {"frames", 4}, {"look", "lettering"},
+                                {"kind", "pieces"}, {"words", {"AB CD"}}});
+    double previous = -1;
+    for (int f = 0; f < 4; ++f) {
+        const datafile::RgbaImage piece = Drawn(pieces, f);
+        const double at = InkColumn(piece, 0, piece.height);
+        EXPECT_GT(at, previous + 20) << "piece " << f << " stands right of the one before";
+        EXPECT_LT(InkWidth(piece), 240 / 3) << "piece " << f << " is one letter";
+        previous = at;
+    }
+}
+
+TEST(Painting, EveryKindOfTheNewLooksDrawsSomething)
+{
+    const std::pair<const char*, Look> looks[] = {{"fairy", Look::kFairy},         {"creature", Look::kCreature},
+                                                  {"scenery", Look::kScenery},     {"lettering", Look::kLettering},
+                                                  {"icon", Look::kIcon},           {"item", Look::kItem}};
+    for (const auto& [look, l] : looks) {
+        ASSERT_FALSE(KindsOf(l).empty()) << look;
+        for (const std::string& kind : KindsOf(l)) {
+            json entry = {{"name", "s_" + kind}, {"size", {40, 40}}, {"origin", {20, 38}}, {"frames", 2}, {"look", look},
+                          {"kind", kind}, {"colour", "#8090A0"}};
+            if (std::string(look) == "lettering") entry["words"] = {"Ab"};
+            EXPECT_GT(Ink(Drawn(One(entry), 0)), 8) << look << " " << kind;
+        }
+    }
+    std::vector<Picture> out;
+    std::string error;
+    EXPECT_FALSE(Read({{"pictures", {{{"name", "s_u"}, {"size", {4, 4}}, {"look", "creature"}, {"kind", "dragon"}}}}},
+                      &out, &error));
+    EXPECT_NE(error.find("kind \"dragon\" is not one this look draws"), std::string::npos) << error;
 }
 
 TEST(Painting, TheSamePictureIsDrawnTheSameAndAMissingFaceIsNamed)

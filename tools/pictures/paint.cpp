@@ -1,5 +1,8 @@
 #include "tools/pictures/paint.h"
 
+#include "tools/pictures/draw_kit.h"
+#include "tools/pictures/looks.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,49 +13,6 @@
 namespace pictures {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-// A small generator of our own, so the numbers never depend on a library's.
-class Random {
-public:
-    explicit Random(const std::string& seed)
-    {
-        for (unsigned char c : seed) state_ = (state_ ^ c) * 1099511628211ull;
-    }
-    double Next()  // 0 <= value < 1
-    {
-        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-        return double(state_ >> 11) / double(1ull << 53);
-    }
-
-private:
-    uint64_t state_ = 14695981039346656037ull;
-};
-
-Rgb Mix(const Rgb& a, const Rgb& b, double t)
-{
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-const Rgb kWhite{1, 1, 1};
-const Rgb kInk{0.08, 0.06, 0.12};
-
-void Source(cairo_t* cr, const Rgb& c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
-void Stop(cairo_pattern_t* p, double at, const Rgb& c, double alpha)
-{
-    cairo_pattern_add_color_stop_rgba(p, at, c.r, c.g, c.b, alpha);
-}
-
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    r = std::min({r, w / 2, h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
 
 // Text straight into the surface's pixels from FreeType's coverage, so that
 // glyphs come out exactly as the face rasterises them.
@@ -127,6 +87,7 @@ private:
     FT_Face face_;
 };
 
+
 std::u32string Ascii(const std::string& s) { return std::u32string(s.begin(), s.end()); }
 
 // A label centred on (cx, baseline), shrunk until it fits the width.
@@ -152,8 +113,6 @@ std::string DefaultLabel(const Picture& p)
     return s;
 }
 
-// The phase of an animated frame, 0 <= t < 1.
-double Phase(const Picture& p, int frame) { return p.frames > 1 ? double(frame) / p.frames : 0; }
 
 void PaintBullet(cairo_t* cr, const Picture& p, int frame)
 {
@@ -741,16 +700,23 @@ bool PaintFrame(const Picture& p, int frame, Faces* faces, std::vector<uint8_t>*
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
     bool ok = true;
-    FT_Face label = nullptr;
-    if (p.look == Look::kFigure || p.look == Look::kBlock) {
-        label = static_cast<FT_Face>(faces->Get(kLabelFace, error));
-        ok = label != nullptr;
+    FT_Face lettering = nullptr;
+    if (p.look == Look::kLettering || p.look == Look::kIcon || p.look == Look::kFigure || p.look == Look::kBlock) {
+        lettering = static_cast<FT_Face>(faces->Get(p.look == Look::kLettering ? p.face : kSymbolFace, error));
+        ok = lettering != nullptr;
     }
     if (ok) switch (p.look) {
         case Look::kBullet: PaintBullet(cr, p, frame); break;
         case Look::kGlow: PaintGlow(cr, p, frame); break;
-        case Look::kFigure: PaintFigure(cr, surface, label, p, frame); break;
-        case Look::kBlock: PaintBlock(cr, surface, label, p, frame); break;
+        case Look::kCharacter: PaintCharacter(cr, p, frame); break;
+        case Look::kFairy: PaintFairy(cr, p, frame); break;
+        case Look::kCreature: PaintCreature(cr, p, frame); break;
+        case Look::kScenery: PaintScenery(cr, p, frame); break;
+        case Look::kLettering: PaintLettering(cr, lettering, p, frame); break;
+        case Look::kIcon: PaintIcon(cr, lettering, p, frame); break;
+        case Look::kItem: PaintItem(cr, p, frame); break;
+        case Look::kFigure: PaintFigure(cr, surface, lettering, p, frame); break;
+        case Look::kBlock: PaintBlock(cr, surface, lettering, p, frame); break;
         case Look::kSolid:
             Source(cr, p.colour, 1);
             cairo_paint(cr);
@@ -782,6 +748,97 @@ bool PaintFrame(const Picture& p, int frame, Faces* faces, std::vector<uint8_t>*
     }
     cairo_surface_destroy(surface);
     if (!ok && error->find(p.name) == std::string::npos) *error = p.name + ": " + *error;
+    return ok;
+}
+
+}  // namespace pictures
+
+namespace pictures {
+
+namespace {
+
+cairo_status_t ReadBytes(void* closure, unsigned char* data, unsigned int length)
+{
+    auto* source = static_cast<std::pair<const uint8_t*, size_t>*>(closure);
+    if (source->second < length) return CAIRO_STATUS_READ_ERROR;
+    std::copy(source->first, source->first + length, data);
+    source->first += length;
+    source->second -= length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+bool ContactSheet(const std::vector<Picture>& pictures, Faces* faces, std::vector<uint8_t>* png, std::string* error)
+{
+    constexpr double kWidth = 1024, kCell = 160, kGap = 6;
+    // Where each frame goes: rows of frames, a picture starting a new row when
+    // it would not fit the rest of the current one.
+    struct Place {
+        const Picture* picture;
+        int frame;
+        double x, y, scale;
+    };
+    std::vector<Place> places;
+    double x = kGap, y = kGap, rowHeight = 0;
+    for (const Picture& p : pictures) {
+        const double big = std::max(p.width, p.height);
+        const double scale = big > kCell ? kCell / big : big <= 40 ? 2.0 : 1.0;
+        const double w = p.width * scale, h = p.height * scale;
+        if (x + std::min(double(p.frames), 4.0) * (w + kGap) > kWidth) {
+            x = kGap;
+            y += rowHeight + kGap;
+            rowHeight = 0;
+        }
+        for (int f = 0; f < p.frames; ++f) {
+            if (x + w + kGap > kWidth) {
+                x = kGap;
+                y += rowHeight + kGap;
+                rowHeight = 0;
+            }
+            places.push_back({&p, f, x, y, scale});
+            x += w + kGap;
+            rowHeight = std::max(rowHeight, h);
+        }
+        x += kGap * 2;
+    }
+    const int height = int(y + rowHeight + kGap);
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth), height);
+    cairo_t* cr = cairo_create(sheet);
+    // A dark checker shows what is transparent.
+    for (int cy = 0; cy < height; cy += 16)
+        for (int cx = 0; cx < int(kWidth); cx += 16) {
+            cairo_rectangle(cr, cx, cy, 16, 16);
+            const double v = ((cx + cy) / 16) % 2 ? 0.16 : 0.2;
+            cairo_set_source_rgb(cr, v, v, v + 0.02);
+            cairo_fill(cr);
+        }
+    bool ok = true;
+    std::vector<uint8_t> frame;
+    for (const Place& place : places) {
+        if (!PaintFrame(*place.picture, place.frame, faces, &frame, error)) {
+            ok = false;
+            break;
+        }
+        std::pair<const uint8_t*, size_t> source{frame.data(), frame.size()};
+        cairo_surface_t* image = cairo_image_surface_create_from_png_stream(ReadBytes, &source);
+        cairo_save(cr);
+        cairo_translate(cr, place.x, place.y);
+        cairo_scale(cr, place.scale, place.scale);
+        cairo_set_source_surface(cr, image, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), place.scale > 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(image);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(sheet);
+    png->clear();
+    if (ok && cairo_surface_write_to_png_stream(sheet, Append, png) != CAIRO_STATUS_SUCCESS) {
+        *error = "the contact sheet could not be written";
+        ok = false;
+    }
+    cairo_surface_destroy(sheet);
     return ok;
 }
 
