@@ -1235,7 +1235,7 @@ void Letters(cairo_t* cr, void* face, const std::string& text, double x0, double
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_set_font_options(cr, options);
     Setter set{cr, font, h * 0.78};
-    const double outline = std::max(1.5, h * 0.09);
+    const double outline = std::max(1.5, h * 0.06);
     const double room = w - outline * 2;
     if (set.Width(text) > room) set.size *= room / set.Width(text);
     const double width = set.Width(text);

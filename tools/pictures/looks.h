@@ -1,6 +1,8 @@
 // The looks that show what a picture is: the cast, fairies, creatures,
 // scenery, lettering, interface symbols and items. Each is drawn from the
-// picture's kind, palette, pose and frame alone.
+// picture's kind, palette, pose and frame alone. Sprites added later take
+// these looks (a new kind goes into KindsOf and its painter); no look writes
+// a picture's name on it.
 #pragma once
 #include <string>
 #include <vector>
