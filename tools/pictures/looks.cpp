@@ -102,6 +102,17 @@ void BackHair(cairo_t* cr, const Character& c, const Frame& f, const Stance& s, 
         RoundedRect(cr, -r * 1.1, y - r * 0.8, r * 2.2, r * 1.55, r * 0.8);
     }
     FillEdged(cr, Mix(c.hair, kInk, 0.15), lw);
+    // Strands down the back hair.
+    if (c.style == "long" || c.style == "bob") {
+        const double bottom = c.style == "long" ? f.waistY + 0.04 : y + r * 1.1;
+        for (double k : {-0.8, -0.4, 0.4, 0.8}) {
+            cairo_move_to(cr, k * r, y + r * 0.9);
+            cairo_curve_to(cr, k * r * 1.2, (y + bottom) / 2, k * r * 1.1 + swing, bottom - 0.03, k * r * 1.05 + swing, bottom);
+        }
+        Source(cr, Mix(c.hair, kInk, 0.5), 0.5);
+        cairo_set_line_width(cr, lw * 0.8);
+        cairo_stroke(cr);
+    }
 }
 
 void FrontHair(cairo_t* cr, const Character& c, const Frame& f, double lw)
@@ -262,8 +273,14 @@ void Arm(cairo_t* cr, const Character& c, const Frame& f, double side, double ra
     Source(cr, c.outfit, 1);
     cairo_set_line_width(cr, f.shoulderW * 0.55);
     cairo_stroke(cr);
+    // A cuff of the trim at the wrist.
+    cairo_move_to(cr, sx + (hx - sx) * 0.8, sy + (hy - sy) * 0.8);
+    cairo_line_to(cr, sx + (hx - sx) * 0.95, sy + (hy - sy) * 0.95);
+    Source(cr, c.trim, 1);
+    cairo_set_line_width(cr, f.shoulderW * 0.55);
+    cairo_stroke(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    Ellipse(cr, hx, hy, f.shoulderW * 0.22, f.shoulderW * 0.22);
+    Ellipse(cr, hx, hy, f.shoulderW * 0.19, f.shoulderW * 0.19);
     FillEdged(cr, c.skin, lw);
 }
 
@@ -303,6 +320,14 @@ void Person(cairo_t* cr, const Character& c, const Stance& s, double lw)
         cairo_curve_to(cr, hemW, hem - 0.05, f.waistW * 1.5, (f.waistY + hem) / 2, f.waistW, f.waistY);
         cairo_close_path(cr);
         FillShaded(cr, c.outfit, f.waistY, hem, lw);
+        // Folds falling from the waist.
+        for (double k : {-0.6, -0.2, 0.2, 0.6}) {
+            cairo_move_to(cr, k * f.waistW, f.waistY + 0.01);
+            cairo_curve_to(cr, k * f.waistW * 1.3, (f.waistY + hem) / 2, k * hemW * 0.9, hem - 0.06, k * hemW * 0.95, hem - 0.01);
+        }
+        Source(cr, Mix(c.outfit, kInk, 0.5), 0.45);
+        cairo_set_line_width(cr, lw * 0.8);
+        cairo_stroke(cr);
         cairo_move_to(cr, -hemW * 0.98, hem - 0.02);
         cairo_line_to(cr, hemW * 0.98, hem - 0.02);
         Source(cr, c.trim, 1);
@@ -369,6 +394,7 @@ View ViewOf(const std::string& pose)
     if (pose == "lower") return {0.4, 1.0, 0.6};
     if (pose == "head") return {-0.1, 0.27, 0.36};
     if (pose == "torso") return {0.22, 1.0, 0.6};
+    if (pose == "pair") return {-0.07, 1.0, 0.62};
     return {-0.02, 1.0, 0.62};
 }
 
@@ -414,7 +440,7 @@ void PaintCharacter(cairo_t* cr, const Picture& p, int frame)
     cairo_save(cr);
     // Feet on the frame's floor for whole figures; portraits centred; a
     // pair stands side by side, each frame one of them at its own place.
-    const double x = p.pose == "pair" ? w * (frame + 1) / (p.frames + 1) : w / 2;
+    const double x = p.pose == "pair" ? w * (0.52 + 0.3 * frame / std::max(1, p.frames - 1)) : w / 2;
     cairo_translate(cr, x, (h - (v.bottom - v.top) * scale) / (p.pose == "bust" ? 2 : 1));
     if (p.pose == "cutin") cairo_rotate(cr, -0.05);
     cairo_scale(cr, scale, scale);
