@@ -1161,7 +1161,8 @@ void PaintScenery(cairo_t* cr, const Picture& p, int)
                 const double x = footX + std::cos(a) * d * w * 0.7, y = (top + bottom) / 2 + std::sin(a) * d * (bottom - top) * 0.9 - layer * h * 0.03;
                 const double r = std::min(w, h) * (0.2 - layer * 0.03) * (0.8 + 0.4 * random.Next());
                 Ellipse(cr, x, y, r, r * 0.9);
-                FillShaded(cr, Mix(c, layer == 2 ? kWhite : kInk, layer == 2 ? 0.12 : 0.3 - layer * 0.15), y - r, y + r, lw);
+                const Rgb leaf = layer == 2 ? Mix(c, {0.7, 0.8, 0.35}, 0.2) : Mix(c, kInk, 0.3 - layer * 0.15);
+                FillShaded(cr, leaf, y - r, y + r, lw * 0.7);
             }
         return;
     }
