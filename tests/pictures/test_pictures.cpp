@@ -85,7 +85,7 @@ TEST(PictureList, ReadsWhatEachLookNeeds)
 
 TEST(PictureList, MistakesAreNamed)
 {
-    const json good = {{"name", "s_x"}, {"size", {4, 4}}, {"look", "block"}};
+    const json good = {{"name", "s_x"}, {"size", {4, 4}}, {"look", "solid"}};
     const struct {
         json change;
         const char* message;
@@ -492,20 +492,126 @@ TEST(Painting, EveryKindOfTheNewLooksDrawsSomething)
 
 TEST(Painting, TheSamePictureIsDrawnTheSameAndAMissingFaceIsNamed)
 {
-    const Picture figure = One({{"name", "s_hero"}, {"size", {32, 48}}, {"frames", 4}, {"look", "figure"},
-                                {"colour", "#40A060"}, {"label", "hero"}});
+    const Picture heading = One({{"name", "s_hero"}, {"size", {96, 32}}, {"frames", 2}, {"look", "lettering"},
+                                 {"kind", "heading"}, {"words", {"Hero", "Rival"}}, {"face", "DejaVuSans-Bold.ttf"}});
     Faces faces(PICTURE_FACES);
     std::vector<uint8_t> a, b;
     std::string error;
-    ASSERT_TRUE(PaintFrame(figure, 1, &faces, &a, &error)) << error;
-    ASSERT_TRUE(PaintFrame(figure, 1, &faces, &b, &error)) << error;
+    ASSERT_TRUE(PaintFrame(heading, 1, &faces, &a, &error)) << error;
+    ASSERT_TRUE(PaintFrame(heading, 1, &faces, &b, &error)) << error;
     EXPECT_EQ(a, b);
-    ASSERT_TRUE(PaintFrame(figure, 0, &faces, &b, &error)) << error;
-    EXPECT_NE(a, b) << "frames of a figure differ";
+    ASSERT_TRUE(PaintFrame(heading, 0, &faces, &b, &error)) << error;
+    EXPECT_NE(a, b) << "frames of a heading differ";
     Faces none("/nonexistent");
-    EXPECT_FALSE(PaintFrame(figure, 0, &none, &a, &error));
+    EXPECT_FALSE(PaintFrame(heading, 0, &none, &a, &error));
     EXPECT_NE(error.find("s_hero: /nonexistent/DejaVuSans-Bold.ttf: cannot open the face"), std::string::npos)
         << error;
+}
+
+std::vector<std::string> GameLists()
+{
+    std::vector<std::string> lists;
+    std::stringstream in(PICTURE_LISTS);
+    for (std::string s; std::getline(in, s, '|');) lists.push_back(s);
+    return lists;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A name as words: "s_wood_a" is "wood a".
+std::string Stem(std::string name)
+{
+    if (name.rfind("s_", 0) == 0) name = name.substr(2);
+    for (char& c : name) c = c == '_' ? ' ' : char(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+TEST(GamePictures, NoPictureIsAPlaceholderOrCarriesItsName)
+{
+    std::vector<Picture> all;
+    Cast cast;
+    std::set<std::string> stems;
+    for (const std::string& list : GameLists()) {
+        const json root = json::parse(ReadText(list));
+        for (const json& e : root.value("pictures", json::array())) {
+            const std::string name = e.value("name", std::string());
+            EXPECT_FALSE(e.contains("label")) << list << ": " << name << " carries a label";
+            const std::string look = e.value("look", std::string());
+            EXPECT_TRUE(look != "block" && look != "figure") << list << ": " << name << " is a placeholder";
+            stems.insert(Stem(name));
+        }
+        std::string error;
+        EXPECT_TRUE(ReadPictureList(ReadText(list), list, &all, &error, &cast)) << error;
+    }
+    std::string error;
+    EXPECT_TRUE(ResolveCast(cast, &all, &error)) << error;
+    ASSERT_GT(all.size(), 400u);
+    // Words are drawn only where the game shows words: none of them names a picture.
+    int lettering = 0;
+    for (const Picture& p : all) {
+        if (p.look != Look::kLettering) continue;
+        ++lettering;
+        for (const std::string& w : p.words) {
+            const std::string lower = Stem(w);
+            for (const std::string& stem : stems)
+                if (stem.size() >= 4) EXPECT_EQ(lower.find(stem), std::string::npos) << p.name << ": \"" << w << "\"";
+        }
+    }
+    EXPECT_GT(lettering, 5);
+    // Every member of the cast appears somewhere, and the pilots in each of
+    // their pictures: play sprite, select art, panel portrait.
+    std::map<std::string, std::set<std::string>> poses;
+    for (const Picture& p : all)
+        for (const std::string& n : p.castNames) poses[n].insert(p.pose);
+    for (const auto& [name, member] : cast) EXPECT_TRUE(poses.count(name)) << name << " is in no picture";
+    for (const char* pilot : {"eldy", "diana", "ange"})
+        for (const char* pose : {"play", "full", "bust", "head"}) EXPECT_TRUE(poses[pilot].count(pose)) << pilot << " " << pose;
+}
+
+// The mean brightness (the greatest channel) of the texels that are mostly opaque.
+double Brightness(const datafile::RgbaImage& im)
+{
+    double sum = 0, n = 0;
+    for (size_t i = 0; i < im.rgba.size(); i += 4)
+        if (im.rgba[i + 3] > 127) sum += std::max({im.rgba[i], im.rgba[i + 1], im.rgba[i + 2]}), ++n;
+    return n ? sum / n : 0;
+}
+
+TEST(GamePictures, EnemyBulletsOutshineTheScenery)
+{
+    std::vector<Picture> all;
+    Cast cast;
+    std::string error;
+    for (const std::string& list : GameLists()) ASSERT_TRUE(ReadPictureList(ReadText(list), list, &all, &error, &cast)) << error;
+    double dimmestBullet = 255, brightestScenery = 0;
+    std::string bullet, scenery;
+    int bullets = 0, sceneries = 0;
+    for (const Picture& p : all) {
+        if (p.look == Look::kBullet) {
+            const datafile::RgbaImage im = Drawn(p, 0);
+            // A white core: some texel white in every channel.
+            int core = 0;
+            for (size_t i = 0; i < im.rgba.size(); i += 4)
+                if (im.rgba[i + 3] > 200) core = std::max(core, int(std::min({im.rgba[i], im.rgba[i + 1], im.rgba[i + 2]})));
+            EXPECT_GE(core, 240) << p.name;
+            ++bullets;
+            // A near-black bullet stands out by its core against its dark rim.
+            if (std::max({p.colour.r, p.colour.g, p.colour.b}) < 0.25) continue;
+            if (Brightness(im) < dimmestBullet) dimmestBullet = Brightness(im), bullet = p.name;
+        } else if (p.look == Look::kScenery || p.name.rfind("tile_", 0) == 0 || p.name.rfind("back_st", 0) == 0) {
+            // Everything behind play: the stages' sprites of scenery, tile sets and backgrounds.
+            const datafile::RgbaImage im = Drawn(p, 0);
+            if (Brightness(im) > brightestScenery) brightestScenery = Brightness(im), scenery = p.name;
+            ++sceneries;
+        }
+    }
+    EXPECT_GT(bullets, 100);
+    EXPECT_GT(sceneries, 20);
+    EXPECT_LT(brightestScenery, dimmestBullet) << scenery << " is brighter than " << bullet;
 }
 
 std::map<std::string, std::string> Folder(const std::string& dir)
@@ -555,8 +661,8 @@ TEST(DrawPictures, TheGamesPicturesAreTheSameBytesTwice)
     for (const auto& [name, bytes] : runs[0]) EXPECT_TRUE(runs[1][name] == bytes) << name << " differs";
     // A list naming one picture twice is refused.
     const std::string twice = std::string(base) + "/twice.json";
-    std::ofstream(twice) << R"({"pictures": [{"name": "s_a", "size": [2, 2], "look": "block"},
-                                              {"name": "s_a", "size": [2, 2], "look": "block"}]})";
+    std::ofstream(twice) << R"({"pictures": [{"name": "s_a", "size": [2, 2], "look": "solid"},
+                                              {"name": "s_a", "size": [2, 2], "look": "solid"}]})";
     EXPECT_EQ(RunTool({DRAW_PICTURES, std::string(base) + "/a", PICTURE_FACES, twice}), 1);
     std::filesystem::remove_all(base);
 }

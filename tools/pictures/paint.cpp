@@ -88,32 +88,6 @@ private:
 };
 
 
-std::u32string Ascii(const std::string& s) { return std::u32string(s.begin(), s.end()); }
-
-// A label centred on (cx, baseline), shrunk until it fits the width.
-void Label(cairo_surface_t* surface, FT_Face face, const std::string& text, double cx, int baseline, int maxWidth,
-           int maxHeight, const Rgb& colour)
-{
-    std::u32string s = Ascii(text);
-    for (int size = maxHeight; size >= 6; --size) {
-        TextPen pen(surface, face, size);
-        if (pen.Width(s) <= maxWidth || size == 6) {
-            while (!s.empty() && pen.Width(s) > maxWidth) s.pop_back();
-            int x = int(std::lround(cx - pen.Width(s) / 2.0));
-            for (char32_t c : s) x += pen.Draw(c, x, baseline, colour, 1.0);
-            return;
-        }
-    }
-}
-
-std::string DefaultLabel(const Picture& p)
-{
-    std::string s = p.name.rfind("s_", 0) == 0 ? p.name.substr(2) : p.name;
-    std::replace(s.begin(), s.end(), '_', ' ');
-    return s;
-}
-
-
 void PaintBullet(cairo_t* cr, const Picture& p, int frame)
 {
     const double t = Phase(p, frame);
@@ -122,7 +96,9 @@ void PaintBullet(cairo_t* cr, const Picture& p, int frame)
     cairo_scale(cr, p.width / 2.0, p.height / 2.0);
     cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
     const double core = 0.32 + 0.06 * std::sin(2 * kPi * t);
+    // A plateau of pure white, so that even a thin bullet's middle texels are white.
     Stop(g, 0, kWhite, 1);
+    Stop(g, 0.18, kWhite, 1);
     Stop(g, core, Mix(kWhite, p.colour, 0.35), 1);
     Stop(g, core + 0.25, p.colour, 0.95);
     Stop(g, 1, p.colour, 0);
@@ -150,74 +126,6 @@ void PaintGlow(cairo_t* cr, const Picture& p, int frame)
     cairo_fill(cr);
     cairo_pattern_destroy(g);
     cairo_restore(cr);
-}
-
-void PaintFigure(cairo_t* cr, cairo_surface_t* surface, FT_Face face, const Picture& p, int frame)
-{
-    const double w = p.width, h = p.height;
-    const double bob = std::round(std::sin(2 * kPi * Phase(p, frame)) * h * 0.03);
-    const double headR = std::min(w, h) * 0.17;
-    const double cx = w / 2, headY = h * 0.22 + bob;
-    const Rgb dark = Mix(p.colour, kInk, 0.55);
-    cairo_set_line_width(cr, std::max(1.0, std::min(w, h) / 40));
-    // Dress: a bell from the neck to the hem.
-    cairo_move_to(cr, cx - headR * 0.6, headY + headR);
-    cairo_curve_to(cr, cx - w * 0.2, h * 0.55 + bob, cx - w * 0.42, h * 0.8, cx - w * 0.4, h * 0.86 + bob);
-    cairo_line_to(cr, cx + w * 0.4, h * 0.86 + bob);
-    cairo_curve_to(cr, cx + w * 0.42, h * 0.8, cx + w * 0.2, h * 0.55 + bob, cx + headR * 0.6, headY + headR);
-    cairo_close_path(cr);
-    Source(cr, p.colour, 1);
-    cairo_fill_preserve(cr);
-    Source(cr, dark, 1);
-    cairo_stroke(cr);
-    // Arms.
-    cairo_move_to(cr, cx - headR * 0.8, headY + headR * 1.6);
-    cairo_line_to(cr, cx - w * 0.36, h * 0.5 + bob - h * 0.06 * std::cos(2 * kPi * Phase(p, frame)));
-    cairo_move_to(cr, cx + headR * 0.8, headY + headR * 1.6);
-    cairo_line_to(cr, cx + w * 0.36, h * 0.5 + bob + h * 0.06 * std::cos(2 * kPi * Phase(p, frame)));
-    cairo_set_line_width(cr, std::max(1.0, std::min(w, h) / 16));
-    Source(cr, Mix(p.colour, kWhite, 0.3), 1);
-    cairo_stroke(cr);
-    // Head and hair.
-    cairo_arc(cr, cx, headY, headR, 0, 2 * kPi);
-    Source(cr, {1.0, 0.88, 0.78}, 1);
-    cairo_fill(cr);
-    cairo_arc(cr, cx, headY - headR * 0.15, headR * 1.05, kPi, 2 * kPi);
-    Source(cr, dark, 1);
-    cairo_fill(cr);
-    // Eyes.
-    Source(cr, kInk, 1);
-    for (double side : {-1.0, 1.0}) {
-        cairo_arc(cr, cx + side * headR * 0.38, headY + headR * 0.15, std::max(0.6, headR * 0.12), 0, 2 * kPi);
-        cairo_fill(cr);
-    }
-    if (face && h >= 12) {
-        const int size = std::max(6, int(h * 0.14));
-        cairo_rectangle(cr, 0, h - size - 2, w, size + 2);
-        Source(cr, kInk, 0.6);
-        cairo_fill(cr);
-        cairo_surface_flush(surface);
-        Label(surface, face, p.label.empty() ? DefaultLabel(p) : p.label, w / 2, int(h) - 2 - size / 5,
-              int(w) - 2, size, kWhite);
-    }
-}
-
-void PaintBlock(cairo_t* cr, cairo_surface_t* surface, FT_Face face, const Picture& p, int frame)
-{
-    const double w = p.width, h = p.height, r = std::min(w, h) * 0.2;
-    const double shade = p.frames > 1 ? 0.25 * Phase(p, frame) : 0;
-    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, r);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-    Stop(g, 0, Mix(p.colour, kWhite, 0.3 + shade), 0.95);
-    Stop(g, 1, Mix(p.colour, kInk, 0.3), 0.95);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-    if (!p.label.empty() && face && h >= 8) {
-        cairo_surface_flush(surface);
-        const int size = std::max(6, std::min(int(h * 0.6), 24));
-        Label(surface, face, p.label, w / 2, int(h / 2 + size * 0.35), int(w) - 2, size, kWhite);
-    }
 }
 
 // The whole window drawn at three times a part's size; frames of nine are
@@ -471,7 +379,7 @@ void PaintStars(cairo_t* cr, const Picture& p)
 
 // Clouds: clusters of discs, each cluster flattened before it is laid on,
 // so that its discs do not show through one another.
-void Clouds(cairo_t* cr, const Picture& p, const Cell& c, Random& random, double opacity)
+void Clouds(cairo_t* cr, const Picture& p, const Cell& c, Random& random, double opacity, double light)
 {
     const double m = std::min(c.w, c.h);
     for (int i = 0, n = 3 + int(random.Next() * 3); i < n; ++i) {
@@ -491,7 +399,7 @@ void Clouds(cairo_t* cr, const Picture& p, const Cell& c, Random& random, double
             }
             for (const Puff& f : puffs) {
                 cairo_arc(cr, x + f.dx, y + f.dy, f.r * 0.92, 0, 2 * kPi);
-                Source(cr, Mix(p.colour, kWhite, 0.8), 1);
+                Source(cr, Mix(p.colour, kWhite, light), 1);
                 cairo_fill(cr);
             }
             cairo_pop_group_to_source(cr);
@@ -506,7 +414,7 @@ void PaintSky(cairo_t* cr, const Picture& p)
         Random random = CellRandom(p, c);
         Fill(cr, c, p.colour);
         Specks(cr, c, random, int(c.w * c.h / 400), 1.0, kWhite, p.colour, 0.3);
-        Clouds(cr, p, c, random, 0.75);
+        Clouds(cr, p, c, random, 0.75, 0.45);
     }
 }
 
@@ -514,7 +422,8 @@ void PaintClouds(cairo_t* cr, const Picture& p)
 {
     for (const Cell& c : Cells(p)) {
         Random random = CellRandom(p, c);
-        Clouds(cr, p, c, random, 0.6);
+        // Clouds drift over the play field: kept dim under the bullets.
+        Clouds(cr, p, c, random, 0.6, 0.1);
     }
 }
 
@@ -701,7 +610,7 @@ bool PaintFrame(const Picture& p, int frame, Faces* faces, std::vector<uint8_t>*
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
     bool ok = true;
     FT_Face lettering = nullptr;
-    if (p.look == Look::kLettering || p.look == Look::kIcon || p.look == Look::kFigure || p.look == Look::kBlock) {
+    if (p.look == Look::kLettering || p.look == Look::kIcon) {
         lettering = static_cast<FT_Face>(faces->Get(p.look == Look::kLettering ? p.face : kSymbolFace, error));
         ok = lettering != nullptr;
     }
@@ -715,8 +624,6 @@ bool PaintFrame(const Picture& p, int frame, Faces* faces, std::vector<uint8_t>*
         case Look::kLettering: PaintLettering(cr, lettering, p, frame); break;
         case Look::kIcon: PaintIcon(cr, lettering, p, frame); break;
         case Look::kItem: PaintItem(cr, p, frame); break;
-        case Look::kFigure: PaintFigure(cr, surface, lettering, p, frame); break;
-        case Look::kBlock: PaintBlock(cr, surface, lettering, p, frame); break;
         case Look::kSolid:
             Source(cr, p.colour, 1);
             cairo_paint(cr);

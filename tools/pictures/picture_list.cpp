@@ -27,7 +27,7 @@ const struct {
     Look look;
 } kLooks[] = {{"bullet", Look::kBullet}, {"glow", Look::kGlow},   {"character", Look::kCharacter},
               {"fairy", Look::kFairy},   {"creature", Look::kCreature}, {"scenery", Look::kScenery},
-              {"lettering", Look::kLettering}, {"icon", Look::kIcon}, {"item", Look::kItem}, {"figure", Look::kFigure}, {"block", Look::kBlock}, {"solid", Look::kSolid},  {"frame", Look::kFrame}, {"clip", Look::kClip}, {"strip", Look::kStrip},
+              {"lettering", Look::kLettering}, {"icon", Look::kIcon}, {"item", Look::kItem}, {"solid", Look::kSolid},  {"frame", Look::kFrame}, {"clip", Look::kClip}, {"strip", Look::kStrip},
               {"glyphs", Look::kGlyphs}, {"mask", Look::kMask},   {"backdrop", Look::kBackdrop},
               {"ground", Look::kGround}, {"stars", Look::kStars}, {"sky", Look::kSky},     {"clouds", Look::kClouds},
               {"structures", Look::kStructures}, {"pattern", Look::kPattern}, {"checker", Look::kChecker},
@@ -86,7 +86,7 @@ Picture ReadPicture(const json& e, const std::string& where)
 {
     if (!e.is_object()) Fail(where, "must be an object");
     static const std::set<std::string> kCommon = {"name", "size", "origin", "frames", "look", "colour",
-                                                  "label", "kind", "pose", "palette", "words", "cast", "stops", "face", "chars", "first", "proportional",
+                                                  "kind", "pose", "palette", "words", "cast", "stops", "face", "chars", "first", "proportional",
                                                   "resource", "cell"};
     for (auto it = e.begin(); it != e.end(); ++it) {
         bool known = kCommon.count(it.key()) != 0;
@@ -106,14 +106,9 @@ Picture ReadPicture(const json& e, const std::string& where)
     for (const auto& l : kLooks)
         if (look == l.name) p.look = l.look, found = true;
     if (!found)
-        Fail(at, "look must be one of bullet, glow, character, fairy, creature, scenery, lettering, icon, item, figure, block, solid, frame, clip, strip, glyphs, mask, backdrop, "
+        Fail(at, "look must be one of bullet, glow, character, fairy, creature, scenery, lettering, icon, item, solid, frame, clip, strip, glyphs, mask, backdrop, "
                  "ground, stars, sky, clouds, structures, pattern, checker, veil");
     if (e.contains("colour")) p.colour = Colour(e["colour"], at + ": colour");
-    if (e.contains("label")) {
-        if (!e["label"].is_string()) Fail(at, "label must be a text");
-        p.label = e["label"].get<std::string>();
-        Utf32(p.label, at + ": label");
-    }
     for (const char* f : {"kind", "pose"})
         if (e.contains(f) && !e[f].is_string()) Fail(at, std::string(f) + " must be a text");
     p.kind = e.value("kind", std::string());

@@ -26,8 +26,6 @@ enum class Look {
     kLettering,  // words set in a face with outline and gradient, one text a frame
     kIcon,       // a symbol of the interface: pointer, life, bomb, power, gauges, markers
     kItem,       // a pickup: its kind's own shape, turning across its frames
-    kFigure,     // a labelled figure: a stand-in for a character
-    kBlock,      // a plain rounded block, labelled when it has a label
     kSolid,     // the whole frame one opaque colour: stretched and tinted panels
     kFrame,     // a nine-slice window frame of 3 x 3 parts
     kClip,      // nine parts opaque outside a rounded window: what a frame cuts away
@@ -65,7 +63,6 @@ struct Picture {
     int frames = 1;
     Look look = Look::kSolid;
     Rgb colour;
-    std::string label;
     std::string kind;                     // what a look draws: a creature's, icon's or item's kind
     std::string pose;                     // characters: play, idle, move, attack, bust, lower, full
     std::vector<Rgb> palette;             // further colours of the look
