@@ -614,6 +614,38 @@ TEST(GamePictures, EnemyBulletsOutshineTheScenery)
     EXPECT_LT(brightestScenery, dimmestBullet) << scenery << " is brighter than " << bullet;
 }
 
+TEST(ContactSheet, LaysEveryFrameOutInRowsOverAChecker)
+{
+    // Three frames of a small red square, doubled, one after another from the
+    // corner with a gap of six texels; a large picture is shrunk to fit a cell.
+    const Picture red = One({{"name", "s_red"}, {"size", {10, 10}}, {"frames", 3}, {"look", "solid"}, {"colour", "#FF0000"}});
+    const Picture big = One({{"name", "s_big"}, {"size", {320, 640}}, {"look", "solid"}, {"colour", "#0000FF"}});
+    Faces faces(PICTURE_FACES);
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(ContactSheet({red, big}, &faces, &png, &error)) << error;
+    datafile::RgbaImage sheet;
+    ASSERT_TRUE(datafile::DecodePng(png.data(), png.size(), &sheet));
+    EXPECT_EQ(sheet.width, 1024);
+    auto at = [&](int x, int y) {
+        const size_t i = (size_t(y) * size_t(sheet.width) + size_t(x)) * 4;
+        return std::vector<int>{sheet.rgba[i], sheet.rgba[i + 1], sheet.rgba[i + 2]};
+    };
+    for (int f = 0; f < 3; ++f) {
+        const int left = 6 + f * 26;
+        EXPECT_EQ(at(left + 1, 7), (std::vector<int>{255, 0, 0})) << "frame " << f;
+        EXPECT_EQ(at(left + 18, 24), (std::vector<int>{255, 0, 0})) << "frame " << f << ", doubled";
+        EXPECT_NE(at(left + 21, 12), (std::vector<int>{255, 0, 0})) << "the gap after frame " << f;
+    }
+    // The large one follows, 80 by 160.
+    const int left = 6 + 3 * 26 + 12;
+    ASSERT_EQ(sheet.height, 6 + 160 + 6) << "one row, as high as its tallest frame";
+    EXPECT_EQ(at(left + 40, 6 + 150), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(at(left + 77, 6 + 157), (std::vector<int>{0, 0, 255}));
+    EXPECT_NE(at(left + 40, 6 + 163), (std::vector<int>{0, 0, 255})) << "shrunk to 160 high";
+    EXPECT_NE(at(left + 83, 6 + 100), (std::vector<int>{0, 0, 255})) << "and 80 wide";
+}
+
 std::map<std::string, std::string> Folder(const std::string& dir)
 {
     std::map<std::string, std::string> files;
@@ -637,6 +669,37 @@ int RunTool(std::vector<std::string> args)
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DrawPictures, AFamilyAndItsContactSheetAreTheSameBytesTwice)
+{
+    // The characters and creatures of the game, with the cast they name.
+    std::vector<std::string> lists;
+    for (const std::string& list : GameLists())
+        if (list.find("/figures.json") != std::string::npos || list.find("/cast.json") != std::string::npos)
+            lists.push_back(list);
+    ASSERT_EQ(lists.size(), 2u);
+    char base[] = "/tmp/pictures_familyXXXXXX";
+    ASSERT_NE(mkdtemp(base), nullptr);
+    std::vector<std::map<std::string, std::string>> runs;
+    for (const char* run : {"/a", "/b"}) {
+        const std::string out = std::string(base) + run;
+        std::filesystem::create_directory(out);
+        std::vector<std::string> args{DRAW_PICTURES, "--sheet", out + "/sheet.png", out, PICTURE_FACES};
+        args.insert(args.end(), lists.begin(), lists.end());
+        ASSERT_EQ(RunTool(args), 0);
+        runs.push_back(Folder(out));
+    }
+    ASSERT_GT(runs[0].size(), 500u);
+    ASSERT_TRUE(runs[0].count("sheet.png"));
+    EXPECT_GT(runs[0]["sheet.png"].size(), 100000u) << "a sheet of every frame";
+    EXPECT_EQ(runs[0].size(), runs[1].size());
+    for (const auto& [name, bytes] : runs[0]) EXPECT_TRUE(runs[1][name] == bytes) << name << " differs";
+    // A character naming no member of the cast is refused.
+    const std::string stranger = std::string(base) + "/stranger.json";
+    std::ofstream(stranger) << R"({"pictures": [{"name": "s_a", "size": [8, 8], "look": "character", "cast": ["nobody"]}]})";
+    EXPECT_EQ(RunTool({DRAW_PICTURES, std::string(base) + "/a", PICTURE_FACES, stranger}), 1);
+    std::filesystem::remove_all(base);
 }
 
 TEST(DrawPictures, TheGamesPicturesAreTheSameBytesTwice)
