@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -612,6 +613,39 @@ TEST(GamePictures, EnemyBulletsOutshineTheScenery)
     EXPECT_GT(bullets, 100);
     EXPECT_GT(sceneries, 20);
     EXPECT_LT(brightestScenery, dimmestBullet) << scenery << " is brighter than " << bullet;
+}
+
+TEST(GamePictures, ChosenFramesMatchTheirReferencePictures)
+{
+    // Frames looked at and kept: the pointer, a piece of the logo, a pilot
+    // level and banked, a fairy, a tree, a pickup, a heading, a portrait and
+    // a life. A change to a look shows here; drawn anew, they are copied from
+    // the build's pictures folder after being looked at again.
+    std::vector<Picture> all;
+    Cast cast;
+    std::string error;
+    for (const std::string& list : GameLists()) ASSERT_TRUE(ReadPictureList(ReadText(list), list, &all, &error, &cast)) << error;
+    ASSERT_TRUE(ResolveCast(cast, &all, &error)) << error;
+    int compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(PICTURE_REFERENCES)) {
+        const std::string file = entry.path().filename().string();
+        const size_t cut = file.rfind("__");
+        ASSERT_NE(cut, std::string::npos) << file;
+        const std::string name = file.substr(0, cut);
+        const int frame = std::stoi(file.substr(cut + 2));
+        const auto p = std::find_if(all.begin(), all.end(), [&](const Picture& q) { return q.name == name; });
+        ASSERT_NE(p, all.end()) << file << " names no picture";
+        const std::string bytes = ReadText(entry.path().string());
+        datafile::RgbaImage reference;
+        ASSERT_TRUE(datafile::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &reference)) << file;
+        const datafile::RgbaImage drawn = Drawn(*p, frame);
+        ASSERT_EQ((std::vector<int>{drawn.width, drawn.height}), (std::vector<int>{reference.width, reference.height})) << file;
+        int worst = 0;
+        for (size_t i = 0; i < drawn.rgba.size(); ++i) worst = std::max(worst, std::abs(drawn.rgba[i] - reference.rgba[i]));
+        EXPECT_LE(worst, 2) << file;
+        ++compared;
+    }
+    EXPECT_GE(compared, 10);
 }
 
 TEST(ContactSheet, LaysEveryFrameOutInRowsOverAChecker)

@@ -297,7 +297,7 @@ void Person(cairo_t* cr, const Character& c, const Stance& s, double lw)
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     if (s.head) BackHair(cr, c, f, s, lw);
     if (s.body) {
-        const double legTop = f.hemY - 0.06;
+        const double legTop = c.lower == "legs" ? f.waistY + 0.04 : f.hemY - 0.06;
         if (c.lower != "robe") {
             for (double side : {-1.0, 1.0}) {
                 const double x = side * f.waistW * 0.55 + s.lean * 0.02 * side;
@@ -395,6 +395,7 @@ View ViewOf(const std::string& pose)
     if (pose == "head") return {-0.1, 0.27, 0.36};
     if (pose == "torso") return {0.22, 1.0, 0.6};
     if (pose == "pair") return {-0.07, 1.0, 0.62};
+    if (pose == "cutin") return {-0.06, 0.72, 0.6};
     return {-0.02, 1.0, 0.62};
 }
 
