@@ -1621,7 +1621,9 @@ void PaintItem(cairo_t* cr, const Picture& p, int frame)
         cairo_restore(cr);
         return;
     }
-    cairo_scale(cr, std::max(0.25, std::abs(turn)), 1);
+    // The extend item does not turn: a round badge that fills its box, its
+    // sheen going round instead.
+    if (k != "extend") cairo_scale(cr, std::max(0.25, std::abs(turn)), 1);
     const double r = m / 2 - lw;
     if (k == "power") {  // a rounded square with an upward chevron
         RoundedRect(cr, -r, -r, 2 * r, 2 * r, r * 0.35);
@@ -1657,7 +1659,16 @@ void PaintItem(cairo_t* cr, const Picture& p, int frame)
         Ellipse(cr, 0, 0, r * 0.25, r * 0.25);
         Source(cr, Mix(c, kWhite, 0.6), 1);
         cairo_fill(cr);
-    } else if (k == "extend") {  // a winged heart
+    } else if (k == "extend") {  // a winged heart on a badge
+        Ellipse(cr, 0, 0, r, r);
+        FillShaded(cr, Mix(c, kWhite, 0.55), -r, r, lw);
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, 0, r * 0.82, 2 * kPi * t, 2 * kPi * t + 1.2);
+        Source(cr, kWhite, 0.8);
+        cairo_set_line_width(cr, std::max(1.0, r * 0.12));
+        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_scale(cr, 0.72, 0.72);
         for (double side : {-1.0, 1.0}) {
             cairo_move_to(cr, side * r * 0.3, -r * 0.1);
             cairo_curve_to(cr, side * r * 0.9, -r * 0.9, side * r * 1.0, -r * 0.2, side * r * 0.95, r * 0.1);
@@ -1667,6 +1678,7 @@ void PaintItem(cairo_t* cr, const Picture& p, int frame)
         }
         Heart(cr, 0, r * 0.05, r * 1.3);
         FillShaded(cr, c, -r, r, lw);
+        cairo_restore(cr);
     } else if (k == "food") {  // a golden fried patty with crumbs
         Ellipse(cr, 0, 0, r, r * 0.7);
         FillShaded(cr, c, -r * 0.7, r * 0.7, lw);
