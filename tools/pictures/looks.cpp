@@ -19,7 +19,7 @@ const std::vector<std::string>& KindsOf(Look look)
                   "feather_wing"},
         kScenery{"tree", "conifer", "bush", "rock", "wall", "stain"},
         kLettering{"heading", "left", "right", "pieces"},
-        kIcon{"pointer", "heart", "life", "bomb_cell", "bomb_empty", "marker", "needle", "star", "menu", "power",
+        kIcon{"pointer", "hitpoint", "heart", "life", "bomb_cell", "bomb_empty", "marker", "needle", "star", "menu", "power",
               "extend", "rate", "link", "link_shadow", "jewel", "blade", "plate", "vase", "vase_flowers", "tablet",
               "pot", "bell"},
         kItem{"power", "point", "coin", "leaf", "extend", "food", "burst"};
@@ -1380,6 +1380,29 @@ void PaintIcon(cairo_t* cr, void* face, const Picture& p, int frame)
         cairo_rectangle(cr, -15, -8, 4, 22);
         FillEdged(cr, c, 1.4);
         cairo_restore(cr);
+        return;
+    }
+    if (k == "hitpoint") {
+        // The player's hit point: a white dot in a red ring edged dark, unlike
+        // any bullet; notches in the ring show it turning.
+        const double r = m / 2 - 0.5;
+        Ellipse(cr, w / 2, h / 2, r, r);
+        Source(cr, kInk, 0.9);
+        cairo_fill(cr);
+        Ellipse(cr, w / 2, h / 2, r * 0.8, r * 0.8);
+        Source(cr, c, 1);
+        cairo_fill(cr);
+        for (int i = 0; i < 4; ++i) {
+            const double a = i * kPi / 2;
+            cairo_move_to(cr, w / 2 + std::cos(a) * r * 0.45, h / 2 + std::sin(a) * r * 0.45);
+            cairo_line_to(cr, w / 2 + std::cos(a) * r * 0.85, h / 2 + std::sin(a) * r * 0.85);
+        }
+        Source(cr, kInk, 0.9);
+        cairo_set_line_width(cr, std::max(1.0, m / 12));
+        cairo_stroke(cr);
+        Ellipse(cr, w / 2, h / 2, r * 0.42, r * 0.42);
+        Source(cr, kWhite, 1);
+        cairo_fill(cr);
         return;
     }
     if (k == "heart" || k == "life") {
