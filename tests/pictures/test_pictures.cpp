@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/datafile/texture_pages.h"
+#include "tools/pictures/looks.h"
 #include "tools/pictures/paint.h"
 #include "tools/pictures/picture_list.h"
 
@@ -83,7 +86,7 @@ TEST(PictureList, ReadsWhatEachLookNeeds)
 
 TEST(PictureList, MistakesAreNamed)
 {
-    const json good = {{"name", "s_x"}, {"size", {4, 4}}, {"look", "block"}};
+    const json good = {{"name", "s_x"}, {"size", {4, 4}}, {"look", "solid"}};
     const struct {
         json change;
         const char* message;
@@ -131,6 +134,114 @@ TEST(PictureList, MistakesAreNamed)
     EXPECT_NE(error.find("must hold one list, \"pictures\""), std::string::npos) << error;
     EXPECT_FALSE(ReadPictureList("{\"pictures\": [", "things.json", &out, &error));
     EXPECT_EQ(error.rfind("things.json: ", 0), 0u) << error;
+}
+
+const char* const kCastList = R"({"cast": {
+    "hero": {"hair": "#E0A040", "style": "twin", "outfit": "#C03030", "trim": "#F0E0C0", "eyes": "#A02020",
+             "lower": "skirt", "extra": "ribbon"},
+    "rival": {"hair": "#202840", "outfit": "#2050C0", "trim": "#E0E0F0", "eyes": "#3070D0", "lower": "legs"}}})";
+
+Cast ReadCast()
+{
+    Cast cast;
+    std::vector<Picture> none;
+    std::string error;
+    EXPECT_TRUE(ReadPictureList(kCastList, "cast.json", &none, &error, &cast)) << error;
+    EXPECT_TRUE(none.empty());
+    return cast;
+}
+
+Picture Cast1(json entry)
+{
+    std::vector<Picture> out{One(entry)};
+    std::string error;
+    EXPECT_TRUE(ResolveCast(ReadCast(), &out, &error)) << error;
+    return out[0];
+}
+
+TEST(PictureList, ReadsTheCastAndTheLooksThatShowWhatAPictureIs)
+{
+    const Cast cast = ReadCast();
+    ASSERT_EQ(cast.size(), 2u);
+    EXPECT_EQ(cast.at("hero").style, "twin");
+    EXPECT_EQ(cast.at("hero").extra, "ribbon");
+    EXPECT_EQ(cast.at("rival").style, "long") << "the default";
+    EXPECT_DOUBLE_EQ(cast.at("rival").outfit.b, 0xC0 / 255.0);
+
+    const Picture hero = Cast1({{"name", "s_pair"}, {"size", {32, 48}}, {"frames", 2}, {"look", "character"},
+                                {"pose", "bust"}, {"cast", {"hero", "rival"}}});
+    ASSERT_EQ(hero.cast.size(), 2u);
+    EXPECT_EQ(hero.cast[1].lower, "legs");
+    EXPECT_EQ(hero.pose, "bust");
+
+    const Picture words = One({{"name", "s_heading"}, {"size", {200, 40}}, {"frames", 2}, {"look", "lettering"},
+                               {"kind", "heading"}, {"words", {"Paused", "Cleared"}}, {"palette", {"#FFFFFF", "#8080FF"}}});
+    EXPECT_EQ(words.words, (std::vector<std::string>{"Paused", "Cleared"}));
+    EXPECT_EQ(words.face, "DejaVuSerif-Bold.ttf") << "lettering has a face of its own by default";
+    ASSERT_EQ(words.palette.size(), 2u);
+    EXPECT_DOUBLE_EQ(words.palette[1].b, 1.0);
+
+    // A member missing from the cast is named with its picture.
+    std::vector<Picture> out{One({{"name", "s_x"}, {"size", {8, 8}}, {"look", "character"}, {"cast", {"nobody"}}})};
+    std::string error;
+    EXPECT_FALSE(ResolveCast(cast, &out, &error));
+    EXPECT_EQ(error, "s_x: no member of the cast is called \"nobody\"");
+}
+
+TEST(PictureList, MistakesInTheNewLooksAreNamed)
+{
+    const json good = {{"name", "s_x"}, {"size", {4, 4}}, {"look", "icon"}, {"kind", "heart"}};
+    const struct {
+        json change;
+        const char* message;
+    } cases[] = {
+        {{{"kind", nullptr}}, "kind is required for this look"},
+        {{{"kind", 3}}, "kind must be a text"},
+        {{{"palette", "#FFFFFF"}}, "palette must be a list of colours"},
+        {{{"palette", {"white"}}}, "palette: must be a colour"},
+        {{{"words", {"A"}}}, "words belong to lettering"},
+        {{{"cast", {"hero"}}}, "cast belongs to characters"},
+        {{{"look", "lettering"}, {"kind", "heading"}, {"frames", 3}, {"words", {"A", "B"}}}, "words must give one text, or one for each of the 3 frames"},
+        {{{"look", "lettering"}, {"kind", "heading"}, {"words", {1}}}, "words must be texts"},
+        {{{"look", "lettering"}, {"kind", "heading"}, {"words", {"A"}}, {"face", "../a.ttf"}}, "face must be a file name"},
+        {{{"look", "character"}, {"kind", nullptr}, {"frames", 2}, {"cast", {"a", "b", "c"}}},
+         "cast must name one member, or one for each of the 2 frames"},
+        {{{"look", "character"}, {"kind", nullptr}}, "cast must name one member"},
+    };
+    for (const auto& c : cases) {
+        json entry = good;
+        for (auto it = c.change.begin(); it != c.change.end(); ++it) {
+            if (it.value().is_null()) entry.erase(it.key());
+            else entry[it.key()] = it.value();
+        }
+        std::vector<Picture> out;
+        std::string error;
+        EXPECT_FALSE(Read({{"pictures", {entry}}}, &out, &error)) << entry.dump();
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    const struct {
+        const char* list;
+        const char* message;
+    } casts[] = {
+        {R"({"cast": {"a": {"hair": "#000000", "outfit": "#000000", "trim": "#000000"}}})", "cast \"a\": eyes is required"},
+        {R"({"cast": {"a": {"hair": "#000000", "outfit": "#000000", "trim": "#000000", "eyes": "#000000", "style": "spiky"}}})",
+         "style is not one the painter knows"},
+        {R"({"cast": {"a": {"hair": "#000000", "outfit": "#000000", "trim": "#000000", "eyes": "#000000", "cape": 1}}})",
+         "cape is not a field of a character"},
+        {R"({"cast": []})", "cast must map names to characters"},
+    };
+    for (const auto& c : casts) {
+        Cast cast;
+        std::vector<Picture> out;
+        std::string error;
+        EXPECT_FALSE(ReadPictureList(c.list, "cast.json", &out, &error, &cast)) << c.list;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    // Without a cast to fill, a list of cast is no list of pictures.
+    std::vector<Picture> out;
+    std::string error;
+    EXPECT_FALSE(ReadPictureList(kCastList, "cast.json", &out, &error));
+    EXPECT_NE(error.find("must hold one list, \"pictures\""), std::string::npos) << error;
 }
 
 TEST(PictureList, TheFragmentNamesEveryFrameAndPassesTheSpriteFieldsOn)
@@ -294,22 +405,279 @@ TEST(Painting, FramesHaveTheirSizeAndLook)
     for (int part : {1, 3, 4, 5, 7}) EXPECT_EQ(Ink(Drawn(clip, part)), 0) << "part " << part << " cuts nothing";
 }
 
+// The mean column of the ink in rows top..bottom, or -1 when there is none.
+double InkColumn(const datafile::RgbaImage& im, int top, int bottom)
+{
+    double sum = 0, n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < im.width; ++x)
+            if (Alpha(im, x, y) > 127) sum += x, ++n;
+    return n ? sum / n : -1;
+}
+
+int InkWidth(const datafile::RgbaImage& im)
+{
+    int left = im.width, right = -1;
+    for (int y = 0; y < im.height; ++y)
+        for (int x = 0; x < im.width; ++x)
+            if (Alpha(im, x, y) > 127) left = std::min(left, x), right = std::max(right, x);
+    return right - left + 1;
+}
+
+TEST(Painting, APlaySpriteIdlesInItsFirstRowAndBanksInTheOthers)
+{
+    // Rows of four: level, leaning right, leaned right, leaning left, leaned left.
+    const Picture player = Cast1({{"name", "s_player_hero"}, {"size", {32, 48}}, {"frames", 20}, {"look", "character"},
+                                  {"pose", "play"}, {"cast", {"hero"}}});
+    const datafile::RgbaImage level = Drawn(player, 0), right = Drawn(player, 8), left = Drawn(player, 16);
+    ASSERT_EQ((std::vector<int>{level.width, level.height}), (std::vector<int>{32, 48}));
+    EXPECT_GT(Ink(level), 32 * 48 / 4) << "a figure, not a speck";
+    const double head = InkColumn(level, 0, 16);
+    EXPECT_NEAR(head, 15.5, 1.5) << "level flight stands straight";
+    EXPECT_GT(InkColumn(right, 0, 16), head + 1) << "leaned right, the head goes right";
+    EXPECT_LT(InkColumn(left, 0, 16), head - 1) << "leaned left, the head goes left";
+    EXPECT_NE(Drawn(player, 5).rgba, Drawn(player, 6).rgba) << "leaning in moves from frame to frame";
+    // Another member of the cast is another picture in the same pose.
+    const Picture rival = Cast1({{"name", "s_player_rival"}, {"size", {32, 48}}, {"frames", 20}, {"look", "character"},
+                                 {"pose", "play"}, {"cast", {"rival"}}});
+    EXPECT_NE(Drawn(rival, 0).rgba, level.rgba);
+}
+
+TEST(Painting, FairiesFlapAndLetteringSpellsItsWords)
+{
+    const Picture fairy = One({{"name", "s_fairy"}, {"size", {32, 32}}, {"frames", 16}, {"look", "fairy"},
+                               {"colour", "#FF4040"}});
+    // Within a row the wings beat: the spread differs from frame to frame.
+    std::set<int> spreads;
+    for (int f = 0; f < 4; ++f) spreads.insert(InkWidth(Drawn(fairy, f)));
+    EXPECT_GE(spreads.size(), 2u);
+
+    const Picture heading = One({{"name", "s_heading"}, {"size", {200, 40}}, {"frames", 2}, {"look", "lettering"},
+                                 {"kind", "heading"}, {"words", {"Paused", "Cleared"}}});
+    const datafile::RgbaImage paused = Drawn(heading, 0), cleared = Drawn(heading, 1);
+    EXPECT_GT(Ink(paused), 200);
+    EXPECT_GT(Ink(cleared), Ink(paused)) << "a longer word";
+    // A text in pieces: each frame one letter, at its place in the whole.
+    const Picture pieces = One({{"name", "s_logo"}, {"size", {240, 60}}, {"frames", 4}, {"look", "lettering"},
+                                {"kind", "pieces"}, {"words", {"AB CD"}}});
+    double previous = -1;
+    for (int f = 0; f < 4; ++f) {
+        const datafile::RgbaImage piece = Drawn(pieces, f);
+        const double at = InkColumn(piece, 0, piece.height);
+        EXPECT_GT(at, previous + 20) << "piece " << f << " stands right of the one before";
+        EXPECT_LT(InkWidth(piece), 240 / 3) << "piece " << f << " is one letter";
+        previous = at;
+    }
+}
+
+TEST(Painting, EveryKindOfTheNewLooksDrawsSomething)
+{
+    const std::pair<const char*, Look> looks[] = {{"fairy", Look::kFairy},         {"creature", Look::kCreature},
+                                                  {"scenery", Look::kScenery},     {"lettering", Look::kLettering},
+                                                  {"icon", Look::kIcon},           {"item", Look::kItem}};
+    for (const auto& [look, l] : looks) {
+        ASSERT_FALSE(KindsOf(l).empty()) << look;
+        for (const std::string& kind : KindsOf(l)) {
+            json entry = {{"name", "s_" + kind}, {"size", {40, 40}}, {"origin", {20, 38}}, {"frames", 2}, {"look", look},
+                          {"kind", kind}, {"colour", "#8090A0"}};
+            if (std::string(look) == "lettering") entry["words"] = {"Ab"};
+            EXPECT_GT(Ink(Drawn(One(entry), 0)), 8) << look << " " << kind;
+        }
+    }
+    std::vector<Picture> out;
+    std::string error;
+    EXPECT_FALSE(Read({{"pictures", {{{"name", "s_u"}, {"size", {4, 4}}, {"look", "creature"}, {"kind", "dragon"}}}}},
+                      &out, &error));
+    EXPECT_NE(error.find("kind \"dragon\" is not one this look draws"), std::string::npos) << error;
+}
+
 TEST(Painting, TheSamePictureIsDrawnTheSameAndAMissingFaceIsNamed)
 {
-    const Picture figure = One({{"name", "s_hero"}, {"size", {32, 48}}, {"frames", 4}, {"look", "figure"},
-                                {"colour", "#40A060"}, {"label", "hero"}});
+    const Picture heading = One({{"name", "s_hero"}, {"size", {96, 32}}, {"frames", 2}, {"look", "lettering"},
+                                 {"kind", "heading"}, {"words", {"Hero", "Rival"}}, {"face", "DejaVuSans-Bold.ttf"}});
     Faces faces(PICTURE_FACES);
     std::vector<uint8_t> a, b;
     std::string error;
-    ASSERT_TRUE(PaintFrame(figure, 1, &faces, &a, &error)) << error;
-    ASSERT_TRUE(PaintFrame(figure, 1, &faces, &b, &error)) << error;
+    ASSERT_TRUE(PaintFrame(heading, 1, &faces, &a, &error)) << error;
+    ASSERT_TRUE(PaintFrame(heading, 1, &faces, &b, &error)) << error;
     EXPECT_EQ(a, b);
-    ASSERT_TRUE(PaintFrame(figure, 0, &faces, &b, &error)) << error;
-    EXPECT_NE(a, b) << "frames of a figure differ";
+    ASSERT_TRUE(PaintFrame(heading, 0, &faces, &b, &error)) << error;
+    EXPECT_NE(a, b) << "frames of a heading differ";
     Faces none("/nonexistent");
-    EXPECT_FALSE(PaintFrame(figure, 0, &none, &a, &error));
+    EXPECT_FALSE(PaintFrame(heading, 0, &none, &a, &error));
     EXPECT_NE(error.find("s_hero: /nonexistent/DejaVuSans-Bold.ttf: cannot open the face"), std::string::npos)
         << error;
+}
+
+std::vector<std::string> GameLists()
+{
+    std::vector<std::string> lists;
+    std::stringstream in(PICTURE_LISTS);
+    for (std::string s; std::getline(in, s, '|');) lists.push_back(s);
+    return lists;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A name as words: "s_wood_a" is "wood a".
+std::string Stem(std::string name)
+{
+    if (name.rfind("s_", 0) == 0) name = name.substr(2);
+    for (char& c : name) c = c == '_' ? ' ' : char(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+TEST(GamePictures, NoPictureIsAPlaceholderOrCarriesItsName)
+{
+    std::vector<Picture> all;
+    Cast cast;
+    std::set<std::string> stems;
+    for (const std::string& list : GameLists()) {
+        const json root = json::parse(ReadText(list));
+        for (const json& e : root.value("pictures", json::array())) {
+            const std::string name = e.value("name", std::string());
+            EXPECT_FALSE(e.contains("label")) << list << ": " << name << " carries a label";
+            const std::string look = e.value("look", std::string());
+            EXPECT_TRUE(look != "block" && look != "figure") << list << ": " << name << " is a placeholder";
+            stems.insert(Stem(name));
+        }
+        std::string error;
+        EXPECT_TRUE(ReadPictureList(ReadText(list), list, &all, &error, &cast)) << error;
+    }
+    std::string error;
+    EXPECT_TRUE(ResolveCast(cast, &all, &error)) << error;
+    ASSERT_GT(all.size(), 400u);
+    // Words are drawn only where the game shows words: none of them names a picture.
+    int lettering = 0;
+    for (const Picture& p : all) {
+        if (p.look != Look::kLettering) continue;
+        ++lettering;
+        for (const std::string& w : p.words) {
+            const std::string lower = Stem(w);
+            for (const std::string& stem : stems)
+                if (stem.size() >= 4) EXPECT_EQ(lower.find(stem), std::string::npos) << p.name << ": \"" << w << "\"";
+        }
+    }
+    EXPECT_GT(lettering, 5);
+    // Every member of the cast appears somewhere, and the pilots in each of
+    // their pictures: play sprite, select art, panel portrait.
+    std::map<std::string, std::set<std::string>> poses;
+    for (const Picture& p : all)
+        for (const std::string& n : p.castNames) poses[n].insert(p.pose);
+    for (const auto& [name, member] : cast) EXPECT_TRUE(poses.count(name)) << name << " is in no picture";
+    for (const char* pilot : {"eldy", "diana", "ange"})
+        for (const char* pose : {"play", "full", "bust", "head"}) EXPECT_TRUE(poses[pilot].count(pose)) << pilot << " " << pose;
+}
+
+// The mean brightness (the greatest channel) of the texels that are mostly opaque.
+double Brightness(const datafile::RgbaImage& im)
+{
+    double sum = 0, n = 0;
+    for (size_t i = 0; i < im.rgba.size(); i += 4)
+        if (im.rgba[i + 3] > 127) sum += std::max({im.rgba[i], im.rgba[i + 1], im.rgba[i + 2]}), ++n;
+    return n ? sum / n : 0;
+}
+
+TEST(GamePictures, EnemyBulletsOutshineTheScenery)
+{
+    std::vector<Picture> all;
+    Cast cast;
+    std::string error;
+    for (const std::string& list : GameLists()) ASSERT_TRUE(ReadPictureList(ReadText(list), list, &all, &error, &cast)) << error;
+    double dimmestBullet = 255, brightestScenery = 0;
+    std::string bullet, scenery;
+    int bullets = 0, sceneries = 0;
+    for (const Picture& p : all) {
+        if (p.look == Look::kBullet) {
+            const datafile::RgbaImage im = Drawn(p, 0);
+            // A white core: some texel white in every channel.
+            int core = 0;
+            for (size_t i = 0; i < im.rgba.size(); i += 4)
+                if (im.rgba[i + 3] > 200) core = std::max(core, int(std::min({im.rgba[i], im.rgba[i + 1], im.rgba[i + 2]})));
+            EXPECT_GE(core, 240) << p.name;
+            ++bullets;
+            // A near-black bullet stands out by its core against its dark rim.
+            if (std::max({p.colour.r, p.colour.g, p.colour.b}) < 0.25) continue;
+            if (Brightness(im) < dimmestBullet) dimmestBullet = Brightness(im), bullet = p.name;
+        } else if (p.look == Look::kScenery || p.name.rfind("tile_", 0) == 0 || p.name.rfind("back_st", 0) == 0) {
+            // Everything behind play: the stages' sprites of scenery, tile sets and backgrounds.
+            const datafile::RgbaImage im = Drawn(p, 0);
+            if (Brightness(im) > brightestScenery) brightestScenery = Brightness(im), scenery = p.name;
+            ++sceneries;
+        }
+    }
+    EXPECT_GT(bullets, 100);
+    EXPECT_GT(sceneries, 20);
+    EXPECT_LT(brightestScenery, dimmestBullet) << scenery << " is brighter than " << bullet;
+}
+
+TEST(GamePictures, ChosenFramesMatchTheirReferencePictures)
+{
+    // Frames looked at and kept: the pointer, a piece of the logo, a pilot
+    // level and banked, a fairy, a tree, a pickup, a heading, a portrait and
+    // a life. A change to a look shows here; drawn anew, they are copied from
+    // the build's pictures folder after being looked at again.
+    std::vector<Picture> all;
+    Cast cast;
+    std::string error;
+    for (const std::string& list : GameLists()) ASSERT_TRUE(ReadPictureList(ReadText(list), list, &all, &error, &cast)) << error;
+    ASSERT_TRUE(ResolveCast(cast, &all, &error)) << error;
+    int compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(PICTURE_REFERENCES)) {
+        const std::string file = entry.path().filename().string();
+        const size_t cut = file.rfind("__");
+        ASSERT_NE(cut, std::string::npos) << file;
+        const std::string name = file.substr(0, cut);
+        const int frame = std::stoi(file.substr(cut + 2));
+        const auto p = std::find_if(all.begin(), all.end(), [&](const Picture& q) { return q.name == name; });
+        ASSERT_NE(p, all.end()) << file << " names no picture";
+        const std::string bytes = ReadText(entry.path().string());
+        datafile::RgbaImage reference;
+        ASSERT_TRUE(datafile::DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &reference)) << file;
+        const datafile::RgbaImage drawn = Drawn(*p, frame);
+        ASSERT_EQ((std::vector<int>{drawn.width, drawn.height}), (std::vector<int>{reference.width, reference.height})) << file;
+        int worst = 0;
+        for (size_t i = 0; i < drawn.rgba.size(); ++i) worst = std::max(worst, std::abs(drawn.rgba[i] - reference.rgba[i]));
+        EXPECT_LE(worst, 2) << file;
+        ++compared;
+    }
+    EXPECT_GE(compared, 10);
+}
+
+TEST(ContactSheet, LaysEveryFrameOutInRowsOverAChecker)
+{
+    // Three frames of a small red square, doubled, one after another from the
+    // corner with a gap of six texels; a large picture is shrunk to fit a cell.
+    const Picture red = One({{"name", "s_red"}, {"size", {10, 10}}, {"frames", 3}, {"look", "solid"}, {"colour", "#FF0000"}});
+    const Picture big = One({{"name", "s_big"}, {"size", {320, 640}}, {"look", "solid"}, {"colour", "#0000FF"}});
+    Faces faces(PICTURE_FACES);
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(ContactSheet({red, big}, &faces, &png, &error)) << error;
+    datafile::RgbaImage sheet;
+    ASSERT_TRUE(datafile::DecodePng(png.data(), png.size(), &sheet));
+    EXPECT_EQ(sheet.width, 1024);
+    auto at = [&](int x, int y) {
+        const size_t i = (size_t(y) * size_t(sheet.width) + size_t(x)) * 4;
+        return std::vector<int>{sheet.rgba[i], sheet.rgba[i + 1], sheet.rgba[i + 2]};
+    };
+    for (int f = 0; f < 3; ++f) {
+        const int left = 6 + f * 26;
+        EXPECT_EQ(at(left + 1, 7), (std::vector<int>{255, 0, 0})) << "frame " << f;
+        EXPECT_EQ(at(left + 18, 24), (std::vector<int>{255, 0, 0})) << "frame " << f << ", doubled";
+        EXPECT_NE(at(left + 21, 12), (std::vector<int>{255, 0, 0})) << "the gap after frame " << f;
+    }
+    // The large one follows, 80 by 160.
+    const int left = 6 + 3 * 26 + 12;
+    ASSERT_EQ(sheet.height, 6 + 160 + 6) << "one row, as high as its tallest frame";
+    EXPECT_EQ(at(left + 40, 6 + 150), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(at(left + 77, 6 + 157), (std::vector<int>{0, 0, 255}));
+    EXPECT_NE(at(left + 40, 6 + 163), (std::vector<int>{0, 0, 255})) << "shrunk to 160 high";
+    EXPECT_NE(at(left + 83, 6 + 100), (std::vector<int>{0, 0, 255})) << "and 80 wide";
 }
 
 std::map<std::string, std::string> Folder(const std::string& dir)
@@ -337,6 +705,37 @@ int RunTool(std::vector<std::string> args)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+TEST(DrawPictures, AFamilyAndItsContactSheetAreTheSameBytesTwice)
+{
+    // The characters and creatures of the game, with the cast they name.
+    std::vector<std::string> lists;
+    for (const std::string& list : GameLists())
+        if (list.find("/figures.json") != std::string::npos || list.find("/cast.json") != std::string::npos)
+            lists.push_back(list);
+    ASSERT_EQ(lists.size(), 2u);
+    char base[] = "/tmp/pictures_familyXXXXXX";
+    ASSERT_NE(mkdtemp(base), nullptr);
+    std::vector<std::map<std::string, std::string>> runs;
+    for (const char* run : {"/a", "/b"}) {
+        const std::string out = std::string(base) + run;
+        std::filesystem::create_directory(out);
+        std::vector<std::string> args{DRAW_PICTURES, "--sheet", out + "/sheet.png", out, PICTURE_FACES};
+        args.insert(args.end(), lists.begin(), lists.end());
+        ASSERT_EQ(RunTool(args), 0);
+        runs.push_back(Folder(out));
+    }
+    ASSERT_GT(runs[0].size(), 500u);
+    ASSERT_TRUE(runs[0].count("sheet.png"));
+    EXPECT_GT(runs[0]["sheet.png"].size(), 100000u) << "a sheet of every frame";
+    EXPECT_EQ(runs[0].size(), runs[1].size());
+    for (const auto& [name, bytes] : runs[0]) EXPECT_TRUE(runs[1][name] == bytes) << name << " differs";
+    // A character naming no member of the cast is refused.
+    const std::string stranger = std::string(base) + "/stranger.json";
+    std::ofstream(stranger) << R"({"pictures": [{"name": "s_a", "size": [8, 8], "look": "character", "cast": ["nobody"]}]})";
+    EXPECT_EQ(RunTool({DRAW_PICTURES, std::string(base) + "/a", PICTURE_FACES, stranger}), 1);
+    std::filesystem::remove_all(base);
+}
+
 TEST(DrawPictures, TheGamesPicturesAreTheSameBytesTwice)
 {
     std::vector<std::string> lists;
@@ -359,8 +758,8 @@ TEST(DrawPictures, TheGamesPicturesAreTheSameBytesTwice)
     for (const auto& [name, bytes] : runs[0]) EXPECT_TRUE(runs[1][name] == bytes) << name << " differs";
     // A list naming one picture twice is refused.
     const std::string twice = std::string(base) + "/twice.json";
-    std::ofstream(twice) << R"({"pictures": [{"name": "s_a", "size": [2, 2], "look": "block"},
-                                              {"name": "s_a", "size": [2, 2], "look": "block"}]})";
+    std::ofstream(twice) << R"({"pictures": [{"name": "s_a", "size": [2, 2], "look": "solid"},
+                                              {"name": "s_a", "size": [2, 2], "look": "solid"}]})";
     EXPECT_EQ(RunTool({DRAW_PICTURES, std::string(base) + "/a", PICTURE_FACES, twice}), 1);
     std::filesystem::remove_all(base);
 }

@@ -1,9 +1,11 @@
-// draw_pictures OUT FACES LIST...: draws every picture of the asset lists
-// (JSON files of {"pictures": [...]}) as one PNG file a frame into OUT, with
+// draw_pictures [--sheet FILE] OUT FACES LIST...: draws every picture of the
+// asset lists (JSON files of {"pictures": [...]}, and of {"cast": {...}}, the
+// characters that pictures name) as one PNG file a frame into OUT, with
 // glyphs from the font faces in FACES, and writes OUT/pictures.json, the
 // manifest fragment that names them as texture-page images and gives the
 // sprites their frames. The fragment is written last, every time: the build
-// waits on it as the mark of a whole set.
+// waits on it as the mark of a whole set. With --sheet, it also writes FILE,
+// every frame of every picture on one sheet for review.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -38,12 +40,19 @@ bool WriteFile(const std::string& path, const std::string& bytes)
 
 int main(int argc, char** argv)
 {
+    std::string sheet;
+    if (argc > 2 && std::string(argv[1]) == "--sheet") {
+        sheet = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: draw_pictures OUT FACES LIST...\n");
+        std::fprintf(stderr, "usage: draw_pictures [--sheet FILE] OUT FACES LIST...\n");
         return 2;
     }
     const std::string out = argv[1];
     std::vector<pictures::Picture> all;
+    pictures::Cast cast;
     std::string error;
     for (int i = 3; i < argc; ++i) {
         std::string text;
@@ -51,10 +60,14 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s: cannot be read\n", argv[i]);
             return 1;
         }
-        if (!pictures::ReadPictureList(text, argv[i], &all, &error)) {
+        if (!pictures::ReadPictureList(text, argv[i], &all, &error, &cast)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
+    }
+    if (!pictures::ResolveCast(cast, &all, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
     }
     std::set<std::string> names;
     for (const pictures::Picture& p : all)
@@ -76,6 +89,16 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
+    if (!sheet.empty()) {
+        if (!pictures::ContactSheet(all, &faces, &png, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        if (!WriteFile(sheet, std::string(png.begin(), png.end()))) {
+            std::fprintf(stderr, "%s: cannot be written\n", sheet.c_str());
+            return 1;
+        }
+    }
     if (!WriteFile(out + "/pictures.json", pictures::ManifestFragment(all).dump(1) + "\n")) {
         std::fprintf(stderr, "%s/pictures.json: cannot be written\n", out.c_str());
         return 1;

@@ -1,5 +1,8 @@
 #include "tools/pictures/paint.h"
 
+#include "tools/pictures/draw_kit.h"
+#include "tools/pictures/looks.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,49 +13,6 @@
 namespace pictures {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-// A small generator of our own, so the numbers never depend on a library's.
-class Random {
-public:
-    explicit Random(const std::string& seed)
-    {
-        for (unsigned char c : seed) state_ = (state_ ^ c) * 1099511628211ull;
-    }
-    double Next()  // 0 <= value < 1
-    {
-        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-        return double(state_ >> 11) / double(1ull << 53);
-    }
-
-private:
-    uint64_t state_ = 14695981039346656037ull;
-};
-
-Rgb Mix(const Rgb& a, const Rgb& b, double t)
-{
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-const Rgb kWhite{1, 1, 1};
-const Rgb kInk{0.08, 0.06, 0.12};
-
-void Source(cairo_t* cr, const Rgb& c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
-void Stop(cairo_pattern_t* p, double at, const Rgb& c, double alpha)
-{
-    cairo_pattern_add_color_stop_rgba(p, at, c.r, c.g, c.b, alpha);
-}
-
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    r = std::min({r, w / 2, h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
 
 // Text straight into the surface's pixels from FreeType's coverage, so that
 // glyphs come out exactly as the face rasterises them.
@@ -127,33 +87,6 @@ private:
     FT_Face face_;
 };
 
-std::u32string Ascii(const std::string& s) { return std::u32string(s.begin(), s.end()); }
-
-// A label centred on (cx, baseline), shrunk until it fits the width.
-void Label(cairo_surface_t* surface, FT_Face face, const std::string& text, double cx, int baseline, int maxWidth,
-           int maxHeight, const Rgb& colour)
-{
-    std::u32string s = Ascii(text);
-    for (int size = maxHeight; size >= 6; --size) {
-        TextPen pen(surface, face, size);
-        if (pen.Width(s) <= maxWidth || size == 6) {
-            while (!s.empty() && pen.Width(s) > maxWidth) s.pop_back();
-            int x = int(std::lround(cx - pen.Width(s) / 2.0));
-            for (char32_t c : s) x += pen.Draw(c, x, baseline, colour, 1.0);
-            return;
-        }
-    }
-}
-
-std::string DefaultLabel(const Picture& p)
-{
-    std::string s = p.name.rfind("s_", 0) == 0 ? p.name.substr(2) : p.name;
-    std::replace(s.begin(), s.end(), '_', ' ');
-    return s;
-}
-
-// The phase of an animated frame, 0 <= t < 1.
-double Phase(const Picture& p, int frame) { return p.frames > 1 ? double(frame) / p.frames : 0; }
 
 void PaintBullet(cairo_t* cr, const Picture& p, int frame)
 {
@@ -163,7 +96,9 @@ void PaintBullet(cairo_t* cr, const Picture& p, int frame)
     cairo_scale(cr, p.width / 2.0, p.height / 2.0);
     cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
     const double core = 0.32 + 0.06 * std::sin(2 * kPi * t);
+    // A plateau of pure white, so that even a thin bullet's middle texels are white.
     Stop(g, 0, kWhite, 1);
+    Stop(g, 0.18, kWhite, 1);
     Stop(g, core, Mix(kWhite, p.colour, 0.35), 1);
     Stop(g, core + 0.25, p.colour, 0.95);
     Stop(g, 1, p.colour, 0);
@@ -191,74 +126,6 @@ void PaintGlow(cairo_t* cr, const Picture& p, int frame)
     cairo_fill(cr);
     cairo_pattern_destroy(g);
     cairo_restore(cr);
-}
-
-void PaintFigure(cairo_t* cr, cairo_surface_t* surface, FT_Face face, const Picture& p, int frame)
-{
-    const double w = p.width, h = p.height;
-    const double bob = std::round(std::sin(2 * kPi * Phase(p, frame)) * h * 0.03);
-    const double headR = std::min(w, h) * 0.17;
-    const double cx = w / 2, headY = h * 0.22 + bob;
-    const Rgb dark = Mix(p.colour, kInk, 0.55);
-    cairo_set_line_width(cr, std::max(1.0, std::min(w, h) / 40));
-    // Dress: a bell from the neck to the hem.
-    cairo_move_to(cr, cx - headR * 0.6, headY + headR);
-    cairo_curve_to(cr, cx - w * 0.2, h * 0.55 + bob, cx - w * 0.42, h * 0.8, cx - w * 0.4, h * 0.86 + bob);
-    cairo_line_to(cr, cx + w * 0.4, h * 0.86 + bob);
-    cairo_curve_to(cr, cx + w * 0.42, h * 0.8, cx + w * 0.2, h * 0.55 + bob, cx + headR * 0.6, headY + headR);
-    cairo_close_path(cr);
-    Source(cr, p.colour, 1);
-    cairo_fill_preserve(cr);
-    Source(cr, dark, 1);
-    cairo_stroke(cr);
-    // Arms.
-    cairo_move_to(cr, cx - headR * 0.8, headY + headR * 1.6);
-    cairo_line_to(cr, cx - w * 0.36, h * 0.5 + bob - h * 0.06 * std::cos(2 * kPi * Phase(p, frame)));
-    cairo_move_to(cr, cx + headR * 0.8, headY + headR * 1.6);
-    cairo_line_to(cr, cx + w * 0.36, h * 0.5 + bob + h * 0.06 * std::cos(2 * kPi * Phase(p, frame)));
-    cairo_set_line_width(cr, std::max(1.0, std::min(w, h) / 16));
-    Source(cr, Mix(p.colour, kWhite, 0.3), 1);
-    cairo_stroke(cr);
-    // Head and hair.
-    cairo_arc(cr, cx, headY, headR, 0, 2 * kPi);
-    Source(cr, {1.0, 0.88, 0.78}, 1);
-    cairo_fill(cr);
-    cairo_arc(cr, cx, headY - headR * 0.15, headR * 1.05, kPi, 2 * kPi);
-    Source(cr, dark, 1);
-    cairo_fill(cr);
-    // Eyes.
-    Source(cr, kInk, 1);
-    for (double side : {-1.0, 1.0}) {
-        cairo_arc(cr, cx + side * headR * 0.38, headY + headR * 0.15, std::max(0.6, headR * 0.12), 0, 2 * kPi);
-        cairo_fill(cr);
-    }
-    if (face && h >= 12) {
-        const int size = std::max(6, int(h * 0.14));
-        cairo_rectangle(cr, 0, h - size - 2, w, size + 2);
-        Source(cr, kInk, 0.6);
-        cairo_fill(cr);
-        cairo_surface_flush(surface);
-        Label(surface, face, p.label.empty() ? DefaultLabel(p) : p.label, w / 2, int(h) - 2 - size / 5,
-              int(w) - 2, size, kWhite);
-    }
-}
-
-void PaintBlock(cairo_t* cr, cairo_surface_t* surface, FT_Face face, const Picture& p, int frame)
-{
-    const double w = p.width, h = p.height, r = std::min(w, h) * 0.2;
-    const double shade = p.frames > 1 ? 0.25 * Phase(p, frame) : 0;
-    RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, r);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-    Stop(g, 0, Mix(p.colour, kWhite, 0.3 + shade), 0.95);
-    Stop(g, 1, Mix(p.colour, kInk, 0.3), 0.95);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-    if (!p.label.empty() && face && h >= 8) {
-        cairo_surface_flush(surface);
-        const int size = std::max(6, std::min(int(h * 0.6), 24));
-        Label(surface, face, p.label, w / 2, int(h / 2 + size * 0.35), int(w) - 2, size, kWhite);
-    }
 }
 
 // The whole window drawn at three times a part's size; frames of nine are
@@ -512,7 +379,7 @@ void PaintStars(cairo_t* cr, const Picture& p)
 
 // Clouds: clusters of discs, each cluster flattened before it is laid on,
 // so that its discs do not show through one another.
-void Clouds(cairo_t* cr, const Picture& p, const Cell& c, Random& random, double opacity)
+void Clouds(cairo_t* cr, const Picture& p, const Cell& c, Random& random, double opacity, double light)
 {
     const double m = std::min(c.w, c.h);
     for (int i = 0, n = 3 + int(random.Next() * 3); i < n; ++i) {
@@ -532,7 +399,7 @@ void Clouds(cairo_t* cr, const Picture& p, const Cell& c, Random& random, double
             }
             for (const Puff& f : puffs) {
                 cairo_arc(cr, x + f.dx, y + f.dy, f.r * 0.92, 0, 2 * kPi);
-                Source(cr, Mix(p.colour, kWhite, 0.8), 1);
+                Source(cr, Mix(p.colour, kWhite, light), 1);
                 cairo_fill(cr);
             }
             cairo_pop_group_to_source(cr);
@@ -547,7 +414,7 @@ void PaintSky(cairo_t* cr, const Picture& p)
         Random random = CellRandom(p, c);
         Fill(cr, c, p.colour);
         Specks(cr, c, random, int(c.w * c.h / 400), 1.0, kWhite, p.colour, 0.3);
-        Clouds(cr, p, c, random, 0.75);
+        Clouds(cr, p, c, random, 0.75, 0.45);
     }
 }
 
@@ -555,7 +422,8 @@ void PaintClouds(cairo_t* cr, const Picture& p)
 {
     for (const Cell& c : Cells(p)) {
         Random random = CellRandom(p, c);
-        Clouds(cr, p, c, random, 0.6);
+        // Clouds drift over the play field: kept dim under the bullets.
+        Clouds(cr, p, c, random, 0.6, 0.1);
     }
 }
 
@@ -741,16 +609,21 @@ bool PaintFrame(const Picture& p, int frame, Faces* faces, std::vector<uint8_t>*
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
     bool ok = true;
-    FT_Face label = nullptr;
-    if (p.look == Look::kFigure || p.look == Look::kBlock) {
-        label = static_cast<FT_Face>(faces->Get(kLabelFace, error));
-        ok = label != nullptr;
+    FT_Face lettering = nullptr;
+    if (p.look == Look::kLettering || p.look == Look::kIcon) {
+        lettering = static_cast<FT_Face>(faces->Get(p.look == Look::kLettering ? p.face : kSymbolFace, error));
+        ok = lettering != nullptr;
     }
     if (ok) switch (p.look) {
         case Look::kBullet: PaintBullet(cr, p, frame); break;
         case Look::kGlow: PaintGlow(cr, p, frame); break;
-        case Look::kFigure: PaintFigure(cr, surface, label, p, frame); break;
-        case Look::kBlock: PaintBlock(cr, surface, label, p, frame); break;
+        case Look::kCharacter: PaintCharacter(cr, p, frame); break;
+        case Look::kFairy: PaintFairy(cr, p, frame); break;
+        case Look::kCreature: PaintCreature(cr, p, frame); break;
+        case Look::kScenery: PaintScenery(cr, p, frame); break;
+        case Look::kLettering: PaintLettering(cr, lettering, p, frame); break;
+        case Look::kIcon: PaintIcon(cr, lettering, p, frame); break;
+        case Look::kItem: PaintItem(cr, p, frame); break;
         case Look::kSolid:
             Source(cr, p.colour, 1);
             cairo_paint(cr);
@@ -782,6 +655,97 @@ bool PaintFrame(const Picture& p, int frame, Faces* faces, std::vector<uint8_t>*
     }
     cairo_surface_destroy(surface);
     if (!ok && error->find(p.name) == std::string::npos) *error = p.name + ": " + *error;
+    return ok;
+}
+
+}  // namespace pictures
+
+namespace pictures {
+
+namespace {
+
+cairo_status_t ReadBytes(void* closure, unsigned char* data, unsigned int length)
+{
+    auto* source = static_cast<std::pair<const uint8_t*, size_t>*>(closure);
+    if (source->second < length) return CAIRO_STATUS_READ_ERROR;
+    std::copy(source->first, source->first + length, data);
+    source->first += length;
+    source->second -= length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+bool ContactSheet(const std::vector<Picture>& pictures, Faces* faces, std::vector<uint8_t>* png, std::string* error)
+{
+    constexpr double kWidth = 1024, kCell = 160, kGap = 6;
+    // Where each frame goes: rows of frames, a picture starting a new row when
+    // it would not fit the rest of the current one.
+    struct Place {
+        const Picture* picture;
+        int frame;
+        double x, y, scale;
+    };
+    std::vector<Place> places;
+    double x = kGap, y = kGap, rowHeight = 0;
+    for (const Picture& p : pictures) {
+        const double big = std::max(p.width, p.height);
+        const double scale = big > kCell ? kCell / big : big <= 40 ? 2.0 : 1.0;
+        const double w = p.width * scale, h = p.height * scale;
+        if (x + std::min(double(p.frames), 4.0) * (w + kGap) > kWidth) {
+            x = kGap;
+            y += rowHeight + kGap;
+            rowHeight = 0;
+        }
+        for (int f = 0; f < p.frames; ++f) {
+            if (x + w + kGap > kWidth) {
+                x = kGap;
+                y += rowHeight + kGap;
+                rowHeight = 0;
+            }
+            places.push_back({&p, f, x, y, scale});
+            x += w + kGap;
+            rowHeight = std::max(rowHeight, h);
+        }
+        x += kGap * 2;
+    }
+    const int height = int(y + rowHeight + kGap);
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth), height);
+    cairo_t* cr = cairo_create(sheet);
+    // A dark checker shows what is transparent.
+    for (int cy = 0; cy < height; cy += 16)
+        for (int cx = 0; cx < int(kWidth); cx += 16) {
+            cairo_rectangle(cr, cx, cy, 16, 16);
+            const double v = ((cx + cy) / 16) % 2 ? 0.16 : 0.2;
+            cairo_set_source_rgb(cr, v, v, v + 0.02);
+            cairo_fill(cr);
+        }
+    bool ok = true;
+    std::vector<uint8_t> frame;
+    for (const Place& place : places) {
+        if (!PaintFrame(*place.picture, place.frame, faces, &frame, error)) {
+            ok = false;
+            break;
+        }
+        std::pair<const uint8_t*, size_t> source{frame.data(), frame.size()};
+        cairo_surface_t* image = cairo_image_surface_create_from_png_stream(ReadBytes, &source);
+        cairo_save(cr);
+        cairo_translate(cr, place.x, place.y);
+        cairo_scale(cr, place.scale, place.scale);
+        cairo_set_source_surface(cr, image, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), place.scale > 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(image);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(sheet);
+    png->clear();
+    if (ok && cairo_surface_write_to_png_stream(sheet, Append, png) != CAIRO_STATUS_SUCCESS) {
+        *error = "the contact sheet could not be written";
+        ok = false;
+    }
+    cairo_surface_destroy(sheet);
     return ok;
 }
 

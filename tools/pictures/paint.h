@@ -29,10 +29,14 @@ private:
     std::map<std::string, void*> faces_;
 };
 
-// The face that labels are written with.
-inline constexpr char kLabelFace[] = "DejaVuSans-Bold.ttf";
+// The face that numbers on icons are set in.
+inline constexpr char kSymbolFace[] = "DejaVuSans-Bold.ttf";
 
 // Frame `frame` of the picture as PNG bytes; false with a message.
 bool PaintFrame(const Picture& picture, int frame, Faces* faces, std::vector<uint8_t>* png, std::string* error);
+
+// Every frame of every picture laid out in rows on one sheet, for review; the
+// large ones shrunk and the small ones doubled. False with a message.
+bool ContactSheet(const std::vector<Picture>& pictures, Faces* faces, std::vector<uint8_t>* png, std::string* error);
 
 }  // namespace pictures

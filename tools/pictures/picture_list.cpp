@@ -1,5 +1,8 @@
 #include "tools/pictures/picture_list.h"
 
+#include "tools/pictures/looks.h"
+
+#include <algorithm>
 #include <optional>
 #include <set>
 
@@ -22,8 +25,9 @@ const char* const kSpriteFields[] = {"collision", "bbox", "bbox_left", "bbox_top
 const struct {
     const char* name;
     Look look;
-} kLooks[] = {{"bullet", Look::kBullet}, {"glow", Look::kGlow},   {"figure", Look::kFigure},
-              {"block", Look::kBlock},   {"solid", Look::kSolid},  {"frame", Look::kFrame}, {"clip", Look::kClip}, {"strip", Look::kStrip},
+} kLooks[] = {{"bullet", Look::kBullet}, {"glow", Look::kGlow},   {"character", Look::kCharacter},
+              {"fairy", Look::kFairy},   {"creature", Look::kCreature}, {"scenery", Look::kScenery},
+              {"lettering", Look::kLettering}, {"icon", Look::kIcon}, {"item", Look::kItem}, {"solid", Look::kSolid},  {"frame", Look::kFrame}, {"clip", Look::kClip}, {"strip", Look::kStrip},
               {"glyphs", Look::kGlyphs}, {"mask", Look::kMask},   {"backdrop", Look::kBackdrop},
               {"ground", Look::kGround}, {"stars", Look::kStars}, {"sky", Look::kSky},     {"clouds", Look::kClouds},
               {"structures", Look::kStructures}, {"pattern", Look::kPattern}, {"checker", Look::kChecker},
@@ -82,7 +86,7 @@ Picture ReadPicture(const json& e, const std::string& where)
 {
     if (!e.is_object()) Fail(where, "must be an object");
     static const std::set<std::string> kCommon = {"name", "size", "origin", "frames", "look", "colour",
-                                                  "label", "stops", "face", "chars", "first", "proportional",
+                                                  "kind", "pose", "palette", "words", "cast", "stops", "face", "chars", "first", "proportional",
                                                   "resource", "cell"};
     for (auto it = e.begin(); it != e.end(); ++it) {
         bool known = kCommon.count(it.key()) != 0;
@@ -102,13 +106,45 @@ Picture ReadPicture(const json& e, const std::string& where)
     for (const auto& l : kLooks)
         if (look == l.name) p.look = l.look, found = true;
     if (!found)
-        Fail(at, "look must be one of bullet, glow, figure, block, solid, frame, clip, strip, glyphs, mask, backdrop, "
+        Fail(at, "look must be one of bullet, glow, character, fairy, creature, scenery, lettering, icon, item, solid, frame, clip, strip, glyphs, mask, backdrop, "
                  "ground, stars, sky, clouds, structures, pattern, checker, veil");
     if (e.contains("colour")) p.colour = Colour(e["colour"], at + ": colour");
-    if (e.contains("label")) {
-        if (!e["label"].is_string()) Fail(at, "label must be a text");
-        p.label = e["label"].get<std::string>();
-        Utf32(p.label, at + ": label");
+    for (const char* f : {"kind", "pose"})
+        if (e.contains(f) && !e[f].is_string()) Fail(at, std::string(f) + " must be a text");
+    p.kind = e.value("kind", std::string());
+    p.pose = e.value("pose", std::string());
+    if (e.contains("palette")) {
+        if (!e["palette"].is_array()) Fail(at, "palette must be a list of colours");
+        for (const json& c : e["palette"]) p.palette.push_back(Colour(c, at + ": palette"));
+    }
+    const bool drawn = p.look == Look::kCreature || p.look == Look::kScenery || p.look == Look::kIcon ||
+                       p.look == Look::kItem || p.look == Look::kLettering;
+    if (drawn && p.kind.empty()) Fail(at, "kind is required for this look");
+    const std::vector<std::string>& kinds = KindsOf(p.look);
+    if (!p.kind.empty() && std::find(kinds.begin(), kinds.end(), p.kind) == kinds.end())
+        Fail(at, "kind \"" + p.kind + "\" is not one this look draws");
+    if (p.look == Look::kLettering) {
+        const json& w = e.contains("words") ? e["words"] : json();
+        if (!w.is_array() || (w.size() != 1 && w.size() != size_t(p.frames)))
+            Fail(at, "words must give one text, or one for each of the " + std::to_string(p.frames) + " frames");
+        for (const json& t : w) {
+            if (!t.is_string()) Fail(at, "words must be texts");
+            p.words.push_back(t.get<std::string>());
+            Utf32(p.words.back(), at + ": words");
+        }
+    } else if (e.contains("words")) {
+        Fail(at, "words belong to lettering");
+    }
+    if (p.look == Look::kCharacter) {
+        const json& c = e.contains("cast") ? e["cast"] : json();
+        if (!c.is_array() || (c.size() != 1 && c.size() != size_t(p.frames)))
+            Fail(at, "cast must name one member, or one for each of the " + std::to_string(p.frames) + " frames");
+        for (const json& n : c) {
+            if (!n.is_string()) Fail(at, "cast must be names");
+            p.castNames.push_back(n.get<std::string>());
+        }
+    } else if (e.contains("cast")) {
+        Fail(at, "cast belongs to characters");
     }
     if (p.look == Look::kStrip) {
         const json& stops = e.contains("stops") ? e["stops"] : json();
@@ -123,7 +159,11 @@ Picture ReadPicture(const json& e, const std::string& where)
     } else if (e.contains("stops")) {
         Fail(at, "stops belong to strips");
     }
-    if (p.look == Look::kGlyphs) {
+    if (p.look == Look::kLettering) {
+        p.face = e.value("face", std::string("DejaVuSerif-Bold.ttf"));
+        if (p.face.find('/') != std::string::npos || p.face.empty() || p.face[0] == '.')
+            Fail(at, "face must be a file name in the faces' folder");
+    } else if (p.look == Look::kGlyphs) {
         if (!e.contains("face") || !e["face"].is_string()) Fail(at, "face is required for glyphs");
         p.face = e["face"].get<std::string>();
         if (p.face.find('/') != std::string::npos || p.face.empty() || p.face[0] == '.')
@@ -138,7 +178,7 @@ Picture ReadPicture(const json& e, const std::string& where)
         if (p.chars.size() != size_t(p.frames))
             Fail(at, "frames must be the number of characters (" + std::to_string(p.chars.size()) + ")");
         p.proportional = e.value("proportional", false);
-    } else if (e.contains("face") || e.contains("chars") || e.contains("first") || e.contains("proportional")) {
+    } else if ((e.contains("face") && p.look != Look::kLettering) || e.contains("chars") || e.contains("first") || e.contains("proportional")) {
         Fail(at, "face, chars, first and proportional belong to glyphs");
     }
     p.spriteFields = json::object();
@@ -163,14 +203,64 @@ Picture ReadPicture(const json& e, const std::string& where)
     return p;
 }
 
+Character ReadCharacter(const json& e, const std::string& at)
+{
+    if (!e.is_object()) Fail(at, "must be an object");
+    static const std::set<std::string> kFields = {"hair", "outfit", "trim", "eyes", "skin", "style", "lower", "extra"};
+    for (auto it = e.begin(); it != e.end(); ++it)
+        if (!kFields.count(it.key())) Fail(at, it.key() + " is not a field of a character");
+    Character c;
+    for (const char* f : {"hair", "outfit", "trim", "eyes"})
+        if (!e.contains(f)) Fail(at, std::string(f) + " is required");
+    c.hair = Colour(e["hair"], at + ": hair");
+    c.outfit = Colour(e["outfit"], at + ": outfit");
+    c.trim = Colour(e["trim"], at + ": trim");
+    c.eyes = Colour(e["eyes"], at + ": eyes");
+    if (e.contains("skin")) c.skin = Colour(e["skin"], at + ": skin");
+    auto choice = [&](const char* f, std::string* out, std::set<std::string> allowed) {
+        if (!e.contains(f)) return;
+        if (!e[f].is_string() || !allowed.count(e[f].get<std::string>()))
+            Fail(at, std::string(f) + " is not one the painter knows");
+        *out = e[f].get<std::string>();
+    };
+    choice("style", &c.style, {"long", "short", "twin", "bun", "bob", "wild"});
+    choice("lower", &c.lower, {"skirt", "legs", "robe"});
+    choice("extra", &c.extra, {"", "ribbon", "hat", "halo", "horns", "band"});
+    return c;
+}
+
 }  // namespace
 
+bool ResolveCast(const Cast& cast, std::vector<Picture>* pictures, std::string* error)
+{
+    for (Picture& p : *pictures) {
+        p.cast.clear();
+        for (const std::string& n : p.castNames) {
+            const auto it = cast.find(n);
+            if (it == cast.end()) {
+                *error = p.name + ": no member of the cast is called \"" + n + "\"";
+                return false;
+            }
+            p.cast.push_back(it->second);
+        }
+    }
+    return true;
+}
+
 bool ReadPictureList(std::string_view text, const std::string& fileName, std::vector<Picture>* out,
-                     std::string* error)
+                     std::string* error, Cast* cast)
 {
     try {
         const json root = json::parse(text);
-        if (!root.is_object() || !root.contains("pictures") || !root["pictures"].is_array() || root.size() != 1)
+        const bool hasCast = cast && root.is_object() && root.contains("cast");
+        if (hasCast) {
+            if (!root["cast"].is_object()) Fail(fileName, "cast must map names to characters");
+            for (auto it = root["cast"].begin(); it != root["cast"].end(); ++it)
+                (*cast)[it.key()] = ReadCharacter(it.value(), fileName + ": cast \"" + it.key() + "\"");
+        }
+        if (hasCast && root.size() == 1) return true;
+        if (!root.is_object() || !root.contains("pictures") || !root["pictures"].is_array() ||
+            root.size() != 1u + (hasCast ? 1u : 0u))
             Fail(fileName, "must hold one list, \"pictures\"");
         const json& list = root["pictures"];
         for (size_t i = 0; i < list.size(); ++i)

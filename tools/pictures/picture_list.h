@@ -3,6 +3,7 @@
 // (collision kind, box, described mask) passed on to the data-file builder.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,13 @@ struct Rgb {
 enum class Look {
     kBullet,    // a glowing disc (or oval) of its colour
     kGlow,      // a soft ring of light: flashes, auras, sparks
-    kFigure,    // a labelled figure: characters, enemies, bosses
-    kBlock,     // a plain rounded block, labelled when it has a label
+    kCharacter,  // a person of the cast: play sprite, portrait, cut-in, select art
+    kFairy,      // a small winged enemy whose wings flap across its frames
+    kCreature,   // an enemy or servant shaped as its kind says
+    kScenery,    // a tree, bush, rock, wall, building or stain, muted
+    kLettering,  // words set in a face with outline and gradient, one text a frame
+    kIcon,       // a symbol of the interface: pointer, life, bomb, power, gauges, markers
+    kItem,       // a pickup: its kind's own shape, turning across its frames
     kSolid,     // the whole frame one opaque colour: stretched and tinted panels
     kFrame,     // a nine-slice window frame of 3 x 3 parts
     kClip,      // nine parts opaque outside a rounded window: what a frame cuts away
@@ -42,16 +48,29 @@ enum class Look {
 // What the builder makes of a picture.
 enum class Resource { kSprite, kBackground };
 
+// A member of the cast, drawn the same in every picture that shows them.
+struct Character {
+    Rgb hair, outfit, trim, eyes, skin{1.0, 0.87, 0.78};
+    std::string style = "long";  // hair: long, short, twin, bun, bob, wild
+    std::string lower = "skirt";  // skirt, legs, robe
+    std::string extra;            // ribbon, hat, halo, horns, band or nothing
+};
+
 struct Picture {
     std::string name;
     int width = 0, height = 0;
     int originX = 0, originY = 0;
     int frames = 1;
-    Look look = Look::kBlock;
+    Look look = Look::kSolid;
     Rgb colour;
-    std::string label;
+    std::string kind;                     // what a look draws: a creature's, icon's or item's kind
+    std::string pose;                     // characters: play, idle, move, attack, bust, lower, full
+    std::vector<Rgb> palette;             // further colours of the look
+    std::vector<std::string> words;       // kLettering: one text a frame, or one for all
+    std::vector<std::string> castNames;   // kCharacter: one a frame, or one for all
+    std::vector<Character> cast;          // resolved from castNames
     std::vector<std::vector<Rgb>> stops;  // kStrip: per frame
-    std::string face;                     // kGlyphs: file name of the face
+    std::string face;                     // kGlyphs, kLettering: file name of the face
     std::u32string chars;                 // kGlyphs: one a frame
     bool proportional = false;            // kGlyphs: glyphs start at the left edge
     nlohmann::json spriteFields;          // passed to the builder as they stand
@@ -59,10 +78,17 @@ struct Picture {
     int cellWidth = 0, cellHeight = 0;    // scenery: the grid of a tile set (0: one cell)
 };
 
-// Reads one asset file ({"pictures": [...]}); appends to out. False with a
-// message naming the file, the entry and the field.
+using Cast = std::map<std::string, Character>;
+
+// Reads one asset file ({"pictures": [...]} and, when cast is given, an
+// optional {"cast": {name: character}}); appends to out. False with a message
+// naming the file, the entry and the field.
 bool ReadPictureList(std::string_view text, const std::string& fileName, std::vector<Picture>* out,
-                     std::string* error);
+                     std::string* error, Cast* cast = nullptr);
+
+// Gives each character picture the members its castNames name; false with a
+// message naming the picture and the missing member.
+bool ResolveCast(const Cast& cast, std::vector<Picture>* pictures, std::string* error);
 
 // The manifest fragment for the pictures: their frame images on texture
 // pages, the sprites' fields, frames named <sprite>__<n>, and the
