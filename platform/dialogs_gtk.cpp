@@ -4,10 +4,10 @@
 #include <gtk/gtk.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "platform/dialogs.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -16,8 +16,7 @@ GtkState g_Gtk = GtkState::Unknown;
 
 bool HasDisplay()
 {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;
+    if (Platform_VideoDriverShowsNothing(SDL_GetCurrentVideoDriver())) return false;
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);

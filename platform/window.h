@@ -6,6 +6,13 @@
 // display can be used.
 bool Platform_VideoInit(const char** error);
 void Platform_VideoQuit();
+// The video driver in use; "" before the video layer starts.
+const char* Platform_VideoDriverName();
+// The user named a video driver (SDL_VIDEODRIVER).
+bool Platform_VideoDriverAskedFor();
+// A driver of that name shows nothing on any screen (SDL's offscreen and dummy
+// drivers): its windows exist only in memory.
+bool Platform_VideoDriverShowsNothing(const char* driver);
 
 struct PlatformWindow;
 enum PlatformWindowFlags : unsigned {

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "platform/keymap_sdl.h"
 #include "platform/os.h"
 #include "platform/window_sdl_internal.h"
@@ -31,6 +33,28 @@ bool Platform_VideoInit(const char** error)
 void Platform_VideoQuit()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+const char* Platform_VideoDriverName()
+{
+    const char* name = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    return name ? name : "";
+}
+
+bool Platform_VideoDriverAskedFor()
+{
+    // SDL ignores an empty value and picks a driver itself.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && *asked;
+}
+
+bool Platform_VideoDriverShowsNothing(const char* driver)
+{
+    if (!driver) return false;
+    // "evdev" is the dummy driver with keyboard input from the console.
+    for (const char* none : {"offscreen", "dummy", "evdev"})
+        if (SDL_strcasecmp(driver, none) == 0) return true;
+    return false;
 }
 
 PlatformWindow* Platform_WindowCreate(const char* title, int width, int height, unsigned flags)

@@ -156,6 +156,24 @@ const char* Game_DisplayName()
     return Game_Header.displayName.empty() ? kDefaultDisplayName : Game_Header.displayName.c_str();
 }
 
+bool Run_DisplayMissing(const char* driver, bool driverAskedFor, bool headless)
+{
+    return !headless && !driverAskedFor && Platform_VideoDriverShowsNothing(driver);
+}
+
+void Run_RequireDisplay()
+{
+    const char* why = nullptr;
+    if (!Platform_VideoInit(&why)) {
+        std::fprintf(stderr, "Cannot open a window: %s\n", why ? why : "no video driver");
+        std::exit(1);
+    }
+    if (Run_DisplayMissing(Platform_VideoDriverName(), Platform_VideoDriverAskedFor(), Run_Headless)) {
+        std::fprintf(stderr, "%s\n", kNoDisplayLine);
+        std::exit(1);
+    }
+}
+
 bool Run_StartUp()
 {
     g_StartupConsole->Output("Create Error Form\n");
@@ -169,15 +187,10 @@ bool Run_StartUp()
     g_StartupConsole->Output("Get Resolution\n");
     Runner_ReadHeader(Game_Data, Game_DataSize);
     g_StartupConsole->Output("Create Window\n");
-    if (!Run_Headless && !Window_Handle()) {
-        const char* why = nullptr;
-        if (!Platform_VideoInit(&why)) {
-            std::fprintf(stderr, "Cannot open a window: %s\n", why ? why : "no video driver");
-            std::exit(1);
-        }
+    // WinMain has started the video layer of a windowed run.
+    if (!Run_Headless && !Window_Handle())
         Window_Create(Game_Header.windowWidth, Game_Header.windowHeight, Game_Header.infoFlags, Game_DisplayName(),
                       g_GameOptions.showCursor);
-    }
     // Creating the window prepares the gamepad slots; a run without one needs them too.
     DInput_CreatePadPool();
     DInput_Init();

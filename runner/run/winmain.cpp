@@ -192,6 +192,8 @@ int WinMain(CommandLine args)
 
         Run_ParseCommandLine(&Run_CommandLine);
         if (Run_Headless) Platform_InstallCrashHandler(Win32_CrashFilter);
+        // Before anything is loaded or said: a window nobody could see ends the run here.
+        else Run_RequireDisplay();
         if (!Run_GameFile.empty()) Run_GameFile = Platform_AbsolutePath(Run_GameFile);
 
         Run_InitSubsystems();

@@ -9,33 +9,13 @@
 #include <unistd.h>
 
 #include "tests/sound/sound_test_util.h"
+#include "tests/support/env_override.h"
 
 using namespace soundtest;
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-class EnvOverride {
-public:
-    EnvOverride(const char* name, const char* value) : name_(name)
-    {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~EnvOverride()
-    {
-        if (had_) setenv(name_.c_str(), old_.c_str(), 1);
-        else unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_;
-    std::string old_;
-    bool had_ = false;
-};
 
 // Opens the output device with a current context; closes both at the end.
 struct OpenedOutput {
