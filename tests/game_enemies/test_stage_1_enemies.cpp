@@ -373,6 +373,7 @@ TEST_F(StageOne, BugEmittersComeFasterAndFireMoreWithRank)
             EXPECT_NEAR(BulletSpeed(b), 6.5 + c.rank / 8, 1e-5);
         }
         EXPECT_TRUE(All(obj::bug_st1_a_shot).empty());
+        EXPECT_TRUE(All(obj::laser_de).empty()) << "the kind's lasers are replaced";
         ExpectCleanBulletSet();
         Instance_Destroy(bug);
         KillAll(obj::tama_sizimi_mura);
