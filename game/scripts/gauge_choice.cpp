@@ -73,7 +73,9 @@ void tsl_Script_gauge_setting(CInstance* self_, CInstance* other_, Value* result
             s.my(var::gauge_length_rate).at(pattern, i) = Val(s.argument(2 * i + 2));
         }
         const Val patterns = Val(pattern + 1);
-        if (Val(s.my(var::pattern_num)) < patterns) s.my(var::pattern_num) = patterns;
+        // A gauge that has counted no pattern yet starts from this one.
+        const Val known = s.my(var::pattern_num);
+        if (!known.is_number() || known < patterns) s.my(var::pattern_num) = patterns;
         s.my(var::gauge_num)[pattern] = n;
         s.my(var::gauge_length_denomi)[pattern] = sum;
     }

@@ -150,9 +150,24 @@ TEST(GameDataFile, PathsAndTimelines)
     EXPECT_EQ(d.paths[4]->name, "path_const_slow");
     EXPECT_EQ(d.paths[4]->points[2].speed, 20.0f);
     ASSERT_EQ(d.timelines.size(), 9u);
-    for (const auto& t : d.timelines) {
+    // Moments come with their code: the stages that have theirs, by count,
+    // first and last step; the others none yet.
+    const struct {
+        const char* name;
+        size_t moments;
+        int first, last;
+    } kTimelines[] = {{"tl_debug", 1, 30, 30},   {"tl_stage_1", 17, 0, 5550}, {"tl_stage_2", 21, 140, 7500},
+                      {"tl_stage_3", 22, 100, 8520}, {"tl_stage_4", 0, 0, 0},   {"tl_stage_5", 0, 0, 0},
+                      {"tl_stage_6", 0, 0, 0},     {"tl_stage_7", 0, 0, 0},     {"tl_stage_tutorial", 0, 0, 0}};
+    for (size_t i = 0; i < d.timelines.size(); ++i) {
+        const auto& t = d.timelines[i];
         ASSERT_TRUE(t);
-        EXPECT_TRUE(t->moments.empty()) << t->name << ": moments come with their code";
+        EXPECT_EQ(t->name, kTimelines[i].name);
+        ASSERT_EQ(t->moments.size(), kTimelines[i].moments) << t->name;
+        if (t->moments.empty()) continue;
+        EXPECT_EQ(t->moments.front().step, kTimelines[i].first) << t->name;
+        EXPECT_EQ(t->moments.back().step, kTimelines[i].last) << t->name;
+        for (const auto& m : t->moments) EXPECT_GE(m.codeIndex, 0) << t->name << " step " << m.step;
     }
 }
 

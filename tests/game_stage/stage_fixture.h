@@ -21,6 +21,9 @@ protected:
         SetGlobal(gvar::quit_flag, 0);
         SetGlobal(gvar::demo, 0);
         SetGlobal(gvar::back_room, rm::rm_title);
+        // As the game's first room leaves them, for the waves that fire.
+        SetGlobal(gvar::parent, -4);
+        Run(tsl_Script_bullet_reset, nullptr);
     }
 
     // A live (recorded) run of mode, difficulty and character; the start

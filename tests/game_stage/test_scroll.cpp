@@ -17,6 +17,11 @@ protected:
         Enter(room);
         stage_ = Controller();
         ASSERT_NE(stage_, nullptr);
+        // The stage's waves fire at the idle player: it must outlast the
+        // scroll for the run to go on.
+        CInstance* player = First(obj::player);
+        ASSERT_NE(player, nullptr);
+        Inst(player).my(var::muteki) = 1e9;
         scenery_ = Make(obj::map_obj, 100, 100);
         tile_ = Call("tile_add", kTileSet, 0, 0, 16, 16, 100, 100, 1000000).i32();
         back_tile_ = Call("tile_add", kTileSet, 0, 0, 16, 16, 100, 100, 999998).i32();

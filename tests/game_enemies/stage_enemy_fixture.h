@@ -1,0 +1,56 @@
+// Stage enemies played at a set rank: made with their motion as their
+// creators make them, stepped frame by frame, and the bullets of their
+// volleys read back.
+#pragma once
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "runner/object/actions.h"
+#include "tests/game_enemies/enemy_fixture.h"
+
+class StageEnemies : public EnemyRoom {
+protected:
+    static void Rank(double rank) { SetGlobal(gvar::rank, rank); }
+    // Speed and direction set before its Create runs.
+    CInstance* Launch(int32_t object, double x, double y, double speed, double direction)
+    {
+        std::set<int32_t> before = Ids();
+        Action_CreateInstanceMoving(keeper_, object, float(x), float(y), float(speed), float(direction));
+        for (CInstance* i : Instances())
+            if (!i->marked && !before.count(i->id) && i->object_index == object) {
+                Made()[i] = i->id;
+                return i;
+            }
+        return nullptr;
+    }
+    static std::set<int32_t> Ids()
+    {
+        std::set<int32_t> out;
+        for (CInstance* i : Instances())
+            if (!i->marked) out.insert(i->id);
+        return out;
+    }
+    // The live instances of an object made since `before`, oldest first.
+    static std::vector<CInstance*> NewOf(int32_t object, const std::set<int32_t>& before)
+    {
+        std::vector<CInstance*> out;
+        for (CInstance* i : All(object))
+            if (!before.count(i->id)) out.push_back(i);
+        std::sort(out.begin(), out.end(), [](CInstance* a, CInstance* b) { return a->id < b->id; });
+        return out;
+    }
+    static void KillAll(int32_t object)
+    {
+        for (CInstance* i : All(object)) Instance_Destroy(i);
+    }
+    // The full speed a bullet takes after its appearing phase.
+    static double BulletSpeed(CInstance* b) { return Number(b, var::mf_orig_speed); }
+    static void ExpectCleanBulletSet()
+    {
+        EXPECT_EQ(Global(gvar::bl_add_speed), 0);
+        EXPECT_EQ(Global(gvar::bl_hide_frame), 0);
+        EXPECT_EQ(Global(gvar::bl_parent), -4);
+    }
+    static double Global(Var v) { return Val(*QXObjectBase_GetVarSlot(g_GlobalObject, v.slot)).real(); }
+};
