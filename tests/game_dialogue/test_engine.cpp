@@ -140,4 +140,25 @@ TEST_F(Engine, TheBreakerOnAnEmptyFieldOnlyGoes)
     ExpectNoError();
 }
 
+// Emitters, spawners and untouchable servants vanish without their death;
+// every other enemy dies with its items switched off.
+TEST_F(Engine, TheBreakerClearsTheField)
+{
+    CInstance* emitter = Make(obj::tamade_base, 100, 100);
+    CInstance* spawner = Make(obj::enemy_de_base, 100, 100);
+    CInstance* servant = Make(obj::servant_nohit_base, 100, 100);
+    CInstance* enemy = Make(obj::enemy_base, 200, 200);
+    Set(enemy, var::item_make_flag, 1);
+    GameCalls().clear();
+    Make(obj::bullet_breaker, 0, 0);
+    EXPECT_FALSE(Alive(emitter));
+    EXPECT_FALSE(Alive(spawner));
+    EXPECT_FALSE(Alive(servant));
+    EXPECT_FALSE(Alive(enemy));
+    int dropped = 0;
+    for (const CallLine& c : CallsNamed("instance_create")) dropped += c.args.size() > 2 && c.args[2] == obj::item_de;
+    EXPECT_EQ(dropped, 0);
+    ExpectNoError();
+}
+
 }  // namespace
