@@ -570,7 +570,7 @@ TEST(GamePictures, NoPictureIsAPlaceholderOrCarriesItsName)
         for (const std::string& n : p.castNames) poses[n].insert(p.pose);
     for (const auto& [name, member] : cast) EXPECT_TRUE(poses.count(name)) << name << " is in no picture";
     for (const char* pilot : {"eldy", "diana", "ange"})
-        for (const char* pose : {"play", "full", "bust", "head"}) EXPECT_TRUE(poses[pilot].count(pose)) << pilot << " " << pose;
+        for (const char* pose : {"play", "full", "bust", "face"}) EXPECT_TRUE(poses[pilot].count(pose)) << pilot << " " << pose;
 }
 
 // The mean brightness (the greatest channel) of the texels that are mostly opaque.

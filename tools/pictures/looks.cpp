@@ -420,12 +420,15 @@ Stance StanceOf(const Picture& p, int frame)
     } else if (pose == "attack") {
         s.arms = 0.5 + 0.5 * std::sin(kPi * (frame + 1) / (p.frames + 1));
         s.mood = 6;
-    } else if (pose == "bust" || pose == "full" || pose == "head" || pose == "cutin" || pose == "pair") {
+    } else if (pose == "bust" || pose == "full" || pose == "head" || pose == "face" || pose == "cutin" ||
+               pose == "pair") {
         // Frames beyond the cast's are expressions.
         s.mood = p.cast.size() > 1 ? 0 : frame % 8;
     }
     s.head = pose != "torso";
-    s.body = pose != "head";
+    // A face is the head of the whole figure where that figure has it, to be
+    // laid over the standing portrait of the same size.
+    s.body = pose != "head" && pose != "face";
     return s;
 }
 
