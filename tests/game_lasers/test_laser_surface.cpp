@@ -41,7 +41,9 @@ Surface Play(int frames)
 
 int Red(long c) { return int(c & 0xFF); }
 int Blue(long c) { return int((c >> 16) & 0xFF); }
-bool Lit(long c) { return Blue(c) > 60 && Blue(c) > Red(c); }  // aqua is (0, 183, 234)
+// The kind is aqua (0, 183, 234) at its rim and white along its core, like
+// every enemy shot: either is lit, a reddish or dark pixel is not.
+bool Lit(long c) { return Blue(c) > 60 && Blue(c) >= Red(c); }
 
 class LaserSurface : public ::testing::Test {
 protected:
