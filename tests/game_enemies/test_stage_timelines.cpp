@@ -70,6 +70,19 @@ const Row kStage3[] = {
 
 class StageTimelines : public StageEnemies {
 protected:
+    void SetUp() override
+    {
+        StageEnemies::SetUp();
+        if (HasFatalFailure()) return;
+        // The conversation a stage's last moment opens reads the run's
+        // character and its script as a started run has them.
+        SetGlobal(gvar::chara, 0);
+        SetGlobal(gvar::def, 1);
+        SetGlobal(gvar::lang_folder, "language/jpn/");
+        SetGlobal(gvar::font, 0);
+        SetGlobal(gvar::font_size, 16);
+        SetGlobal(gvar::shader_enabled, 0);
+    }
     // The builtin on the keeper, as a moment's controller calls it.
     Val CallOnKeeper(const char* name, const Val& a, const Val& b, const Val& c, const Val& d)
     {
@@ -136,7 +149,12 @@ protected:
 
 TEST_F(StageTimelines, StageOneMakesEachWaveAtItsStep)
 {
-    Expect(Play(1, 5550), kStage1);
+    std::vector<Row> made = Play(1, 5550);
+    // The conversation of the last moment brings the boss's own entrance in.
+    const size_t entrances = std::erase_if(
+        made, [](const Row& r) { return r.object == obj::boss_st1_appear && r.step >= 5550; });
+    EXPECT_EQ(entrances, 1u);
+    Expect(made, kStage1);
     ExpectNoError();
 }
 
@@ -176,9 +194,17 @@ TEST_F(StageTimelines, TheMidbossArrivesWithItsGaugeAndGlidesToTheCentre)
     Frames(60);
     EXPECT_GT(appear[0]->x, 128);
     EXPECT_GT(appear[0]->y, 0);
-    Frames(70);
+    // The entrance turns into the first attack where its glide ended.
+    Frames(59);
+    ASSERT_EQ(All(obj::boss_st1_appear).size(), 1u);
     EXPECT_NEAR(appear[0]->x, 240, 1);
     EXPECT_NEAR(appear[0]->y, 160, 1);
+    Frames(1);
+    EXPECT_TRUE(All(obj::boss_st1_appear).empty());
+    const std::vector<CInstance*> first = All(obj::boss_st1_m_n1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_NEAR(first[0]->x, 240, 1);
+    EXPECT_NEAR(first[0]->y, 160, 1);
 }
 
 TEST_F(StageTimelines, EachMakerBringsItsEnemyDownwardAtOne)

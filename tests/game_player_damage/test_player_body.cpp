@@ -119,7 +119,7 @@ TEST_F(PlayerBody, WhenBodiesDoNothing)
         ASSERT_NE(MakePlayer(), nullptr);
         Step();
         Inst(player_).my(var::muteki) = c.muteki + 1;
-        if (c.talk) Instance_Create(obj::talk_base, 0, 0);
+        if (c.talk) Instance_Create(obj::talk_test_stand_in, 0, 0);
         if (c.pending_hit) {
             Inst(player_).my(var::hit_flag) = 1;
             Inst(player_).my(var::hit_interval) = 50;
@@ -146,7 +146,7 @@ TEST_F(PlayerBody, BulletsStillHitWhileADialogueIsOpen)
 {
     ASSERT_NE(MakePlayer(), nullptr);
     Step();
-    Instance_Create(obj::talk_base, 0, 0);
+    Instance_Create(obj::talk_test_stand_in, 0, 0);
     ASSERT_NE(Bullet(240, 432), nullptr);
     Step();
     EXPECT_EQ(P(var::hit_flag), 1);

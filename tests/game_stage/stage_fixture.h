@@ -24,6 +24,10 @@ protected:
         // As the game's first room leaves them, for the waves that fire.
         SetGlobal(gvar::parent, -4);
         Run(tsl_Script_bullet_reset, nullptr);
+        // The conversations the stages open read their scripts from here.
+        SetGlobal(gvar::lang_folder, "language/jpn/");
+        SetGlobal(gvar::font, 0);
+        SetGlobal(gvar::font_size, 16);
     }
 
     // A live (recorded) run of mode, difficulty and character; the start
