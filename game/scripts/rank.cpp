@@ -53,6 +53,7 @@ void tsl_Script_rank_adding(CInstance* self_, CInstance* other_, Value* result_,
         for (int steps = 0; Val(count) >= Val(next); ++steps) {
             if (Val(rank) >= Val(s.global(gvar::rank_max)) || steps == kMaxSteps) {
                 count = 0;
+                break;  // a step size of 0 would otherwise hold the loop
             } else {
                 s.script(tsl_Script_play_se, snd::se_rank_up);
                 s.global(gvar::panel_flash) = 100;

@@ -198,4 +198,18 @@ TEST_F(Rank, ValuesNoRunHasEndTheLoops)
     ExpectNoError();
 }
 
+TEST_F(Rank, AStepSizeOfNothingAtTheTopEndsTheLoop)
+{
+    SetGlobal(gvar::def, 1);
+    SetGlobal(gvar::rank_min, 4);
+    SetGlobal(gvar::rank_max, 10);
+    SetGlobal(gvar::rank, 10);
+    SetGlobal(gvar::rank_next, 0);
+    SetGlobal(gvar::rank_count, 0);
+    Script_(tsl_Script_rank_adding, 1);
+    EXPECT_EQ(G(gvar::rank_count), 0);
+    EXPECT_EQ(G(gvar::rank), 10);
+    ExpectNoError();
+}
+
 }  // namespace
