@@ -93,9 +93,20 @@ public:
     // the cost of a hostile input against rather than the machine's speed.
     double Baseline()
     {
-        const ProgramRun r = RunProgram("runner", "-game '" + Write("plain.dat", fixture_) + "'", dir_);
+        const ProgramRun r = Fastest("-game '" + Write("plain.dat", fixture_) + "'");
         EXPECT_EQ(r.code, 0) << r.output;
         return r.cpuSeconds;
+    }
+    // The least processor time of a few runs: other work on a loaded machine
+    // only ever adds to a run's time, so the least is the program's own.
+    ProgramRun Fastest(const std::string& args)
+    {
+        ProgramRun best = RunProgram("runner", args, dir_);
+        for (int k = 1; k < 3; ++k) {
+            ProgramRun r = RunProgram("runner", args, dir_);
+            if (r.cpuSeconds < best.cpuSeconds) best = std::move(r);
+        }
+        return best;
     }
     std::string dir_;
     Bytes fixture_;
@@ -206,7 +217,7 @@ TEST_F(HostileInputTest, RepeatedHeadersAndAHugeOptionsFileStartWellUnderASecond
     for (int i = 0; i < 20000; ++i) copies.insert(copies.end(), copy.begin(), copy.end());
     headers.insert(headers.end(), copies.begin(), copies.end());
     SetWordAt(&headers, 4, uint32_t(headers.size() - 8));
-    const ProgramRun many = RunProgram("runner", "-game '" + Write("headers.dat", headers) + "'", dir_);
+    const ProgramRun many = Fastest("-game '" + Write("headers.dat", headers) + "'");
     EXPECT_EQ(many.code, 0) << many.output;
     EXPECT_EQ(std::string::npos, many.log.find("InitTSLFunctions\n", many.log.find("InitTSLFunctions\n") + 1))
         << "the builtins are registered once";
@@ -216,7 +227,7 @@ TEST_F(HostileInputTest, RepeatedHeadersAndAHugeOptionsFileStartWellUnderASecond
     std::string ini = "[Windows]\n";
     for (int i = 0; i < 80000; ++i) ini += "Key" + std::to_string(i) + "=value\n";
     std::ofstream(Path("options.ini")) << ini;
-    const ProgramRun keys = RunProgram("runner", "-game '" + Path("plain.dat") + "'", dir_);
+    const ProgramRun keys = Fastest("-game '" + Path("plain.dat") + "'");
     EXPECT_EQ(keys.code, 0) << keys.output;
     EXPECT_NE(keys.log.find("INIFile " + Path("options.ini") + " Exists"), std::string::npos);
     EXPECT_LT(keys.cpuSeconds, Allowed(baseline)) << "80,000 options";
