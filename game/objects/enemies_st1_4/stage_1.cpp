@@ -91,7 +91,7 @@ void FairyCreate(Script& s, const FairyNumbers& f)
 
 }  // namespace
 
-// ---- sizers (23.101) ----
+// ---- sizers ----
 
 void tsl_Object_sizer_st1_a_Create_0(CInstance* self_, CInstance* other_)
 {
@@ -138,7 +138,7 @@ void tsl_Object_de_st1_sizer_a_Alarm_0(CInstance* self_, CInstance* other_)
     CountAndRearm(s, 20, 5);
 }
 
-// ---- stopping fairies (23.102) ----
+// ---- stopping fairies ----
 
 void tsl_Object_fairy_st1_a_Create_0(CInstance* self_, CInstance* other_)
 {
@@ -241,7 +241,7 @@ void tsl_Object_de_st1_fairy_a_Alarm_0(CInstance* self_, CInstance* other_)
     CountAndRearm(s, 20, 5);
 }
 
-// ---- turning fairies (23.103) ----
+// ---- turning fairies ----
 
 namespace {
 void TurningFairyCreate(Script& s, const stage_enemy::Numbers& numbers)
@@ -394,7 +394,7 @@ void tsl_Object_de_st1_fairy_c_Alarm_0(CInstance* self_, CInstance* other_)
     HeptagonFairy(s, 220, 7.5);
 }
 
-// ---- red sizers (23.104) ----
+// ---- red sizers ----
 
 void tsl_Object_sizer_st1_b_Create_0(CInstance* self_, CInstance* other_)
 {
@@ -444,7 +444,7 @@ void tsl_Object_de_st1_sizer_b_Alarm_0(CInstance* self_, CInstance* other_)
     CountAndRearm(s, 30, 3);
 }
 
-// ---- blue fairy swarm (23.105) ----
+// ---- blue fairy swarm ----
 
 void tsl_Object_fairy_st1_e_Create_0(CInstance* self_, CInstance* other_)
 {
@@ -503,7 +503,7 @@ void tsl_Object_de_fairy_st1_e_Alarm_0(CInstance* self_, CInstance* other_)
     CountAndRearm(s, 12, 7);
 }
 
-// ---- bugs (23.106) ----
+// ---- bugs ----
 
 namespace {
 void BugSpawnerCreate(Script& s)
@@ -619,7 +619,7 @@ void tsl_Object_bug_st1_a_shot_Alarm_0(CInstance* self_, CInstance* other_)
         s.call(fn_instance_destroy);
 }
 
-// ---- turtles (23.107) ----
+// ---- turtles ----
 
 void tsl_Object_turtle_st1_a_Create_0(CInstance* self_, CInstance* other_)
 {
