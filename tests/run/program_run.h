@@ -57,13 +57,16 @@ inline double ChildrenCpuSeconds()
 
 // Runs a program of the build headless in a folder; gives its exit code and
 // log. A program still running after a minute is killed (code 137), so a
-// hang fails the test instead of stalling the suite.
-inline ProgramRun RunProgram(const std::string& program, const std::string& args, const std::string& dir)
+// hang fails the test instead of stalling the suite. Without the log, a
+// run's time is the program's own work: the log opens its file for every line.
+inline ProgramRun RunProgram(const std::string& program, const std::string& args, const std::string& dir,
+                             bool withLog = true)
 {
     const std::string log = dir + "/log.txt", out = dir + "/out.txt";
     std::remove(log.c_str());
     const std::string cmd = "cd '" + dir + "' && timeout -s KILL 60 '" + BinDir() + "/" + program +
-                            "' -headless -debugoutput '" + log + "' " + args + " >'" + out + "' 2>&1";
+                            "' -headless " + (withLog ? "-debugoutput '" + log + "' " : std::string()) + args +
+                            " >'" + out + "' 2>&1";
     const auto start = std::chrono::steady_clock::now();
     const double cpuBefore = ChildrenCpuSeconds();
     const int status = std::system(cmd.c_str());

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -93,18 +94,18 @@ public:
     // the cost of a hostile input against rather than the machine's speed.
     double Baseline()
     {
-        const ProgramRun r = Fastest("-game '" + Write("plain.dat", fixture_) + "'");
-        EXPECT_EQ(r.code, 0) << r.output;
-        return r.cpuSeconds;
+        return FastestCpu("-game '" + Write("plain.dat", fixture_) + "'");
     }
     // The least processor time of a few runs: other work on a loaded machine
-    // only ever adds to a run's time, so the least is the program's own.
-    ProgramRun Fastest(const std::string& args)
+    // only ever adds to a run's time, so the least is the program's own. The
+    // runs keep no log, whose lines (one a chunk) would be timed instead.
+    double FastestCpu(const std::string& args)
     {
-        ProgramRun best = RunProgram("runner", args, dir_);
-        for (int k = 1; k < 3; ++k) {
-            ProgramRun r = RunProgram("runner", args, dir_);
-            if (r.cpuSeconds < best.cpuSeconds) best = std::move(r);
+        double best = 1e9;
+        for (int k = 0; k < 3; ++k) {
+            const ProgramRun r = RunProgram("runner", args, dir_, false);
+            EXPECT_EQ(r.code, 0) << r.output;
+            best = std::min(best, r.cpuSeconds);
         }
         return best;
     }
@@ -217,20 +218,22 @@ TEST_F(HostileInputTest, RepeatedHeadersAndAHugeOptionsFileStartWellUnderASecond
     for (int i = 0; i < 20000; ++i) copies.insert(copies.end(), copy.begin(), copy.end());
     headers.insert(headers.end(), copies.begin(), copies.end());
     SetWordAt(&headers, 4, uint32_t(headers.size() - 8));
-    const ProgramRun many = Fastest("-game '" + Write("headers.dat", headers) + "'");
-    EXPECT_EQ(many.code, 0) << many.output;
-    EXPECT_EQ(std::string::npos, many.log.find("InitTSLFunctions\n", many.log.find("InitTSLFunctions\n") + 1))
+    const std::string many = "-game '" + Write("headers.dat", headers) + "'";
+    const ProgramRun logged = RunProgram("runner", many, dir_);
+    EXPECT_EQ(logged.code, 0) << logged.output;
+    EXPECT_EQ(std::string::npos, logged.log.find("InitTSLFunctions\n", logged.log.find("InitTSLFunctions\n") + 1))
         << "the builtins are registered once";
-    EXPECT_LT(many.cpuSeconds, Allowed(baseline)) << "20,000 header chunks";
+    EXPECT_LT(FastestCpu(many), Allowed(baseline)) << "20,000 header chunks";
 
     // 80,000 keys in options.ini.
     std::string ini = "[Windows]\n";
     for (int i = 0; i < 80000; ++i) ini += "Key" + std::to_string(i) + "=value\n";
     std::ofstream(Path("options.ini")) << ini;
-    const ProgramRun keys = Fastest("-game '" + Path("plain.dat") + "'");
+    const std::string plain = "-game '" + Path("plain.dat") + "'";
+    const ProgramRun keys = RunProgram("runner", plain, dir_);
     EXPECT_EQ(keys.code, 0) << keys.output;
     EXPECT_NE(keys.log.find("INIFile " + Path("options.ini") + " Exists"), std::string::npos);
-    EXPECT_LT(keys.cpuSeconds, Allowed(baseline)) << "80,000 options";
+    EXPECT_LT(FastestCpu(plain), Allowed(baseline)) << "80,000 options";
 }
 
 TEST_F(HostileInputTest, AtSignUnfoldingNeverFollowsALinkOutOfTheWorkingFolder)
