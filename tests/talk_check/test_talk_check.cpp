@@ -1,6 +1,10 @@
 // The checker passes the language pack and catches each broken rule.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 #include "tools/talk_check/talk_check.h"
 
 namespace {
@@ -12,10 +16,59 @@ std::string Joined(const std::vector<std::string>& lines)
     return out;
 }
 
+// The game's text font as the data file's font table names it: font 0.
+TalkCheck_Measure GameFont()
+{
+    std::stringstream json;
+    json << std::ifstream(std::string(SHMUP_SOURCE_DIR) + "/game/assets/fonts.json").rdbuf();
+    const std::string text = json.str();
+    std::smatch m;
+    static const std::regex first("\\{ *\"index\": 0,[^}]*\"file\": \"([^\"]+)\", \"size\": (\\d+)");
+    if (!std::regex_search(text, m, first)) return {};
+    return TalkCheck_FontMeasure("/usr/share/fonts/truetype/" + m[1].str(), std::stoi(m[2].str()));
+}
+
 TEST(TalkCheck, TheShippedScriptsHoldEveryRule)
 {
-    const auto problems = TalkCheck_Folder(std::string(SHMUP_SOURCE_DIR) + "/game/assets/language/jpn");
+    const TalkCheck_Measure font = GameFont();
+    ASSERT_TRUE(font) << "the game's text font is installed";
+    const auto problems = TalkCheck_Folder(std::string(SHMUP_SOURCE_DIR) + "/game/assets/language/jpn", font);
     EXPECT_TRUE(problems.empty()) << Joined(problems);
+}
+
+TEST(TalkCheck, ALineMustFitItsBalloonAtTheGameFont)
+{
+    const TalkCheck_Measure font = GameFont();
+    ASSERT_TRUE(font);
+    const int w = font("A line of some forty letters is too wide here.");
+    EXPECT_GT(w, 320);
+    EXPECT_LT(w, 480);
+    EXPECT_EQ(font("ab") , font("a") + font("b"));
+    EXPECT_GT(font("\xe2\x80\xa6"), 0) << "UTF-8 is read as characters";
+    const struct {
+        const char* name;
+        const char* message;
+        bool fits;
+    } cases[] = {
+        {"talk_02b", "A line of some forty letters is too wide here.", false},
+        {"talk_ed", "A line of some forty letters is too wide here.", true},
+        {"talk_02b", "A line of some forty#letters is too wide here.", true},
+        {"talk_02b", "<A:b> line of some forty letters is too wide here.", false},
+        {"talk_02b", "<A line of some forty:b> letters is too wide here.", false},
+        {"talk_02b", "A line of some <x:forty letters is too wide here>.", true},
+    };
+    for (const auto& c : cases) {
+        const std::string text =
+            std::string("[chara0_0]\nmessage=\"") + c.message + "\"\n[chara0_1]\ntag=<end>\n";
+        const auto problems = TalkCheck_Text(c.name, text, font);
+        if (c.fits) {
+            EXPECT_TRUE(problems.empty()) << c.name << " " << c.message << "\n" << Joined(problems);
+        } else {
+            ASSERT_EQ(problems.size(), 1u) << c.message << Joined(problems);
+            EXPECT_NE(problems[0].find("pixels wide, past 320"), std::string::npos) << problems[0];
+        }
+    }
+    EXPECT_FALSE(TalkCheck_FontMeasure("/nonexistent.ttf", 12));
 }
 
 TEST(TalkCheck, AMissingScriptIsAProblem)

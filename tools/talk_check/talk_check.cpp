@@ -1,10 +1,15 @@
 #include "tools/talk_check/talk_check.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 
 #include "runner/io/ini.h"
+#include "runner/text/glyph_raster.h"
 
 namespace {
 
@@ -14,6 +19,9 @@ const char* const kScripts[] = {"talk_01a", "talk_01b", "talk_02a", "talk_02b", 
 constexpr int kVersions = 4;  // the common lines and one per character
 constexpr int kMaxFace = 11;
 constexpr int kMaxStill = 6;
+// The balloon's widest text, and the endings' wider window.
+constexpr int kBalloonWidth = 320;
+constexpr int kEndingWidth = 480;
 
 bool Has(const IniFile* ini, const std::string& section)
 {
@@ -38,7 +46,36 @@ bool RubyCloses(const std::string& message)
     return true;
 }
 
-void CheckVersion(const std::string& name, const IniFile* ini, int version, std::vector<std::string>& out)
+// The text as shown: each ruby group "<word:reading>" gives its word.
+std::string Shown(const std::string& message)
+{
+    std::string out;
+    size_t from = 0;
+    for (size_t at = message.find('<'); at != std::string::npos; at = message.find('<', from)) {
+        const size_t close = message.find('>', at);
+        if (close == std::string::npos) break;
+        const size_t colon = message.find(':', at);
+        out += message.substr(from, at - from);
+        if (colon != std::string::npos && colon < close) out += message.substr(at + 1, colon - at - 1);
+        from = close + 1;
+    }
+    return out + message.substr(from);
+}
+
+void CheckWidths(const std::string& name, const std::string& at, const std::string& message,
+                 const TalkCheck_Measure& measure, std::vector<std::string>& out)
+{
+    if (!measure) return;
+    const int widest = Ending(name) ? kEndingWidth : kBalloonWidth;
+    std::istringstream lines(Shown(message));
+    for (std::string line; std::getline(lines, line, '#');)
+        if (const int width = measure(line); width > widest)
+            out.push_back(at + ": \"" + line + "\" is " + std::to_string(width) + " pixels wide, past " +
+                          std::to_string(widest));
+}
+
+void CheckVersion(const std::string& name, const IniFile* ini, int version, const TalkCheck_Measure& measure,
+                  std::vector<std::string>& out)
 {
     const std::string who = name + " version " + std::to_string(version);
     int lines = 0;
@@ -68,6 +105,7 @@ void CheckVersion(const std::string& name, const IniFile* ini, int version, std:
                 out.push_back(at + ": still " + std::to_string(value) + " outside an ending's 0 to 6");
         }
         if (!RubyCloses(message)) out.push_back(at + ": a \"<\" in the message is not closed by \":\" and \">\"");
+        CheckWidths(name, at, message, measure, out);
         if (n == lines - 1 && !ended) out.push_back(who + ": the last line has no \"<end>\"");
     }
     if (!BeforeBoss(name)) return;
@@ -80,18 +118,51 @@ void CheckVersion(const std::string& name, const IniFile* ini, int version, std:
 
 }  // namespace
 
-std::vector<std::string> TalkCheck_Text(const std::string& name, const std::string& text)
+TalkCheck_Measure TalkCheck_FontMeasure(const std::string& fontFile, int points)
+{
+    struct Face {
+        FT_Library library = nullptr;
+        FT_Face face = nullptr;
+        ~Face()
+        {
+            if (face) FT_Done_Face(face);
+            if (library) FT_Done_FreeType(library);
+        }
+    };
+    auto f = std::make_shared<Face>();
+    if (FT_Init_FreeType(&f->library) != 0) return {};
+    if (FT_New_Face(f->library, fontFile.c_str(), 0, &f->face) != 0) return {};
+    if (FT_Set_Char_Size(f->face, 0, FT_F26Dot6(points) * 64, 96, 96) != 0) return {};
+    return [f](const std::string& line) {
+        int width = 0;
+        for (size_t i = 0; i < line.size();) {
+            // UTF-8 to a code point; a stray byte counts as itself.
+            const unsigned char b = static_cast<unsigned char>(line[i]);
+            const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+            unsigned long c = extra ? b & (0x3F >> extra) : b;
+            for (int k = 1; k <= extra && i + size_t(k) < line.size(); ++k)
+                c = (c << 6) | (static_cast<unsigned char>(line[i + size_t(k)]) & 0x3F);
+            i += size_t(extra) + 1;
+            const FT_UInt index = FT_Get_Char_Index(f->face, c);
+            if (index != 0 && FT_Load_Glyph(f->face, index, 0) == 0) width += Glyph_Measure(f->face).shift;
+        }
+        return width;
+    };
+}
+
+std::vector<std::string> TalkCheck_Text(const std::string& name, const std::string& text,
+                                        const TalkCheck_Measure& measure)
 {
     std::vector<std::string> out;
     IniFile* ini = IniFile_OpenText(text.c_str());
     if (!ini) return {name + ": not readable"};
     if (!Has(ini, Section(0, 0))) out.push_back(name + ": no common line 0");
-    for (int version = 0; version < kVersions; ++version) CheckVersion(name, ini, version, out);
+    for (int version = 0; version < kVersions; ++version) CheckVersion(name, ini, version, measure, out);
     IniFile_Free(ini);
     return out;
 }
 
-std::vector<std::string> TalkCheck_Folder(const std::string& folder)
+std::vector<std::string> TalkCheck_Folder(const std::string& folder, const TalkCheck_Measure& measure)
 {
     std::vector<std::string> out;
     for (const char* name : kScripts) {
@@ -102,7 +173,7 @@ std::vector<std::string> TalkCheck_Folder(const std::string& folder)
         }
         std::ostringstream text;
         text << file.rdbuf();
-        for (std::string& p : TalkCheck_Text(name, text.str())) out.push_back(std::move(p));
+        for (std::string& p : TalkCheck_Text(name, text.str(), measure)) out.push_back(std::move(p));
     }
     return out;
 }
