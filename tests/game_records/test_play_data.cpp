@@ -81,8 +81,15 @@ TEST(PlayData, FadesInWithTheIndicatorAlreadyOpaque)
 
 TEST(PlayData, TheFirstPageShowsEveryScoreSlidingToItsRow)
 {
-    const HarnessTrace t = PlayRecords(30, With(Scores(), {"-calls", "draw_text"}));
+    const HarnessTrace t = PlayRecords(30, With(Scores(), {"-calls", "draw_text,draw_set_halign"}));
     ASSERT_EQ(t.status, 0) << t.errors;
+    // Names, labels and scores are right-aligned at their x.
+    double align = NAN;
+    for (const std::string& text : t.calls.at(5)) {
+        const Call c = title_test::ParseCall(text);
+        if (c.name == "draw_set_halign") align = c.num(0);
+        if (c.name == "draw_text" && c.num(1) >= 176 && c.num(1) < 500) EXPECT_EQ(align, 2) << text;
+    }
     for (long n : {1L, 2L, 5L, 30L}) {
         const std::vector<Call> names = AtX(t, n, 330), labels = AtX(t, n, 450), scores = AtX(t, n, 600);
         ASSERT_EQ(names.size(), 3u) << n;
