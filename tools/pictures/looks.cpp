@@ -54,6 +54,7 @@ struct Stance {
     bool head = true;     // false: the body without its head
     bool body = true;     // false: the head alone
     bool apron = false;   // a maid's apron over the dress
+    bool arms_on = true;  // false: arms drawn apart, as a doll's jointed parts
 };
 
 // Heights of a body from the top of its hair (0) to its feet (1).
@@ -338,8 +339,10 @@ void Person(cairo_t* cr, const Character& c, const Stance& s, double lw)
             FillEdged(cr, kWhite, lw);
         }
         // Arms behind the body when lowered, the torso over them.
-        Arm(cr, c, f, -1, s.arms, lw);
-        Arm(cr, c, f, 1, s.arms * (s.arms > 0.6 ? 1 : 0.5), lw);
+        if (s.arms_on) {
+            Arm(cr, c, f, -1, s.arms, lw);
+            Arm(cr, c, f, 1, s.arms * (s.arms > 0.6 ? 1 : 0.5), lw);
+        }
         cairo_move_to(cr, -f.shoulderW, f.shoulderY);
         cairo_curve_to(cr, -f.shoulderW, f.shoulderY + 0.1, -f.waistW, f.waistY - 0.06, -f.waistW, f.waistY);
         cairo_line_to(cr, f.waistW, f.waistY);
@@ -434,10 +437,68 @@ Stance StanceOf(const Picture& p, int frame)
 
 }  // namespace
 
+namespace {
+
+// A jointed doll's parts, each about the point it hangs from (the origin):
+// the body stands on it with a small figure's proportions, its shoulders
+// `shoulder` pixels above; an arm, frame 0 the left and 1 the right, hangs
+// from its shoulder down and outwards, the way a doll's arms are spread.
+void PaintDollPart(cairo_t* cr, const Picture& p, const Character& c, int frame)
+{
+    const Frame f = BodyFrame(true);
+    constexpr double kShoulder = 132;  // the head and arms are pinned this far above the feet
+    const double scale = kShoulder / (f.footY - f.shoulderY);
+    const double lw = std::max(1.0, scale / 110) / scale;
+    cairo_save(cr);
+    cairo_translate(cr, p.originX, p.originY);
+    cairo_scale(cr, scale, scale);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (p.pose == "doll_body") {
+        cairo_translate(cr, 0, -f.footY);
+        Stance s;
+        s.chibi = true;
+        s.head = false;
+        s.arms_on = false;
+        Person(cr, c, s, lw);
+    } else {
+        const double side = frame == 0 ? -1 : 1;
+        const double length = (f.waistY - f.shoulderY) * 1.6;
+        const double angle = kPi / 2 - side * 0.85;  // from straight down, swung out
+        const double hx = std::cos(angle) * length, hy = std::sin(angle) * length;
+        // A puffed shoulder, the sleeve, its cuff and the hand.
+        Ellipse(cr, 0, 0, f.shoulderW * 0.38, f.shoulderW * 0.32);
+        FillEdged(cr, c.outfit, lw);
+        cairo_move_to(cr, 0, 0);
+        cairo_line_to(cr, hx, hy);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        Source(cr, Mix(c.outfit, kInk, 0.65), 1);
+        cairo_set_line_width(cr, f.shoulderW * 0.5 + lw * 2);
+        cairo_stroke_preserve(cr);
+        Source(cr, c.outfit, 1);
+        cairo_set_line_width(cr, f.shoulderW * 0.5);
+        cairo_stroke(cr);
+        cairo_move_to(cr, hx * 0.78, hy * 0.78);
+        cairo_line_to(cr, hx * 0.93, hy * 0.93);
+        Source(cr, c.trim, 1);
+        cairo_set_line_width(cr, f.shoulderW * 0.52);
+        cairo_stroke(cr);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        Ellipse(cr, hx * 1.02, hy * 1.02, f.shoulderW * 0.2, f.shoulderW * 0.2);
+        FillEdged(cr, c.skin, lw);
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace
+
 void PaintCharacter(cairo_t* cr, const Picture& p, int frame)
 {
     if (p.cast.empty()) return;
     const Character& c = p.cast[p.cast.size() == 1 ? 0 : size_t(frame)];
+    if (p.pose == "doll_body" || p.pose == "doll_arm") {
+        PaintDollPart(cr, p, c, frame);
+        return;
+    }
     const View v = ViewOf(p.pose);
     const double w = p.width, h = p.height;
     const double scale = std::min(h / (v.bottom - v.top), w / v.width);
