@@ -71,12 +71,17 @@ struct Played {
                 if (s == sound) out.push_back(frame);
         return out;
     }
+    // The game's notes that begin with `prefix`, without the object and id
+    // of the instance that wrote them.
     std::vector<std::string> Notes(const std::string& prefix) const
     {
         std::vector<std::string> out;
         for (const auto& [frame, notes] : trace.notes)
-            for (const std::string& n : notes)
-                if (n.rfind(prefix, 0) == 0) out.push_back(n);
+            for (std::string n : notes) {
+                if (n.rfind(prefix, 0) != 0) continue;
+                for (int k = 0; k < 2 && n.rfind(' ') != std::string::npos; ++k) n.erase(n.rfind(' '));
+                out.push_back(n);
+            }
         return out;
     }
 };
