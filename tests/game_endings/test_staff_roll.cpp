@@ -86,10 +86,8 @@ std::string StaffText(const Played& r, long frame, const std::string& variable)
     return v.size() == 1 ? v.begin()->second : "(none)";
 }
 
-TEST(StaffRoll, OpensFromWhiteAndStartsItsMusicAtStepThirty)
+void OpensFromWhiteAndStartsItsMusicAtStepThirty(const Played& r)
 {
-    const Played& r = WholeRoll();
-    ASSERT_EQ(r.trace.status, 0) << r.trace.errors;
     EXPECT_NEAR(Staff(r, 1, "end_alpha"), 1 - 1.0 / 60, 1e-9);
     EXPECT_NEAR(Staff(r, 30, "end_alpha"), 0.5, 1e-9);
     EXPECT_NEAR(Staff(r, 60, "end_alpha"), 0, 1e-9);
@@ -106,10 +104,8 @@ TEST(StaffRoll, OpensFromWhiteAndStartsItsMusicAtStepThirty)
     EXPECT_NE(gain[0], "audio_group_set_gain 1 0 0");
 }
 
-TEST(StaffRoll, EachCreditsLineStartsOnceOnTheStepOfItsCount)
+void EachCreditsLineStartsOnceOnTheStepOfItsCount(const Played& r)
 {
-    const Played& r = WholeRoll();
-    ASSERT_EQ(r.trace.status, 0) << r.trace.errors;
     const std::multimap<long, std::string> expected = {
         {StepOf(120), "SKYREAVE"}, {StepOf(120), "Tollmist"}, {StepOf(120), "2020"},
         {StepOf(720), "Cast"}, {StepOf(840), "Eldy Marrowfield"}, {StepOf(960), "Diana Wrenlocke"},
@@ -128,10 +124,8 @@ TEST(StaffRoll, EachCreditsLineStartsOnceOnTheStepOfItsCount)
 }
 
 // Group 1's letters leave at 600 and 1560; "Cast" (group 2) stands until 3000.
-TEST(StaffRoll, TheGroupsAreSentAwayInTurn)
+void TheGroupsAreSentAwayInTurn(const Played& r)
 {
-    const Played& r = WholeRoll();
-    ASSERT_EQ(r.trace.status, 0) << r.trace.errors;
     auto modes = [&](long frame, const std::string& flag) {
         std::map<std::string, int> out;
         const std::map<int, std::string> flags = r.trace.EachOf(frame, "staff_char.flag");
@@ -154,18 +148,14 @@ TEST(StaffRoll, TheGroupsAreSentAwayInTurn)
     EXPECT_EQ(r.trace.Count(StepOf(3960) + 25, "staff_char"), 0);
 }
 
-TEST(StaffRoll, NamesStayHiddenWithoutTheirKeys)
+void NamesStayHiddenWithoutTheirKeys(const Played& r)
 {
-    const Played& r = WholeRoll();
-    ASSERT_EQ(r.trace.status, 0) << r.trace.errors;
     EXPECT_EQ(StaffText(r, 1, "secret_tex1"), "??????????") << "\"notice_new_chara\" 1 is not enough";
     EXPECT_EQ(StaffText(r, 1, "secret_tex2"), "??????????");
 }
 
-TEST(StaffRoll, TheShadeDarkensAndTheClosingPictureFadesInByDifficulty)
+void TheShadeDarkensAndTheClosingPictureFadesInByDifficulty(const Played& r)
 {
-    const Played& r = WholeRoll();
-    ASSERT_EQ(r.trace.status, 0) << r.trace.errors;
     ExpectCovers(Covers(r, 10), {{0, 0.1, 0}, {kWhite, 1 - 10.0 / 60, kAdd}}, 10);  // a shade of 0.1 from the start
     EXPECT_NEAR(Staff(r, StepOf(3960), "shade_alpha"), 0.2, 1e-9);
     EXPECT_NEAR(Staff(r, StepOf(3960) + 1, "shade_alpha"), 0.2 + 1.0 / 150, 1e-9);
@@ -187,10 +177,8 @@ TEST(StaffRoll, TheShadeDarkensAndTheClosingPictureFadesInByDifficulty)
     EXPECT_EQ(r.trace.CallsNamed(kLate - 1, "draw_sprite_ext 491").size(), 1u);
 }
 
-TEST(StaffRoll, TheFirstAcceptOnceAllowedFadesIntoTheReplaySaveRoom)
+void TheFirstAcceptOnceAllowedFadesIntoTheReplaySaveRoom(const Played& r)
 {
-    const Played& r = WholeRoll();
-    ASSERT_EQ(r.trace.status, 0) << r.trace.errors;
     for (long f : {200L, 4400L, 4460L, StepOf(4440) - 1}) EXPECT_EQ(Staff(r, f, "end_count"), 0) << f;
     EXPECT_EQ(Staff(r, kLate - 1, "end_count"), 0);
     EXPECT_EQ(Staff(r, kLate, "end_count"), 1);
@@ -201,6 +189,29 @@ TEST(StaffRoll, TheFirstAcceptOnceAllowedFadesIntoTheReplaySaveRoom)
     EXPECT_EQ(r.trace.room.at(kLate + 239), "rm_clear_rep");
     // Without the fast-forward key, holding accept never changes the speed.
     EXPECT_EQ(r.Notes("speed"), (std::vector<std::string>{"speed 60"}));
+}
+
+// One run of the whole roll serves every check of it: it is the longest
+// run of these tests.
+TEST(StaffRoll, PlayedWholeOnHardWithAnEmptyScoreMap)
+{
+    const Played& r = WholeRoll();
+    ASSERT_EQ(r.trace.status, 0) << r.trace.errors;
+    const struct {
+        const char* name;
+        void (*check)(const Played&);
+    } checks[] = {
+        {"OpensFromWhiteAndStartsItsMusicAtStepThirty", OpensFromWhiteAndStartsItsMusicAtStepThirty},
+        {"EachCreditsLineStartsOnceOnTheStepOfItsCount", EachCreditsLineStartsOnceOnTheStepOfItsCount},
+        {"TheGroupsAreSentAwayInTurn", TheGroupsAreSentAwayInTurn},
+        {"NamesStayHiddenWithoutTheirKeys", NamesStayHiddenWithoutTheirKeys},
+        {"TheShadeDarkensAndTheClosingPictureFadesInByDifficulty", TheShadeDarkensAndTheClosingPictureFadesInByDifficulty},
+        {"TheFirstAcceptOnceAllowedFadesIntoTheReplaySaveRoom", TheFirstAcceptOnceAllowedFadesIntoTheReplaySaveRoom},
+    };
+    for (const auto& c : checks) {
+        SCOPED_TRACE(c.name);
+        c.check(r);
+    }
 }
 
 // A later clear: the fast-forward is open and every hidden name shows.
