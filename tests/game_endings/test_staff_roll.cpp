@@ -32,7 +32,8 @@ const Played& WholeRoll()
               "ed_staff.last_alpha", "-watch-each", "ed_staff.end_count", "-watch-each", "ed_staff.count",
               "-watch-each", "ed_staff.secret_tex1", "-watch-each", "ed_staff.secret_tex2", "-watch-each",
               "ed_text_create.text", "-watch-each", "staff_char.draw_mode", "-watch-each", "staff_char.flag",
-              "-calls", "audio_,room_goto,draw_set_colour,draw_set_alpha,draw_set_blend_mode,draw_rectangle,draw_sprite_ext"});
+              "-calls",
+              "audio_,room_goto,draw_set_colour,draw_set_alpha,draw_set_blend_mode,draw_rectangle,draw_sprite_ext"});
     return r;
 }
 
@@ -205,7 +206,8 @@ TEST(StaffRoll, PlayedWholeOnHardWithAnEmptyScoreMap)
         {"EachCreditsLineStartsOnceOnTheStepOfItsCount", EachCreditsLineStartsOnceOnTheStepOfItsCount},
         {"TheGroupsAreSentAwayInTurn", TheGroupsAreSentAwayInTurn},
         {"NamesStayHiddenWithoutTheirKeys", NamesStayHiddenWithoutTheirKeys},
-        {"TheShadeDarkensAndTheClosingPictureFadesInByDifficulty", TheShadeDarkensAndTheClosingPictureFadesInByDifficulty},
+        {"TheShadeDarkensAndTheClosingPictureFadesInByDifficulty",
+         TheShadeDarkensAndTheClosingPictureFadesInByDifficulty},
         {"TheFirstAcceptOnceAllowedFadesIntoTheReplaySaveRoom", TheFirstAcceptOnceAllowedFadesIntoTheReplaySaveRoom},
     };
     for (const auto& c : checks) {

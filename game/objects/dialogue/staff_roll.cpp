@@ -307,8 +307,9 @@ void tsl_Object_staff_char_Draw_0(CInstance* self_, CInstance* other_)
         s.call(fn_draw_set_alpha, s.image_alpha());
         const Val gap = s.my(var::draw_gap), angle = s.my(var::angle);
         for (int i = 0; i < 3; ++i) {
+            const Val towards = angle + Val(120 * i);
             s.call(fn_draw_set_colour, s.call(fn_make_color_hsv, 85 * i, 255, 255));
-            Letter(s, s.call(fn_lengthdir_x, gap, angle + Val(120 * i)), s.call(fn_lengthdir_y, gap, angle + Val(120 * i)));
+            Letter(s, s.call(fn_lengthdir_x, gap, towards), s.call(fn_lengthdir_y, gap, towards));
         }
         s.call(fn_draw_set_alpha, 1);
         s.call(fn_draw_set_colour, kWhite);
