@@ -126,6 +126,9 @@ inline HarnessTrace Test_PlayHarness(const std::string& program, int frames, uin
     }
     std::ifstream in(std::string(folder) + "/trace.txt");
     long frame = 0;
+    // The instances made in the frame being read, by id: a long run's
+    // position lines would otherwise each search every instance ever made.
+    std::map<int, size_t> madeNow;
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
         std::string word;
@@ -140,6 +143,7 @@ inline HarnessTrace Test_PlayHarness(const std::string& program, int frames, uin
             Made m{frame, 0, "", 0, 0, 0, 0};
             words >> m.id >> m.object >> m.x >> m.y;
             t.made.push_back(m);
+            madeNow[m.id] = t.made.size() - 1;
         } else if (word == "destroyed" || word == "deactivated" || word == "activated") {
             int id = 0;
             std::string object;
@@ -151,11 +155,11 @@ inline HarnessTrace Test_PlayHarness(const std::string& program, int frames, uin
             double x = 0, y = 0;
             words >> id >> x >> y;
             t.at[frame][id] = {x, y};
-            for (Made& m : t.made)
-                if (m.id == id && m.frame == frame) {
-                    m.end_x = x;
-                    m.end_y = y;
-                }
+            const auto it = madeNow.find(id);
+            if (it != madeNow.end() && t.made[it->second].frame == frame) {
+                t.made[it->second].end_x = x;
+                t.made[it->second].end_y = y;
+            }
         } else if (word == "count") {
             std::string object;
             int n = 0;
