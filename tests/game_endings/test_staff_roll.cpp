@@ -134,9 +134,9 @@ void TheGroupsAreSentAwayInTurn(const Played& r)
             if (flags.count(id) && flags.at(id) == flag) ++out[mode];
         return out;
     };
-    EXPECT_EQ(modes(StepOf(600) - 1, "1"), (std::map<std::string, int>{{"1", 20}}))
-        << "the title's 20 letters stand (\"2020\" has no glyphs but still drops its letters)";
-    EXPECT_EQ(modes(StepOf(600), "1"), (std::map<std::string, int>{{"2", 20}}));
+    EXPECT_EQ(modes(StepOf(600) - 1, "1"), (std::map<std::string, int>{{"1", 8 + 20 + 4}}))
+        << "the title's letters stand, spaces too (\"2020\" has no glyphs but still drops its letters)";
+    EXPECT_EQ(modes(StepOf(600), "1"), (std::map<std::string, int>{{"2", 8 + 20 + 4}}));
     EXPECT_EQ(r.trace.Count(StepOf(600) + 25, "staff_char"), 0);
     // "Eldy Marrowfield", "Diana Wrenlocke" and ten question marks.
     EXPECT_EQ(modes(StepOf(1560) - 1, "1"), (std::map<std::string, int>{{"1", 41}}));
