@@ -50,5 +50,11 @@ protected:
             NewOf(o);
         Run(tsl_Script_bullet_reset, keeper_);
     }
+    // Bullets already counted only slow the run down.
+    static void DropBullets()
+    {
+        for (CInstance* i : Instances())
+            if (Call("object_is_ancestor", i->object_index, obj::tama_base).real() > 0.5) Instance_Destroy(i);
+    }
     static double Wrap(double d) { return std::fmod(std::fmod(d, 360.0) + 360.0, 360.0); }
 };
