@@ -94,7 +94,7 @@ TEST(BossSt1Frames, TheLastSpellShowsColumnsOfSnakesUnderItsBackground)
 
 TEST(BossSt1Frames, OneSeedGivesOneTrace)
 {
-    const std::vector<std::string> tokens = {"phase=697", "rank=16", "def=1"};
+    const std::vector<std::string> tokens = {"phase=697", "rank=1", "def=1"};
     const HarnessTrace a = Play(425, tokens, nullptr), b = Play(425, tokens, nullptr);
     ASSERT_EQ(a.status, 0) << a.errors;
     ASSERT_EQ(b.status, 0) << b.errors;
