@@ -12,6 +12,7 @@ constexpr double kShadowKind = 1, kShadowSize = 32;
 constexpr int kEntranceSteps = 120;
 constexpr double kEscapeX = -16, kEscapeY = -32;
 constexpr int kEscapeFlight = 120, kEscapeSteps = 130;
+constexpr double kFirstPortrait = 0;
 
 void Unhurtable(Script& s)
 {
@@ -43,7 +44,7 @@ void BossBody_Create(Script& s, const BossBody& body)
     s.my(var::depth_gap_y) = Stage_SkyHeight(s);
 }
 
-void BossPhase_Start(Script& s, const PhaseValues& v)
+void BossPhase_Start(Script& s, const PhaseValues& v, const StartMove* move)
 {
     s.my(var::special_id) = v.special_id;
     s.my(var::timer_flag) = v.timer_flag;
@@ -61,7 +62,37 @@ void BossPhase_Start(Script& s, const PhaseValues& v)
     s.my(var::time_rate_add) = v.time_rate_add;
     s.my(var::default_rate) = v.default_rate;
     s.my(var::straight_rate) = v.straight_rate;
+    if (move) s.script(tsl_Script_move_set_pos_frame, move->x, move->y, move->frames);
     s.event_user(Val(s.my(var::special_id)) > Val(0) ? 14 : 13);
+}
+
+void SpellCard_Open(Script& s, int32_t back, bool last_spell)
+{
+    s.call(fn_action_set_relative, 1);
+    s.event_inherited();
+    s.call(fn_action_create_object, back, 0, 0);
+    s.call(fn_action_set_relative, 0);
+    if (!last_spell) return;
+    const int32_t cutin = s.call(fn_instance_create, 0, 0, obj::cutin).i32();
+    for ([[maybe_unused]] CInstance* it : s.with(cutin)) s.set_image_index(kFirstPortrait);
+}
+
+void Servant_Create(Script& s, const ServantValues& v)
+{
+    s.my(var::hp) = v.hp;
+    s.my(var::max_hp) = s.my(var::hp);
+    s.my(var::item_num) = v.item_num;
+    s.my(var::item_rate) = 0;
+    s.my(var::item_margin_count) = 30;
+    s.my(var::time_rate) = 1;
+    s.my(var::time_rate_start) = 0;
+    s.my(var::time_rate_add) = 0.01;
+    s.my(var::parent_rate) = v.parent_rate;
+    s.my(var::depend_flag) = 1;
+    s.my(var::parent_move_flag) = 0;
+    s.my(var::shadow_type) = 0;
+    s.my(var::shadow_size) = kShadowSize;
+    s.my(var::depth_gap_y) = Stage_SkyHeight(s);
 }
 
 void BossEntrance_Create(Script& s)

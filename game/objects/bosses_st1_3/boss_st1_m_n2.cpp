@@ -4,7 +4,6 @@
 // shots at the player.
 #include "game/objects/bosses_st1_3/bosses_st1_3.h"
 #include "game/objects/bosses_st1_3/emitter_rings.h"
-#include "game/objects/stage/sky_height.h"
 
 using namespace coderefs;
 
@@ -90,10 +89,7 @@ void tsl_Object_boss_st1_m_n2_Alarm_1(CInstance* self_, CInstance* other_)
 // ---- the servant ----
 
 namespace {
-constexpr double kServantLife = 60;
-constexpr double kServantItems = 1;
-constexpr double kPassedOn = 0.5;
-constexpr double kShadowSize = 32;
+constexpr ServantValues kServant = {.hp = 60, .item_num = 1, .parent_rate = 0.5};
 constexpr int kFirstEmitter = 60;
 constexpr double kEmitterEvery = 120;
 constexpr double kGlideSlowing = 0.1;
@@ -103,20 +99,7 @@ void tsl_Object_sv_st1_a_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     s.event_inherited();
-    s.my(var::hp) = kServantLife;
-    s.my(var::max_hp) = s.my(var::hp);
-    s.my(var::item_num) = kServantItems;
-    s.my(var::item_rate) = 0;
-    s.my(var::item_margin_count) = 30;
-    s.my(var::time_rate) = 1;
-    s.my(var::time_rate_start) = 0;
-    s.my(var::time_rate_add) = 0.01;
-    s.my(var::parent_rate) = kPassedOn;
-    s.my(var::depend_flag) = 1;
-    s.my(var::parent_move_flag) = 0;
-    s.my(var::shadow_type) = 0;
-    s.my(var::shadow_size) = kShadowSize;
-    s.my(var::depth_gap_y) = Stage_SkyHeight(s);
+    Servant_Create(s, kServant);
     s.set_alarm(0, kFirstEmitter);
 }
 

@@ -23,9 +23,25 @@ struct PhaseValues {
     double time_rate, time_rate_start, time_rate_add, default_rate, straight_rate;
 };
 
+// Where a spell card glides to at its start, and in how many steps.
+struct StartMove {
+    double x, y, frames;
+};
+
 // A phase's Create after its inherited one, up to its own fields: the
-// values, then the start of a normal attack or a spell card.
-void BossPhase_Start(Script& s, const PhaseValues& v);
+// values, the start move when there is one, then the start of a normal
+// attack or a spell card.
+void BossPhase_Start(Script& s, const PhaseValues& v, const StartMove* move = nullptr);
+
+// A spell card's Create up to its values: the inherited Create, the spell
+// background at the boss, and for a boss's last spell the portrait.
+void SpellCard_Open(Script& s, int32_t back, bool last_spell);
+
+// What a servant sets after its inherited Create; the rest is alike for all.
+struct ServantValues {
+    double hp, item_num, parent_rate;
+};
+void Servant_Create(Script& s, const ServantValues& v);
 
 // Entrances wait 120 steps before turning into the first phase.
 void BossEntrance_Create(Script& s);
