@@ -91,11 +91,17 @@ TEST(StageEnemyWaves, TheSecondStagesBeiRingAndTheLotusThatBloomsAndFires)
 
 TEST(StageEnemyWaves, TheThirdStagesRedFairiesLetServantsOutOverTheSky)
 {
-    const HarnessTrace t = Test_PlayHarness(PLAY_STAGE, 330, 5,
-                                            {"mode=0", "def=1", "chara=0", "stage=2", "-watch", "global.rank",
-                                             "-watch-each", "sv_st3_st_a.depth_gap_y", "-watch-each",
-                                             "sv_st3_st_a.add_dir"});
+    const std::vector<std::string> tokens = {"mode=0",      "def=1",
+                                             "chara=0",     "stage=2",
+                                             "-watch",      "global.rank",
+                                             "-watch-each", "sv_st3_st_a.depth_gap_y",
+                                             "-watch-each", "sv_st3_st_a.add_dir"};
+    const HarnessTrace t = Test_PlayHarness(PLAY_STAGE, 330, 5, tokens);
     ASSERT_EQ(t.status, 0) << t.errors;
+    // The same seed plays the same run, draw for draw.
+    const HarnessTrace again = Test_PlayHarness(PLAY_STAGE, 330, 5, tokens);
+    ASSERT_EQ(again.status, 0) << again.errors;
+    EXPECT_EQ(again.random, t.random);
 
     const std::vector<Made> lotus = t.MadeOf("lotus_st3_a");
     ASSERT_EQ(lotus.size(), 2u);
