@@ -3,6 +3,7 @@
 // volleys read back.
 #pragma once
 #include <algorithm>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -53,4 +54,31 @@ protected:
         EXPECT_EQ(Global(gvar::bl_parent), -4);
     }
     static double Global(Var v) { return Val(*QXObjectBase_GetVarSlot(g_GlobalObject, v.slot)).real(); }
+
+    // A bullet as it was in the frame that made it; it may be gone since.
+    struct Shot {
+        int32_t id;
+        double xstart, ystart, direction, speed;
+    };
+    // Frame by frame over the next `frames`, the bullets of an object each
+    // frame made, oldest first.
+    static std::map<int, std::vector<Shot>> ByFrame(int32_t bullet, int frames)
+    {
+        std::map<int, std::vector<Shot>> out;
+        std::set<int32_t> seen = Ids();
+        for (int f = 1; f <= frames; ++f) {
+            Frames(1);
+            for (CInstance* b : NewOf(bullet, seen)) {
+                out[f].push_back({b->id, b->xstart, b->ystart, b->direction, BulletSpeed(b)});
+                seen.insert(b->id);
+            }
+        }
+        return out;
+    }
+    static std::vector<int> Keys(const std::map<int, std::vector<Shot>>& m)
+    {
+        std::vector<int> out;
+        for (const auto& [k, v] : m) out.push_back(k);
+        return out;
+    }
 };

@@ -4,49 +4,18 @@
 #include "game/objects/enemies_st1_4/stage_enemy.h"
 
 using namespace coderefs;
+using stage_enemy::Aim;
 using stage_enemy::Brake;
+using stage_enemy::CountAndRearm;
+using stage_enemy::kHeptagonStep;
+using stage_enemy::LaunchBeside;
+using stage_enemy::NoBoss;
+using stage_enemy::Rank;
 using stage_enemy::SetNumbers;
+using stage_enemy::Spawner;
+using stage_enemy::SpeedUp;
 
 namespace {
-
-// 720/7: the seven corners of a heptagon, taken two apart.
-constexpr double kHeptagonStep = 102.857142857143;
-
-Val Rank(Script& s) { return s.global(gvar::rank); }
-Val Aim(Script& s) { return s.script(tsl_Script_target_player, s.x(), s.y()); }
-
-// A creation relative to the spawner, the relative flag on around it only.
-void LaunchBeside(Script& s, int32_t object, const Val& dx, const Val& dy, const Val& speed, const Val& direction)
-{
-    s.call(fn_action_set_relative, 1);
-    s.call(fn_action_create_object_motion, object, dx, dy, speed, direction);
-    s.call(fn_action_set_relative, 0);
-}
-
-bool NoBoss(Script& s) { return bool(s.call(fn_action_if_number, obj::boss_base, 0, 0)); }
-
-// A spawner ends in the alarm that makes its last.
-void CountAndRearm(Script& s, int steps, int last)
-{
-    s.set_alarm(0, steps);
-    if (Val(s.my(var::count)) >= Val(last)) s.call(fn_action_kill_object);
-}
-
-void Spawner(Script& s, double dir)
-{
-    s.event_inherited();
-    s.my(var::floor_flag) = 0;
-    s.my(var::dir) = dir;
-    s.my(var::count) = 0;
-    s.set_alarm(0, 1);
-}
-
-// After `move_frame` the enemy gathers speed up to `top` along its heading.
-void SpeedUp(Script& s, double top)
-{
-    if (Val(s.my(var::count)) > Val(s.my(var::move_frame)) && Val(s.speed()) < Val(top))
-        s.set_speed(Val(s.speed()) + 0.03);
-}
 
 // Down and away from the side it came in on, a little at random.
 void LeaveDownward(Script& s)
@@ -494,13 +463,7 @@ void tsl_Object_de_fairy_st1_e_Create_0(CInstance* self_, CInstance* other_)
 void tsl_Object_de_fairy_st1_e_Alarm_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    const Val dir = s.my(var::dir);
-    if (NoBoss(s))
-        LaunchBeside(s, obj::fairy_st1_e, s.call(fn_lengthdir_x, 80, dir), 0, s.call(fn_lengthdir_y, 2, dir) + 8,
-                     Val(s.x()) > Val(240) ? 240 : 300);
-    s.my(var::count) += 1;
-    s.my(var::dir) += kHeptagonStep;
-    CountAndRearm(s, 12, 7);
+    stage_enemy::HeptagonSlant(s, obj::fairy_st1_e);
 }
 
 // ---- bugs ----
