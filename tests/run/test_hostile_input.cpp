@@ -86,29 +86,6 @@ public:
         struct stat st;
         return lstat(path.c_str(), &st) == 0;
     }
-    // A hostile input may cost a second more than a plain start, with room
-    // for a sanitizer build; a quadratic reader takes minutes. Processor
-    // time, not wall time: other programs on the machine barely move it.
-    static double Allowed(double baseline) { return 2 * baseline + 1.0; }
-    // Processor seconds a plain start of the fixture takes here, to measure
-    // the cost of a hostile input against rather than the machine's speed.
-    double Baseline()
-    {
-        return FastestCpu("-game '" + Write("plain.dat", fixture_) + "'");
-    }
-    // The least processor time of a few runs: other work on a loaded machine
-    // only ever adds to a run's time, so the least is the program's own. The
-    // runs keep no log, whose lines (one a chunk) would be timed instead.
-    double FastestCpu(const std::string& args)
-    {
-        double best = 1e9;
-        for (int k = 0; k < 3; ++k) {
-            const ProgramRun r = RunProgram("runner", args, dir_, false);
-            EXPECT_EQ(r.code, 0) << r.output;
-            best = std::min(best, r.cpuSeconds);
-        }
-        return best;
-    }
     std::string dir_;
     Bytes fixture_;
 };
@@ -205,10 +182,9 @@ TEST_F(HostileInputTest, AStartThatFailsSaysSoOnTheErrorStreamAlone)
     EXPECT_EQ(ReadText(Path("out.txt")), "") << "a headless run prints no console lines";
 }
 
-TEST_F(HostileInputTest, RepeatedHeadersAndAHugeOptionsFileStartWellUnderASecond)
+// What these starts cost against a plain one is measured by bench_start_cost.
+TEST_F(HostileInputTest, RepeatedHeadersAndAHugeOptionsFileStillStart)
 {
-    const double baseline = Baseline();
-
     // 20,000 copies of the header chunk, behind the others so that every
     // offset into the file still finds what it names.
     Bytes headers = fixture_;
@@ -218,22 +194,18 @@ TEST_F(HostileInputTest, RepeatedHeadersAndAHugeOptionsFileStartWellUnderASecond
     for (int i = 0; i < 20000; ++i) copies.insert(copies.end(), copy.begin(), copy.end());
     headers.insert(headers.end(), copies.begin(), copies.end());
     SetWordAt(&headers, 4, uint32_t(headers.size() - 8));
-    const std::string many = "-game '" + Write("headers.dat", headers) + "'";
-    const ProgramRun logged = RunProgram("runner", many, dir_);
+    const ProgramRun logged = RunProgram("runner", "-game '" + Write("headers.dat", headers) + "'", dir_);
     EXPECT_EQ(logged.code, 0) << logged.output;
     EXPECT_EQ(std::string::npos, logged.log.find("InitTSLFunctions\n", logged.log.find("InitTSLFunctions\n") + 1))
         << "the builtins are registered once";
-    EXPECT_LT(FastestCpu(many), Allowed(baseline)) << "20,000 header chunks";
 
     // 80,000 keys in options.ini.
     std::string ini = "[Windows]\n";
     for (int i = 0; i < 80000; ++i) ini += "Key" + std::to_string(i) + "=value\n";
     std::ofstream(Path("options.ini")) << ini;
-    const std::string plain = "-game '" + Path("plain.dat") + "'";
-    const ProgramRun keys = RunProgram("runner", plain, dir_);
+    const ProgramRun keys = RunProgram("runner", "-game '" + Write("plain.dat", fixture_) + "'", dir_);
     EXPECT_EQ(keys.code, 0) << keys.output;
     EXPECT_NE(keys.log.find("INIFile " + Path("options.ini") + " Exists"), std::string::npos);
-    EXPECT_LT(FastestCpu(plain), Allowed(baseline)) << "80,000 options";
 }
 
 TEST_F(HostileInputTest, AtSignUnfoldingNeverFollowsALinkOutOfTheWorkingFolder)
