@@ -237,6 +237,8 @@ TEST(GameDataFile, ObjectRowsAreAsTheirDescriptionsGiveThem)
         {"flower_base", "enemy_base", "s_flower_pink", -2000},
         {"ef_overfire", "ef_overfire_base", "s_fire_firered", -1},
         {"stand_board", "-", "-", -2500},
+        {"item_score_b", "item_score_a", "score_block", 2006},
+        {"boss_beat_ars", "-", "s_ef_ars", 2999},
     };
     for (const Row& r : rows) {
         const datafile::Object* o = find(r.object);

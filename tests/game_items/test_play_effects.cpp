@@ -77,30 +77,37 @@ TEST(EffectsHarness, AShardPastItsSpeedMovesBackwardAndAFlameAtRestRises)
     }
 }
 
-// Pop-ups collide with their own kind, so the pass meets each pair in both
-// orders and the newer one's shove comes twice a step, the overlap of the
+// Pop-ups collide with their own kind, so the pass meets a pair of one kind
+// in both orders and the newer one's shove comes twice a step, the overlap of the
 // 48 x 12 boxes tested before each; each shove is at most 2 across and 3 up
 // or down.
 TEST(EffectsHarness, AYoungPopUpIsShovedAwayFromANewerOneUntilItIsEightStepsOld)
 {
-    // The newer pop-up lands 4 pixels to the left of, or above, the first.
+    // The newer pop-up lands 4 pixels to the left of, or above, the first;
+    // the gold kind shoves and is shoved as the plain one.
     const struct {
         double nx, ny;
-    } cases[] = {{96, 100}, {100, 96}};
+        const char *firstKind, *newerKind;
+    } cases[] = {{96, 100, "item_score_a", "item_score_a"},
+                 {100, 96, "item_score_a", "item_score_a"},
+                 {96, 100, "item_score_b", "item_score_a"},
+                 {100, 96, "item_score_a", "item_score_b"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.nx << "," << c.ny);
+        SCOPED_TRACE(::testing::Message() << c.nx << "," << c.ny << " " << c.firstKind << " then " << c.newerKind);
         const HarnessTrace t = PlayItems(
-            13, {"make=0:item_score_a:100:100:dscore=10",
-                 "make=3:item_score_a:" + std::to_string(int(c.nx)) + ":" + std::to_string(int(c.ny)) + ":dscore=10",
+            13, {std::string("make=0:") + c.firstKind + ":100:100:dscore=10",
+                 std::string("make=3:") + c.newerKind + ":" + std::to_string(int(c.nx)) + ":" +
+                     std::to_string(int(c.ny)) + ":dscore=10",
                  "-watch-each", "item_score_a.x", "-watch-each", "item_score_a.y"});
         ASSERT_EQ(t.status, 0) << t.errors;
-        const std::vector<Made> made = t.MadeOf("item_score_a");
-        ASSERT_EQ(made.size(), 2u);
-        const int first = made[0].id, newer = made[1].id;
+        ASSERT_EQ(t.MadeOf(c.firstKind).size(), std::string(c.firstKind) == c.newerKind ? 2u : 1u);
+        const int first = t.MadeOf(c.firstKind).at(0).id, newer = t.MadeOf(c.newerKind).back().id;
+        // Two kinds meet once a pass: each object's event meets only the other.
+        const int meetings = std::string(c.firstKind) == c.newerKind ? 2 : 1;
         double x = 100, y = 100;
         for (long frame = 4; frame <= 13; ++frame) {
             SCOPED_TRACE(frame);
-            for (int meeting = 0; meeting < 2 && frame < 8; ++meeting) {
+            for (int meeting = 0; meeting < meetings && frame < 8; ++meeting) {
                 if (std::abs(x - c.nx) > 47 || std::abs(y - c.ny) > 11) break;
                 const double dir = std::atan2(-(y - c.ny), x - c.nx), dist = std::hypot(x - c.nx, y - c.ny);
                 x += std::min(2.0, dist / 2) * std::cos(dir);
