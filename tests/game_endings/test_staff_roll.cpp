@@ -108,7 +108,7 @@ void OpensFromWhiteAndStartsItsMusicAtStepThirty(const Played& r)
 void EachCreditsLineStartsOnceOnTheStepOfItsCount(const Played& r)
 {
     const std::multimap<long, std::string> expected = {
-        {StepOf(120), "SKYPETAL"}, {StepOf(120), "Blossom in the Storm"}, {StepOf(120), "2020"},
+        {StepOf(120), "SKYREAVE"}, {StepOf(120), "Blossom in the Storm"}, {StepOf(120), "2020"},
         {StepOf(720), "Cast"}, {StepOf(840), "Eldy Marrowfield"}, {StepOf(960), "Diana Wrenlocke"},
         {StepOf(1080), "??????????"}, {StepOf(1680), "Tansy of the Reed Bank"},
         {StepOf(1800), "Corvina Slateglass"}, {StepOf(1920), "Mirelle the Lamplighter"},

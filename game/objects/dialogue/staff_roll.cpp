@@ -40,7 +40,7 @@ constexpr Credit Secret(int count, double x, double y, Words which)
 constexpr Credit Do(int count, Act act, int group = 0) { return {count, act, 0, 0, Words::Literal, nullptr, group, 0}; }
 
 constexpr Credit kCredits[] = {
-    Line(120, 100, 160, "SKYPETAL", 1),
+    Line(120, 100, 160, "SKYREAVE", 1),
     Line(120, 132, 192, "Blossom in the Storm", 1),
     Line(120, 260, 192, "2020", 1),
     Do(600, Act::Clear, 1),
