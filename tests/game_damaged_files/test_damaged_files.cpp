@@ -285,7 +285,9 @@ const Row kRows[] = {
          EXPECT_EQ(saved.find("nan"), std::string::npos) << saved;
          const bool dropped = o.console.find("score.sav: play_time holds a value") != std::string::npos;
          const bool setAside = o.console.find("it is kept as score.sav.bad") != std::string::npos;
-         EXPECT_TRUE(dropped || setAside) << o.console;
+         EXPECT_TRUE(dropped) << o.console;
+         EXPECT_FALSE(setAside) << o.console;
+         EXPECT_NE(saved.find("\"score00\": 99"), std::string::npos) << "the good key stays: " << saved;
      }},
     {.name = "ScoresInfinity",
      .files = {{"score.sav", Scores("{ \"score00\": 1e999, \"score01\": -1e999, \"score02\": 5 }")}},

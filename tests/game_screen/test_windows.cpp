@@ -201,7 +201,9 @@ TEST_F(Windows, PowerItemsLine)
         const char* text;
     };
     for (const Case& c : {Case{1, 57, "57 / Next 100"}, Case{2, 120, "120 / Next 180"}, Case{3, 200, "200 / Next 400"},
-                          Case{4, 400, "MAX / Next ---"}}) {
+                          Case{4, 400, "MAX / Next ---"},
+                          // A level no run reaches, from a damaged replay, has no next step.
+                          Case{5, 400, "400 / Next ---"}}) {
         SetGlobal(gvar::pow_level, c.level);
         SetGlobal(gvar::pow_gauge, c.gauge);
         const std::vector<Drawn> calls = Draw();
