@@ -127,7 +127,9 @@ TEST(MusicRoom, TheListEndsAtItsFirstGapWithTheDefaultsOfMissingKeys)
         }
         EXPECT_EQ(panel_alpha, 0.5) << n;
         EXPECT_EQ(panel_colour, 0) << n;
-        if (n == 1) EXPECT_NEAR(row_alpha, 0.03, 1e-9) << "the rows fade in; the panel does not";
+        if (n == 1) {
+            EXPECT_NEAR(row_alpha, 0.03, 1e-9) << "the rows fade in; the panel does not";
+        }
     }
     // The rows spread from one another; the numbers in two characters, the
     // current one white and the others grey; the titles beside them.
