@@ -129,13 +129,23 @@ TEST(Dancer, ANoteSlowsAndFadesForFortyOneSteps)
         EXPECT_NEAR(t.EachNumber(n, "music_note.speed", note.id), 3 - 0.04 * double(n), 1e-5) << n;
         EXPECT_NEAR(t.EachNumber(n, "music_note.image_alpha", note.id), 1 - 0.025 * double(n), 1e-5) << n;
     }
-    // The 41st step takes it below nothing: it goes still moving at 3 - 41 x 0.04.
+    // The 41st step takes it below nothing: it goes still moving forwards,
+    // at the speed that step left it, and it moved by its speed each step.
     long gone = -1;
     for (const auto& [frame, list] : t.destroyed)
         for (const auto& [id, object] : list)
             if (id == note.id) gone = frame;
     EXPECT_EQ(gone, 41);
-    EXPECT_NEAR(3 - 0.04 * 41, 1.36, 1e-12);
+    std::vector<std::string> last;
+    for (const auto& [frame, notes] : t.notes)
+        for (const std::string& n : notes)
+            if (n.rfind("note_gone ", 0) == 0) last.push_back(std::to_string(frame) + " " + n);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].substr(0, 13), "41 note_gone ");
+    EXPECT_EQ(last[0].substr(last[0].rfind(' ') + 1), std::to_string(note.id));
+    EXPECT_NEAR(std::strtod(last[0].c_str() + 13, nullptr), 1.36, 1e-5);
+    for (long n = 2; n <= 40; ++n)
+        EXPECT_NEAR(t.at.at(n).at(note.id).first - t.at.at(n - 1).at(note.id).first, 3 - 0.04 * double(n), 1e-4) << n;
     // Drawn additively twice, in its colour and in white at 0.8 of its alpha.
     std::vector<std::string> seen;
     for (const std::string& text : t.calls.at(10)) {
