@@ -55,11 +55,7 @@ TEST(PlayedConversation, ARecordedAcceptAdvancesFromEachLinesFifteenthStep)
     char folder[] = "/tmp/played_recordXXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string record = std::string(folder) + "/input.rec";
-    // The writer works through this program's own input state: it is put back
-    // for the conversations played in this program.
-    const InputState kept = IO_Frame;
     Test_WriteInputRecord(record, held);
-    IO_Frame = kept;
     const HarnessTrace t =
         PlayRoom(40,
                  {"talk=t_two", "shaders=1", "-playback", record, "-watch-each", "talk_base.talk_count",
