@@ -222,7 +222,7 @@ TEST_F(StageOneFairies, StoppingAndSwarmingFairiesLeaveAwayFromWhereTheyCameIn)
                 EXPECT_EQ(f->direction, float(c.direction));
                 EXPECT_EQ(f->speed, 0.0f);
             }
-            if (c.speed > 0) EXPECT_GT(std::fabs(fairies[0]->x - 240), std::fabs(c.x - 240)) << "crossed the middle";
+            if (c.speed > 0) EXPECT_LT((fairies[0]->x - 240) * (c.x - 240), 0) << "across the middle";
             Frames(1);
             std::set<float> ways;
             for (CInstance* f : fairies) {
