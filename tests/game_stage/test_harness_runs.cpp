@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "runner/core/random.h"
-#include "runner/graphics/image_codecs.h"
+#include "tests/game_stage/saved_frame.h"
 #include "tests/support/play_trace.h"
 
 namespace {
@@ -121,24 +121,6 @@ TEST(StageHarness, APlaybackStartsItsStageWithTheRecordedValuesAndSeed)
         ASSERT_EQ(t.MadeOf("player_diana").size(), 1u);
         EXPECT_EQ(t.random.at(entered), DigestOfSeed(12345));
     }
-}
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    int Grey(int x, int y) const { return int(pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFF); }
-};
-
-Picture ReadShot(const std::string& path)
-{
-    Picture p;
-    std::stringstream bytes;
-    bytes << std::ifstream(path, std::ios::binary).rdbuf();
-    const std::string png = bytes.str();
-    uint32_t* pixels = PNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &p.width, &p.height, false);
-    if (pixels) p.pixels.assign(pixels, pixels + size_t(p.width) * size_t(p.height));
-    std::free(pixels);
-    return p;
 }
 
 TEST(StageHarness, AShadowDarkensItsEllipseOnTheGroundAndNothingElse)
