@@ -5,6 +5,8 @@
 // frame 1, as an interlude makes the next phase, so that an alarm its
 // Create sets to k fires in frame 1 + k and its first Step is frame 1.
 #pragma once
+#include <stdlib.h>
+
 #include <cmath>
 #include <set>
 #include <string>
@@ -15,11 +17,22 @@
 inline constexpr uint32_t kSt2Seed = 7;
 inline constexpr long kMade = 1;  // the frame the phase is made in
 
-// `steps` frames after the phase was made, with the field's tokens.
+// The field with the probe and the tokens, for `frames` frames. Its
+// pictures are drawn by the software renderer on the program's own thread,
+// which is quicker when ctest runs many programs at once.
+inline HarnessTrace PlayField(int frames, std::vector<std::string> tokens, const Test_FolderHook& inspect = {})
+{
+    setenv("LP_NUM_THREADS", "0", 0);
+    tokens.insert(tokens.begin(), "phase=940");
+    return Test_PlayHarness(PLAY_BOSS_ST2, frames, kSt2Seed, tokens, {}, inspect);
+}
+
+// `steps` frames after the phase was made, with the field's tokens; the
+// spell backgrounds, whose drawing is most of a frame's cost, are hidden.
 inline HarnessTrace PlayPhase(const std::string& phase, long steps, std::vector<std::string> tokens)
 {
-    tokens.insert(tokens.begin(), {"phase=940", "boss=1:" + phase});
-    return Test_PlayHarness(PLAY_BOSS_ST2, int(kMade + steps), kSt2Seed, tokens);
+    tokens.insert(tokens.begin(), {"boss=1:" + phase, "backs=0"});
+    return PlayField(int(kMade + steps), tokens);
 }
 
 inline std::string Rank(int rank) { return "rank=" + std::to_string(rank); }

@@ -1,15 +1,20 @@
 // The probe of the stage-2 boss's field, made by the stage-1 boss's field
 // maker as its "phase": at the frames its tokens name it makes a phase in
 // the alarm pass, as an interlude would, fires a single bullet as an
-// emitter would, moves the player, hits the phases and ends them.
+// emitter would, moves the player or the boss, hits the phases and ends
+// them.
 //   boss=FRAME:OBJECT[:X:Y]         a phase (or any object) at (240, 160) or (X, Y)
 //   shot=FRAME:OBJECT:X:Y[:NAME=VALUE...]
 //                                   one bullet by shot_n_way, with direction, speed,
 //                                   flag (the global handed to it), mff, mfs, shine
-//   move=FRAME:X:Y                  the player stands at (X, Y) from that frame
-//   set_def=FRAME:DEF               the difficulty from that frame
+//   set_def=FRAME:DEF, set_rank=FRAME:RANK
+//                                   the difficulty or the rank from that frame
+//   place=FRAME:OBJECT:X:Y          the object's instances (the player's too) put at
+//                                   (X, Y) before the frame's alarms
 //   hit=FIRST-LAST                  the phases take a shot's full damage each frame
 //   end_after=STEPS                 a phase that has lived STEPS steps loses its life
+//   backs=0                         the spell backgrounds are hidden: the software
+//                                   renderer's cost of them would make long runs slow
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -80,9 +85,13 @@ void tsl_Object_st2_probe_Step_1(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     ++g_Frame;
-    for (const auto& parts : Asked("move"))
-        for ([[maybe_unused]] CInstance* p : s.with(obj::player)) s.set_position(Field(parts, 1, 240), Field(parts, 2, 420));
     for (const auto& parts : Asked("set_def")) s.global(gvar::def) = Field(parts, 1, 1);
+    for (const auto& parts : Asked("set_rank")) s.global(gvar::rank) = Field(parts, 1, 1);
+    for (const auto& parts : Asked("place")) {
+        const int32_t object = parts.size() > 1 ? Object_FindByName(parts[1].c_str()) : -1;
+        if (object >= 0)
+            for ([[maybe_unused]] CInstance* it : s.with(object)) s.set_position(Field(parts, 2, 0), Field(parts, 3, 0));
+    }
 }
 
 // Every frame, in the alarm pass.
@@ -100,6 +109,8 @@ void tsl_Object_st2_probe_Alarm_0(CInstance* self_, CInstance* other_)
 void tsl_Object_st2_probe_Step_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
+    if (g_Tokens.Number("backs", 1) <= 0)
+        for ([[maybe_unused]] CInstance* it : s.with(obj::bossback_base)) s.set_visible(false);
     if (g_Tokens.During("hit", g_Frame)) EachPhase(s, [&] { s.my(var::now_frame_damage) += kShotDamage; });
     if (g_Tokens.Has("end_after")) {
         const Val steps = g_Tokens.Number("end_after", 0);
