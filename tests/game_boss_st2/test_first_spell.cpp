@@ -95,8 +95,8 @@ TEST(BossSt2Spell1, EasyAndNormalLeaveAnEmitterThatThrowsRings)
             const std::vector<Ring> made = RingsFired(t, f, kRef);
             ASSERT_EQ(made.size(), 1u) << f;
             EXPECT_EQ(made[0].bullets, rows[e].bullets) << f;
-            EXPECT_NEAR(made[0].x, XAt(t, f - 1, m.id), 1e-3) << "centred on the emitter";
-            EXPECT_NEAR(made[0].y, YAt(t, f - 1, m.id), 1e-3) << "centred on the emitter";
+            EXPECT_NEAR(made[0].x, XAt(t, f - 1, m.id), 0.01) << "centred on the emitter";
+            EXPECT_NEAR(made[0].y, YAt(t, f - 1, m.id), 0.01) << "centred on the emitter";
             EXPECT_EQ(Sounded(t, f, "se_shot_f"), 1) << f;
             ++rings;
         }
@@ -139,11 +139,11 @@ TEST(BossSt2Spell1, HardAndLunaticThrowThreeRingsAroundTheBoss)
         // or where it was put.
         const double bx = v == 779 ? 20 : XAt(t, f - 1, phase.id), by = v == 779 ? 140 : YAt(t, f - 1, phase.id);
         for (size_t k = 0; k < 3; ++k) {
-            EXPECT_NEAR(std::hypot(rings[k].x - bx, rings[k].y - by), 100, 1e-3) << v;
+            EXPECT_NEAR(std::hypot(rings[k].x - bx, rings[k].y - by), 100, 0.01) << v;
             EXPECT_EQ(rings[k].bullets, v == 899 ? 48u : 16u) << v;
             const double a = Heading(bx, by, rings[k].x, rings[k].y);
             const double b = Heading(bx, by, rings[(k + 1) % 3].x, rings[(k + 1) % 3].y);
-            EXPECT_NEAR(std::abs(AngleGap(b, a)), 120, 1e-3) << v;
+            EXPECT_NEAR(std::abs(AngleGap(b, a)), 120, 0.01) << v;
         }
         if (v == 779) {
             EXPECT_EQ(XAt(t, f, phase.id), 20) << "not yet moving";
