@@ -108,7 +108,8 @@ void ExpectChain(int def, const char* variant)
         EXPECT_GE(GoneAt(t, t.MadeOf("boss_st2_sp1a_shot_a").at(0).id), sp1);
     }
     // The servants, still falling or far from done, die with their phase.
-    for (const auto& [phase, servant] : {std::pair{"boss_st2_sp2a", "sv_st2_a"}, std::pair{"boss_st2_sp3a", "sv_st2_b"}}) {
+    for (const auto& [phase, servant] :
+         {std::pair{"boss_st2_sp2a", "sv_st2_a"}, std::pair{"boss_st2_sp3a", "sv_st2_b"}}) {
         const long ended = GoneAt(t, t.MadeOf(phase).at(0).id);
         const std::vector<Made> made = t.MadeOf(servant);
         EXPECT_FALSE(made.empty()) << servant;

@@ -74,7 +74,8 @@ TEST(BossSt2First, TheCycleAndTheSweepsAimedOnceAtTheirStart)
 {
     const HarnessTrace t = PlayPhase(
         "boss_st2_n1", 420,
-        Watching({Rank(1), "def=1", "place=1:player:400:400", "place=80:player:80:400", "-watch-each", "boss_st2_n1_shot_b.x"}));
+        Watching({Rank(1), "def=1", "place=1:player:400:400", "place=80:player:80:400", "-watch-each",
+                  "boss_st2_n1_shot_b.x"}));
     ASSERT_EQ(t.status, 0) << t.errors;
     const auto phase = t.MadeOf("boss_st2_n1");
     ASSERT_EQ(phase.size(), 1u);

@@ -43,7 +43,8 @@ std::vector<Ring> RingsFired(const HarnessTrace& t, long frame, int kind)
         double x = 0, y = 0;
         int object = -1;
         if (std::sscanf(c.c_str(), "instance_create %lf %lf %d", &x, &y, &object) != 3 || object != kind) continue;
-        auto s = std::find_if(sums.begin(), sums.end(), [&](const Sum& r) { return std::hypot(r.x0 - x, r.y0 - y) < 20; });
+        auto s = std::find_if(sums.begin(), sums.end(),
+                              [&](const Sum& r) { return std::hypot(r.x0 - x, r.y0 - y) < 20; });
         if (s == sums.end()) s = sums.insert(sums.end(), Sum{x, y});
         s->x += x;
         s->y += y;
@@ -61,8 +62,8 @@ TEST(BossSt2Spell1, EasyAndNormalLeaveAnEmitterThatThrowsRings)
 {
     const HarnessTrace t =
         PlayPhase("boss_st2_sp1a", 820,
-                  {Rank(9), "def=1", "set_rank=400:10", "set_rank=700:16", "-calls", "path_start,instance_create", "-watch",
-                   "boss_st2_sp1a.special_id"});
+                  {Rank(9), "def=1", "set_rank=400:10", "set_rank=700:16", "-calls", "path_start,instance_create",
+                   "-watch", "boss_st2_sp1a.special_id"});
     ASSERT_EQ(t.status, 0) << t.errors;
     const Made phase = t.MadeOf("boss_st2_sp1a").at(0);
     EXPECT_EQ(t.Watched(kMade, "boss_st2_sp1a.special_id"), "5");

@@ -234,7 +234,8 @@ TEST(BossSt2Kinds, BreakingBulletsWaitFlashAnewAndSpeedUp)
         double speed = b.at(flown, "speed");
         EXPECT_NEAR(speed, 0.03, 1e-6);
         long f = flown + 1;
-        for (; b.at(f - 1, "speed") < top - 1e-10; ++f) EXPECT_NEAR(b.at(f, "speed") - b.at(f - 1, "speed"), 0.03, 1e-6);
+        for (; b.at(f - 1, "speed") < top - 1e-10; ++f)
+            EXPECT_NEAR(b.at(f, "speed") - b.at(f - 1, "speed"), 0.03, 1e-6) << f;
         EXPECT_LT(b.at(f - 1, "speed") - top, 0.03);
         EXPECT_EQ(b.at(f + 5, "speed"), b.at(f - 1, "speed")) << "and flies on";
     }

@@ -44,8 +44,8 @@ void ExpectCycle(const HarnessTrace& t, long charge, const Cycle& c)
     const std::vector<long> charges = StepsMade(t, "ef_pow_charge");
     ASSERT_TRUE(std::count(charges.begin(), charges.end(), charge));
     ASSERT_TRUE(std::count(charges.begin(), charges.end(), charge + c.length)) << "the next charge";
-    EXPECT_EQ(std::count_if(charges.begin(), charges.end(), [&](long f) { return f > charge && f < charge + c.length; }),
-              0);
+    const auto between = [&](long f) { return f > charge && f < charge + c.length; };
+    EXPECT_EQ(std::count_if(charges.begin(), charges.end(), between), 0);
 
     // Eight servants 60 steps after the charge, in pairs either side of the
     // boss, nearest first and the right one first, at the top of the field.

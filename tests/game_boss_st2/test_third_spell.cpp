@@ -16,7 +16,8 @@ namespace {
 double Number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 const std::vector<std::string> kWatch = {"-watch-each", "sv_st2_b.direction", "-watch-each", "sv_st2_b.speed",
-                                         "-watch-each", "boss_st2_sp3a.hp",   "-calls",      "path_start,instance_create"};
+                                         "-watch-each", "boss_st2_sp3a.hp",   "-calls",
+                                         "path_start,instance_create"};
 
 std::vector<std::string> Tokens(int rank, std::vector<std::string> more)
 {
@@ -89,7 +90,8 @@ void ExpectServant(const HarnessTrace& t, const Row& r, bool player, long until)
 TEST(BossSt2Spell3, ItsCutInOneChargeAndSingleRingsAndItTakesDamageOnlyByAndBy)
 {
     const long steps = 745;
-    const HarnessTrace t = PlayPhase("boss_st2_sp3a", steps, Tokens(1, {"def=1", "hit=2-800", "-watch", "cutin.image_index"}));
+    const HarnessTrace t =
+        PlayPhase("boss_st2_sp3a", steps, Tokens(1, {"def=1", "hit=2-800", "-watch", "cutin.image_index"}));
     ASSERT_EQ(t.status, 0) << t.errors;
     const std::vector<Made> cutin = MadeIn(t, "cutin", kMade);
     ASSERT_EQ(cutin.size(), 1u);

@@ -20,9 +20,9 @@ constexpr double kBrakeSteps = 60, kSpeedUpSteps = 100;
 
 // How one stop-and-go kind starts off again after its halt.
 struct Restart {
-    double start;                  // the step it starts off at, less its shift
+    double start;                    // the step it starts off at, less its shift
     double add_base, add_rank_over;  // the speed it ends at: base + rank / over
-    double shifts;                 // how many whole steps the start may come early
+    double shifts;                   // how many whole steps the start may come early
 };
 constexpr Restart kBara = {120, 0.5, 16, 20};
 constexpr Restart kN2 = {100, 0.9, 24, 4};

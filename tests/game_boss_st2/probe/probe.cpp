@@ -50,8 +50,9 @@ std::vector<std::vector<std::string>> Asked(const char* name)
 
 void Shoot(Script& s, const std::vector<std::string>& parts)
 {
+    if (parts.size() < 4) return;
     const int32_t object = Object_FindByName(parts[1].c_str());
-    if (object < 0 || parts.size() < 4) return;
+    if (object < 0) return;
     std::map<std::string, double> v = {{"direction", 270}, {"speed", 0}, {"flag", 0},
                                        {"mff", 8},         {"mfs", 0.5}, {"shine", 0}};
     for (size_t k = 4; k < parts.size(); ++k) {
@@ -89,8 +90,8 @@ void tsl_Object_st2_probe_Step_1(CInstance* self_, CInstance* other_)
     for (const auto& parts : Asked("set_rank")) s.global(gvar::rank) = Field(parts, 1, 1);
     for (const auto& parts : Asked("place")) {
         const int32_t object = parts.size() > 1 ? Object_FindByName(parts[1].c_str()) : -1;
-        if (object >= 0)
-            for ([[maybe_unused]] CInstance* it : s.with(object)) s.set_position(Field(parts, 2, 0), Field(parts, 3, 0));
+        if (object < 0) continue;
+        for ([[maybe_unused]] CInstance* it : s.with(object)) s.set_position(Field(parts, 2, 0), Field(parts, 3, 0));
     }
 }
 
