@@ -39,7 +39,9 @@ TEST(StageBossFights, TheMidbossBurstsWithItsAfterimagesUnderTheGauge)
         {"mode=0", "def=1", "chara=0", "muteki=1", "from=1990", "--press", "60:90:3000", "--shot",
          std::to_string(kShot), "-watch", "boss_st1_m_n1.x", "-watch", "boss_st1_m_n1.y", "-watch",
          "boss_gauge.gauge_draw_max"},
-        {}, [&](const std::string& folder) { p = FieldPicture::Read(folder + "/frame" + std::to_string(kShot) + ".png", false); });
+        {}, [&](const std::string& folder) {
+            p = FieldPicture::Read(folder + "/frame" + std::to_string(kShot) + ".png", false);
+        });
     ASSERT_EQ(t.status, 0) << t.errors;
     ASSERT_EQ(p.width, 960);
     ASSERT_EQ(p.height, 540);
