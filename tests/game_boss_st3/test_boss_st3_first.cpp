@@ -101,7 +101,7 @@ TEST_P(BossSt3First, TheCycleTheEmittersAndTheirLinesByRank)
         }
     }
     EXPECT_EQ(lines, 2 * n);
-    EXPECT_EQ(t.MadeOf("item_de").size(), 0u);
+    EXPECT_TRUE(t.MadeOf("item_green").empty());
 }
 
 // 88 steps after it was laid each rice bullet gives way, with one sound, to a
