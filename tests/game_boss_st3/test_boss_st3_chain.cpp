@@ -1,0 +1,59 @@
+// The stage-3 boss's chain as far as its third attack: each phase emptied of
+// life 100 steps in, the interludes between them, the spell card the
+// difficulty picks, and the third attack made where the last interlude stood.
+#include "tests/game_boss_st3/boss_st3_play.h"
+
+namespace {
+
+TEST(BossSt3Chain, EachPhaseBeatenLeadsToTheNext)
+{
+    const struct {
+        int def;
+        const char* variant;
+    } cases[] = {{1, "boss_st3_sp2a"}, {2, "boss_st3_sp2b"}};
+    for (const auto& c : cases) {
+        std::vector<std::string> tokens = {"make=0:boss_st3_n1:240:160", "def=" + std::to_string(c.def)};
+        for (const char* phase : {"boss_st3_n1", "boss_st3_sp1a", "boss_st3_n2", "boss_st3_sp2a", "boss_st3_sp2b"})
+            tokens.push_back("end=" + std::string(phase) + ":100");
+        const HarnessTrace t = PlaySt3(780, tokens);
+        ASSERT_EQ(t.status, 0) << t.errors;
+
+        // The boss's bodies in the order made, with how long each lasted.
+        const std::vector<std::string> want = {"boss_st3_n1", "boss_st3_wait_s", "boss_st3_sp1a", "boss_st3_wait",
+                                               "boss_st3_n2", "boss_st3_wait_s", c.variant,       "boss_st3_wait",
+                                               "boss_st3_n3"};
+        // An interlude made by a defeat in the begin step counts that step.
+        const long lasts[] = {101, 29, 101, 119, 101, 29, 101, 119};
+        std::vector<Made> chain;
+        for (const Made& m : t.made)
+            if (m.object.rfind("boss_st3_", 0) == 0 && m.object != "boss_st3_n1_shot") chain.push_back(m);
+        ASSERT_EQ(chain.size(), want.size()) << c.def;
+        for (size_t k = 0; k < want.size(); ++k) {
+            EXPECT_EQ(chain[k].object, want[k]) << c.def << " " << k;
+            if (k == 0) continue;
+            EXPECT_EQ(chain[k].frame - chain[k - 1].frame, lasts[k - 1]) << c.def << " " << want[k];
+            EXPECT_EQ(t.DestroyedAt(chain[k - 1].id), chain[k].frame) << want[k - 1];
+            // Made where the one before it stood.
+            double x, y;
+            ASSERT_TRUE(StoodAt(t, chain[k].frame - 1, chain[k - 1].id, &x, &y));
+            EXPECT_NEAR(chain[k].x, x, 0.01) << want[k];
+            EXPECT_NEAR(chain[k].y, y, 0.01) << want[k];
+        }
+        // Each ends beaten, with its break.
+        for (size_t k : {1, 3, 5, 7}) EXPECT_EQ(MadeIn(t, "enemy_break_boss", chain[k].frame).size(), 1u) << k;
+        // The third attack has no events of its own yet: it stays as made.
+        const Made& third = chain.back();
+        EXPECT_EQ(t.DestroyedAt(third.id), -1);
+        EXPECT_EQ(t.Count(780, "boss_st3_n3"), 1);
+        double x, y;
+        ASSERT_TRUE(StoodAt(t, 780, third.id, &x, &y));
+        EXPECT_NEAR(x, third.x, 1e-3);
+        EXPECT_NEAR(y, third.y, 1e-3);
+        for (const Made& m : t.made)
+            if (m.frame > third.frame)
+                EXPECT_TRUE(m.object == "boss_aura" || m.object.rfind("item_", 0) == 0 || m.object.rfind("ef_", 0) == 0)
+                    << m.object << " at " << m.frame;
+    }
+}
+
+}  // namespace
