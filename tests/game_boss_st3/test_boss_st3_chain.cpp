@@ -5,6 +5,42 @@
 
 namespace {
 
+// Each phase's values as its Create leaves them, the gauge pointing at it;
+// the spell cards with their background.
+TEST(BossSt3Chain, EachPhaseOpensWithItsValues)
+{
+    const std::vector<std::string> fields = {"special_id", "timer_flag", "hp", "max_hp", "time", "max_time",
+                                             "next_instance", "next_boss", "item_num", "item_rate",
+                                             "item_margin_count", "time_rate", "time_rate_start", "time_rate_add",
+                                             "default_rate", "straight_rate"};
+    const struct {
+        const char* phase;
+        std::vector<std::string> values;
+    } cases[] = {
+        // boss_st3_wait_s 27, boss_st3_wait 23; boss_st3_sp1a 564, boss_st3_n2 314, boss_st3_n3 326
+        {"boss_st3_n1", {"-1", "0", "720", "720", "40", "40", "27", "564", "20", "0", "30", "1", "0", "0.01", "1", "1"}},
+        {"boss_st3_sp1a",
+         {"9", "0", "640", "640", "46", "46", "23", "314", "20", "0", "30", "0", "240", "0.01", "1", "1"}},
+        {"boss_st3_n2", {"-1", "0", "750", "750", "40", "40", "27", "566", "20", "0", "30", "1", "0", "0.01", "1", "1"}},
+        {"boss_st3_sp2a",
+         {"10", "0", "620", "620", "52", "52", "23", "326", "20", "0", "30", "0", "240", "0.01", "1", "1"}},
+        {"boss_st3_sp2b",
+         {"11", "0", "620", "620", "56", "56", "23", "326", "20", "0", "30", "0", "240", "0.01", "1", "1"}},
+    };
+    for (const auto& c : cases) {
+        const std::string phase = c.phase;
+        std::vector<std::string> tokens = {"make=0:" + phase + ":240:160", "-watch", "boss_gauge.boss_obj"};
+        for (const std::string& f : fields) tokens.insert(tokens.end(), {"-watch", phase + "." + f});
+        const HarnessTrace t = PlaySt3(1, tokens);
+        ASSERT_EQ(t.status, 0) << t.errors;
+        const Made made = t.MadeOf(phase).at(0);
+        for (size_t k = 0; k < fields.size(); ++k)
+            EXPECT_EQ(t.Watched(0, phase + "." + fields[k]), c.values[k]) << phase << "." << fields[k];
+        EXPECT_EQ(t.Watched(0, "boss_gauge.boss_obj"), std::to_string(made.id)) << phase;
+        EXPECT_EQ(t.MadeOf("bossback_diraz").size(), phase.find("_sp") != std::string::npos ? 1u : 0u) << phase;
+    }
+}
+
 TEST(BossSt3Chain, EachPhaseBeatenLeadsToTheNext)
 {
     const struct {
