@@ -75,6 +75,13 @@ TEST(BossSt3Chain, EachPhaseBeatenLeadsToTheNext)
             EXPECT_NEAR(chain[k].x, x, 0.01) << want[k];
             EXPECT_NEAR(chain[k].y, y, 0.01) << want[k];
         }
+        // The first attack's emitters, still laying at its end, go with it.
+        const std::vector<Made> emitters = t.MadeOf("boss_st3_n1_shot");
+        ASSERT_FALSE(emitters.empty());
+        for (const Made& e : emitters) {
+            EXPECT_GT(e.frame + 57, chain[1].frame) << "alive when the attack ended";
+            EXPECT_EQ(t.DestroyedAt(e.id), chain[1].frame);
+        }
         // Each ends beaten, with its break.
         for (size_t k : {1, 3, 5, 7}) EXPECT_EQ(MadeIn(t, "enemy_break_boss", chain[k].frame).size(), 1u) << k;
         // The third attack has no events of its own yet: it stays as made.

@@ -41,6 +41,9 @@ TEST(BossSt3Spell1, FromSideToSideWithMoreServantsEachTime)
         EXPECT_LE(x, 240) << f;
     }
 
+    // Each volley sends the boss on to the other side in the same step.
+    EXPECT_EQ(FirstMove(t, phase[0].id, base + 150, base + 300), base + 180);
+    EXPECT_EQ(FirstMove(t, phase[0].id, base + 350, base + 500), base + 380);
     EXPECT_EQ(FramesMaking(t, "ef_pow_charge"),
               (std::vector<long>{base + 120, base + 320, base + 520, base + 720, base + 920}));
     ASSERT_EQ(FramesMaking(t, "sv_st3_b"),

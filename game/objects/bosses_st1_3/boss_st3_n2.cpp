@@ -169,7 +169,7 @@ void tsl_Object_sv_st3_c_Alarm_0(CInstance* self_, CInstance* other_)
     LayTrail(s, 0);
 }
 
-// The straight-flying kind, whose trail flies on: its sense turns it not.
+// The straight-flying kind: nothing turns it, and its trail flies on.
 void tsl_Object_sv_st3_d_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
