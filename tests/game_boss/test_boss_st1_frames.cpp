@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/game_boss/field_picture.h"
+#include "tests/support/saved_frame.h"
 #include "tests/support/play_trace.h"
 
 namespace {
 
-HarnessTrace Play(int frames, const std::vector<std::string>& tokens, FieldPicture* p)
+HarnessTrace Play(int frames, const std::vector<std::string>& tokens, SavedFrame* p)
 {
     std::vector<std::string> args = tokens;
     if (p) {
@@ -19,7 +19,7 @@ HarnessTrace Play(int frames, const std::vector<std::string>& tokens, FieldPictu
         args.push_back(std::to_string(frames));
     }
     return Test_PlayHarness(PLAY_BOSS_ST1, frames, 5, args, {}, [&](const std::string& folder) {
-        if (p) *p = FieldPicture::Read(folder + "/frame" + std::to_string(frames) + ".png");
+        if (p) *p = SavedFrame::Read(folder, frames);
     });
 }
 
@@ -28,7 +28,7 @@ const std::vector<std::string> kSpellA = {"phase=697", "rank=8", "def=1", "-watc
 
 TEST(BossSt1Frames, TheLastSpellShowsColumnsOfSnakesUnderItsBackground)
 {
-    FieldPicture before, after;
+    SavedFrame before, after;
     const HarnessTrace quiet = Play(170, kSpellA, &before);
     ASSERT_EQ(quiet.status, 0) << quiet.errors;
     const HarnessTrace t = Play(300, kSpellA, &after);
@@ -59,8 +59,8 @@ TEST(BossSt1Frames, TheLastSpellShowsColumnsOfSnakesUnderItsBackground)
     EXPECT_NEAR(x, 240, 1) << "it glided to (240, 180)";
     EXPECT_NEAR(y, 180, 3) << "bobbing";
     EXPECT_NE(after.At(x, y), after.At(x, y + 200)) << "the boss is drawn";
-    EXPECT_EQ(before.Pixels(FieldPicture::IsGreen), 0) << "no snakes before the first volley";
-    EXPECT_GT(after.Pixels(FieldPicture::IsGreen), 2000) << "the columns of green snakes";
+    EXPECT_EQ(before.Pixels(SavedFrame::IsGreen), 0) << "no snakes before the first volley";
+    EXPECT_GT(after.Pixels(SavedFrame::IsGreen), 2000) << "the columns of green snakes";
 }
 
 TEST(BossSt1Frames, OneSeedGivesOneTrace)

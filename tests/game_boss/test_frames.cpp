@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/game_boss/field_picture.h"
+#include "tests/support/saved_frame.h"
 #include "tests/support/play_harness.h"
 
 namespace {
 
 // A saved frame with the trace of its run.
-struct Picture : FieldPicture {
+struct Picture : SavedFrame {
     std::vector<std::string> trace;
 };
 
@@ -31,7 +31,7 @@ Picture Shot(int frame)
                                       before + "-" + f, "draw_text"},
                                      std::string(folder) + "/errors.txt");
     EXPECT_EQ(code, 0);
-    static_cast<FieldPicture&>(p) = FieldPicture::Read(std::string(folder) + "/frame" + f + ".png");
+    static_cast<SavedFrame&>(p) = SavedFrame::Read(std::string(folder) + "/frame" + f + ".png");
     std::ifstream lines(std::string(folder) + "/trace.txt");
     for (std::string line; std::getline(lines, line);) p.trace.push_back(line);
     std::error_code ec;

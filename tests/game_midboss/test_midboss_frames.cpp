@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game_boss/field_picture.h"
+#include "tests/support/saved_frame.h"
 #include "tests/support/play_trace.h"
 
 namespace {
@@ -16,12 +16,12 @@ constexpr long kShotFrame = 290;
 
 TEST(MidbossFrames, TheMidbossBurstsWithItsAfterimagesUnderTheGauge)
 {
-    FieldPicture p;
+    SavedFrame p;
     const std::string shot = std::to_string(kShotFrame);
     const HarnessTrace t = Test_PlayHarness(
         PLAY_MIDBOSS, int(kShotFrame), 5,
         {"--shot", shot, "-watch", "boss_st1_m_n1.x", "-watch", "boss_st1_m_n1.y", "-watch", "boss_st1_m_n1.hp"}, {},
-        [&](const std::string& folder) { p = FieldPicture::Read(folder + "/frame" + shot + ".png"); });
+        [&](const std::string& folder) { p = SavedFrame::Read(folder + "/frame" + shot + ".png"); });
     ASSERT_EQ(t.status, 0) << t.errors;
     ASSERT_GT(p.width, 0);
 

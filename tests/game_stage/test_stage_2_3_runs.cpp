@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/game_stage/saved_frame.h"
 #include "tests/support/env_override.h"
 #include "tests/support/play_trace.h"
+#include "tests/support/saved_frame.h"
 
 namespace {
 
@@ -192,25 +192,39 @@ void ExpectLetIn(const StageRun& run, const std::string& spawner, const std::str
     }
 }
 
+struct Rgb {
+    int r, g, b;
+    explicit Rgb(uint32_t c) : r(SavedFrame::Red(c)), g(SavedFrame::Green(c)), b(SavedFrame::Blue(c)) {}
+};
 // The petals of an open lotus; the bullets around it are brighter.
-bool Petal(const Picture::Rgb& c)
+bool Petal(Rgb c)
 {
     return c.r >= 190 && c.r <= 230 && c.g >= 110 && c.g <= 155 && c.b >= 155 && c.b <= 195 && c.r - c.g >= 60;
 }
-bool Lit(const Picture::Rgb& c) { return std::min({c.r, c.g, c.b}) >= 100; }
-bool White(const Picture::Rgb& c) { return std::min({c.r, c.g, c.b}) >= 225; }
-bool HatPurple(const Picture::Rgb& c) { return c.b > c.g + 15 && c.r > c.g + 5 && std::max({c.r, c.g, c.b}) < 120; }
+bool Lit(Rgb c) { return std::min({c.r, c.g, c.b}) >= 100; }
+bool White(Rgb c) { return std::min({c.r, c.g, c.b}) >= 225; }
+bool HatPurple(Rgb c) { return c.b > c.g + 15 && c.r > c.g + 5 && std::max({c.r, c.g, c.b}) < 120; }
+
+// The colour at the field pixel nearest a position.
+Rgb Near(const SavedFrame& f, double x, double y) { return Rgb(f.At(int(x + 0.5), int(y + 0.5))); }
+// How many field pixels of the box around (x, y), `half` either side, are of a kind.
+template <typename Kind>
+int CountAround(const SavedFrame& f, double x, double y, int half, Kind kind)
+{
+    const int cx = int(x + 0.5), cy = int(y + 0.5);
+    return f.Count(cx - half, cy - half, cx + half, cy + half, [&](uint32_t c, double, double) { return kind(Rgb(c)); });
+}
 
 TEST(StageRuns, TheSecondStagesMakersBringTheirBeiOverTheBloomingLotus)
 {
     // Frame 2200: the bei of moment 2040 have rung, and the first three
     // flowers have opened on the floor.
     constexpr long kShot = 2200;
-    Picture shot;
+    SavedFrame shot;
     const StageRun run = Play(2, 0, kStage2Half,
                               {"-watch-each", "lotus_st2_a.image_index", "--shot", std::to_string(kShot)},
                               [&](const std::string& folder) {
-                                  shot = ReadShot(folder + "/frame" + std::to_string(kShot) + ".png");
+                                  shot = SavedFrame::Read(folder, kShot, SavedFrame::kStageScreen);
                               });
     ExpectPlayedThrough(run, kStage2Half);
     ExpectMoments(run, kStage2, kStage2Half);
@@ -232,7 +246,7 @@ TEST(StageRuns, TheSecondStagesMakersBringTheirBeiOverTheBloomingLotus)
     for (const auto& [id, at] : run.t.at.at(kShot))
         if (std::find(rings.begin(), rings.end(), id) != rings.end()) {
             ++placed;
-            drawn += Lit(shot.InField(at.first, at.second));
+            drawn += Lit(Near(shot, at.first, at.second));
         }
     ASSERT_GE(placed, 20);
     EXPECT_GE(drawn, placed * 9 / 10);
@@ -245,12 +259,12 @@ TEST(StageRuns, TheSecondStagesMakersBringTheirBeiOverTheBloomingLotus)
         SCOPED_TRACE(id);
         EXPECT_EQ(index, "3") << "open";
         ++open;
-        const int petals = shot.CountInField(x, y, 24, Petal);
+        const int petals = CountAround(shot, x, y, 24, Petal);
         EXPECT_GE(petals, 40);
         petals_at_flowers += petals;
     }
     EXPECT_EQ(open, 3);
-    EXPECT_EQ(shot.CountInField(240, 256, 256, Petal), petals_at_flowers);
+    EXPECT_EQ(CountAround(shot, 240, 256, 256, Petal), petals_at_flowers);
 }
 
 TEST(StageRuns, TheSecondStagesLaterWavesRunUpToItsDialogue)
@@ -301,12 +315,12 @@ TEST(StageRuns, TheThirdStagesLastWavesWaitForTheBigKaboUpToItsDialogue)
     // Frame 3600: the big kabo at rest below the top, 50 steps after the
     // moment that made it had passed 8000.
     constexpr long kShot = 3600;
-    Picture shot;
+    SavedFrame shot;
     const StageRun run = Play(3, kStage3Half, kStage3End,
                               {"-watch", "kabobig_st3_a.x", "-watch", "kabobig_st3_a.y", "-watch",
                                "kabobig_st3_a.hp", "--shot", std::to_string(kShot)},
                               [&](const std::string& folder) {
-                                  shot = ReadShot(folder + "/frame" + std::to_string(kShot) + ".png");
+                                  shot = SavedFrame::Read(folder, kShot, SavedFrame::kStageScreen);
                               });
     ExpectPlayedThrough(run, kStage3End);
     // kabo_st3_a only from 5300 and 5500: moments 18 and 19 sent nothing.
@@ -335,13 +349,13 @@ TEST(StageRuns, TheThirdStagesLastWavesWaitForTheBigKaboUpToItsDialogue)
     EXPECT_NEAR(y, -16 + 24.5 * 7.5, 0.01) << "braked to rest from 7.5";
     // Its two white gloves below either side, its hat above, and neither
     // beside it.
-    const int left = shot.CountInField(x - 35, y + 22, 16, White);
-    const int right = shot.CountInField(x + 35, y + 22, 16, White);
+    const int left = CountAround(shot, x - 35, y + 22, 16, White);
+    const int right = CountAround(shot, x + 35, y + 22, 16, White);
     EXPECT_GE(left, 150);
     EXPECT_GE(right, 150);
-    EXPECT_GE(shot.CountInField(x, y - 9, 7, HatPurple), 60);
-    EXPECT_LT(shot.CountInField(x - 90, y + 22, 16, White), 20);
-    EXPECT_LT(shot.CountInField(x + 90, y + 22, 16, White), 20);
+    EXPECT_GE(CountAround(shot, x, y - 9, 7, HatPurple), 60);
+    EXPECT_LT(CountAround(shot, x - 90, y + 22, 16, White), 20);
+    EXPECT_LT(CountAround(shot, x + 90, y + 22, 16, White), 20);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/game_boss/field_picture.h"
+#include "tests/support/saved_frame.h"
 #include "tests/support/play_trace.h"
 
 namespace {
@@ -24,7 +24,7 @@ const Made* First(const HarnessTrace& t, const std::string& object)
 // Not the forest's greens, browns and greys: something drawn over it.
 bool Bright(uint32_t c)
 {
-    using P = FieldPicture;
+    using P = SavedFrame;
     return P::Red(c) + P::Green(c) + P::Blue(c) > 560 || (P::Red(c) > P::Green(c) + 60 && P::Red(c) > 150);
 }
 
@@ -34,14 +34,14 @@ bool Bright(uint32_t c)
 TEST(StageBossFights, TheMidbossBurstsWithItsAfterimagesUnderTheGauge)
 {
     constexpr long kShot = 352;
-    FieldPicture p;
+    SavedFrame p;
     const HarnessTrace t = Test_PlayHarness(
         PLAY_STAGE, int(kShot), 5,
         {"mode=0", "def=1", "chara=0", "muteki=1", "from=1990", "--press", "60:90:3000", "--shot",
          std::to_string(kShot), "-watch", "boss_st1_m_n1.x", "-watch", "boss_st1_m_n1.y", "-watch",
          "boss_gauge.gauge_draw_max"},
         {}, [&](const std::string& folder) {
-            p = FieldPicture::Read(folder + "/frame" + std::to_string(kShot) + ".png", false);
+            p = SavedFrame::Read(folder, kShot, SavedFrame::kStageScreen);
         });
     ASSERT_EQ(t.status, 0) << t.errors;
     ASSERT_EQ(p.width, 960);
@@ -67,7 +67,7 @@ TEST(StageBossFights, TheMidbossBurstsWithItsAfterimagesUnderTheGauge)
     // the fans leaving it downward, and the gauge's bar; none of them at the
     // same height on the far side of the field.
     const auto figure = [](uint32_t c, double, double) { return Bright(c); };
-    const auto violet = [](uint32_t c, double, double) { return FieldPicture::IsViolet(c); };
+    const auto violet = [](uint32_t c, double, double) { return SavedFrame::IsViolet(c); };
     for (const double at : {x, 480 - x}) {
         const bool boss = at == x;
         SCOPED_TRACE(boss ? "at the midboss" : "across the field");
@@ -105,13 +105,13 @@ TEST(StageBossFights, TheBossFightsItsWholeChainToTheBreakTheTalkAndTheNextStage
     constexpr long kShot = 800;  // during the first attack
     std::string taps;
     for (int f = 60; f < kFrames; f += 10) taps += (taps.empty() ? "" : ",") + std::to_string(f) + ":90:6";
-    FieldPicture p;
+    SavedFrame p;
     const HarnessTrace t = Test_PlayHarness(
         PLAY_STAGE, kFrames, 5,
         {"mode=0", "def=1", "chara=0", "muteki=1", "from=5540", "--press", taps, "--shot", std::to_string(kShot),
          "-watch", "boss_gauge.pattern_now"},
         {}, [&](const std::string& folder) {
-            p = FieldPicture::Read(folder + "/frame" + std::to_string(kShot) + ".png", false);
+            p = SavedFrame::Read(folder, kShot, SavedFrame::kStageScreen);
         });
     ASSERT_EQ(t.status, 0) << t.errors;
     EXPECT_EQ(t.errors.find("ERROR"), std::string::npos) << t.errors;
@@ -170,7 +170,7 @@ TEST(StageBossFights, TheBossFightsItsWholeChainToTheBreakTheTalkAndTheNextStage
     ASSERT_EQ(p.width, 960);
     EXPECT_EQ(t.Count(kShot, "boss_st1_n1"), 1);
     const auto red = [](uint32_t c, double, double) {
-        return FieldPicture::Red(c) > FieldPicture::Green(c) + 80 && FieldPicture::Red(c) > FieldPicture::Blue(c) + 50;
+        return SavedFrame::Red(c) > SavedFrame::Green(c) + 80 && SavedFrame::Red(c) > SavedFrame::Blue(c) + 50;
     };
     EXPECT_GT(p.Count(0, 0, 11, 11, red), 15) << "the red star";
     for (const auto& [cx, cy] : std::vector<std::pair<double, double>>{{0, 0}, {11, 0}, {0, 11}, {11, 11}})

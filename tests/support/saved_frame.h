@@ -1,6 +1,7 @@
-// A frame the play harness saved, read at positions of the 480 x 512 field:
-// in a fixture room the field's view fills the window; in a stage it stands
-// at (240, 14) of the 960 x 540 screen, one pixel a pixel.
+// A frame the play harness saved with --shot (FOLDER/frameN.png), read back
+// as 0xRRGGBB pixels, and read at positions of the 480 x 512 play field: in
+// a fixture room the field's view fills the window; in a stage it stands at
+// (240, 14) of the 960 x 540 screen, one pixel a pixel.
 #pragma once
 #include <cstdint>
 #include <cstdlib>
@@ -11,29 +12,37 @@
 
 #include "runner/graphics/image_codecs.h"
 
-struct FieldPicture {
+struct SavedFrame {
+    enum Field { kViewFillsWindow, kStageScreen };
+
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
     double left = 0, top = 0;  // where the field's corner is drawn
     bool stretched = true;     // the field's view fills the window
 
     // Reads the PNG at `path`; no pixels when there is none.
-    static FieldPicture Read(const std::string& path, bool stretched = true)
+    static SavedFrame Read(const std::string& path, Field field = kViewFillsWindow)
     {
-        FieldPicture p;
-        p.stretched = stretched;
-        if (!stretched) p.left = 240, p.top = 14;
+        SavedFrame f;
+        f.stretched = field == kViewFillsWindow;
+        if (!f.stretched) f.left = 240, f.top = 14;
         std::ifstream in(path, std::ios::binary);
         const std::string png((std::istreambuf_iterator<char>(in)), {});
         uint32_t* pixels =
-            PNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &p.width, &p.height, false);
-        if (pixels) p.pixels.assign(pixels, pixels + size_t(p.width) * size_t(p.height));
+            PNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &f.width, &f.height, false);
+        if (pixels) f.pixels.assign(pixels, pixels + size_t(f.width) * size_t(f.height));
         std::free(pixels);
-        return p;
+        return f;
+    }
+    static SavedFrame Read(const std::string& folder, long frame, Field field = kViewFillsWindow)
+    {
+        return Read(folder + "/frame" + std::to_string(frame) + ".png", field);
     }
 
     bool Empty() const { return pixels.empty(); }
-    // The colour (0xRRGGBB) at a field position.
+    // The colour of a pixel of the window.
+    uint32_t Pixel(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF; }
+    // The colour at a field position.
     uint32_t At(double x, double y) const
     {
         const size_t px = stretched ? size_t(x * width / 480) : size_t(left + x);
@@ -45,10 +54,10 @@ struct FieldPicture {
     static int Blue(uint32_t c) { return int(c & 0xFF); }
     // Something is drawn there over a plain background, read at (2, 300).
     bool Lit(double x, double y) const { return At(x, y) != At(2, 300); }
-    // The boss afterimages' violet: red and blue added over little green.
+    // Violet: red and blue added over little green, as the bosses' afterimages.
     static bool IsViolet(uint32_t c) { return Red(c) > Green(c) + 40 && Blue(c) > Green(c) + 20; }
     bool Violet(double x, double y) const { return Lit(x, y) && IsViolet(At(x, y)); }
-    // The small snakes' green: green well above red and blue.
+    // Green well above red and blue.
     static bool IsGreen(uint32_t c) { return Green(c) > Red(c) + 60 && Green(c) > Blue(c) + 60; }
     // How many of the window's pixels pass a test of their colour.
     template <typename Test>
@@ -58,7 +67,8 @@ struct FieldPicture {
         for (uint32_t c : pixels) n += test(c & 0xFFFFFF) ? 1 : 0;
         return n;
     }
-    // How many positions of a box, one field pixel apart, pass a test.
+    // How many positions of a box, one field pixel apart, pass a test of
+    // their colour and place.
     template <typename Test>
     int Count(double x0, double y0, double x1, double y1, Test test) const
     {
