@@ -70,8 +70,8 @@ TEST(FromTitle, AClearedCardShowsItsMarkCountAndPictureOnTheNextVisit)
     const HarnessTrace t = PlayChallenge(
         2400,
         Plus({"title=1", "muteki=1", "draw=1-330", "draw=2140-2400", "draw_every=8", "--shot", "2400", "-watch",
-              "global.challenge_clear", "-watch", "global.pause_type", "-watch", "global.chara", "-calls",
-              "2255-2400", "sprite_replace,draw_text"},
+              "global.challenge_clear", "-watch", "global.pause_type", "-watch", "global.chara", "-watch",
+              "bullet_capturer.surface", "-calls", "2255-2400", "sprite_replace,draw_text,surface_free"},
              Presses(taps)),
         {}, Scores(), [&](const std::string& folder) {
             frame = ReadPicture(folder + "/frame2400.png");
@@ -99,7 +99,8 @@ TEST(FromTitle, AClearedCardShowsItsMarkCountAndPictureOnTheNextVisit)
     ASSERT_EQ(t.MadeOf("pause_menu").size(), 1u);
     ASSERT_LT(t.MadeOf("pause_menu")[0].frame, 2230) << "the menu is open before Quit is accepted";
 
-    // Quit leads back to the menu, which now knows the clear.
+    // Quit leads back to the menu, which now knows the clear; the capturer
+    // frees its picture's surface as the stage room ends.
     long back = -1;
     for (const auto& [f, room] : t.room)
         if (f > stage && room == "rm_challenge") {
@@ -108,6 +109,11 @@ TEST(FromTitle, AClearedCardShowsItsMarkCountAndPictureOnTheNextVisit)
         }
     ASSERT_GT(back, 2230);
     ASSERT_LT(back, 2300);
+    const double surface = Number(t, stage + 10, "bullet_capturer.surface");
+    ASSERT_GE(surface, 0);
+    int freed = 0;
+    for (const Call& c : CallsOf(t, back, "surface_free")) freed += c.num(0) == surface;
+    EXPECT_EQ(freed, 1);
     int pictures = 0;
     for (const auto& [f, calls] : t.calls)
         for (const Call& c : CallsOf(t, f, "sprite_replace")) pictures += Text(c, 1) == R"(thumb\\1)";

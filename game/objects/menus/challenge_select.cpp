@@ -314,7 +314,7 @@ void tsl_Object_challenge_select_Other_20(CInstance* self_, CInstance* other_)
             Val(s.script(tsl_Script_get_save, Val("challenge_clear") + Text(s, i + 1), "0")).real();
 }
 
-// The pages' thumbnails: an open card's picture when it has one; otherwise
+// The page's thumbnails: an open card's picture when it has one; otherwise
 // the placeholder, and its bullet score goes back to 0.
 void tsl_Object_challenge_select_Other_21(CInstance* self_, CInstance* other_)
 {

@@ -92,7 +92,7 @@ void Pass(Script& s, const Inst& me, const Window& w, int32_t object, Worth wort
     }
 }
 
-void Score(Script& s, const CInstance* boss)
+void Score(Script& s, CInstance* boss)
 {
     const Inst me = s.on(s.self);
     s.my(var::bscore) = kBaseScore;
@@ -112,7 +112,7 @@ void Score(Script& s, const CInstance* boss)
     s.my(var::bit_max) = s.call(fn_power, s.my(var::bit_strip), 2);
     s.my(var::bit_num) = 0;
     if (boss) {
-        const Inst b = s.on(const_cast<CInstance*>(boss));
+        const Inst b = s.on(boss);
         if (b.my(var::timer_flag)) {
             const Val t = b.my(var::time);
             if (t > Val(0)) {
@@ -126,7 +126,7 @@ void Score(Script& s, const CInstance* boss)
             s.my(var::bscore) += Val(s.my(var::bscore)) * ((Val(1) - r) * kProgressWeight);
         }
         for (int i = 0; Val(i) < s.my(var::bit_strip); ++i)
-            s.my(var::bit_num) += s.script(tsl_Script_bit_bitnum, s.my(var::bit)[i]);
+            s.my(var::bit_num) += s.script(tsl_Script_bit_bitnum, s.my(var::bit)[i]).real();
         s.my(var::bscore) +=
             Val(s.my(var::bscore)) * (Val(s.my(var::bit_num)) / s.my(var::bit_max)) * kCoverageWeight;
     }
@@ -162,7 +162,7 @@ void tsl_Object_bullet_capturer_Step_0(CInstance* self_, CInstance* other_)
     KeepSurface(s);
     const CInstance* player = First(s, obj::player);
     if (!player) return;
-    const CInstance* boss = First(s, obj::boss_base);
+    CInstance* boss = First(s, obj::boss_base);
     PlaceWindow(s, player, boss);
     Score(s, boss);
 }
