@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/graphics/image_codecs.h"
 #include "tests/game_title/title_play.h"
 #include "tests/support/play_trace.h"
+#include "tests/support/saved_frame.h"
 
 namespace challenge_test {
 
@@ -149,13 +149,11 @@ inline double NotedNumber(const HarnessTrace& t, long frame, const std::string& 
 // The first frame after which the room was `name`, counted as its step 1.
 inline long RoomStart(const HarnessTrace& t, const std::string& name) { return t.FirstFrameIn(name); }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // 0xAARRGGBB
-    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-    int Red(int x, int y) const { return int((At(x, y) >> 16) & 0xFF); }
-    int Green(int x, int y) const { return int((At(x, y) >> 8) & 0xFF); }
-    int Blue(int x, int y) const { return int(At(x, y) & 0xFF); }
+struct Picture : SavedFrame {
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }  // 0xAARRGGBB
+    int Red(int x, int y) const { return SavedFrame::Red(At(x, y)); }
+    int Green(int x, int y) const { return SavedFrame::Green(At(x, y)); }
+    int Blue(int x, int y) const { return SavedFrame::Blue(At(x, y)); }
     int Alpha(int x, int y) const { return int(At(x, y) >> 24); }
     // The mean of the three channels over a box.
     double Level(int x0, int y0, int x1, int y1) const
@@ -172,14 +170,7 @@ struct Picture {
 inline Picture ReadPicture(const std::string& path)
 {
     Picture p;
-    std::stringstream bytes;
-    bytes << std::ifstream(path, std::ios::binary).rdbuf();
-    const std::string png = bytes.str();
-    uint32_t* pixels =
-        PNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &p.width, &p.height, false);
-    if (!pixels) return Picture{};
-    p.pixels.assign(pixels, pixels + size_t(p.width) * size_t(p.height));
-    std::free(pixels);
+    static_cast<SavedFrame&>(p) = SavedFrame::Read(path);
     return p;
 }
 
