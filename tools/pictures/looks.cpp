@@ -22,7 +22,11 @@ const std::vector<std::string>& KindsOf(Look look)
         kIcon{"pointer", "hitpoint", "heart", "life", "bomb_cell", "bomb_empty", "marker", "needle", "star", "menu", "power",
               "extend", "rate", "link", "link_shadow", "jewel", "blade", "plate", "vase", "vase_flowers", "tablet",
               "pot", "bell"},
-        kItem{"power", "point", "coin", "leaf", "extend", "food", "burst"};
+        kItem{"power", "point", "coin", "leaf", "extend", "food", "burst"},
+        kBackdrop{"band", "ripples", "reeds", "circle", "glass", "glints", "lanterns", "eaves", "script", "script_ring",
+                  "shelves", "meadow", "seed_head", "crystals", "wheel", "dial", "clock", "streak", "upside_sky", "rays",
+                  "hanging_town", "rock_wall", "rock_stream", "cloth", "plate", "stills", "night", "dusk", "motes",
+                  "shadow_wheel"};
     switch (look) {
     case Look::kFairy: return kFairy;
     case Look::kCreature: return kCreature;
@@ -30,6 +34,7 @@ const std::vector<std::string>& KindsOf(Look look)
     case Look::kLettering: return kLettering;
     case Look::kIcon: return kIcon;
     case Look::kItem: return kItem;
+    case Look::kBackdrop: return kBackdrop;
     default: return kNone;
     }
 }
@@ -1590,9 +1595,21 @@ void PaintIcon(cairo_t* cr, void* face, const Picture& p, int frame)
         return;
     }
     if (k == "rate") {
-        // A badge with the rate's number: frame n is rate n.
+        // A badge with the rate's number: frame n is rate n. It is lit from
+        // the right, dark to light across its middle: the replay screen's
+        // heading takes its colours from that line of frame 0, the letters'
+        // dark rim from its left end and their light face from its right.
+        const Rgb body = Mix(c, kInk, 0.1 + 0.02 * frame);
         Ellipse(cr, w / 2, h / 2, w / 2 - 1, h / 2 - 1);
-        FillShaded(cr, Mix(c, kInk, 0.1 + 0.02 * frame), 0, h, lw);
+        cairo_pattern_t* across = cairo_pattern_create_linear(0, 0, w, 0);
+        Stop(across, 0, Mix(body, kInk, 0.7), 1);
+        Stop(across, 0.5, body, 1);
+        Stop(across, 1, Mix(body, kWhite, 0.8), 1);
+        cairo_set_source(cr, across);
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        cairo_pattern_destroy(across);
         Letters(cr, face, "x" + std::to_string(frame), 2, 2, w - 4, h - 4, kWhite, Mix(c, kWhite, 0.6),
                 Mix(c, kInk, 0.7), 0);
         return;

@@ -25,5 +25,8 @@ void PaintScenery(cairo_t* cr, const Picture& p, int frame);
 void PaintLettering(cairo_t* cr, void* face, const Picture& p, int frame);
 void PaintIcon(cairo_t* cr, void* face, const Picture& p, int frame);
 void PaintItem(cairo_t* cr, const Picture& p, int frame);
+// Large panels: spell backgrounds (in grey levels, for the gradient map),
+// the panel texture, the logo's plate, the endings' stills and backs.
+void PaintBackdrop(cairo_t* cr, const Picture& p, int frame);
 
 }  // namespace pictures

@@ -86,7 +86,7 @@ Picture ReadPicture(const json& e, const std::string& where)
 {
     if (!e.is_object()) Fail(where, "must be an object");
     static const std::set<std::string> kCommon = {"name", "size", "origin", "frames", "look", "colour",
-                                                  "kind", "pose", "palette", "words", "cast", "stops", "face", "chars", "first", "proportional",
+                                                  "kind", "pose", "palette", "words", "cast", "stops", "face", "chars", "first", "proportional", "outline",
                                                   "resource", "cell"};
     for (auto it = e.begin(); it != e.end(); ++it) {
         bool known = kCommon.count(it.key()) != 0;
@@ -118,7 +118,7 @@ Picture ReadPicture(const json& e, const std::string& where)
         for (const json& c : e["palette"]) p.palette.push_back(Colour(c, at + ": palette"));
     }
     const bool drawn = p.look == Look::kCreature || p.look == Look::kScenery || p.look == Look::kIcon ||
-                       p.look == Look::kItem || p.look == Look::kLettering;
+                       p.look == Look::kItem || p.look == Look::kLettering || p.look == Look::kBackdrop;
     if (drawn && p.kind.empty()) Fail(at, "kind is required for this look");
     const std::vector<std::string>& kinds = KindsOf(p.look);
     if (!p.kind.empty() && std::find(kinds.begin(), kinds.end(), p.kind) == kinds.end())
@@ -178,8 +178,11 @@ Picture ReadPicture(const json& e, const std::string& where)
         if (p.chars.size() != size_t(p.frames))
             Fail(at, "frames must be the number of characters (" + std::to_string(p.chars.size()) + ")");
         p.proportional = e.value("proportional", false);
-    } else if ((e.contains("face") && p.look != Look::kLettering) || e.contains("chars") || e.contains("first") || e.contains("proportional")) {
-        Fail(at, "face, chars, first and proportional belong to glyphs");
+        p.outline = Whole(e, "outline", 0, 8, 0, at);
+        if (p.outline && !p.proportional) Fail(at, "outline belongs to proportional glyphs");
+    } else if ((e.contains("face") && p.look != Look::kLettering) || e.contains("chars") || e.contains("first") ||
+               e.contains("proportional") || e.contains("outline")) {
+        Fail(at, "face, chars, first, proportional and outline belong to glyphs");
     }
     p.spriteFields = json::object();
     for (const char* f : kSpriteFields)

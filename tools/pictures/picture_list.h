@@ -73,6 +73,7 @@ struct Picture {
     std::string face;                     // kGlyphs, kLettering: file name of the face
     std::u32string chars;                 // kGlyphs: one a frame
     bool proportional = false;            // kGlyphs: glyphs start at the left edge
+    int outline = 0;                      // kGlyphs: a dark rim this wide round bolder letters, spaced by their advance
     nlohmann::json spriteFields;          // passed to the builder as they stand
     Resource resource = Resource::kSprite;
     int cellWidth = 0, cellHeight = 0;    // scenery: the grid of a tile set (0: one cell)
