@@ -1610,8 +1610,13 @@ void PaintIcon(cairo_t* cr, void* face, const Picture& p, int frame)
         cairo_set_line_width(cr, lw);
         cairo_stroke(cr);
         cairo_pattern_destroy(across);
-        Letters(cr, face, "x" + std::to_string(frame), 2, 2, w - 4, h - 4, kWhite, Mix(c, kWhite, 0.6),
+        // The number above the middle line, a lit bar under it: the line
+        // itself stays a clean ramp.
+        Letters(cr, face, "x" + std::to_string(frame), w * 0.15, h * 0.04, w * 0.7, h * 0.42, kWhite, Mix(c, kWhite, 0.6),
                 Mix(c, kInk, 0.7), 0);
+        RoundedRect(cr, w * 0.2, h * 0.64, w * 0.6, h * 0.12, h * 0.06);
+        Source(cr, Mix(c, kWhite, 0.7), 0.9);
+        cairo_fill(cr);
         return;
     }
     if (k == "link" || k == "link_shadow") {
