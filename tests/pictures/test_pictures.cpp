@@ -229,8 +229,12 @@ TEST(PictureList, MistakesInTheNewLooksAreNamed)
         {R"({"cast": {"a": {"hair": "#000000", "outfit": "#000000", "trim": "#000000"}}})", "cast \"a\": eyes is required"},
         {R"({"cast": {"a": {"hair": "#000000", "outfit": "#000000", "trim": "#000000", "eyes": "#000000", "style": "spiky"}}})",
          "style is not one the painter knows"},
-        {R"({"cast": {"a": {"hair": "#000000", "outfit": "#000000", "trim": "#000000", "eyes": "#000000", "cape": 1}}})",
-         "cape is not a field of a character"},
+        {R"({"cast": {"a": {"hair": "#000000", "outfit": "#000000", "trim": "#000000", "eyes": "#000000", "wings": 1}}})",
+         "wings is not a field of a character"},
+        {R"({"cast": {"a": {"hair": "#000000", "outfit": "#000000", "trim": "#000000", "eyes": "#000000", "cape": "red"}}})",
+         "cast \"a\": cape: must be a colour"},
+        {R"({"cast": {"a": {"hair": "#000000", "outfit": "#000000", "trim": "#000000", "eyes": "#000000", "top": "armour"}}})",
+         "top is not one the painter knows"},
         {R"({"cast": []})", "cast must map names to characters"},
     };
     for (const auto& c : casts) {
@@ -616,6 +620,38 @@ TEST(GamePictures, NoPictureIsAPlaceholderOrCarriesItsName)
     for (const auto& [name, member] : cast) EXPECT_TRUE(poses.count(name)) << name << " is in no picture";
     for (const char* pilot : {"eldy", "diana", "ange"})
         for (const char* pose : {"play", "full", "bust", "face"}) EXPECT_TRUE(poses[pilot].count(pose)) << pilot << " " << pose;
+}
+
+TEST(GamePictures, EveryMemberOfTheCastStandsInASilhouetteOfTheirOwn)
+{
+    // Drawn whole, any two members differ in outline, not in colour alone:
+    // of the texels either covers, an eighth is covered by one of them only.
+    std::vector<Picture> none;
+    Cast cast;
+    std::string error;
+    for (const std::string& list : GameLists()) {
+        if (list.find("/cast.json") == std::string::npos) continue;
+        ASSERT_TRUE(ReadPictureList(ReadText(list), list, &none, &error, &cast)) << error;
+    }
+    ASSERT_GE(cast.size(), 12u);
+    std::vector<std::pair<std::string, std::vector<bool>>> shapes;
+    for (const auto& [name, member] : cast) {
+        Picture p = One({{"name", "s_stand"}, {"size", {200, 320}}, {"look", "character"}, {"pose", "full"}, {"cast", {name}}});
+        p.cast = {member};
+        const datafile::RgbaImage im = Drawn(p, 0);
+        std::vector<bool> shape;
+        for (size_t i = 3; i < im.rgba.size(); i += 4) shape.push_back(im.rgba[i] > 127);
+        shapes.emplace_back(name, shape);
+    }
+    for (size_t a = 0; a < shapes.size(); ++a)
+        for (size_t b = a + 1; b < shapes.size(); ++b) {
+            double either = 0, one = 0;
+            for (size_t i = 0; i < shapes[a].second.size(); ++i) {
+                either += shapes[a].second[i] || shapes[b].second[i];
+                one += shapes[a].second[i] != shapes[b].second[i];
+            }
+            EXPECT_GT(one / either, 0.12) << shapes[a].first << " and " << shapes[b].first;
+        }
 }
 
 // The mean brightness (the greatest channel) of the texels that are mostly opaque.

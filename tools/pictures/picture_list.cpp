@@ -206,10 +206,14 @@ Picture ReadPicture(const json& e, const std::string& where)
     return p;
 }
 
+// A colour brought towards the dark ink of the looks by t: shoes of the trim.
+Rgb Darkened(const Rgb& c, double t) { return {c.r + (0.08 - c.r) * t, c.g + (0.06 - c.g) * t, c.b + (0.12 - c.b) * t}; }
+
 Character ReadCharacter(const json& e, const std::string& at)
 {
     if (!e.is_object()) Fail(at, "must be an object");
-    static const std::set<std::string> kFields = {"hair", "outfit", "trim", "eyes", "skin", "style", "lower", "extra"};
+    static const std::set<std::string> kFields = {"hair", "outfit", "trim", "eyes", "skin", "style", "lower", "extra",
+                                                  "build", "top", "sleeves", "neck", "arms", "shoes", "cape"};
     for (auto it = e.begin(); it != e.end(); ++it)
         if (!kFields.count(it.key())) Fail(at, it.key() + " is not a field of a character");
     Character c;
@@ -229,6 +233,13 @@ Character ReadCharacter(const json& e, const std::string& at)
     choice("style", &c.style, {"long", "short", "twin", "bun", "bob", "wild"});
     choice("lower", &c.lower, {"skirt", "legs", "robe"});
     choice("extra", &c.extra, {"", "ribbon", "hat", "halo", "horns", "band"});
+    choice("build", &c.build, {"normal", "slim", "tall", "small", "broad"});
+    choice("top", &c.top, {"dress", "tunic", "jacket", "coat", "robe"});
+    choice("sleeves", &c.sleeves, {"puff", "fitted", "wide"});
+    choice("neck", &c.neck, {"bow", "collar", "tie", "scarf", "jewel", ""});
+    choice("arms", &c.arms, {"side", "akimbo", "clasped", "open"});
+    c.shoes = e.contains("shoes") ? Colour(e["shoes"], at + ": shoes") : Darkened(c.trim, 0.45);
+    if (e.contains("cape")) c.cape = Colour(e["cape"], at + ": cape"), c.caped = true;
     return c;
 }
 
