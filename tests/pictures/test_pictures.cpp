@@ -523,7 +523,8 @@ TEST(Painting, EveryKindOfTheNewLooksDrawsSomething)
 {
     const std::pair<const char*, Look> looks[] = {{"fairy", Look::kFairy},         {"creature", Look::kCreature},
                                                   {"scenery", Look::kScenery},     {"lettering", Look::kLettering},
-                                                  {"icon", Look::kIcon},           {"item", Look::kItem}};
+                                                  {"icon", Look::kIcon},           {"item", Look::kItem},
+                                                  {"backdrop", Look::kBackdrop}};
     for (const auto& [look, l] : looks) {
         ASSERT_FALSE(KindsOf(l).empty()) << look;
         for (const std::string& kind : KindsOf(l)) {

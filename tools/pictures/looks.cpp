@@ -341,16 +341,19 @@ void Arm(cairo_t* cr, const Character& c, const Frame& f, const ArmPose& a, doub
         // A sleeve hanging open from the elbow, wider at the wrist.
         Segment(cr, a.ex, a.ey, wx, wy, w * 0.9, sleeve, lw);
         const double px = -uy, py = ux, open = w * 1.1;
+        // The opening across the wrist, its lower corner hanging lower.
+        double ax = wx + px * open, ay = wy + py * open, bx = wx - px * open, by = wy - py * open;
+        (ay > by ? ay : by) += 0.35 * w;
         cairo_move_to(cr, a.ex + px * w * 0.45, a.ey + py * w * 0.45);
-        cairo_line_to(cr, wx + px * open, wy + py * open + 0.03);
-        cairo_line_to(cr, wx - px * open, wy - py * open + 0.03);
+        cairo_line_to(cr, ax, ay);
+        cairo_line_to(cr, bx, by);
         cairo_line_to(cr, a.ex - px * w * 0.45, a.ey - py * w * 0.45);
         cairo_close_path(cr);
         FillEdged(cr, sleeve, lw);
-        cairo_move_to(cr, wx + px * open, wy + py * open + 0.03);
-        cairo_line_to(cr, wx - px * open, wy - py * open + 0.03);
+        cairo_move_to(cr, ax, ay);
+        cairo_line_to(cr, bx, by);
         Source(cr, c.trim, 1);
-        cairo_set_line_width(cr, w * 0.25);
+        cairo_set_line_width(cr, w * 0.18);
         cairo_stroke(cr);
     } else {
         Segment(cr, a.ex, a.ey, wx, wy, w * (c.sleeves == "fitted" ? 0.8 : 0.9), sleeve, lw);
