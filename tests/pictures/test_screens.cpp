@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ const Screen kScreens[] = {
     {"settings", 540, 530, "400:40,410:40,420:40,430:40,440:90"},
     {"replay", 600, 590, "400:40,410:90,470:90"},
 };
+
+void PrintTo(const Screen& s, std::ostream* out) { *out << s.name; }
 
 std::string ReadBytes(const std::string& path)
 {
