@@ -809,6 +809,50 @@ TEST(GamePictures, TheReplayHeadingsStripRunsFromDarkToLight)
     EXPECT_LE(entry(0), 110);
 }
 
+TEST(GamePictures, TheBossGaugeFillsShadeDownwardInTheirSegmentsColours)
+{
+    // Frame 0 is the red of a segment below a fifth; frames 1 to 3 the
+    // segment kinds: light grey, amber, violet. Each runs light to dark.
+    const std::vector<Picture> fill = GamePicturesNamed({"s_boss_gauge_hp"});
+    ASSERT_EQ(fill.size(), 1u);
+    struct Rgb {
+        int r, g, b;
+    };
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        const datafile::RgbaImage im = Drawn(fill[0], frame);
+        ASSERT_EQ(im.width, 1);
+        ASSERT_EQ(im.height, 4);
+        auto at = [&](int y) {
+            const size_t i = size_t(y) * 4;
+            return Rgb{im.rgba[i], im.rgba[i + 1], im.rgba[i + 2]};
+        };
+        for (int y = 1; y < 4; ++y) {
+            const Rgb above = at(y - 1), below = at(y);
+            EXPECT_GT(above.r + above.g + above.b, below.r + below.g + below.b) << "row " << y;
+            EXPECT_EQ(im.rgba[size_t(y) * 4 + 3], 255);
+        }
+        const Rgb mid = at(2);
+        switch (frame) {
+            case 0: EXPECT_TRUE(mid.r > mid.g + 80 && mid.r > mid.b + 80); break;
+            case 1: EXPECT_TRUE(std::abs(mid.r - mid.g) < 16 && std::abs(mid.g - mid.b) < 24 && mid.g > 150); break;
+            case 2: EXPECT_TRUE(mid.r > mid.g && mid.g > mid.b + 80); break;
+            case 3: EXPECT_TRUE(mid.b > mid.g + 80 && mid.r > mid.g + 40); break;
+        }
+    }
+    // The segment's frame is dark purple.
+    const std::vector<Picture> frame = GamePicturesNamed({"s_boss_gauge"});
+    ASSERT_EQ(frame.size(), 1u);
+    const datafile::RgbaImage im = Drawn(frame[0], 1);
+    int r = 0, g = 0, b = 0, n = 0;
+    for (size_t i = 0; i < im.rgba.size(); i += 4)
+        if (im.rgba[i + 3] > 127) r += im.rgba[i], g += im.rgba[i + 1], b += im.rgba[i + 2], ++n;
+    ASSERT_GT(n, 0);
+    EXPECT_LT((r + g + b) / (3 * n), 100) << "dark";
+    EXPECT_GT(b / n, g / n + 10) << "purple";
+    EXPECT_GT(r / n, g / n) << "purple";
+}
+
 TEST(GamePictures, ChosenFramesMatchTheirReferencePictures)
 {
     // Frames looked at and kept: the pointer, a piece of the logo, a pilot

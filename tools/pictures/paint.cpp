@@ -164,19 +164,27 @@ void PaintClip(cairo_t* cr, const Picture& p, int frame)
     cairo_fill(cr);
 }
 
+// A strip runs along its longer side: a gradient map's row, or a fill that
+// shades from its top row to its bottom one.
 void PaintStrip(cairo_t* cr, const Picture& p, int frame)
 {
     const std::vector<Rgb>& stops = p.stops[size_t(frame)];
-    if (stops.size() == size_t(p.width)) {
+    const bool down = p.height > p.width;
+    const int length = down ? p.height : p.width;
+    if (stops.size() == size_t(length)) {
         // One stop a texel: each texel is its stop exactly.
-        for (int x = 0; x < p.width; ++x) {
-            cairo_rectangle(cr, x, 0, 1, p.height);
-            Source(cr, stops[size_t(x)], 1);
+        for (int i = 0; i < length; ++i) {
+            if (down)
+                cairo_rectangle(cr, 0, i, p.width, 1);
+            else
+                cairo_rectangle(cr, i, 0, 1, p.height);
+            Source(cr, stops[size_t(i)], 1);
             cairo_fill(cr);
         }
         return;
     }
-    cairo_pattern_t* g = cairo_pattern_create_linear(0.5, 0, p.width - 0.5, 0);
+    cairo_pattern_t* g = down ? cairo_pattern_create_linear(0, 0.5, 0, p.height - 0.5)
+                              : cairo_pattern_create_linear(0.5, 0, p.width - 0.5, 0);
     for (size_t i = 0; i < stops.size(); ++i) Stop(g, double(i) / double(stops.size() - 1), stops[i], 1);
     cairo_set_source(cr, g);
     cairo_paint(cr);
