@@ -12,10 +12,9 @@
 #include "runner/core/memory.h"
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
-#include "runner/input/io.h"
+#include "runner/core/io.h"
 #include "runner/object/world.h"
-#include "runner/run/options.h"
-#include "runner/run/run.h"
+#include "runner/core/options.h"
 
 int32_t Event_CurrentType = 0;
 int32_t Event_CurrentObject = 0;
@@ -386,9 +385,9 @@ bool Error_ShowWindow(const char* text, bool allowIgnore)
 int Error_ShowDialog()
 {
     Thread_Sleep(100);
-    Win32_PumpMessages();
+    Run_PumpMessages();
     Thread_Sleep(100);
-    Win32_PumpMessages();
+    Run_PumpMessages();
     return Platform_ErrorDialog("Code Error", g_DialogText ? g_DialogText : "", g_DialogAllowIgnore);
 }
 

@@ -11,7 +11,7 @@
 #include "runner/core/console.h"
 #include "runner/core/thread.h"
 #include "runner/io/loadsave.h"
-#include "runner/run/run.h"
+#include "runner/core/runstate.h"
 
 uint8_t Profiler_Active = 0;
 

@@ -18,9 +18,9 @@
 #include "runner/graphics/matrices.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
-#include "runner/graphics/camera.h"
-#include "runner/run/room_draw.h"
-#include "runner/run/run.h"
+#include "runner/run/camera.h"
+#include "runner/app/room_draw.h"
+#include "runner/core/runstate.h"
 
 int32_t Surface_AppSurfaceId = kNoAppSurface;
 SurfaceDeferredResize Surface_AppResize;

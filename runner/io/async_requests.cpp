@@ -11,7 +11,7 @@
 #include "runner/io/buffer_table.h"
 #include "runner/io/http.h"
 #include "runner/object/events.h"
-#include "runner/run/event_dispatch.h"
+#include "runner/object/event_dispatch.h"
 
 void (*Async_EventPerformer)(int32_t number) = Async_PerformEvent;
 

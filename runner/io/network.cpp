@@ -9,7 +9,7 @@
 #include "runner/io/socket.h"
 #include "runner/object/events.h"
 #include "runner/object/instance.h"
-#include "runner/run/event_dispatch.h"
+#include "runner/object/event_dispatch.h"
 
 SocketSlot g_SocketSlots[kNetworkSlots];
 int32_t Network_ConnectTimeout = 50000;

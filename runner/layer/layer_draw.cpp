@@ -24,10 +24,10 @@
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/particle/particle.h"
-#include "runner/run/object_table.h"
-#include "runner/run/room_draw.h"
+#include "runner/object/object_table.h"
+#include "runner/app/room_draw.h"
 #include "runner/run/rooms.h"
-#include "runner/run/scripts.h"
+#include "runner/code/scripts.h"
 #include "runner/sprite/sprite.h"
 
 CInstance* Layer_ScriptInstance = nullptr;

@@ -14,8 +14,8 @@
 #include "runner/object/world.h"
 #include "runner/physics/physics_debug.h"
 #include "runner/physics/physics_joint.h"
-#include "runner/run/game_data.h"
-#include "runner/run/object_table.h"
+#include "runner/core/game_file.h"
+#include "runner/object/object_table.h"
 #include "runner/run/rooms.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "runner/code/value.h"
 #include "runner/core/console.h"
 #include "runner/core/runstate.h"
-#include "runner/run/options.h"
+#include "runner/core/options.h"
 #include "runner/run/run.h"
 
 class ErrorFixture : public ::testing::Test {

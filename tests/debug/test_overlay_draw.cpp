@@ -4,7 +4,7 @@
 #include "runner/debug/overlay_timing.h"
 #include "runner/object/game_object.h"
 #include "runner/sound/audio_ogg.h"
-#include "runner/run/options.h"
+#include "runner/core/options.h"
 #include "runner/run/run.h"
 #include "runner/text/default_font.h"
 #include "runner/sound/mixer/debug_overlay.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runner/core/console.h"
-#include "runner/input/io.h"
+#include "runner/core/io.h"
 #include "runner/run/run.h"
 #include "tests/game_stage/stage_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "runner/layer/layers.h"
 #include "runner/object/instance.h"
 #include "runner/run/run.h"
-#include "runner/run/register_builtins.h"
+#include "runner/app/register_builtins.h"
 #include "runner/run/rooms.h"
 #include "support/builtin_index.h"
 

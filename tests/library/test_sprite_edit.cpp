@@ -18,7 +18,7 @@
 #include "runner/graphics/texture.h"
 #include "runner/io/loadsave.h"
 #include "runner/library/resource_functions.h"
-#include "runner/run/game_data.h"
+#include "runner/app/game_data.h"
 #include "runner/run/run.h"
 #include "runner/sprite/sprite.h"
 #include "sprite/sprite_fixture.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runner/io/async_requests.h"
-#include "runner/run/datafile_format.h"
+#include "runner/core/datafile_format.h"
 #include "runner/run/run.h"
 #include "runner/sound/audio.h"
 #include "runner/sound/audio_group.h"

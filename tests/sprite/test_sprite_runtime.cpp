@@ -24,7 +24,7 @@
 #include "runner/graphics/texture.h"
 #include "runner/io/async_requests.h"
 #include "runner/object/action_services.h"
-#include "runner/run/game_data.h"
+#include "runner/app/game_data.h"
 #include "runner/run/run.h"
 #include "runner/sprite/sprite_runtime.h"
 #include "runner/sprite/vector_sprite.h"
