@@ -30,15 +30,11 @@
 #include "runner/run/rooms.h"
 #include "runner/sprite/sprite.h"
 
-AppSurfaceSettings g_AppSurfaceSettings;
-bool DrawRoom_InGuiPass = false;
 
 namespace {
 
 constexpr int kSubDrawType = 8, kSubDraw = 0, kSubGui = 64, kSubDrawBegin = 72, kSubDrawEnd = 73, kSubGuiBegin = 74,
               kSubGuiEnd = 75, kSubPreDraw = 76, kSubPostDraw = 77;
-
-bool Drawable(const CInstance* i) { return Instance_IsActive(i) && i->visible && i->object; }
 
 // Highest depth first: the list keeps ascending depth, equal depths in the
 // order they arrived, so equal depths are walked newest first.
@@ -48,16 +44,9 @@ void WalkByDepth(Visit visit)
     if (!Run_CurrentRoom) return;
     for (CInstance* i = Run_CurrentRoom->activeInstances.tail; i;) {
         CInstance* previous = i->previous;
-        if (Drawable(i)) visit(i);
+        if (Instance_Drawable(i)) visit(i);
         i = previous;
     }
-}
-
-// No object has the draw sub-event: its pass need not walk the instances.
-bool NoObjectHas(int32_t number)
-{
-    const EventObjectList* l = Object_EventObjects(kSubDrawType, number);
-    return l && l->count == 0;
 }
 
 // In layer-format data the room's areas go through the default camera.
@@ -104,7 +93,7 @@ namespace {
 
 void RunDrawEvent(CInstance* i, int32_t type, int32_t number)
 {
-    if (Drawable(i) && Object_HasEvent(i->object, type, number)) PerformInstanceEvent(i, i, type, number);
+    if (Instance_Drawable(i) && Object_HasEvent(i->object, type, number)) PerformInstanceEvent(i, i, type, number);
 }
 
 bool RoomHasLayers(const CGameRoom* room) { return room && room->layers && room->layers->first; }
@@ -114,7 +103,7 @@ bool g_PreDrawClear = false, g_PreDrawCleared = false;
 
 void RunPreDrawEvent(CInstance* i, int32_t type, int32_t number)
 {
-    if (!Drawable(i) || !Object_HasEvent(i->object, type, number)) return;
+    if (!Instance_Drawable(i) || !Object_HasEvent(i->object, type, number)) return;
     if (g_PreDrawClear && !g_PreDrawCleared) {
         Graphics_Clear(Window_GetColour());
         g_PreDrawCleared = true;
@@ -130,7 +119,7 @@ void DrawRoom_EventPass(int32_t type, int32_t number)
         Layer_EventPass(type, number, RunDrawEvent, true);
         return;
     }
-    if (type == kSubDrawType && NoObjectHas(number)) return;
+    if (type == kSubDrawType && DrawEvent_NoObjectHas(number)) return;
     WalkByDepth([&](CInstance* i) { RunDrawEvent(i, type, number); });
 }
 
@@ -139,32 +128,10 @@ bool DrawRoom_PreDrawPass(bool clearFirst)
     g_PreDrawClear = clearFirst;
     g_PreDrawCleared = false;
     if (RoomHasLayers(Run_CurrentRoom)) Layer_EventPass(kSubDrawType, kSubPreDraw, RunPreDrawEvent, false);
-    else if (!NoObjectHas(kSubPreDraw)) WalkByDepth([&](CInstance* i) { RunPreDrawEvent(i, kSubDrawType, kSubPreDraw); });
+    else if (!DrawEvent_NoObjectHas(kSubPreDraw))
+        WalkByDepth([&](CInstance* i) { RunPreDrawEvent(i, kSubDrawType, kSubPreDraw); });
     g_PreDrawClear = false;
     return g_PreDrawCleared;
-}
-
-void LayerElement_DrawInstance(CInstance* i)
-{
-    if (!Drawable(i)) return;
-    CInstance* before = Draw_CurrentInstance;
-    if (!NoObjectHas(kSubDraw) && Object_HasEvent(i->object, kSubDrawType, kSubDraw)) {
-        Draw_CurrentInstance = i;
-        PerformInstanceEvent(i, i, kSubDrawType, kSubDraw);
-        Draw_CurrentInstance = before;
-        return;
-    }
-    if (!Sprite_Exists(i->sprite_index)) return;
-    Draw_CurrentInstance = i;
-    if (i->image_xscale == 1.0f && i->image_yscale == 1.0f && i->image_angle == 0.0f && i->image_blend == 0xFFFFFF &&
-        i->image_alpha == 1.0f) {
-        CSprite_DrawSimple(Sprite_Data(i->sprite_index), int32_t(std::floor(i->image_index)), i->x, i->y);
-    } else {
-        // The instance keeps its blend with red and blue exchanged.
-        SpriteDraw(i->sprite_index, int32_t(std::trunc(i->image_index)), i->x, i->y, i->image_xscale,
-                   i->image_yscale, i->image_angle, Colour_SwapRedBlue(i->image_blend) & 0xFFFFFF, i->image_alpha);
-    }
-    Draw_CurrentInstance = before;
 }
 
 void Room_DrawByDepth()
@@ -174,7 +141,7 @@ void Room_DrawByDepth()
     const int32_t* rect = g_DrawState.viewRect;
     CInstance* inst = room->activeInstances.tail;
     auto nextInstance = [&]() {
-        while (inst && !Drawable(inst)) inst = inst->previous;
+        while (inst && !Instance_Drawable(inst)) inst = inst->previous;
     };
     size_t tile = 0;
     auto nextTile = [&]() {
@@ -403,67 +370,6 @@ void DrawRoom()
     Run_ViewCurrent = 0;
 }
 
-GuiState g_Gui;
-
-void GUI_ComputeTransform(float view[16], float inverse[16], float* scaleX, float* scaleY, float* offsetX,
-                          float* offsetY)
-{
-    const float ww = float(Window_GetClientWidth()), wh = float(Window_GetClientHeight());
-    float gw = g_Gui.width, gh = g_Gui.height;
-    if (gw < 0 || gh < 0) {
-        const bool app = Surface_AppSurfaceId >= 0 && Surface_Exists(Surface_AppSurfaceId);
-        gw = app ? float(Surface_GetWidth(Surface_AppSurfaceId)) : ww;
-        gh = app ? float(Surface_GetHeight(Surface_AppSurfaceId)) : wh;
-    }
-    int l = 0, t = 0, r = 0, b = 0;
-    Window_GetAppSurfaceRect(&l, &t, &r, &b);
-    if (g_Gui.maximise) {
-        *scaleX = g_Gui.maximiseScaleX;
-        *scaleY = g_Gui.maximiseScaleY;
-        *offsetX = float((g_Gui.maximiseOffsetX != kGuiOffsetUnset ? g_Gui.maximiseOffsetX : 0) - std::floor(ww / 2));
-        *offsetY = float((g_Gui.maximiseOffsetY != kGuiOffsetUnset ? g_Gui.maximiseOffsetY : 0) - std::floor(wh / 2));
-    } else {
-        *scaleX = gw > 0 ? float(r - l) / gw : 1;
-        *scaleY = gh > 0 ? float(b - t) / gh : 1;
-        *offsetX = -std::floor(float(r - l) / 2);
-        *offsetY = -std::floor(float(b - t) / 2);
-    }
-    Matrix_BuildIdentity(view);
-    view[0] = *scaleX, view[5] = *scaleY;
-    view[12] = *offsetX, view[13] = *offsetY, view[14] = 1;
-    Matrix_BuildIdentity(inverse);
-    inverse[0] = 1 / *scaleX, inverse[5] = 1 / *scaleY;
-    inverse[12] = -(ww / 2 + *offsetX) / *scaleX;
-    inverse[13] = -(wh / 2 + *offsetY) / *scaleY;
-    inverse[14] = -1;
-}
-
-void GUI_UpdateTransform()
-{
-    float sx, sy, ox, oy;
-    GUI_ComputeTransform(g_Gui.view, g_Gui.inverse, &sx, &sy, &ox, &oy);
-    const float ww = float(Window_GetClientWidth()), wh = float(Window_GetClientHeight());
-    Graphics_SetMatrix(kMatrixView, g_Gui.view);
-    int32_t* r = g_DrawState.viewRect;
-    r[0] = int32_t(std::floor((-ww / 2 - ox) / sx));
-    r[2] = int32_t(std::ceil((ww / 2 - ox) / sx));
-    r[1] = int32_t(std::floor((-wh / 2 - oy) / sy));
-    r[3] = int32_t(std::ceil((wh / 2 - oy) / sy));
-    Graphics_InvalidateCullRect();
-}
-
-void GUI_Begin()
-{
-    const int ww = Window_GetClientWidth(), wh = Window_GetClientHeight();
-    Graphics_SetViewport(0, 0, ww, wh);
-    float projection[16];
-    Matrix_BuildOrtho(projection, float(ww), -float(wh), 1.0f, 32000.0f);
-    g_Projection.orthographic = true;
-    g_Projection.nearPlane = 1.0f;
-    g_Projection.farPlane = 32000.0f;
-    Graphics_SetMatrix(kMatrixProjection, projection);
-    GUI_UpdateTransform();
-}
 
 void Room_ResizeWindowToViews()
 {

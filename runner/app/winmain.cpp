@@ -14,6 +14,8 @@
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
 #include "runner/debug/callstack.h"
+#include "runner/graphics/surface.h"
+#include "runner/run/camera.h"
 #include "runner/core/io.h"
 #include "runner/app/main_window.h"
 #include "runner/run/room.h"
@@ -102,10 +104,19 @@ void Run_BuildRestartArguments()
     Run_NextGameSaveFolder.clear();
 }
 
+namespace {
+// What the layers below call upward, handed to them before anything runs.
+void InstallHooks()
+{
+    Clock_Pump = Win32_PumpMessages;
+    Surface_CameraViewArea = Camera_SetViewArea;
+}
+}  // namespace
+
 int WinMain(CommandLine args)
 {
     Run_MainThreadId = Platform_CurrentThreadId();
-    Clock_Pump = Win32_PumpMessages;
+    InstallHooks();
     Run_CommandLine = std::move(args);
     Win32_UnfoldAtSignFiles();
 

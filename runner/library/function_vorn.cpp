@@ -31,7 +31,7 @@
 #include "runner/core/game_file.h"
 #include "runner/core/options.h"
 #include "runner/code/builtin_families.h"
-#include "runner/app/room_draw.h"
+#include "runner/graphics/gui.h"
 
 namespace {
 
