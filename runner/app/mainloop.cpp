@@ -1,7 +1,7 @@
 #include "runner/core/console.h"
 #include "runner/core/thread.h"
 #include "runner/debug/debugger.h"
-#include "runner/debug/overlay_timing.h"
+#include "runner/core/frame_timer.h"
 #include "runner/debug/profiler.h"
 #include "runner/graphics/graphics.h"
 #include "runner/input/gamepad.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runner/debug/profiler.h"
+#include "runner/core/profiler.h"
 #include "runner/background/background.h"
 #include "runner/code/errors.h"
 #include "runner/graphics/batch.h"

@@ -8,7 +8,7 @@
 #include "runner/code/vm.h"
 #include "runner/code/vm_load.h"
 #include "runner/core/memory.h"
-#include "runner/debug/profiler.h"
+#include "runner/core/profiler.h"
 #include "runner/code/codetable.h"
 #include "runner/core/datafile_format.h"
 #include "runner/core/game_file.h"

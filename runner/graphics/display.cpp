@@ -16,7 +16,7 @@
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
 #include "runner/debug/overlay_timing.h"
-#include "runner/debug/profiler.h"
+#include "runner/core/profiler.h"
 #include "runner/graphics/batch.h"
 #include "runner/graphics/shader.h"
 #include "runner/graphics/vertex_buffer.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "runner/code/errors.h"
-#include "runner/debug/profiler.h"
+#include "runner/core/profiler.h"
 #include "runner/core/console.h"
 #include "runner/object/events.h"
 #include "runner/object/game_object.h"

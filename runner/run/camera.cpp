@@ -12,7 +12,7 @@
 #include "runner/code/value.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/matrices.h"
-#include "runner/debug/overlay_timing.h"
+#include "runner/core/frame_timer.h"
 #include "runner/graphics/renderer_services.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/window.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "runner/core/console.h"
-#include "runner/debug/overlay_timing.h"
+#include "runner/core/frame_timer.h"
 #include "runner/graphics/colour.h"
 #include "runner/graphics/draw_colour.h"
 #include "runner/graphics/texture.h"
