@@ -26,7 +26,7 @@
 #include "runner/app/register_builtins.h"
 #include "runner/run/room.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

@@ -40,7 +40,7 @@
 #include "runner/object/object_table.h"
 #include "runner/run/room.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "runner/io/file_handles.h"
 #include "runner/code/builtin_result.h"
 #include "runner/app/game_data.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

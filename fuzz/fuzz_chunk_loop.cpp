@@ -15,7 +15,7 @@
 #include "runner/core/runstate.h"
 #include "runner/core/chunk_readers.h"
 #include "runner/app/game_data.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {

@@ -75,7 +75,7 @@
 #include "runner/sound/audio.h"
 #include "runner/run/rooms.h"
 #include "runner/app/main_window.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/app/saved_game.h"
 #include "platform/gamepad.h"
 #include "platform/window.h"

@@ -8,7 +8,7 @@
 #include "runner/core/io.h"
 #include "runner/input/virtual_buttons.h"
 #include "runner/run/room.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/core/game_file.h"
 #include "runner/core/options.h"
 #include "runner/app/saved_game.h"

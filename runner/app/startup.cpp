@@ -5,7 +5,7 @@
 #include "runner/sound/audio.h"
 #include "runner/sound/legacy_sound.h"
 #include "runner/app/startup.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 #include <cstdio>
 #include <cstdlib>

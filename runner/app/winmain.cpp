@@ -19,7 +19,7 @@
 #include "runner/core/io.h"
 #include "runner/app/main_window.h"
 #include "runner/run/room.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/app/startup.h"
 
 void Win32_PumpMessages()

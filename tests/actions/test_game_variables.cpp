@@ -8,7 +8,7 @@
 #include "runner/ds/ds_pool.h"
 #include "runner/core/io.h"
 #include "runner/app/game_data.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/code/scripts.h"
 #include "tests/actions/action_fixture.h"
 

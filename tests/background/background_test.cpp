@@ -30,7 +30,7 @@
 #include "runner/io/http.h"
 #include "runner/core/datafile_format.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "runner/core/console.h"
 #include "runner/core/runstate.h"
 #include "runner/core/options.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 class ErrorFixture : public ::testing::Test {
 protected:

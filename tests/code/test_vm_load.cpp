@@ -17,7 +17,7 @@
 #include "runner/object/objectbase.h"
 #include "runner/app/game_data.h"
 #include "runner/core/options.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/code/scripts.h"
 
 namespace {

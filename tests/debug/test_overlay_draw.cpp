@@ -5,7 +5,7 @@
 #include "runner/object/game_object.h"
 #include "runner/sound/audio_ogg.h"
 #include "runner/core/options.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/text/default_font.h"
 #include "runner/sound/mixer/debug_overlay.h"
 #include "tests/support/draw_recorder.h"

@@ -21,7 +21,7 @@
 #include "runner/io/loadsave.h"
 #include "runner/code/codetable.h"
 #include "runner/app/game_data.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "tests/support/console_capture.h"
 
 

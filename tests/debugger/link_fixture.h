@@ -28,7 +28,7 @@
 #include "runner/debug/debugger.h"
 #include "runner/io/socket.h"
 #include "runner/app/game_data.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/code/scripts.h"
 
 // Lines a console received, kept for the test to search.

@@ -12,7 +12,7 @@
 #include "runner/object/path.h"
 #include "runner/object/object_table.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/code/scripts.h"
 #include "runner/run/timelines.h"
 #include "tests/support/embedded_game.h"

@@ -6,7 +6,7 @@
 
 #include "runner/core/console.h"
 #include "runner/core/io.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "tests/game_stage/stage_fixture.h"
 
 class PauseGame : public StageRun {

@@ -20,7 +20,7 @@
 #include "runner/app/register_builtins.h"
 #include "runner/run/room.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "tests/code/error_fixture.h"
 #include "tests/support/builtin_index.h"
 #include "tests/support/embedded_game.h"

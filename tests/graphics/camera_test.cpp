@@ -19,7 +19,7 @@
 #include "runner/object/object_table.h"
 #include "runner/app/room_draw.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "runner/graphics/window.h"
 #include "runner/core/io.h"
 #include "runner/app/main_window.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "runner/app/main_window.h"
 #include "runner/app/register_builtins.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

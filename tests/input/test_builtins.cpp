@@ -11,7 +11,7 @@
 #include "platform/window.h"
 #include "runner/core/runstate.h"
 #include "runner/app/register_builtins.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "tests/input/state_fixture.h"
 #include "tests/support/builtin_index.h"
 

@@ -16,7 +16,7 @@
 #include "runner/particle/particle.h"
 #include "runner/app/room_change.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

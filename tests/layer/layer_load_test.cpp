@@ -12,7 +12,7 @@
 #include "runner/core/datafile_format.h"
 #include "runner/app/game_data.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

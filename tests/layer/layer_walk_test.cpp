@@ -21,7 +21,7 @@
 #include "runner/object/object_table.h"
 #include "runner/app/room_draw.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/code/scripts.h"
 #include "tools/datafile/model.h"
 #include "tools/datafile/writer.h"

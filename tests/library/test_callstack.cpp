@@ -15,7 +15,7 @@
 #include "runner/debug/callstack.h"
 #include "runner/library/misc_functions.h"
 #include "runner/app/register_builtins.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "tests/library/library_fixture.h"
 
 extern ScriptFrame* g_ScriptFrameHead;

@@ -19,7 +19,7 @@
 #include "runner/io/loadsave.h"
 #include "runner/library/resource_functions.h"
 #include "runner/app/game_data.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/sprite/sprite.h"
 #include "sprite/sprite_fixture.h"
 #include "tests/library/library_fixture.h"

@@ -23,7 +23,7 @@
 #include "runner/app/main_window.h"
 #include "runner/io/os_layer.h"
 #include "runner/app/room_draw.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/graphics/window.h"
 #include "tests/library/library_fixture.h"
 

@@ -20,7 +20,7 @@
 #include "runner/app/game_data.h"
 #include "runner/core/options.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/code/scripts.h"
 #include "runner/run/timelines.h"
 #include "tools/datafile/reader.h"

@@ -27,7 +27,7 @@
 #include "runner/run/room.h"
 #include "runner/app/room_change.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/app/saved_game.h"
 #include "tests/rooms/rooms_fixture.h"
 

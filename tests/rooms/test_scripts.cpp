@@ -8,7 +8,7 @@
 #include "runner/core/chunk_readers.h"
 #include "runner/code/codetable.h"
 #include "runner/app/game_data.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/library/actions.h"
 #include "runner/code/scripts.h"
 #include "tests/rooms/rooms_fixture.h"

@@ -8,7 +8,7 @@
 #include "runner/core/thread.h"
 #include "runner/io/ini.h"
 #include "runner/core/options.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/app/startup.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "runner/app/game_data.h"
 #include "runner/core/game_options.h"
 #include "runner/core/options.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

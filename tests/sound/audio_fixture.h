@@ -10,7 +10,7 @@
 
 #include "runner/io/async_requests.h"
 #include "runner/core/datafile_format.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/sound/audio.h"
 #include "runner/sound/audio_group.h"
 #include "runner/sound/audio_ogg.h"

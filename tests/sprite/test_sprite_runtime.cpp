@@ -25,7 +25,7 @@
 #include "runner/io/async_requests.h"
 #include "runner/object/action_services.h"
 #include "runner/app/game_data.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/sprite/sprite_runtime.h"
 #include "runner/sprite/vector_sprite.h"
 #include "sprite/sprite_fixture.h"

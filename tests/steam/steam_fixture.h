@@ -21,7 +21,7 @@
 #include "runner/io/async_requests.h"
 #include "runner/app/game_data.h"
 #include "runner/app/register_builtins.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/steam/steam_layer.h"
 #include "tests/steam/fake_steam_state.h"
 #include "tests/support/builtin_index.h"

@@ -56,6 +56,7 @@ moves=(
   input/input_state.h            core/input_state.h
   # The application: start-up, the loops, the window and the frame, which
   # call everything below them.
+  run/run.h                      app/run.h
   run/startup.h                  app/startup.h
   run/startup.cpp                app/startup.cpp
   run/mainloop.cpp               app/mainloop.cpp

@@ -35,11 +35,6 @@ std::vector<std::vector<std::string>> ReadLines(const fs::path& file, bool* foun
     return lines;
 }
 
-bool IsRunnerOrPlatform(const std::string& path)
-{
-    return path.rfind("runner/", 0) == 0 || path.rfind("platform/", 0) == 0;
-}
-
 // A header and the source of the same name: "runner/code/value".
 std::string UnitOf(const std::string& path) { return path.substr(0, path.rfind('.')); }
 
