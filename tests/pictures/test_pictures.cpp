@@ -609,7 +609,9 @@ TEST(GamePictures, NoPictureIsAPlaceholderOrCarriesItsName)
         for (const std::string& w : p.words) {
             const std::string lower = Stem(w);
             for (const std::string& stem : stems)
-                if (stem.size() >= 4) EXPECT_EQ(lower.find(stem), std::string::npos) << p.name << ": \"" << w << "\"";
+                if (stem.size() >= 4) {
+                    EXPECT_EQ(lower.find(stem), std::string::npos) << p.name << ": \"" << w << "\"";
+                }
         }
     }
     EXPECT_GT(lettering, 5);
@@ -841,9 +843,10 @@ TEST(GamePictures, TheBossGaugeFillsShadeDownwardInTheirSegmentsColours)
         }
     }
     // The segment's frame is dark purple.
-    const std::vector<Picture> frame = GamePicturesNamed({"s_boss_gauge"});
-    ASSERT_EQ(frame.size(), 1u);
-    const datafile::RgbaImage im = Drawn(frame[0], 1);
+    const std::vector<Picture> named = GamePicturesNamed({"s_boss_gauge"});
+    const auto frame = std::find_if(named.begin(), named.end(), [](const Picture& p) { return p.name == "s_boss_gauge"; });
+    ASSERT_NE(frame, named.end());
+    const datafile::RgbaImage im = Drawn(*frame, 1);
     int r = 0, g = 0, b = 0, n = 0;
     for (size_t i = 0; i < im.rgba.size(); i += 4)
         if (im.rgba[i + 3] > 127) r += im.rgba[i], g += im.rgba[i + 1], b += im.rgba[i + 2], ++n;
