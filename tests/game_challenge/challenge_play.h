@@ -25,9 +25,9 @@ using title_test::Call;
 constexpr int vk_shift = 16, vk_left = 37, vk_up = 38, vk_right = 39, vk_down = 40, vk_x = 88, vk_z = 90;
 constexpr double kWhite = 16777215, kGray = 8421504;
 
-// Language files over the game's own: name -> contents; an empty contents
-// removes the file.
-using Files = std::vector<std::pair<std::string, std::string>>;
+using title_test::CallsOf;
+using title_test::Files;
+using title_test::Text;
 
 inline HarnessTrace PlayChallenge(int frames, std::vector<std::string> args, const Files& language = {},
                                   const Test_FolderHook& prepare = {}, const Test_FolderHook& inspect = {})
@@ -35,14 +35,7 @@ inline HarnessTrace PlayChallenge(int frames, std::vector<std::string> args, con
     return Test_PlayHarness(
         PLAY_CHALLENGE, frames, 7, args,
         [&](const std::string& folder) {
-            const std::filesystem::path jpn = std::filesystem::path(folder) / "shmup/language/jpn";
-            std::filesystem::create_directories(jpn);
-            std::filesystem::copy(std::string(GAME_LANGUAGE) + "/jpn", jpn,
-                                  std::filesystem::copy_options::overwrite_existing);
-            for (const auto& [name, text] : language) {
-                if (text.empty()) std::filesystem::remove(jpn / name);
-                else std::ofstream(jpn / name, std::ios::binary) << text;
-            }
+            title_test::LayLanguage(folder, GAME_LANGUAGE, language);
             if (prepare) prepare(folder);
         },
         inspect);
@@ -67,25 +60,6 @@ inline std::vector<std::string> Plus(std::vector<std::string> a, const std::vect
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-inline std::vector<Call> CallsOf(const HarnessTrace& t, long frame, const std::string& name)
-{
-    std::vector<Call> out;
-    const auto f = t.calls.find(frame);
-    if (f == t.calls.end()) return out;
-    for (const std::string& text : f->second) {
-        Call c = title_test::ParseCall(text);
-        if (c.name == name) out.push_back(c);
-    }
-    return out;
-}
-
-// The text of a quoted argument, its escapes as the trace writes them.
-inline std::string Text(const Call& c, size_t i)
-{
-    const std::string& a = i < c.args.size() ? c.args[i] : std::string();
-    return a.size() >= 2 && a.front() == '"' ? a.substr(1, a.size() - 2) : a;
 }
 
 // The draw_text calls of a frame at x, in drawing order.

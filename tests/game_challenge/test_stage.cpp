@@ -196,7 +196,9 @@ TEST(ChallengeStage, FiveRingsSpiralIntoTheEntryPointBeforeTheCardComes)
             EXPECT_NEAR(r.scale, c.scale, 1e-9) << c.step;
             EXPECT_NEAR(r.alpha, c.alpha, 1e-9) << c.step;
             const double around = std::atan2(-(r.y - 180), r.x - 240) * 180 / M_PI;
-            if (!std::isnan(previous)) EXPECT_NEAR(std::remainder(around - previous, 360), 72, 1e-3) << c.step;
+            if (!std::isnan(previous)) {
+                EXPECT_NEAR(std::remainder(around - previous, 360), 72, 1e-3) << c.step;
+            }
             previous = around;
         }
     }

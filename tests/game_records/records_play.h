@@ -20,9 +20,9 @@ using title_test::Call;
 constexpr int vk_left = 37, vk_up = 38, vk_right = 39, vk_down = 40, vk_x = 88, vk_z = 90;
 constexpr double kWhite = 16777215, kGray = 8421504;
 
-// Language files over the game's own: name -> contents; an empty contents
-// removes the file.
-using Files = std::vector<std::pair<std::string, std::string>>;
+using title_test::CallsOf;
+using title_test::Files;
+using title_test::Text;
 
 inline HarnessTrace PlayRecords(int frames, std::vector<std::string> args, const Files& language = {},
                                 const Test_FolderHook& inspect = {})
@@ -30,14 +30,7 @@ inline HarnessTrace PlayRecords(int frames, std::vector<std::string> args, const
     return Test_PlayHarness(
         PLAY_RECORDS, frames, 7, args,
         [&](const std::string& folder) {
-            const std::filesystem::path jpn = std::filesystem::path(folder) / "shmup/language/jpn";
-            std::filesystem::create_directories(jpn);
-            std::filesystem::copy(std::string(GAME_LANGUAGE) + "/jpn", jpn,
-                                  std::filesystem::copy_options::overwrite_existing);
-            for (const auto& [name, text] : language) {
-                if (text.empty()) std::filesystem::remove(jpn / name);
-                else std::ofstream(jpn / name, std::ios::binary) << text;
-            }
+            title_test::LayLanguage(folder, GAME_LANGUAGE, language);
         },
         inspect);
 }
@@ -49,25 +42,6 @@ inline std::vector<std::string> Presses(const std::vector<std::pair<long, int>>&
     for (const auto& [frame, key] : taps)
         list += (list.empty() ? "" : ",") + std::to_string(frame) + ":" + std::to_string(key) + ":1";
     return {"--press", list};
-}
-
-inline std::vector<Call> CallsOf(const HarnessTrace& t, long frame, const std::string& name)
-{
-    std::vector<Call> out;
-    const auto f = t.calls.find(frame);
-    if (f == t.calls.end()) return out;
-    for (const std::string& text : f->second) {
-        Call c = title_test::ParseCall(text);
-        if (c.name == name) out.push_back(c);
-    }
-    return out;
-}
-
-// The text of a quoted argument.
-inline std::string Text(const Call& c, size_t i)
-{
-    const std::string& a = i < c.args.size() ? c.args[i] : std::string();
-    return a.size() >= 2 && a.front() == '"' ? a.substr(1, a.size() - 2) : a;
 }
 
 // The draw_text calls of a frame whose text is `text`.

@@ -75,7 +75,9 @@ TEST(Dancer, FiveNotesABeatFromTheSecondBeatOfTheFirstDance)
     for (long n : {10L, 35L, 79L, 120L}) {
         EXPECT_EQ(CallsOf(t, n, "draw_primitive_begin").size(), 1u) << n;
         for (const Call& c : CallsOf(t, n, "draw_sprite_ext"))
-            if (int(c.num(0)) == spr::s_music_head) EXPECT_EQ(c.num(1), 1) << n;
+            if (int(c.num(0)) == spr::s_music_head) {
+                EXPECT_EQ(c.num(1), 1) << n;
+            }
     }
     EXPECT_TRUE(CallsOf(t, 90, "draw_primitive_begin").empty());
 }

@@ -7,36 +7,25 @@
 #include <fstream>
 #include <sstream>
 
-#include "runner/graphics/image_codecs.h"
 #include "tests/game_title/title_play.h"
+#include "tests/support/saved_frame.h"
 
 namespace {
 using namespace title_test;
 constexpr int vk_right = 39;
 
-std::string Text(const Call& c, size_t i)
-{
-    const std::string& a = i < c.args.size() ? c.args[i] : std::string();
-    return a.size() >= 2 && a.front() == '"' ? a.substr(1, a.size() - 2) : a;
-}
-
 // The mean of the three channels over a box of a saved frame.
 double MeanLevel(const std::string& path, int x0, int y0, int x1, int y1)
 {
-    std::stringstream bytes;
-    bytes << std::ifstream(path, std::ios::binary).rdbuf();
-    const std::string png = bytes.str();
-    int width = 0, height = 0;
-    uint32_t* pixels = PNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &width, &height, false);
-    if (!pixels) return -1;
+    const SavedFrame f = SavedFrame::Read(path);
+    if (f.Empty()) return -1;
     double sum = 0;
     int n = 0;
-    for (int y = y0; y < y1 && y < height; ++y)
-        for (int x = x0; x < x1 && x < width; ++x, ++n) {
-            const uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
-            sum += double((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) / 3;
+    for (int y = y0; y < y1 && y < f.height; ++y)
+        for (int x = x0; x < x1 && x < f.width; ++x, ++n) {
+            const uint32_t p = f.Pixel(x, y);
+            sum += double(SavedFrame::Red(p) + SavedFrame::Green(p) + SavedFrame::Blue(p)) / 3;
         }
-    std::free(pixels);
     return n ? sum / n : -1;
 }
 

@@ -88,7 +88,9 @@ TEST(PlayData, TheFirstPageShowsEveryScoreSlidingToItsRow)
     for (const std::string& text : t.calls.at(5)) {
         const Call c = title_test::ParseCall(text);
         if (c.name == "draw_set_halign") align = c.num(0);
-        if (c.name == "draw_text" && c.num(1) >= 176 && c.num(1) < 500) EXPECT_EQ(align, 2) << text;
+        if (c.name == "draw_text" && c.num(1) >= 176 && c.num(1) < 500) {
+            EXPECT_EQ(align, 2) << text;
+        }
     }
     for (long n : {1L, 2L, 5L, 30L}) {
         const std::vector<Call> names = AtX(t, n, 330), labels = AtX(t, n, 450), scores = AtX(t, n, 600);
@@ -236,7 +238,9 @@ TEST(PlayData, CancelBeatsADirectionAndLeavesForTheTitle)
     EXPECT_EQ(t.MadeOf("fade_out").size(), 1u);
     for (long n = 10; n <= 39; ++n) {
         EXPECT_EQ(t.room.at(n), "rm_playdata") << n;
-        if (t.room.at(n) == "rm_playdata") EXPECT_EQ(Number(t, n, "play_data.now_page"), 0) << n;
+        if (t.room.at(n) == "rm_playdata") {
+            EXPECT_EQ(Number(t, n, "play_data.now_page"), 0) << n;
+        }
     }
     EXPECT_EQ(SoundsIn(t, 11, 39), 0);
     EXPECT_EQ(t.FirstFrameIn("rm_title"), 40);

@@ -18,6 +18,7 @@
 #include "game_names.h"
 #include "tests/support/input_record.h"
 #include "tests/support/play_harness.h"
+#include "tests/support/play_trace.h"
 
 namespace title_test {
 
@@ -112,6 +113,43 @@ inline Call ParseCall(const std::string& text)
     }
     if (!word.empty() || first) flush();
     return c;
+}
+
+// The calls of one builtin in a frame of a play-harness trace, in order.
+inline std::vector<Call> CallsOf(const HarnessTrace& t, long frame, const std::string& name)
+{
+    std::vector<Call> out;
+    const auto f = t.calls.find(frame);
+    if (f == t.calls.end()) return out;
+    for (const std::string& text : f->second) {
+        Call c = ParseCall(text);
+        if (c.name == name) out.push_back(c);
+    }
+    return out;
+}
+
+// The text of a quoted argument, its escapes as the trace writes them.
+inline std::string Text(const Call& c, size_t i)
+{
+    const std::string& a = i < c.args.size() ? c.args[i] : std::string();
+    return a.size() >= 2 && a.front() == '"' ? a.substr(1, a.size() - 2) : a;
+}
+
+// Language files over the game's own: name -> contents; an empty contents
+// removes the file.
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// The game's language folder `source` copied into a harness folder's save
+// area, with `language` laid over it.
+inline void LayLanguage(const std::string& folder, const std::string& source, const Files& language)
+{
+    const std::filesystem::path jpn = std::filesystem::path(folder) / "shmup/language/jpn";
+    std::filesystem::create_directories(jpn);
+    std::filesystem::copy(source + "/jpn", jpn, std::filesystem::copy_options::overwrite_existing);
+    for (const auto& [name, text] : language) {
+        if (text.empty()) std::filesystem::remove(jpn / name);
+        else std::ofstream(jpn / name, std::ios::binary) << text;
+    }
 }
 
 struct Trace {
