@@ -152,7 +152,7 @@ TEST(BossSt6FirstAttackOption, ItsMissilesByRank)
 // 100 steps after they came.
 TEST(BossSt6FirstAttack, TheServantsPassAFifthOfTheirDamage)
 {
-    const HarnessTrace t = PlayMade("boss_st6_n1", 240, 120, 250,
+    const HarnessTrace t = PlayMade("boss_st6_n1", 240, 120, 280,
                                     {"gauge=1", Rank(1), "hurt=sv_st6_n1:1", "-watch-each", "boss_base.hp",
                                      "-watch-each", "sv_st6_n1.hp", "-watch-each", "sv_st6_n1.time_rate"});
     ASSERT_EQ(t.status, 0) << t.errors;
@@ -198,7 +198,9 @@ TEST(BossSt6FirstAttack, ItHandsOverToTheFirstSpellCardByDifficulty)
         EXPECT_EQ(pause[0].frame, kAt + 101);
         const std::vector<Made> next = t.MadeOf(c.next);
         ASSERT_EQ(next.size(), 1u) << c.def;
-        EXPECT_EQ(next[0].frame, pause[0].frame + 30);
+        // Made in the begin step, the pause is counted by that frame's alarm
+        // pass already.
+        EXPECT_EQ(next[0].frame, pause[0].frame + 29);
         EXPECT_TRUE(t.MadeOf(c.other).empty());
         // The attack's options and servants went with it.
         EXPECT_EQ(t.Count(pause[0].frame, "op_boss_st6_n1_a"), 0);
