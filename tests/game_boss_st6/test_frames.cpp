@@ -72,3 +72,50 @@ TEST(BossSt6Frames, TheLaserCurvesAreTracedByRemnantLines)
 }
 
 }  // namespace
+
+namespace {
+
+// From the talk before the fight to the first attack's first option pair:
+// 30 steps after it, its missiles stand bright red in the frame on either
+// side of the boss.
+TEST(BossSt6Frames, AfterTheTalkTheFirstOptionPairShows)
+{
+    std::string taps;
+    for (long f = kAt + 20; f <= kAt + 100; f += 16) taps += (taps.empty() ? "" : ",") + std::to_string(f) + ":90:2";
+    const std::vector<std::string> tokens = {"make=" + std::to_string(kAt) + ":talk_st6_a:0:0", Rank(1), "--press",
+                                             taps};
+    const HarnessTrace talk = PlaySt6(int(kAt + 130), tokens);
+    ASSERT_EQ(talk.status, 0) << talk.errors;
+    const long ended = talk.DestroyedAt(talk.MadeOf("talk_st6_a").at(0).id);
+    ASSERT_GT(ended, 0);
+
+    SavedFrame f;
+    const long at = ended + 61 + 30;
+    const HarnessTrace t = Shot(at, tokens, &f);
+    ASSERT_EQ(t.status, 0) << t.errors;
+    ASSERT_FALSE(f.Empty());
+    const std::vector<Made> pair = MadeIn(t, "op_boss_st6_n1_a", ended + 61);
+    ASSERT_EQ(pair.size(), 2u);
+    const auto each = t.at.find(at);
+    ASSERT_NE(each, t.at.end());
+    int missiles = 0, shown = 0;
+    for (const Made& m : t.MadeOf("tama_msls_red")) {
+        const auto p = each->second.find(m.id);
+        // Past its flash.
+        if (p == each->second.end() || m.frame > at - 14) continue;
+        ++missiles;
+        const int red = f.Count(p->second.first - 6, p->second.second - 6, p->second.first + 6, p->second.second + 6,
+                                [](uint32_t c, double, double) {
+                                    return SavedFrame::Red(c) > 200 && SavedFrame::Green(c) < 140;
+                                });
+        shown += red > 10;
+    }
+    EXPECT_GE(missiles, 10) << "the first pair's missiles";
+    EXPECT_EQ(shown, missiles) << shown << " of " << missiles << " missiles seen";
+    // None where the field is empty, below the boss.
+    EXPECT_EQ(f.Count(200, 300, 280, 380, [](uint32_t c, double, double) {
+        return SavedFrame::Red(c) > 200 && SavedFrame::Green(c) < 140;
+    }), 0);
+}
+
+}  // namespace
