@@ -218,3 +218,33 @@ TEST(BossSt6Sp1aEnd, NoRemnantOutlivesTheCard)
 }
 
 }  // namespace
+
+namespace {
+
+// Both first cards: 1350 points of life and 60 seconds; no damage for their
+// first 240 steps, full damage 100 steps later.
+TEST(BossSt6Sp1Cards, TheirLifeTimeAndDamageWindow)
+{
+    for (const char* card : {"boss_st6_sp1a", "boss_st6_sp1b"}) {
+        const HarnessTrace t = PlayMade(card, 240, 100, 360,
+                                        {"gauge=1", Rank(1), "hurt=" + std::string(card) + ":1", "-watch-each",
+                                         "boss_base.hp", "-watch-each", "boss_base.max_time", "-watch-each",
+                                         "boss_base.next_instance", "-watch-each", "boss_base.next_boss"});
+        ASSERT_EQ(t.status, 0) << t.errors;
+        const Made m = t.MadeOf(card).at(0);
+        EXPECT_EQ(t.EachNumber(m.frame, "boss_base.max_time", m.id), 60) << card;
+        EXPECT_EQ(t.EachNumber(m.frame, "boss_base.next_instance", m.id), 646) << card;  // boss_st6_wait
+        EXPECT_EQ(t.EachNumber(m.frame, "boss_base.next_boss", m.id), 658) << card;      // boss_st6_n2
+        for (long k = 0; k <= 240; ++k) ASSERT_EQ(t.EachNumber(m.frame + k, "boss_base.hp", m.id), 1350) << card << k;
+        EXPECT_LT(t.EachNumber(m.frame + 250, "boss_base.hp", m.id), 1350) << card;
+        const double full = t.EachNumber(m.frame + 349, "boss_base.hp", m.id) -
+                            t.EachNumber(m.frame + 350, "boss_base.hp", m.id);
+        EXPECT_NEAR(full, 1, 1e-9) << card;
+        const double early = t.EachNumber(m.frame + 289, "boss_base.hp", m.id) -
+                             t.EachNumber(m.frame + 290, "boss_base.hp", m.id);
+        EXPECT_GT(early, 0.3) << card;
+        EXPECT_LT(early, 0.7) << card;
+    }
+}
+
+}  // namespace
