@@ -209,11 +209,12 @@ TEST(ChallengeStage, FiveRingsSpiralIntoTheEntryPointBeforeTheCardComes)
 
 // The field as the window shows it, at (240, 14): the top keeps its colours,
 // the middle has lost its green and blue, the bottom edge is black; so from
-// the first drawn frame, through the rings, to long after the card came.
+// the first drawn frame, through the rings, to the last step before the
+// card comes, whose spell background then covers it.
 TEST(ChallengeStage, TheFieldReddensFromTheFirstFrameToTheLast)
 {
     constexpr long kStageStart = 60;  // the run's fade out of the start room
-    for (long step : {1L, 40L, 400L}) {
+    for (long step : {1L, 40L, 59L}) {
         const long shot = kStageStart + step;
         Picture frame;
         const HarnessTrace t = PlayChallenge(int(shot), Start(29, {"--shot", std::to_string(shot)}), {}, {},
@@ -239,6 +240,21 @@ TEST(ChallengeStage, TheFieldReddensFromTheFirstFrameToTheLast)
         EXPECT_LT(mean(2, 250, 280, 330, 320), 5) << step << ": blue gone in the middle";
         EXPECT_LT(frame.Level(560, 505, 700, 522), 10) << step << ": black at the bottom";
     }
+    // Long after the card came its spell background, grey, fills the field.
+    const long shot = kStageStart + 400;
+    Picture frame;
+    const HarnessTrace t = PlayChallenge(int(shot), Start(29, {"--shot", std::to_string(shot)}), {}, {},
+                                         [&](const std::string& folder) {
+                                             frame = ReadPicture(folder + "/frame" + std::to_string(shot) + ".png");
+                                         });
+    ASSERT_EQ(t.status, 0) << t.errors;
+    ASSERT_EQ(t.MadeOf("bossback_tb").size(), 1u);
+    ASSERT_EQ(frame.width, 960);
+    double green = 0, blue = 0;
+    for (int y = 280; y < 320; ++y)
+        for (int x = 250; x < 330; ++x) green += frame.Green(x, y), blue += frame.Blue(x, y);
+    EXPECT_GT(green / 3200, 40) << "the middle is the spell background's grey";
+    EXPECT_GT(blue / 3200, 40);
 }
 
 }  // namespace

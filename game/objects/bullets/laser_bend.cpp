@@ -3,6 +3,7 @@
 // of slots, lays a hit segment over the stretch just travelled, and counts
 // again which positions of the band are shown.
 #include "game/objects/bullets/bullet_program.h"
+#include "game/objects/bullets/laser_bend.h"
 #include "game/objects/bullets/laser_table.h"
 #include "game_names.h"
 #include "runner/object/world.h"
@@ -214,11 +215,8 @@ void tsl_Object_laser_base_Step_2(CInstance* self_, CInstance* other_)
 // The band and the emitter flash are drawn by the bullet effect drawer.
 void tsl_Object_laser_base_Draw_0(CInstance* self_, CInstance* other_) { Script s(self_, other_, __func__); }
 
-namespace {
-
-void CreateBendingLaser(CInstance* self_, CInstance* other_, const char* name, int colour)
+void CreateBendingLaser(Script& s, int colour)
 {
-    Script s(self_, other_, name);
     s.my(var::color_id) = colour;
     s.my(var::width) = 3;
     s.set_image_speed(0.333);
@@ -226,12 +224,11 @@ void CreateBendingLaser(CInstance* self_, CInstance* other_, const char* name, i
     s.event_inherited();
 }
 
-}  // namespace
-
 #define BENDING_LASER(name, colour)                                        \
     void tsl_Object_##name##_Create_0(CInstance* self_, CInstance* other_) \
     {                                                                      \
-        CreateBendingLaser(self_, other_, __func__, colour);               \
+        Script s(self_, other_, __func__);                                 \
+        CreateBendingLaser(s, colour);                                     \
     }
 
 BENDING_LASER(laser_henyo_ao, 0)
