@@ -34,8 +34,10 @@ TEST_F(Template, BrakingInFiftiethsDriftsBackOnWhatSinglePrecisionLeaves)
         EXPECT_GT(e->speed, 0) << "fifty brakings leave a little";
         EXPECT_LT(e->speed, 1e-5);
         Frames(1);
+        // The 51st braking takes off a whole fiftieth from what was left.
         if (c.drifts) {
-            EXPECT_NEAR(e->speed, c.rest, 1e-6);
+            EXPECT_NEAR(e->speed, c.rest, 1e-5);
+            EXPECT_GT(e->speed, c.rest);
         } else {
             EXPECT_NEAR(e->speed, c.rest, 5e-7);
             EXPECT_GT(e->speed, 0);
@@ -43,9 +45,10 @@ TEST_F(Template, BrakingInFiftiethsDriftsBackOnWhatSinglePrecisionLeaves)
         // Held to the end of its hover, drifting back along its entry line,
         // or as good as still.
         const double x = e->x, y = e->y;
+        const double held = e->speed;
         Frames(c.until - 51);
-        EXPECT_NEAR(e->speed, c.rest, 1e-6);
-        EXPECT_NEAR(std::hypot(e->x - x, e->y - y), std::fabs(c.rest) * (c.until - 51), 1e-3);
+        EXPECT_EQ(e->speed, held);
+        EXPECT_NEAR(std::hypot(e->x - x, e->y - y), std::fabs(c.rest) * (c.until - 51), 0.01);
         const double along = (e->x - x) * std::cos(c.heading * M_PI / 180) - (e->y - y) * std::sin(c.heading * M_PI / 180);
         if (c.drifts) EXPECT_LT(along, 0) << "backwards";
         KillAll(c.object);

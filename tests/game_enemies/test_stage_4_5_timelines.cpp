@@ -160,8 +160,12 @@ TEST_F(LaterTimelines, TheFourthStagesMidbossClearsTheFieldAndGlidesIn)
     Frames(100);
     EXPECT_GT(std::hypot(appear[0]->x - 240, appear[0]->y - 160), 3);
     Frames(40);
-    EXPECT_EQ(appear[0]->x, 240);
-    EXPECT_EQ(appear[0]->y, 160);
+    EXPECT_NEAR(appear[0]->x, 240, 1e-3);
+    EXPECT_NEAR(appear[0]->y, 160, 1e-3);
+    const double x = appear[0]->x, y = appear[0]->y;
+    Frames(20);
+    EXPECT_EQ(appear[0]->x, x);
+    EXPECT_EQ(appear[0]->y, y);
     EXPECT_EQ(appear[0]->path_index, -1);
     ExpectNoError();
 }

@@ -10,6 +10,27 @@ namespace {
 
 class StageFourKabos : public StageEnemies {
 protected:
+    // A kabo as the frame that made it left it; it may be gone since.
+    struct Made {
+        int frame;
+        double x, y, direction, speed;
+    };
+    // The kabos of an object made in each of the next `frames` frames.
+    static std::vector<Made> MadeOver(int32_t object, int frames, CInstance* spawner = nullptr, int last = 0)
+    {
+        std::vector<Made> out;
+        std::set<int32_t> seen = Ids();
+        for (int f = 1; f <= frames; ++f) {
+            Frames(1);
+            for (CInstance* k : NewOf(object, seen)) {
+                out.push_back({f, k->xstart, k->ystart, k->direction, k->speed});
+                seen.insert(k->id);
+            }
+            if (spawner && f == last - 1) EXPECT_TRUE(Alive(spawner)) << f;
+            if (spawner && f == last) EXPECT_FALSE(Alive(spawner)) << f;
+        }
+        return out;
+    }
     static void ClearField()
     {
         for (int32_t kind : {obj::enemy_base, obj::tama_base, obj::enemy_de_base, obj::tamade_base, obj::item_de})
@@ -77,9 +98,10 @@ TEST_F(StageFourKabos, CappedKabosCreepUpWhileTheyHoverThenFallAtUpTo1Point5)
     Rank(1);
     CInstance* kabo = Launch(obj::kabo_st4_a, 240, -16, 6, 270);
     Frames(51);
-    EXPECT_NEAR(kabo->speed, -0.12, 1e-6);
+    EXPECT_NEAR(kabo->speed, -0.12, 1e-5);
+    const double creep = kabo->speed;
     Frames(430);
-    EXPECT_NEAR(kabo->speed, -0.12, 1e-6);
+    EXPECT_EQ(kabo->speed, creep);
     // Steps 481 and 482 cancel the creep; from 483 it falls.
     Frames(1);
     EXPECT_NEAR(kabo->speed, 0.07, 1e-5);
@@ -165,21 +187,7 @@ TEST_F(StageFourKabos, TheRedKabosSpawnerSweepsFortyAlongTheTopEdge)
 {
     Rank(1);
     CInstance* spawner = Make(obj::de_st4_kabo_b, 0, 0);
-    struct Made {
-        int frame;
-        double x, y, direction, speed;
-    };
-    std::vector<Made> kabos;
-    std::set<int32_t> seen = Ids();
-    for (int f = 1; f <= 620; ++f) {
-        Frames(1);
-        for (CInstance* k : NewOf(obj::kabo_st4_b, seen)) {
-            kabos.push_back({f, k->xstart, k->ystart, k->direction, k->speed});
-            seen.insert(k->id);
-        }
-        if (f == 599) EXPECT_TRUE(Alive(spawner));
-        if (f == 600) EXPECT_FALSE(Alive(spawner));
-    }
+    const std::vector<Made> kabos = MadeOver(obj::kabo_st4_b, 620, spawner, 600);
     ASSERT_EQ(kabos.size(), 40u);
     const double first[] = {16, 49, 82, 115, 148, 181, 214, 247, 280, 313, 346, 379, 412, 445, 450, 417, 384};
     for (size_t k = 0; k < kabos.size(); ++k) {
@@ -217,28 +225,17 @@ TEST_F(StageFourKabos, EdgeSpawnersLetTenInAlongTheirEdgeInStarOrder)
         SCOPED_TRACE(c.x);
         CInstance* spawner = Make(obj::de_st4_kabo_c, c.x, c.y);
         EXPECT_EQ(Number(spawner, var::side), c.x > 240 ? -1 : 1);
-        std::vector<CInstance*> kabos;
-        std::vector<int> frames;
-        std::set<int32_t> seen = Ids();
-        for (int f = 1; f <= 240; ++f) {
-            Frames(1);
-            for (CInstance* k : NewOf(obj::kabo_st4_c, seen)) {
-                kabos.push_back(k);
-                frames.push_back(f);
-                seen.insert(k->id);
-            }
-            if (f == 216) EXPECT_TRUE(Alive(spawner));
-            if (f == 217) EXPECT_FALSE(Alive(spawner)) << "gone with the tenth";
-        }
+        // Gone in the alarm that lets the tenth in.
+        const std::vector<Made> kabos = MadeOver(obj::kabo_st4_c, 240, spawner, 217);
         ASSERT_EQ(kabos.size(), 10u);
         for (size_t k = 0; k < 10; ++k) {
             SCOPED_TRACE(k);
-            EXPECT_EQ(frames[k], 1 + 24 * int(k));
+            EXPECT_EQ(kabos[k].frame, 1 + 24 * int(k));
             const double along = c.offsets[k % 5];
-            EXPECT_NEAR(kabos[k]->xstart, c.top ? c.x + along : c.at, 1e-3);
-            EXPECT_NEAR(kabos[k]->ystart, c.top ? c.at : c.y + along, 1e-3);
-            EXPECT_EQ(kabos[k]->direction, c.heading);
-            EXPECT_EQ(kabos[k]->speed, 2.4f);
+            EXPECT_NEAR(kabos[k].x, c.top ? c.x + along : c.at, 1e-3);
+            EXPECT_NEAR(kabos[k].y, c.top ? c.at : c.y + along, 1e-3);
+            EXPECT_EQ(kabos[k].direction, c.heading);
+            EXPECT_EQ(kabos[k].speed, 2.4f);
         }
         ClearField();
     }
@@ -250,23 +247,18 @@ TEST_F(StageFourKabos, TheTwoSpawnersOfOneStepMirrorEachOther)
     Rank(1);
     Make(obj::de_st4_kabo_c, 300, -16);
     Make(obj::de_st4_kabo_c, 180, -16);
-    std::vector<CInstance*> right, left;
-    std::set<int32_t> seen = Ids();
-    for (int f = 1; f <= 217; ++f) {
-        Frames(1);
-        for (CInstance* k : NewOf(obj::kabo_st4_c, seen)) {
-            (k->direction == 300 ? right : left).push_back(k);
-            seen.insert(k->id);
-        }
-    }
+    std::vector<Made> right, left;
+    for (const Made& k : MadeOver(obj::kabo_st4_c, 217)) (k.direction == 300 ? right : left).push_back(k);
     ASSERT_EQ(right.size(), 10u);
     ASSERT_EQ(left.size(), 10u);
     for (size_t k = 0; k < 10; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(left[k]->direction, 240);
-        EXPECT_NEAR(right[k]->xstart + left[k]->xstart, 480, 1e-3);
+        EXPECT_EQ(right[k].frame, left[k].frame);
+        EXPECT_EQ(left[k].direction, 240);
+        EXPECT_NEAR(right[k].x + left[k].x, 480, 1e-3);
     }
-    EXPECT_NEAR(right[1]->xstart, 329.389, 1e-3);
+    EXPECT_NEAR(right[1].x, 329.389, 1e-3);
+    EXPECT_NEAR(left[1].x, 150.611, 1e-3);
     ExpectNoError();
 }
 

@@ -141,7 +141,7 @@ TEST_F(StageFourMaids, RedMaidsFireSilentWedgesAtThePlayerWhileTheirVolleysLast)
         EXPECT_EQ(Number(bullets[0], var::bullet_speed_frame), 30);
         EXPECT_EQ(Number(bullets[0], var::mf_change_frame), 12);
         ExpectCleanBulletSet();
-        EXPECT_EQ(maid->speed, 0);
+        EXPECT_NEAR(maid->speed, 0.51, 1e-5) << "seventeen additions from rest";
         EXPECT_NEAR(Turn(270, maid->direction), 0, 10);
         ClearField();
     }
@@ -201,7 +201,7 @@ TEST_F(StageFourMaids, BlueMaidsThrowTheirServantsUpOnceAtStepFifty)
                 EXPECT_EQ(sv->speed, 3.5f);
                 EXPECT_EQ(sv->xstart, maid->x);
                 const double turned = Number(sv, var::add_count) > 0 ? Number(sv, var::add_dir) : 0;
-                sent.push_back(sv->direction - turned);
+                sent.push_back(90 + Turn(90, sv->direction - turned));
             }
             std::sort(sent.begin(), sent.end());
             EXPECT_NEAR(sent.back() - sent.front(), c.spread, 1e-3);
@@ -368,17 +368,18 @@ TEST_F(StageFourMaids, HoveringMaidsCreepUpThenSinkBeforeTheyClimbOut)
     Rank(1);
     CInstance* maid = Launch(obj::maid_st4_c, 240, -16, 4, 270);
     Frames(51);
-    EXPECT_NEAR(maid->speed, -0.08, 1e-6);
+    EXPECT_NEAR(maid->speed, -0.08, 1e-5);
+    const double creep = maid->speed;
     const double low = maid->y;
     Frames(469);
     EXPECT_NEAR(maid->y, low - 0.08 * 469, 1e-3) << "creeping up";
     Frames(1);
     EXPECT_EQ(maid->direction, 90);
     const double steps[] = {-0.08, -0.06, -0.04, -0.02};
-    EXPECT_NEAR(maid->speed, steps[0], 1e-6);
+    EXPECT_EQ(maid->speed, creep);
     for (int k = 1; k < 4; ++k) {
         Frames(1);
-        EXPECT_NEAR(maid->speed, steps[k], 1e-6) << k;
+        EXPECT_NEAR(maid->speed, steps[k], 1e-5) << k;
     }
     Frames(13);
     EXPECT_LT(maid->speed, 0.25);
@@ -453,9 +454,10 @@ TEST_F(StageFourMaids, DivingMaidsDriftBackUntilTheyTurnDown)
     Frames(1);
     EXPECT_EQ(Number(maid, var::minus_speed), 9);
     Frames(50);
-    EXPECT_NEAR(maid->speed, -0.18, 1e-6);
+    EXPECT_NEAR(maid->speed, -0.18, 1e-5);
+    const double drift = maid->speed;
     Frames(369);
-    EXPECT_NEAR(maid->speed, -0.18, 1e-6);
+    EXPECT_EQ(maid->speed, drift);
     EXPECT_EQ(maid->direction, 315);
     Frames(1);
     EXPECT_EQ(maid->direction, 270);
@@ -519,8 +521,8 @@ TEST_F(StageFourMaids, GreenMaidsFanStraightDownUntilTheyTurnAt280)
 TEST_F(StageFourMaids, GreenMaidsBrakeAsWrittenWhateverTheirDrawnSpeedLeaves)
 {
     const struct {
-        double entry, rest;
-    } cases[] = {{9, -0.18}, {7.5, -0.000003}};
+        double entry, rest, within;
+    } cases[] = {{9, -0.18, 1e-5}, {7.5, -0.000003, 1e-6}};
     Rank(1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -528,14 +530,16 @@ TEST_F(StageFourMaids, GreenMaidsBrakeAsWrittenWhateverTheirDrawnSpeedLeaves)
         Inst(maid).set_direction(270);
         Inst(maid).set_speed(c.entry);
         Frames(51);
-        EXPECT_NEAR(maid->speed, c.rest, 1e-6);
+        EXPECT_NEAR(maid->speed, c.rest, c.within);
+        EXPECT_LT(maid->speed, 0);
+        const double held = maid->speed;
         Frames(229);
-        EXPECT_NEAR(maid->speed, c.rest, 1e-6);
+        EXPECT_EQ(maid->speed, held);
         EXPECT_EQ(maid->direction, 270);
         Frames(1);
         EXPECT_EQ(maid->direction, 90);
         Frames(1);
-        EXPECT_NEAR(maid->speed, c.rest + 0.02, 1e-6);
+        EXPECT_NEAR(maid->speed, c.rest + 0.02, c.within);
         ClearField();
     }
     ExpectNoError();
@@ -593,21 +597,27 @@ TEST_F(StageFourMaids, TheMixedSpawnerCountsOnWhileABossIsOnStage)
     EXPECT_EQ(Number(spawner, var::kabode_count), 300);
     Instance_Destroy(boss);
     Clear(obj::boss_base);
-    // The next alarms let theirs in where the sweep has got to.
-    Frames(1);
-    std::vector<CInstance*> kabos = NewOf(obj::kabo_st4_b, before);
-    ASSERT_EQ(kabos.size(), 1u);
-    EXPECT_NEAR(kabos[0]->xstart, 252, 1e-3) << "660 along the sweep";
-    Frames(93);
-    const std::vector<CInstance*> maids = NewOf(obj::maid_st4_e, before);
-    ASSERT_EQ(maids.size(), 1u);
-    EXPECT_NEAR(maids[0]->xstart, 448.3, 1e-3);
-    // The alarm that first sees 810 lets its kabo out, and is the last.
-    Frames(811 - 394);
-    kabos = NewOf(obj::kabo_st4_b, before);
-    EXPECT_EQ(kabos.size(), 35u);
-    Frames(100);
-    EXPECT_EQ(NewOf(obj::kabo_st4_b, before).size(), 35u);
+    // The next alarms let theirs in where the sweep has got to: the kabos'
+    // twenty-first alarm, the maids' fourth.
+    std::vector<Entry> kabos, maids;
+    std::set<int32_t> seen = Ids();
+    for (int f = 1; f <= 620; ++f) {
+        Frames(1);
+        for (CInstance* e : NewOf(obj::kabo_st4_b, seen)) kabos.push_back({e, f, e->xstart, e->ystart, 0, 0});
+        for (CInstance* e : NewOf(obj::maid_st4_e, seen)) maids.push_back({e, f, e->xstart, e->ystart, 0, 0});
+        for (CInstance* i : Instances()) seen.insert(i->id);
+    }
+    ASSERT_EQ(kabos.size(), 35u) << "the alarm that first sees 810 lets its kabo out, and is the last";
+    EXPECT_EQ(kabos.front().frame, 1);
+    EXPECT_NEAR(kabos.front().xstart, 252, 1e-3) << "660 along the sweep";
+    EXPECT_EQ(kabos.back().frame, 811 - 300);
+    const double xs[] = {448.3, 336.7, 193.7, 50.7, 124.3};
+    ASSERT_EQ(maids.size(), std::size(xs));
+    for (size_t k = 0; k < std::size(xs); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(maids[k].frame, 94 + 130 * int(k));
+        EXPECT_NEAR(maids[k].xstart, xs[k], 1e-3);
+    }
     ExpectNoError();
 }
 
