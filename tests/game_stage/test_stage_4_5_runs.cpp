@@ -56,6 +56,12 @@ const Moment kStage5[] = {
 constexpr long kStage4Half = 5620, kStage4End = 11264;
 constexpr long kStage5Half = 3330, kStage5End = 10100;
 
+bool Sounded(const HarnessTrace& t, long frame, const std::string& sound)
+{
+    const auto f = t.sounds.find(frame);
+    return f != t.sounds.end() && std::count(f->second.begin(), f->second.end(), sound) > 0;
+}
+
 // The objects a spawner let in, from the frame that made it.
 std::vector<Made> LetIn(const StageRun& run, const Made& spawner, const std::string& creature)
 {
@@ -87,7 +93,7 @@ TEST(StageRunsFourFive, TheFourthStagesFirstHalfRunsToItsMidbossOverAClearedFiel
     constexpr long kShotStep = 2010;
     SavedFrame shot;
     const StageRun run = Play(4, 0, kStage4Half,
-                              {"-watch-each", "maid_st4_c.y", "-watch-each", "kabo_st4_a.y", "-watch",
+                              {"-watch-each", "sv_st4_st_a.depth_gap_y", "-watch-each", "sv_st4_st_a.add_dir", "-watch",
                                "boss_st4m_appear.x", "-watch", "boss_st4m_appear.y", "--shot",
                                std::to_string(91 + kShotStep)},
                               [&](const std::string& folder) {
@@ -105,10 +111,19 @@ TEST(StageRunsFourFive, TheFourthStagesFirstHalfRunsToItsMidbossOverAClearedFiel
         EXPECT_NEAR(pentagon[2 * k].x, 40 + dx[k], 1e-3);
         EXPECT_NEAR(pentagon[2 * k + 1].x, 440 - dx[k], 1e-3) << "mirrored on the right";
     }
-    // Every blue maid throws its servants up at its 50th step.
+    // Both blue maids throw their servants up at their 50th step, as many
+    // each; the stage's sky lies 96 below them, and those of the maid on the
+    // right turn counter-clockwise.
     const std::vector<Made> servants = run.t.MadeOf("sv_st4_st_a");
-    ASSERT_FALSE(servants.empty());
-    for (const Made& sv : servants) EXPECT_EQ(sv.frame, run.FrameOf(900) + 50);
+    ASSERT_GE(servants.size(), 6u);
+    EXPECT_EQ(servants.size() % 2, 0u);
+    EXPECT_TRUE(Sounded(run.t, run.FrameOf(900) + 50, "se_throw"));
+    for (const Made& sv : servants) {
+        SCOPED_TRACE(sv.id);
+        EXPECT_EQ(sv.frame, run.FrameOf(900) + 50);
+        EXPECT_EQ(run.t.EachNumber(sv.frame, "sv_st4_st_a.depth_gap_y", sv.id), 96);
+        EXPECT_EQ(run.t.EachNumber(sv.frame, "sv_st4_st_a.add_dir", sv.id), sv.x > 240 ? 6 : -6);
+    }
 
     // Forty red kabos, 15 steps apart; the spawner ends 600 steps on.
     const Made stream = run.t.MadeOf("de_st4_kabo_b").at(0);
