@@ -1,18 +1,12 @@
 // The waves of stages 1 to 3, one function a moment, run by the stage
 // controller at the moment's step; and the debug timeline's one moment.
-#include "game_names.h"
+#include "game/timelines/moments.h"
 
 using namespace coderefs;
+using moments::Launch;
+using moments::Place;
 
 namespace {
-
-// An enemy or spawner that starts moving before its Create runs.
-void Launch(Script& s, int32_t object, double x, double y, double speed, double direction)
-{
-    s.call(fn_action_create_object_motion, object, x, y, speed, direction);
-}
-
-void Place(Script& s, int32_t object, double x, double y) { s.call(fn_action_create_object, object, x, y); }
 
 // Stage 2's makers: each made, then told what to bring, before the next.
 struct Point {
@@ -88,13 +82,7 @@ void Timeline_tl_stage_1_6(CInstance* self_, CInstance* other_)
 void Timeline_tl_stage_1_7(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.script(tsl_Script_gauge_create);
-    s.script(tsl_Script_gauge_set_name, s.script(tsl_Script_chara_fullname_list, 0));
-    s.script(tsl_Script_gauge_setting, 0, 1, 1, 1, 1);
-    s.script(tsl_Script_gauge_setting_end);
-    const int32_t appear = s.call(fn_instance_create, 128, 0, obj::boss_st1_appear).i32();
-    s.of(appear, var::next_boss) = obj::boss_st1_m_n1;
-    for ([[maybe_unused]] CInstance* it : s.with(appear)) s.script(tsl_Script_move_set_pos_frame, 240, 160, 120);
+    moments::MidbossEntry(s, {false, 0, obj::boss_st1_appear, obj::boss_st1_m_n1, 160, 120}, 0, 1, 1, 1, 1);
 }
 
 void Timeline_tl_stage_1_8(CInstance* self_, CInstance* other_)

@@ -42,6 +42,8 @@ protected:
         std::sort(out.begin(), out.end(), [](CInstance* a, CInstance* b) { return a->id < b->id; });
         return out;
     }
+    // The enemy base's death, as its life running out raises it.
+    static void Kill(CInstance* e) { PerformInstanceEvent(e, e, kEventOther, 20); }
     static void KillAll(int32_t object)
     {
         for (CInstance* i : All(object)) Instance_Destroy(i);

@@ -10,10 +10,7 @@
 
 namespace {
 
-class StageTwo : public StageEnemies {
-protected:
-    static void Kill(CInstance* e) { PerformInstanceEvent(e, e, kEventOther, 20); }
-};
+using StageTwo = StageEnemies;
 
 TEST_F(StageTwo, BeiMadeAtRestReachSpeedOneAndTurnDownWithoutAPlayer)
 {

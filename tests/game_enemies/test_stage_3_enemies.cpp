@@ -9,10 +9,7 @@
 
 namespace {
 
-class StageThree : public StageEnemies {
-protected:
-    static void Kill(CInstance* e) { PerformInstanceEvent(e, e, kEventOther, 20); }
-};
+using StageThree = StageEnemies;
 
 // ---- the fairy with servants ----
 

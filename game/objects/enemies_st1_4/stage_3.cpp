@@ -2,7 +2,7 @@
 // the diving seed gurus and their walking spawner, the lotus whose rings
 // turn, the kabos and their spawner, the fairies that cross from both
 // sides, and the big kabo that holds the last waves back.
-#include "game/objects/enemies_st1_4/stage_enemy.h"
+#include "game/objects/enemies_st1_4/enemy_template.h"
 #include "game/objects/stage/sky_height.h"
 
 using namespace coderefs;
@@ -20,16 +20,10 @@ namespace {
 
 Val RandPm(Script& s, const Val& x) { return s.script(tsl_Script_rand_pm, x); }
 
-// A push of 0.05 toward the player, or straight up, added to the motion,
-// then the speed held to 1.5: from `move_frame` for 180 steps.
+// After the hover, a pull toward the player or straight up.
 void Drift(Script& s, bool at_player)
 {
-    const Val count = s.my(var::count);
-    if (!(count > Val(s.my(var::move_frame)) && count < Val(s.my(var::move_frame)) + 180)) return;
-    s.call(fn_action_set_relative, 1);
-    s.call(fn_action_set_motion, at_player ? Aim(s) : Val(90), 0.05);
-    s.call(fn_action_set_relative, 0);
-    if (Val(s.speed()) > Val(1.5)) s.set_speed(1.5);
+    enemy_template::Drift(s, [&] { return at_player ? Aim(s) : Val(90); });
 }
 
 // Heading for the player at 4 from its creation, whatever it came with.
@@ -199,12 +193,7 @@ void tsl_Object_sv_st3_st_a_Step_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     s.event_inherited();
-    if (Val(s.my(var::flag)) == Val(0) && Val(s.my(var::add_count)) >= Val(180)) {
-        s.my(var::flag) = 1;
-        s.my(var::add_dir) = Val(s.my(var::add_dir)) / 2;
-    }
-    s.set_direction(Val(s.direction()) + s.my(var::add_dir));
-    s.my(var::add_count) += s.call(fn_abs, s.my(var::add_dir));
+    stage_enemy::TurnThenWiden(s, var::flag);
 }
 
 // Rice bullets square to its heading, toward the centre of its curve.

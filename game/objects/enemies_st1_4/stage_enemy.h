@@ -8,16 +8,17 @@ namespace stage_enemy {
 
 using namespace coderefs;
 
-// The entry speed, taken in the first step, is shed in fifty equal steps
-// until `move_frame`. Single-precision steps leave a small remainder either
-// side of nought; a step that would go below nought stops the enemy there
-// instead of sending it backwards.
-inline void Brake(Script& s)
+// The entry speed, taken in the first step, is shed in `divisor` equal
+// steps until `move_frame`. Single-precision steps leave a small remainder
+// either side of nought; in the first three stages a step that would go below
+// nought stops the enemy there, while the later stages' enemies take that
+// step and drift slowly backwards (`rest_at_nought` false).
+inline void Brake(Script& s, double divisor = 50, bool rest_at_nought = true)
 {
     if (Val(s.my(var::count)) == Val(0)) s.my(var::minus_speed) = s.speed();
     if (Val(s.my(var::count)) < Val(s.my(var::move_frame)) && Val(s.speed()) > Val(0)) {
-        const Val next = Val(s.speed()) + Val(s.my(var::minus_speed)) / Val(-50);
-        s.set_speed(next.real() < 0 ? Val(0) : next);
+        const Val next = Val(s.speed()) + Val(s.my(var::minus_speed)) / Val(-divisor);
+        s.set_speed(rest_at_nought && next.real() < 0 ? Val(0) : next);
     }
 }
 
@@ -95,11 +96,24 @@ inline void LotusNumbers(Script& s)
     s.my(var::item_margin_count) = 30;
 }
 
-// After `move_frame` the enemy gathers speed up to `top` along its heading.
-inline void SpeedUp(Script& s, double top)
+// `delay` steps after `move_frame` the enemy gathers speed, `add` a step,
+// until it first reaches `top`.
+inline void SpeedUp(Script& s, double top, double add = 0.03, double delay = 0)
 {
-    if (Val(s.my(var::count)) > Val(s.my(var::move_frame)) && Val(s.speed()) < Val(top))
-        s.set_speed(Val(s.speed()) + 0.03);
+    if (Val(s.my(var::count)) > Val(s.my(var::move_frame)) + Val(delay) && Val(s.speed()) < Val(top))
+        s.set_speed(Val(s.speed()) + add);
+}
+
+// A servant's turn of `add_dir` a step, halved once it has turned half a
+// circle; `halved` notes that it has been.
+inline void TurnThenWiden(Script& s, Var halved)
+{
+    if (Val(s.my(halved)) == Val(0) && Val(s.my(var::add_count)) >= Val(180)) {
+        s.my(halved) = 1;
+        s.my(var::add_dir) = Val(s.my(var::add_dir)) / 2;
+    }
+    s.set_direction(Val(s.direction()) + s.my(var::add_dir));
+    s.my(var::add_count) += s.call(fn_abs, s.my(var::add_dir));
 }
 
 }  // namespace stage_enemy
