@@ -43,7 +43,9 @@ TEST(BossSt5FirstAttack, ChargeEmitterAndMoveEvery299Steps)
         // One at a time: each is gone long before the next.
         for (long f = kMade; f <= kMade + 660; ++f) EXPECT_LE(t.Count(f, "boss_st5_n1_shot"), 1) << f;
         for (const Made& e : t.MadeOf("boss_st5_n1_shot"))
-            if (e.frame < kMade + 600) EXPECT_LT(t.DestroyedAt(e.id), e.frame + 150);
+            if (e.frame < kMade + 600) {
+                EXPECT_LT(t.DestroyedAt(e.id), e.frame + 150);
+            }
         // Each emitter starts at the boss.
         const int boss = t.MadeOf("boss_st5_n1").at(0).id;
         for (const Made& e : t.MadeOf("boss_st5_n1_shot")) {
@@ -119,10 +121,11 @@ TEST(BossSt5FirstAttack, TheEmittersLifeRingsAndPaceByRank)
 }
 
 // The petals brake to rest 60 steps after their flash, the later ones
-// nearer the boss.
+// nearer the boss; the player stands aside, out of the way of the petals
+// flying straight down.
 TEST(BossSt5FirstAttack, ThePetalsComeToRestNearerVolleyByVolley)
 {
-    std::vector<std::string> tokens;
+    std::vector<std::string> tokens = {"place=1:player:60:440"};
     Append(tokens, Watching("tama_petal_st5_change", {"speed", "x", "y"}));
     const HarnessTrace t = PlayPhase("boss_st5_n1", 61 + 100, 16, tokens);
     ASSERT_EQ(t.status, 0) << t.errors;
