@@ -198,7 +198,7 @@ TEST(BossSt5FirstSpell, AServantsStreamByRank)
             const long gone = t.DestroyedAt(made.id);
             EXPECT_GT(gone, last.frame);
             EXPECT_LE(gone, last.frame + 11) << "shrunk away";
-            EXPECT_TRUE(t.MadeIn("enemy_break", gone).empty()) << "no death";
+            EXPECT_TRUE(t.MadeIn("enemy_break_fairy_s", gone).empty()) << "no death";
         }
 }
 
@@ -232,6 +232,7 @@ TEST(BossSt5FirstSpell, AServantsShieldAndItsDeath)
         EXPECT_EQ(shots.front(), made.frame + 80);
         EXPECT_LT(shots.back(), gone);
         EXPECT_LT(shots.size(), 15u);
+        EXPECT_EQ(t.MadeIn("enemy_break_fairy_s", gone).size(), 1u) << "its death";
     }
 }
 
