@@ -71,7 +71,9 @@ TEST(BossSt5Chain, EachPhaseOpensWithItsValues)
         EXPECT_EQ(t.MadeIn("boss_ring", kMade).size(), spell ? 1u : 0u);
         EXPECT_EQ(t.MadeIn("sp_name_effect", kMade).size(), spell ? 2u : 0u);
         EXPECT_EQ(t.MadeIn("cutin", kMade).size(), last ? 1u : 0u);
-        if (last) EXPECT_EQ(t.Watched(1, "cutin.image_index"), "4");
+        if (last) {
+            EXPECT_EQ(t.Watched(1, "cutin.image_index"), "4");
+        }
         if (spell) {
             const Made back = t.MadeIn("bossback_raveda", kMade).at(0);
             EXPECT_EQ(back.x, 240);
@@ -166,7 +168,7 @@ TEST(BossSt5Chain, EveryPhaseBeatenLeadsToTheNextToTheClosingTalk)
         SCOPED_TRACE(def);
         const char v = def <= 1 ? 'a' : 'b';
         std::vector<std::string> tokens = {"make=1:talk_st5_a:0:0:button_flag=0:auto_frame=40",
-                                           "def=" + std::to_string(def), "backs=0"};
+                                           "def=" + std::to_string(def), "backs=0", "-calls", "instance_create"};
         Append(tokens, HitEveryPhase());
         Append(tokens, Watching("boss_base", {"special_id"}));
         Append(tokens, Watching("boss_st5_n1", {"max_hp"}));
@@ -213,14 +215,22 @@ TEST(BossSt5Chain, EveryPhaseBeatenLeadsToTheNextToTheClosingTalk)
         for (const auto& [k, number] : std::vector<std::pair<size_t, int>>{{1, 19}, {5, 21}, {9, 23}, {11, 25}})
             EXPECT_EQ(t.EachNumber(chain[k].frame, "boss_base.special_id", chain[k].id), number + shift)
                 << chain[k].object;
-        // Each phase ends beaten, with its break; only the spell cards pay gold.
+        // Each phase ends beaten, with its break; only the spell cards send
+        // the player a collector (gold_getter, 276), which ends at once, the
+        // field's player being out of play.
+        auto collectors = [&](long frame) {
+            int n = 0;
+            for (const std::string& c : t.CallsNamed(frame, "instance_create"))
+                n += c.size() > 4 && c.compare(c.size() - 4, 4, " 276") == 0;
+            return n;
+        };
         for (size_t k : {0, 2, 4, 6, 8, 10, 12}) {
             EXPECT_EQ(t.MadeIn("enemy_break_boss", chain[k].frame).size(), 1u) << k;
             const bool spell = k == 2 || k == 6 || k == 10 || k == 12;
-            EXPECT_EQ(t.MadeIn("gold_getter", chain[k].frame).size(), spell ? 1u : 0u) << k;
+            EXPECT_EQ(collectors(chain[k].frame), spell ? 1 : 0) << k;
         }
-        for (const std::string& other : {"sp1", "sp2", "sp3", "sp4"})
-            EXPECT_TRUE(t.MadeOf("boss_st5_" + other + (v == 'a' ? "b" : "a")).empty()) << other;
+        for (const char* other : {"sp1", "sp2", "sp3", "sp4"})
+            EXPECT_TRUE(t.MadeOf(std::string("boss_st5_") + other + (v == 'a' ? "b" : "a")).empty()) << other;
     }
 }
 
