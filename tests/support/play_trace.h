@@ -92,6 +92,54 @@ struct HarnessTrace {
             if (m.object == object) out.push_back(m);
         return out;
     }
+    // The instances of an object made in one frame, in the order made.
+    std::vector<Made> MadeIn(const std::string& object, long frame) const
+    {
+        std::vector<Made> out;
+        for (const Made& m : made)
+            if (m.object == object && m.frame == frame) out.push_back(m);
+        return out;
+    }
+    // The frames in which instances of an object were made, each once.
+    std::vector<long> FramesMaking(const std::string& object) const
+    {
+        std::vector<long> out;
+        for (const Made& m : made)
+            if (m.object == object && (out.empty() || out.back() != m.frame)) out.push_back(m.frame);
+        return out;
+    }
+    // Where an instance stood at the end of a frame; false when it was not there.
+    bool StoodAt(long frame, int id, double* x, double* y) const
+    {
+        const auto f = at.find(frame);
+        if (f == at.end()) return false;
+        const auto i = f->second.find(id);
+        if (i == f->second.end()) return false;
+        *x = i->second.first;
+        *y = i->second.second;
+        return true;
+    }
+    // How many times a sound started in a frame.
+    int SoundsIn(long frame, const std::string& name) const
+    {
+        const auto f = sounds.find(frame);
+        if (f == sounds.end()) return 0;
+        int n = 0;
+        for (const std::string& s : f->second) n += s == name;
+        return n;
+    }
+    // The frames in which a sound started, each once.
+    std::vector<long> FramesSounding(const std::string& name) const
+    {
+        std::vector<long> out;
+        for (const auto& [frame, list] : sounds)
+            for (const std::string& s : list)
+                if (s == name) {
+                    out.push_back(frame);
+                    break;
+                }
+        return out;
+    }
     std::vector<std::string> CallsNamed(long frame, const std::string& name) const
     {
         std::vector<std::string> out;

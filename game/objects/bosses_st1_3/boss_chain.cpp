@@ -37,7 +37,8 @@ void BossBody_Create(Script& s, const BossBody& body)
     s.my(var::wait_flip_flag) = 0;
     s.my(var::attack_reset_flag) = 1;
     s.my(var::no_attacking_flag) = body.no_attacking;
-    s.set_sprite_index(s.my(var::sprite_wait));
+    if (!body.keeps_running_picture || Val(s.my(var::anim_mode)) == Val(0))
+        s.set_sprite_index(s.my(var::sprite_wait));
     s.my(var::shadow_type) = kShadowKind;
     s.my(var::shadow_size) = kShadowSize;
     s.my(var::depth_gap_y) = Stage_SkyHeight(s);
@@ -71,7 +72,11 @@ void SpellCard_Open(Script& s, int32_t back, double portrait)
     s.event_inherited();
     s.call(fn_action_create_object, back, 0, 0);
     s.call(fn_action_set_relative, 0);
-    if (portrait == kNoCutin) return;
+    if (portrait != kNoCutin) SpellCard_Cutin(s, portrait);
+}
+
+void SpellCard_Cutin(Script& s, double portrait)
+{
     const int32_t cutin = s.call(fn_instance_create, 0, 0, obj::cutin).i32();
     for ([[maybe_unused]] CInstance* it : s.with(cutin)) s.set_image_index(portrait);
 }
@@ -82,8 +87,8 @@ void Servant_Create(Script& s, const ServantValues& v)
     s.my(var::max_hp) = s.my(var::hp);
     s.my(var::item_num) = v.item_num;
     s.my(var::item_rate) = 0;
-    s.my(var::item_margin_count) = 30;
-    s.my(var::time_rate) = 1;
+    s.my(var::item_margin_count) = v.item_margin_count;
+    s.my(var::time_rate) = v.time_rate;
     s.my(var::time_rate_start) = 0;
     s.my(var::time_rate_add) = 0.01;
     s.my(var::parent_rate) = v.parent_rate;

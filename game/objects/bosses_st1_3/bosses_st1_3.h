@@ -1,15 +1,17 @@
-// What the bosses of the first stages and the midbosses share: the body's
-// values, the opening of every attack phase, and the immune bodies that
-// bring a boss in, hold it between phases and fly it out.
+// What the bosses and the midbosses share: the body's values, the opening of
+// every attack phase, and the immune bodies that bring a boss in, hold it
+// between phases and fly it out.
 #pragma once
 #include "game/objects/boss_framework/boss_framework.h"
 
 // What one boss's body shows: one idle, one move and one attack sprite, the
-// tint of its afterimages and whether the attack pose ends at once.
+// tint of its afterimages and whether the attack pose ends at once; a body
+// that keeps a running picture shows its idle sprite only while idle.
 struct BossBody {
     int32_t wait, move_r, attack;
     int red, green, blue;
     double no_attacking;
+    bool keeps_running_picture = false;
 };
 
 // A body's Create after its inherited one.
@@ -38,10 +40,15 @@ void BossPhase_Start(Script& s, const PhaseValues& v, const StartMove* move = nu
 // that boss's portrait.
 constexpr double kNoCutin = -1;
 void SpellCard_Open(Script& s, int32_t back, double portrait = kNoCutin);
+// The cut-in showing a boss's portrait, for a last spell that shows it later
+// in its Create.
+void SpellCard_Cutin(Script& s, double portrait);
 
-// What a servant sets after its inherited Create; the rest is alike for all.
+// What a servant sets after its inherited Create; the rest is alike for all
+// but the damage it takes at first and how soon its bonus starts to fall.
 struct ServantValues {
     double hp, item_num, parent_rate;
+    double time_rate = 1, item_margin_count = 30;
 };
 void Servant_Create(Script& s, const ServantValues& v);
 
