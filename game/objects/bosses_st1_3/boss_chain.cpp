@@ -71,7 +71,11 @@ void SpellCard_Open(Script& s, int32_t back, double portrait)
     s.event_inherited();
     s.call(fn_action_create_object, back, 0, 0);
     s.call(fn_action_set_relative, 0);
-    if (portrait == kNoCutin) return;
+    if (portrait != kNoCutin) SpellCard_Cutin(s, portrait);
+}
+
+void SpellCard_Cutin(Script& s, double portrait)
+{
     const int32_t cutin = s.call(fn_instance_create, 0, 0, obj::cutin).i32();
     for ([[maybe_unused]] CInstance* it : s.with(cutin)) s.set_image_index(portrait);
 }

@@ -38,6 +38,8 @@ void BossPhase_Start(Script& s, const PhaseValues& v, const StartMove* move = nu
 // that boss's portrait.
 constexpr double kNoCutin = -1;
 void SpellCard_Open(Script& s, int32_t back, double portrait = kNoCutin);
+// The cut-in showing a portrait, for a last spell that brings it in later.
+void SpellCard_Cutin(Script& s, double portrait);
 
 // What a servant sets after its inherited Create; the rest is alike for all.
 struct ServantValues {
