@@ -36,11 +36,11 @@
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
-#include "runner/run/main_window.h"
-#include "runner/run/object_table.h"
+#include "runner/app/main_window.h"
+#include "runner/object/object_table.h"
 #include "runner/run/room.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

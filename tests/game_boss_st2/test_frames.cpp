@@ -9,20 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "runner/graphics/image_codecs.h"
 #include "tests/game_boss_st2/boss_st2_play.h"
+#include "tests/support/saved_frame.h"
 
 namespace {
 
 // The window's picture at room positions: the 480 x 512 view fills it.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(double x, double y) const
-    {
-        const size_t px = size_t(x * width / 480), py = size_t(y * height / 512);
-        return pixels[py * size_t(width) + px] & 0xFFFFFF;
-    }
+struct Picture : SavedFrame {
     // How far the pixels of a square around a room position differ from the
     // colour at its corner: something drawn there stands out.
     int Busy(double x, double y, double r) const
@@ -41,12 +34,7 @@ HarnessTrace Shoot(int frame, const std::vector<std::string>& tokens, Picture& p
     args.push_back("--shot");
     args.push_back(std::to_string(frame));
     return PlayField(frame, args, [&](const std::string& folder) {
-        std::ifstream in(folder + "/frame" + std::to_string(frame) + ".png", std::ios::binary);
-        const std::string png((std::istreambuf_iterator<char>(in)), {});
-        uint32_t* pixels =
-            PNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &p.width, &p.height, false);
-        if (pixels) p.pixels.assign(pixels, pixels + size_t(p.width) * size_t(p.height));
-        std::free(pixels);
+        static_cast<SavedFrame&>(p) = SavedFrame::Read(folder, frame);
     });
 }
 

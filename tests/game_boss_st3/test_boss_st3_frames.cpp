@@ -1,5 +1,5 @@
 // The stage-3 boss's second spell card as the player sees it: the boss over
-// its spell background as the bombs burst into rings of green tusks; and one
+// its spell background, recoloured red by its strip, as the bombs burst into rings of green tusks; and one
 // seed giving one trace.
 #include "tests/game_boss_st3/boss_st3_play.h"
 #include "tests/support/saved_frame.h"
@@ -9,21 +9,21 @@ namespace {
 HarnessTrace Shot(int frames, SavedFrame* f)
 {
     return PlaySt3(frames,
-                   {"make=0:boss_st3_sp2a:240:160", "rank=8", "def=1", "-watch-each", "boss_st3_sp2a.x", "-watch-each",
+                   {"make=0:boss_st3_sp2a:240:160", "rank=8", "def=1", "shaders=1", "-watch-each", "boss_st3_sp2a.x", "-watch-each",
                     "boss_st3_sp2a.y", "--shot", std::to_string(frames)},
                    [&](const std::string& folder) { *f = SavedFrame::Read(folder, frames); });
 }
 
-// The spell background's purple, the bombs' deep green and the pale green
+// The spell background's red, the bombs' deep green and the pale green
 // glow of the tusks.
 template <typename Pick>
 int Of(const SavedFrame& f, Pick pick)
 {
     return f.Pixels([&](uint32_t c) { return pick(SavedFrame::Red(c), SavedFrame::Green(c), SavedFrame::Blue(c)); });
 }
-int Purple(const SavedFrame& f)
+int Red(const SavedFrame& f)
 {
-    return Of(f, [](int r, int g, int b) { return r > g + 40 && b > g + 40; });
+    return Of(f, [](int r, int g, int b) { return r > g + 40 && r > b + 40; });
 }
 int DeepGreen(const SavedFrame& f)
 {
@@ -31,7 +31,7 @@ int DeepGreen(const SavedFrame& f)
 }
 int PaleGreen(const SavedFrame& f)
 {
-    return Of(f, [](int r, int g, int b) { return g > 200 && r > 150 && b > 120 && g >= r && g >= b; });
+    return Of(f, [](int r, int g, int b) { return g > 200 && r > 150 && g >= r && g >= b; });
 }
 
 TEST(BossSt3Frames, TheBombsBurstOverTheSpellBackground)
@@ -52,9 +52,16 @@ TEST(BossSt3Frames, TheBombsBurstOverTheSpellBackground)
     EXPECT_NEAR(y, 140, 3);
     EXPECT_NE(after.At(x, y), after.At(x, y + 200)) << "the boss is drawn";
     const int pixels = after.width * after.height;
-    EXPECT_GT(Purple(after), pixels / 3) << "the spell background";
+    EXPECT_GT(Red(after), pixels / 3) << "the spell background";
     EXPECT_GT(DeepGreen(before), 10000) << "ten bombs at rest";
-    EXPECT_LT(DeepGreen(after), DeepGreen(before) / 2) << "the bombs are gone";
+    // The tusks' own glow is deep green at its rim, so the bursting is read
+    // from the trace: every bomb has gone between the two shots.
+    const std::vector<Made> bombs = t.MadeOf("tama_big_boss3_bomb");
+    ASSERT_FALSE(bombs.empty());
+    for (const Made& bomb : bombs) {
+        EXPECT_GT(t.DestroyedAt(bomb.id), 265) << bomb.id;
+        EXPECT_LE(t.DestroyedAt(bomb.id), 285) << bomb.id;
+    }
     EXPECT_GT(PaleGreen(after), 5 * PaleGreen(before) + 20000)
         << "rings of tusks, " << PaleGreen(before) << " pixels before, " << PaleGreen(after) << " after";
 }

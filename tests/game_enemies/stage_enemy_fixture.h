@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "runner/object/actions.h"
+#include "runner/library/actions.h"
 #include "tests/game_enemies/enemy_fixture.h"
 
 class StageEnemies : public EnemyRoom {

@@ -9,8 +9,8 @@
 #include <map>
 #include <sstream>
 
-#include "runner/graphics/image_codecs.h"
 #include "tests/game_records/records_play.h"
+#include "tests/support/saved_frame.h"
 
 namespace {
 using namespace records_test;
@@ -169,25 +169,18 @@ TEST(Dancer, ANoteSlowsAndFadesForFortyOneSteps)
               (std::vector<std::string>{"blend 1", "note", "note", "blend 0"}));
 }
 
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
+struct Shot : SavedFrame {
     std::array<int, 3> At(int x, int y) const
     {
-        const uint32_t p = pixels.at(size_t(y) * size_t(width) + size_t(x));
-        return {int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF)};
+        const uint32_t p = Pixel(x, y);
+        return {Red(p), Green(p), Blue(p)};
     }
 };
 
 Shot ReadShot(const std::string& path)
 {
     Shot s;
-    std::stringstream bytes;
-    bytes << std::ifstream(path, std::ios::binary).rdbuf();
-    const std::string png = bytes.str();
-    uint32_t* pixels = PNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &s.width, &s.height, false);
-    if (pixels) s.pixels.assign(pixels, pixels + size_t(s.width) * size_t(s.height));
-    std::free(pixels);
+    static_cast<SavedFrame&>(s) = SavedFrame::Read(path);
     return s;
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/input/input_state.h"
-#include "runner/input/io.h"
+#include "runner/core/input_state.h"
+#include "runner/core/io.h"
 
 inline void Test_WriteInputRecord(const std::string& path, const std::vector<std::vector<int>>& held)
 {

@@ -27,12 +27,18 @@ struct SavedFrame {
         f.stretched = field == kViewFillsWindow;
         if (!f.stretched) f.left = 240, f.top = 14;
         std::ifstream in(path, std::ios::binary);
-        const std::string png((std::istreambuf_iterator<char>(in)), {});
-        uint32_t* pixels =
-            PNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &f.width, &f.height, false);
-        if (pixels) f.pixels.assign(pixels, pixels + size_t(f.width) * size_t(f.height));
-        std::free(pixels);
+        f.Decode(std::string((std::istreambuf_iterator<char>(in)), {}));
         return f;
+    }
+    // Takes the pixels of PNG bytes; none, and no size, when they are no PNG.
+    void Decode(const std::string& png)
+    {
+        uint32_t* decoded =
+            PNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &width, &height, false);
+        pixels.clear();
+        if (decoded) pixels.assign(decoded, decoded + size_t(width) * size_t(height));
+        else width = height = 0;
+        std::free(decoded);
     }
     static SavedFrame Read(const std::string& folder, long frame, Field field = kViewFillsWindow)
     {

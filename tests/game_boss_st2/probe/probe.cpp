@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "fixture_names.h"
-#include "runner/run/object_table.h"
+#include "runner/object/object_table.h"
 #include "tests/support/fixture_tokens.h"
 
 using namespace coderefs;
