@@ -84,14 +84,16 @@ TEST(BossSt3Chain, EachPhaseBeatenLeadsToTheNext)
         }
         // Each ends beaten, with its break.
         for (size_t k : {1, 3, 5, 7}) EXPECT_EQ(MadeIn(t, "enemy_break_boss", chain[k].frame).size(), 1u) << k;
-        // The third attack has no events of its own yet: it stays as made.
+        // The third attack opens where the interlude stood: it heads for
+        // (240, 160) and charges 30 steps in, its servants not yet out.
         const Made& third = chain.back();
         EXPECT_EQ(t.DestroyedAt(third.id), -1);
         EXPECT_EQ(t.Count(780, "boss_st3_n3"), 1);
-        double x, y;
-        ASSERT_TRUE(StoodAt(t, 780, third.id, &x, &y));
-        EXPECT_NEAR(x, third.x, 1e-3);
-        EXPECT_NEAR(y, third.y, 1e-3);
+        EXPECT_EQ(MadeIn(t, "ef_pow_charge", third.frame + 30).size(), 1u);
+        double x, y, x1, y1;
+        ASSERT_TRUE(StoodAt(t, third.frame + 1, third.id, &x, &y));
+        ASSERT_TRUE(StoodAt(t, 780, third.id, &x1, &y1));
+        EXPECT_LE(std::hypot(240 - x1, 160 - y1), std::hypot(240 - x, 160 - y) + 1e-6) << "toward (240, 160)";
         for (const Made& m : t.made)
             if (m.frame > third.frame)
                 EXPECT_TRUE(m.object == "boss_aura" || m.object.rfind("item_", 0) == 0 || m.object.rfind("ef_", 0) == 0)

@@ -59,7 +59,14 @@ TEST_P(BossSt3Spell3, TheCycleAndTheSeedsByRank)
     for (const auto& [volley, seed] :
          {std::pair{base + 180, std::string("tama_seed_boss3_b")}, std::pair{base + 339, std::string(v.second_seed)}}) {
         SCOPED_TRACE(seed);
-        EXPECT_EQ(SoundsIn(t, volley, "se_shot_m"), 1);
+        // An effect starts at most once in three steps: the first volley's
+        // vines, laying a trail each step, may be holding it.
+        if (volley == base + 180)
+            EXPECT_EQ(SoundsIn(t, volley, "se_shot_m"), 1);
+        else
+            EXPECT_GE(SoundsIn(t, volley, "se_shot_m") + SoundsIn(t, volley - 1, "se_shot_m") +
+                          SoundsIn(t, volley - 2, "se_shot_m"),
+                      1);
         EXPECT_EQ(FramesMaking(t, seed), (std::vector<long>{volley}));
         const std::vector<Made> seeds = MadeIn(t, seed, volley);
         const double bx = t.EachNumber(volley - 1, phase + ".x", boss), by = t.EachNumber(volley - 1, phase + ".y", boss);
@@ -126,34 +133,39 @@ TEST(BossSt3Spell3Seeds, EachSeedLeavesItsVineWhereItGoes)
               "tamade_st3_turu_b.flag", "-watch-each", "tamade_st3_turu.speed", "-watch-each", "tamade_st3_turu_b.speed"});
     ASSERT_EQ(t.status, 0) << t.errors;
     const long base = t.MadeOf("boss_st3_sp3b").at(0).frame;
+    // The first two volleys; the third, at 498, throws the first kind again.
     const struct {
         const char* seed;
         const char* vine;
+        long volley;
         double back, sense;
-    } kinds[] = {{"tama_seed_boss3_b", "tamade_st3_turu", -150, -1}, {"tama_seed_boss3_2a", "tamade_st3_turu_b", -210, 1}};
+    } kinds[] = {{"tama_seed_boss3_b", "tamade_st3_turu", 180, -150, -1},
+                 {"tama_seed_boss3_2a", "tamade_st3_turu_b", 339, -210, 1}};
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.seed);
-        const std::vector<Made> seeds = t.MadeOf(k.seed);
+        const std::vector<Made> seeds = MadeIn(t, k.seed, base + k.volley);
         ASSERT_EQ(seeds.size(), 8u);
-        std::vector<Made> vines = t.MadeOf(k.vine);
-        // The green vines of sp3b come from its first volley's seeds only.
-        if (std::string(k.vine) == "tamade_st3_turu") {
-            for (const Made& w : vines) EXPECT_LT(w.frame, base + 339);
-        } else {
-            for (const Made& w : vines) EXPECT_GT(w.frame, base + 339);
-        }
+        // Each volley's vines come after it and before the next volley of
+        // their kind (green at 498, purple none).
+        std::vector<Made> vines;
+        for (const Made& w : t.MadeOf(k.vine))
+            if (w.frame < base + 498 || std::string(k.vine) == "tamade_st3_turu_b") vines.push_back(w);
+        for (const Made& w : vines) EXPECT_GT(w.frame, base + k.volley);
         ASSERT_EQ(vines.size(), 8u) << "every seed gets out";
         for (const Made& s : seeds) {
             const long gone = t.DestroyedAt(s.id);
             ASSERT_GT(gone, s.frame);
+            // Moved out at the end of one step, it turns in its next Step,
+            // before it moves again.
             double x, y;
+            ASSERT_TRUE(StoodAt(t, gone - 2, s.id, &x, &y));
+            EXPECT_TRUE(x >= 0 && x <= 480 && y >= 0 && y <= 512) << "inside two steps before";
             ASSERT_TRUE(StoodAt(t, gone - 1, s.id, &x, &y));
-            EXPECT_TRUE(x >= 0 && x <= 480 && y >= 0 && y <= 512) << "inside the step before";
+            EXPECT_TRUE(x < 0 || x > 480 || y < 0 || y > 512) << "out the step before";
             const auto vine = std::find_if(vines.begin(), vines.end(), [&](const Made& w) {
-                return w.frame == gone && std::hypot(w.x - x, w.y - y) < 3.1;
+                return w.frame == gone && std::hypot(w.x - x, w.y - y) < 1e-3;
             });
             ASSERT_NE(vine, vines.end()) << "a vine where seed " << s.id << " went";
-            EXPECT_TRUE(vine->x < 0 || vine->x > 480 || vine->y < 0 || vine->y > 512);
             // Made in the seed's Step, it has not turned yet.
             const double heading = t.EachNumber(gone - 1, std::string(k.seed) + ".direction", s.id);
             EXPECT_NEAR(TurnOf(heading + k.back, t.EachNumber(gone, std::string(k.vine) + ".direction", vine->id)), 0,
