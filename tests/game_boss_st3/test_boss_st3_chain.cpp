@@ -101,4 +101,46 @@ TEST(BossSt3Chain, EachPhaseBeatenLeadsToTheNext)
     }
 }
 
+// The finale beaten 100 steps into each phase: the third attack, the short
+// interlude, the spell card the difficulty picks, the break and the closing
+// talk, each made where the one before it stood; the servants go with their
+// phase.
+TEST(BossSt3Chain, TheFinaleBeatenEndsInTheBreakAndTheTalk)
+{
+    const struct {
+        int def;
+        const char* variant;
+    } cases[] = {{1, "boss_st3_sp3a"}, {2, "boss_st3_sp3b"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variant);
+        const HarnessTrace t = PlaySt3(400, {"make=0:boss_st3_n3:240:160", "def=" + std::to_string(c.def),
+                                             "end=boss_st3_n3:100", "end=boss_st3_sp3a:100", "end=boss_st3_sp3b:100"});
+        ASSERT_EQ(t.status, 0) << t.errors;
+        const std::vector<std::string> want = {"boss_st3_n3", "boss_st3_wait_s", c.variant, "boss_break", "talk_st3_b"};
+        std::vector<Made> chain;
+        for (const Made& m : t.made)
+            if (std::find(want.begin(), want.end(), m.object) != want.end() || m.object == "boss_st3_sp3a" ||
+                m.object == "boss_st3_sp3b")
+                chain.push_back(m);
+        ASSERT_EQ(chain.size(), want.size());
+        // An interlude made by a defeat in the begin step counts that step.
+        const long lasts[] = {101, 29, 101, 149};
+        for (size_t k = 0; k < want.size(); ++k) {
+            EXPECT_EQ(chain[k].object, want[k]) << k;
+            if (k == 0) continue;
+            EXPECT_EQ(chain[k].frame - chain[k - 1].frame, lasts[k - 1]) << want[k];
+            EXPECT_EQ(t.DestroyedAt(chain[k - 1].id), chain[k].frame) << want[k - 1];
+            EXPECT_NEAR(chain[k].x, 240, 0.01) << want[k];
+            EXPECT_NEAR(chain[k].y, 160, 0.01) << want[k];
+        }
+        const std::vector<Made> green = t.MadeOf("sv_st3_e");
+        ASSERT_EQ(green.size(), 1u);
+        EXPECT_EQ(t.DestroyedAt(green[0].id), chain[1].frame);
+        EXPECT_TRUE(t.MadeOf("sv_st3_f").empty()) << "beaten before its release";
+        EXPECT_EQ(MadeIn(t, "enemy_break_boss", chain[3].frame).size(), 1u) << "the spell card beaten";
+        for (const Made& m : t.made)
+            if (m.frame >= chain[4].frame) EXPECT_EQ(m.object.rfind("boss_st3_", 0), std::string::npos) << m.object;
+    }
+}
+
 }  // namespace

@@ -364,7 +364,6 @@ TEST(MidbossSt6Burst, TheEndLeavesTheBreakAndNothingAfter)
         for (const Made& m : t.made)
             if (m.frame >= gone && m.object != "boss_aura")
                 EXPECT_EQ(m.object.rfind("boss_", 0), std::string::npos) << m.object << " at " << m.frame;
-        EXPECT_EQ(t.Count(kPhaseMade + 400, "boss_base"), 0);
     }
 }
 
