@@ -314,34 +314,43 @@ TEST_P(MidbossSt6, TheCycleAndTheOptionsStagesByRank)
 INSTANTIATE_TEST_SUITE_P(Ranks, MidbossSt6, testing::ValuesIn(kSt6Ranks));
 
 // The distance to the player is tested at the option's steps 1, 31, 61 ...:
-// found within 64 px at one, a ring of 24 drops at rest in shine 0 bursts out
-// with its sound; passing close between two tests sets nothing off.
+// found within 64 px at one, a ring of 24 drops in shine 0 bursts out with
+// its sound; passing close between two tests sets nothing off.
 TEST(MidbossSt6Burst, OnlyAPlayerFoundCloseAtATestSetsItOff)
 {
     const long op = kPhaseMade + 130;
     std::vector<std::string> tokens = Entrance("576", 1);
     tokens.insert(tokens.end(),
-                  {"moveto=" + std::to_string(op + 30) + ":boss_fx_player:280:150",
+                  {"moveto=" + std::to_string(op) + ":boss_fx_player:240:180",
+                   "moveto=" + std::to_string(op + 1) + ":boss_fx_player:240:420",
+                   "moveto=" + std::to_string(op + 30) + ":boss_fx_player:280:150",
                    "moveto=" + std::to_string(op + 31) + ":boss_fx_player:240:420",
                    "moveto=" + std::to_string(op + 40) + ":boss_fx_player:250:150",
                    "moveto=" + std::to_string(op + 50) + ":boss_fx_player:240:420", "-watch-each",
                    "tama_drop_ki.direction", "-watch-each", "tama_drop_ki.mf_orig_speed", "-watch-each",
-                   "tama_drop_ki.shine_flag", "-watch-each", "tama_drop_ki.mf_change_frame"});
+                   "tama_drop_ki.shine_flag", "-watch-each", "tama_drop_ki.mf_change_frame", "-watch-each",
+                   "tama_drop_ki.bullet_add_speed", "-watch-each", "tama_dd_ki.shine_flag"});
     const HarnessTrace t = PlaySt3(int(op) + 100, tokens);
     ASSERT_EQ(t.status, 0) << t.errors;
     ASSERT_EQ(t.MadeOf("op_boss_st6m_sp1a").at(0).frame, op);
-    EXPECT_EQ(FramesMaking(t, "tama_drop_ki"), (std::vector<long>{op + 31}));
-    EXPECT_EQ(FramesSounding(t, "se_shot_f"), (std::vector<long>{op + 31}));
-    const std::vector<Made> burst = MadeIn(t, "tama_drop_ki", op + 31);
-    ASSERT_EQ(burst.size(), 24u);
-    const std::vector<double> headings = ValuesOf(t, burst, "tama_drop_ki.direction");
-    EXPECT_TRUE(IsRing(headings, headings[0], true, 1e-4));
-    for (const Made& b : burst) {
-        EXPECT_NEAR(b.x, 240, 1e-3);
-        EXPECT_NEAR(b.y, 140, 1e-3);
-        EXPECT_EQ(t.EachNumber(op + 31, "tama_drop_ki.mf_orig_speed", b.id), 3);
-        EXPECT_EQ(t.EachNumber(op + 31, "tama_drop_ki.shine_flag", b.id), 0);
-        EXPECT_EQ(t.EachNumber(op + 31, "tama_drop_ki.mf_change_frame", b.id), 8);
+    EXPECT_EQ(FramesMaking(t, "tama_drop_ki"), (std::vector<long>{op + 1, op + 31}));
+    EXPECT_EQ(FramesSounding(t, "se_shot_f"), (std::vector<long>{op + 1, op + 31}));
+    // On the first step the shining ring comes first; the burst has a fresh
+    // parameter set.
+    for (const Made& b : MadeIn(t, "tama_dd_ki", op + 1)) EXPECT_EQ(t.EachNumber(op + 1, "tama_dd_ki.shine_flag", b.id), 1);
+    for (long f : {op + 1, op + 31}) {
+        const std::vector<Made> burst = MadeIn(t, "tama_drop_ki", f);
+        ASSERT_EQ(burst.size(), 24u) << f;
+        const std::vector<double> headings = ValuesOf(t, burst, "tama_drop_ki.direction");
+        EXPECT_TRUE(IsRing(headings, headings[0], true, 1e-4)) << f;
+        for (const Made& b : burst) {
+            EXPECT_NEAR(b.x, 240, 1e-3);
+            EXPECT_NEAR(b.y, 140, 1e-3);
+            EXPECT_EQ(t.EachNumber(f, "tama_drop_ki.mf_orig_speed", b.id), 3);
+            EXPECT_EQ(t.EachNumber(f, "tama_drop_ki.shine_flag", b.id), 0);
+            EXPECT_EQ(t.EachNumber(f, "tama_drop_ki.mf_change_frame", b.id), 8);
+            EXPECT_EQ(t.EachNumber(f, "tama_drop_ki.bullet_add_speed", b.id), 0);
+        }
     }
 }
 
