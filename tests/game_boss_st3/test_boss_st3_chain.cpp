@@ -84,18 +84,62 @@ TEST(BossSt3Chain, EachPhaseBeatenLeadsToTheNext)
         }
         // Each ends beaten, with its break.
         for (size_t k : {1, 3, 5, 7}) EXPECT_EQ(MadeIn(t, "enemy_break_boss", chain[k].frame).size(), 1u) << k;
-        // The third attack has no events of its own yet: it stays as made.
+        // The third attack opens where the interlude stood: it heads for
+        // (240, 160) and charges 30 steps in, its servants not yet out.
         const Made& third = chain.back();
         EXPECT_EQ(t.DestroyedAt(third.id), -1);
         EXPECT_EQ(t.Count(780, "boss_st3_n3"), 1);
-        double x, y;
-        ASSERT_TRUE(StoodAt(t, 780, third.id, &x, &y));
-        EXPECT_NEAR(x, third.x, 1e-3);
-        EXPECT_NEAR(y, third.y, 1e-3);
+        EXPECT_EQ(MadeIn(t, "ef_pow_charge", third.frame + 30).size(), 1u);
+        double x, y, x1, y1;
+        ASSERT_TRUE(StoodAt(t, third.frame + 1, third.id, &x, &y));
+        ASSERT_TRUE(StoodAt(t, 780, third.id, &x1, &y1));
+        EXPECT_LE(std::hypot(240 - x1, 160 - y1), std::hypot(240 - x, 160 - y) + 1e-6) << "toward (240, 160)";
         for (const Made& m : t.made)
             if (m.frame > third.frame)
                 EXPECT_TRUE(m.object == "boss_aura" || m.object.rfind("item_", 0) == 0 || m.object.rfind("ef_", 0) == 0)
                     << m.object << " at " << m.frame;
+    }
+}
+
+// The finale beaten 100 steps into each phase: the third attack, the short
+// interlude, the spell card the difficulty picks, the break and the closing
+// talk, each made where the one before it stood; the servants go with their
+// phase.
+TEST(BossSt3Chain, TheFinaleBeatenEndsInTheBreakAndTheTalk)
+{
+    const struct {
+        int def;
+        const char* variant;
+    } cases[] = {{1, "boss_st3_sp3a"}, {2, "boss_st3_sp3b"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variant);
+        const HarnessTrace t = PlaySt3(400, {"make=0:boss_st3_n3:240:160", "def=" + std::to_string(c.def),
+                                             "end=boss_st3_n3:100", "end=boss_st3_sp3a:100", "end=boss_st3_sp3b:100"});
+        ASSERT_EQ(t.status, 0) << t.errors;
+        const std::vector<std::string> want = {"boss_st3_n3", "boss_st3_wait_s", c.variant, "boss_break", "talk_st3_b"};
+        std::vector<Made> chain;
+        for (const Made& m : t.made)
+            if (std::find(want.begin(), want.end(), m.object) != want.end() || m.object == "boss_st3_sp3a" ||
+                m.object == "boss_st3_sp3b")
+                chain.push_back(m);
+        ASSERT_EQ(chain.size(), want.size());
+        // An interlude made by a defeat in the begin step counts that step.
+        const long lasts[] = {101, 29, 101, 149};
+        for (size_t k = 0; k < want.size(); ++k) {
+            EXPECT_EQ(chain[k].object, want[k]) << k;
+            if (k == 0) continue;
+            EXPECT_EQ(chain[k].frame - chain[k - 1].frame, lasts[k - 1]) << want[k];
+            EXPECT_EQ(t.DestroyedAt(chain[k - 1].id), chain[k].frame) << want[k - 1];
+            EXPECT_NEAR(chain[k].x, 240, 0.01) << want[k];
+            EXPECT_NEAR(chain[k].y, 160, 0.01) << want[k];
+        }
+        const std::vector<Made> green = t.MadeOf("sv_st3_e");
+        ASSERT_EQ(green.size(), 1u);
+        EXPECT_EQ(t.DestroyedAt(green[0].id), chain[1].frame);
+        EXPECT_TRUE(t.MadeOf("sv_st3_f").empty()) << "beaten before its release";
+        EXPECT_EQ(MadeIn(t, "enemy_break_boss", chain[3].frame).size(), 1u) << "the spell card beaten";
+        for (const Made& m : t.made)
+            if (m.frame >= chain[4].frame) EXPECT_EQ(m.object.rfind("boss_st3_", 0), std::string::npos) << m.object;
     }
 }
 

@@ -1,6 +1,6 @@
 // The stage-3 boss's second spell card as the player sees it: the boss over
-// its spell background, recoloured red by its strip, as the bombs burst into rings of green tusks; and one
-// seed giving one trace.
+// its spell background, recoloured red by its strip, as the bombs burst into rings of green tusks; the
+// last spell card's purple vines; and one seed giving one trace.
 #include "tests/game_boss_st3/boss_st3_play.h"
 #include "tests/support/saved_frame.h"
 
@@ -66,21 +66,65 @@ TEST(BossSt3Frames, TheBombsBurstOverTheSpellBackground)
         << "rings of tusks, " << PaleGreen(before) << " pixels before, " << PaleGreen(after) << " after";
 }
 
+// The last spell card's second throw has grown purple vines over the red
+// spell background, the boss among them at the top.
+TEST(BossSt3Frames, ThePurpleVinesGrowOverTheSpellBackground)
+{
+    constexpr int kFrame = 495;
+    SavedFrame f;
+    const HarnessTrace t = PlaySt3(kFrame,
+                                   {"make=0:boss_st3_sp3b:240:160", "rank=4", "def=2", "shaders=1", "-watch-each",
+                                    "boss_st3_sp3b.x", "-watch-each", "boss_st3_sp3b.y", "--shot",
+                                    std::to_string(kFrame)},
+                                   [&](const std::string& folder) { f = SavedFrame::Read(folder, kFrame); });
+    ASSERT_EQ(t.status, 0) << t.errors;
+    ASSERT_GT(f.width, 0);
+    const Made phase = t.MadeOf("boss_st3_sp3b").at(0);
+    EXPECT_EQ(t.MadeOf("bossback_diraz").size(), 1u);
+    EXPECT_EQ(t.MadeOf("cutin").size(), 1u);
+    ASSERT_FALSE(t.MadeOf("tamade_st3_turu_b").empty());
+    EXPECT_LT(t.MadeOf("tamade_st3_turu_b").front().frame, kFrame - 20) << "grown a while";
+    const double x = t.EachNumber(kFrame, "boss_st3_sp3b.x", phase.id), y = t.EachNumber(kFrame, "boss_st3_sp3b.y", phase.id);
+    EXPECT_LT(y, 200) << "near the top";
+    const int pixels = f.width * f.height;
+    const int red = Red(f);
+    const int purple = Of(f, [](int r, int g, int b) { return r > 170 && b > 170 && g + 60 < std::min(r, b); });
+    EXPECT_GT(red, pixels / 4) << "the spell background, " << red;
+    EXPECT_GT(purple, 4000) << "purple vines and bullets, " << purple;
+    // Whatever is drawn at the boss, body or bullets over it, is not the
+    // background's dark red.
+    const uint32_t c = f.At(x, y);
+    EXPECT_GT(SavedFrame::Red(c) + SavedFrame::Green(c) + SavedFrame::Blue(c), 300) << std::hex << c;
+}
+
+// One seed, one trace: the second spell card, the last one's vines and the
+// stage-5 midboss's options.
 TEST(BossSt3Frames, OneSeedGivesOneTrace)
 {
-    const std::vector<std::string> tokens = {"make=0:boss_st3_sp2a:240:160", "rank=1", "def=1"};
-    const HarnessTrace a = PlaySt3(380, tokens), b = PlaySt3(380, tokens);
-    ASSERT_EQ(a.status, 0) << a.errors;
-    ASSERT_EQ(b.status, 0) << b.errors;
-    ASSERT_FALSE(a.MadeOf("tama_tusk_s_mid").empty());
-    EXPECT_EQ(a.random, b.random);
-    ASSERT_EQ(a.made.size(), b.made.size());
-    for (size_t k = 0; k < a.made.size(); ++k) {
-        EXPECT_EQ(a.made[k].object, b.made[k].object) << k;
-        EXPECT_EQ(a.made[k].x, b.made[k].x) << k;
-        EXPECT_EQ(a.made[k].y, b.made[k].y) << k;
+    const struct {
+        std::vector<std::string> tokens;
+        int frames;
+        const char* made;  // something the run must have made
+    } cases[] = {
+        {{"make=0:boss_st3_sp2a:240:160", "rank=1", "def=1"}, 380, "tama_tusk_s_mid"},
+        {{"make=0:boss_st3_sp3b:240:160", "rank=9", "def=3"}, 520, "tama_big_boss3_slows2"},
+        {{"make=0:boss_st4m_appear:240:120:next_boss=574", "rank=10"}, 320, "tama_drop_bp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.made);
+        const HarnessTrace a = PlaySt3(c.frames, c.tokens), b = PlaySt3(c.frames, c.tokens);
+        ASSERT_EQ(a.status, 0) << a.errors;
+        ASSERT_EQ(b.status, 0) << b.errors;
+        ASSERT_FALSE(a.MadeOf(c.made).empty());
+        EXPECT_EQ(a.random, b.random);
+        ASSERT_EQ(a.made.size(), b.made.size());
+        for (size_t k = 0; k < a.made.size(); ++k) {
+            EXPECT_EQ(a.made[k].object, b.made[k].object) << k;
+            EXPECT_EQ(a.made[k].x, b.made[k].x) << k;
+            EXPECT_EQ(a.made[k].y, b.made[k].y) << k;
+        }
+        EXPECT_EQ(a.at, b.at);
     }
-    EXPECT_EQ(a.at, b.at);
 }
 
 }  // namespace

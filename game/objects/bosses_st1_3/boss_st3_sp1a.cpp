@@ -41,7 +41,7 @@ void SideMove(Script& s)
 void tsl_Object_boss_st3_sp1a_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    SpellCard_Open(s, obj::bossback_diraz, false);
+    SpellCard_Open(s, obj::bossback_diraz);
     BossPhase_Start(s, kPhase, &kMove);
     s.my(var::flag) = -1;
     s.my(var::add) = 0;

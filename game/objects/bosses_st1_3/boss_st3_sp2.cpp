@@ -28,7 +28,7 @@ constexpr double kChangeSteps = 20, kChangeRate = 0.5;
 
 void Open(Script& s, const PhaseValues& values, const StartMove& move)
 {
-    SpellCard_Open(s, obj::bossback_diraz, false);
+    SpellCard_Open(s, obj::bossback_diraz);
     BossPhase_Start(s, values, &move);
     s.set_alarm(2, kFirstCharge);
 }
