@@ -23,10 +23,10 @@
 #include "runner/object/builtin_variables.h"
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
-#include "runner/run/register_builtins.h"
+#include "runner/app/register_builtins.h"
 #include "runner/run/room.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "runner/object/instance.h"
 #include "runner/object/path.h"
 #include "runner/object/bare_world.h"
-#include "runner/run/codetable.h"
-#include "runner/run/game_data.h"
-#include "runner/run/object_table.h"
+#include "runner/code/codetable.h"
+#include "runner/app/game_data.h"
+#include "runner/object/object_table.h"
 #include "runner/run/room.h"
 #include "runner/run/rooms.h"
 

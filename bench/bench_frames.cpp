@@ -54,13 +54,13 @@
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
+#include "runner/app/main_window.h"
+#include "runner/object/object_table.h"
 #include "runner/object/world.h"
-#include "runner/run/main_window.h"
-#include "runner/run/object_table.h"
 #include "runner/run/room.h"
 #include "runner/run/room_draw.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/sprite/sprite.h"
 
 namespace {

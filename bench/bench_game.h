@@ -4,7 +4,7 @@
 #pragma once
 #include "runner/code/builtins.h"
 #include "runner/object/path.h"
-#include "runner/run/object_table.h"
+#include "runner/object/object_table.h"
 #include "tests/support/embedded_game_data.h"
 
 inline bool Bench_LoadGame() { return EmbeddedGame_Load(); }

@@ -24,8 +24,8 @@
 #include "runner/debug/debugger.h"
 #include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
-#include "runner/run/game_data.h"
-#include "runner/run/scripts.h"
+#include "runner/app/game_data.h"
+#include "runner/code/scripts.h"
 #include "tests/code/vm_assembler.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "runner/code/value.h"
 #include "runner/core/random.h"
 #include "runner/library/math_functions.h"
-#include "runner/run/register_builtins.h"
+#include "runner/app/register_builtins.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/object/bare_world.h"
-#include "runner/run/codetable.h"
-#include "runner/run/game_data.h"
-#include "runner/run/object_table.h"
+#include "runner/code/codetable.h"
+#include "runner/app/game_data.h"
+#include "runner/object/object_table.h"
 
 namespace {
 

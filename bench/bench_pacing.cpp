@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "runner/core/thread.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 static void BM_FramePacing60Hz(benchmark::State& state)
 {

@@ -14,9 +14,9 @@
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/object/bare_world.h"
-#include "runner/run/object_table.h"
+#include "runner/object/object_table.h"
 #include "runner/run/room.h"
-#include "runner/run/room_draw.h"
+#include "runner/app/room_draw.h"
 #include "runner/run/rooms.h"
 #include "runner/sprite/sprite.h"
 

@@ -9,7 +9,7 @@
 #include "runner/graphics/display.h"
 #include "runner/graphics/graphics.h"
 #include "runner/graphics/recording_device.h"
-#include "runner/run/register_builtins.h"
+#include "runner/app/register_builtins.h"
 #include "runner/run/room.h"
 #include "runner/run/rooms.h"
 

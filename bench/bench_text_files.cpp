@@ -10,9 +10,9 @@
 
 #include "runner/code/value.h"
 #include "runner/io/file_handles.h"
-#include "runner/library/builtin_result.h"
-#include "runner/run/game_data.h"
-#include "runner/run/run.h"
+#include "runner/code/builtin_result.h"
+#include "runner/app/game_data.h"
+#include "runner/app/run.h"
 
 namespace {
 

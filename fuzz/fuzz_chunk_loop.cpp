@@ -13,9 +13,9 @@
 #include "runner/code/vm.h"
 #include "runner/code/vm_load.h"
 #include "runner/core/runstate.h"
-#include "runner/run/chunk_readers.h"
-#include "runner/run/game_data.h"
-#include "runner/run/run.h"
+#include "runner/core/chunk_readers.h"
+#include "runner/app/game_data.h"
+#include "runner/app/run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {

@@ -9,7 +9,7 @@
 
 #include "runner/core/memory.h"
 #include "runner/io/ini.h"
-#include "runner/run/options.h"
+#include "runner/core/options.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/io/http.h"
 #include "runner/io/loadsave.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/game_data.h"
-#include "runner/run/run.h"
+#include "runner/core/datafile_format.h"
+#include "runner/core/game_file.h"
+#include "runner/core/runstate.h"
 
 namespace {
 

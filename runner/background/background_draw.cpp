@@ -9,7 +9,7 @@
 #include "runner/graphics/draw_colour.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/core/runstate.h"
 #include "runner/sprite/sprite.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "runner/code/value.h"
 #include "runner/core/memory.h"
 #include "runner/object/world.h"
-#include "runner/debug/profiler.h"
+#include "runner/core/profiler.h"
 
 bool Code_IsCompiled = false;
 

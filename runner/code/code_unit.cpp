@@ -8,12 +8,12 @@
 #include "runner/code/vm.h"
 #include "runner/code/vm_load.h"
 #include "runner/core/memory.h"
-#include "runner/debug/profiler.h"
-#include "runner/run/codetable.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/game_data.h"
-#include "runner/run/options.h"
-#include "runner/run/scripts.h"
+#include "runner/core/profiler.h"
+#include "runner/code/codetable.h"
+#include "runner/core/datafile_format.h"
+#include "runner/core/game_file.h"
+#include "runner/core/options.h"
+#include "runner/code/scripts.h"
 
 namespace {
 CCode* g_AllUnits = nullptr;

@@ -12,10 +12,9 @@
 #include "runner/core/memory.h"
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
-#include "runner/input/io.h"
+#include "runner/core/io.h"
 #include "runner/object/world.h"
-#include "runner/run/options.h"
-#include "runner/run/run.h"
+#include "runner/core/options.h"
 
 int32_t Event_CurrentType = 0;
 int32_t Event_CurrentObject = 0;
@@ -45,11 +44,6 @@ char g_Headline[kHeadlineBytes];
 char* g_DialogText = nullptr;
 bool g_DialogAllowIgnore = false;
 
-// Work to finish before a fatal end, newest last; fixed so the fatal path
-// allocates nothing.
-constexpr int kMaxExitFlushes = 32;
-void (*g_ExitFlushes[kMaxExitFlushes])();
-int g_ExitFlushCount = 0;
 
 const char* Rule(char c)
 {
@@ -386,9 +380,9 @@ bool Error_ShowWindow(const char* text, bool allowIgnore)
 int Error_ShowDialog()
 {
     Thread_Sleep(100);
-    Win32_PumpMessages();
+    Run_PumpMessages();
     Thread_Sleep(100);
-    Win32_PumpMessages();
+    Run_PumpMessages();
     return Platform_ErrorDialog("Code Error", g_DialogText ? g_DialogText : "", g_DialogAllowIgnore);
 }
 
@@ -422,39 +416,4 @@ const char* Event_GetName(int32_t type, int32_t number)
     default: return "<Unknown Event>";
     }
     return buffer;
-}
-
-// ---------------------------------------------------------------------------
-// The fatal end
-
-void Error_AddExitFlush(void (*flush)())
-{
-    if (!flush) return;
-    for (int i = 0; i < g_ExitFlushCount; ++i)
-        if (g_ExitFlushes[i] == flush) return;
-    if (g_ExitFlushCount < kMaxExitFlushes) g_ExitFlushes[g_ExitFlushCount++] = flush;
-}
-
-void Error_RemoveExitFlush(void (*flush)())
-{
-    for (int i = 0; i < g_ExitFlushCount; ++i) {
-        if (g_ExitFlushes[i] != flush) continue;
-        std::memmove(&g_ExitFlushes[i], &g_ExitFlushes[i + 1], sizeof(g_ExitFlushes[0]) * size_t(g_ExitFlushCount - i - 1));
-        --g_ExitFlushCount;
-        return;
-    }
-}
-
-void Error_EndProcess(int exitCode)
-{
-    // Each flush leaves the list before it runs: one that fails fatally
-    // lands here again, and the rest still run, once each.
-    while (g_ExitFlushCount > 0) {
-        void (*flush)() = g_ExitFlushes[--g_ExitFlushCount];
-        flush();
-    }
-    std::fflush(nullptr);
-    // Not exit(): other threads (audio, requests) still run, and static
-    // destructors must not pull things from under them.
-    std::_Exit(exitCode);
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "runner/core/process_end.h"
+
 struct SharedString;
 
 // One call-stack record, on the stack of the compiled function that owns it.
@@ -84,14 +86,6 @@ void Error_ClearAbort();
 // Display text of an event for reports; may point into a static buffer.
 const char* Event_GetName(int32_t type, int32_t number);
 
-// A fatal error ends the process at once; what has been asked to be kept must
-// still reach the disk. Subsystems with pending writes (open save files,
-// saves in flight) register a flush here; each runs once, newest first,
-// before the process ends.
-void Error_AddExitFlush(void (*flush)());
-void Error_RemoveExitFlush(void (*flush)());
-// Runs the flushes, flushes standard streams and ends the process.
-[[noreturn]] void Error_EndProcess(int exitCode);
 // Test seam: when set, called in place of Error_EndProcess by the fatal
 // error, which then returns to its caller.
 extern void (*Error_ExitHook)(int exitCode);

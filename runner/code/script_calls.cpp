@@ -7,9 +7,9 @@
 #include "runner/object/instance_link.h"
 #include "runner/object/pending.h"
 #include "runner/object/world.h"
-#include "runner/run/codetable.h"
-#include "runner/run/game_data.h"
-#include "runner/run/object_table.h"
+#include "runner/code/codetable.h"
+#include "runner/core/game_file.h"
+#include "runner/object/object_table.h"
 
 namespace {
 

@@ -1,12 +1,14 @@
 #include "runner/code/value_text.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "runner/code/array.h"
+#include "runner/code/builtin_result.h"
 #include "runner/code/error_hooks.h"
 #include "runner/objectmodel/object_model.h"
 #include "runner/code/value.h"
@@ -281,4 +283,27 @@ char* Number_Format(char* buffer, double value, int digits, int bufferSize)
     }
     *out = 0;
     return out;
+}
+
+char* String_FromValue(const Value* v)
+{
+    int capacity = 256;
+    char* start = static_cast<char*>(MEM_ALLOC(size_t(capacity)));
+    char* pos = start;
+    Value_ToText(&pos, &start, &capacity, v);
+    return static_cast<char*>(MEM_REALLOC(start, size_t(pos - start) + 1));
+}
+
+void String_Repeat(Value* result, const char* s, int32_t n)
+{
+    const size_t bytes = std::strlen(s ? s : "");
+    // A text's length is a 32-bit count: a longer one cannot be made.
+    if (n <= 0 || bytes == 0 || bytes * size_t(n) > size_t(INT32_MAX) - 1) {
+        Result_SetText(result, "");
+        return;
+    }
+    TextResult text(bytes * size_t(n));
+    if (text.ok())
+        for (int32_t i = 0; i < n; ++i) std::memcpy(text.text() + bytes * size_t(i), s, bytes);
+    text.Finish(result);
 }

@@ -18,8 +18,7 @@
 #include "runner/core/runstate.h"
 #include "runner/object/instance.h"
 #include "runner/object/world.h"
-#include "runner/run/run.h"
-#include "runner/run/startup.h"
+#include "runner/core/game_file.h"
 
 QXObjectBase* g_GlobalObject = nullptr;
 int32_t g_GlobalSlotCount = 0;

@@ -24,9 +24,9 @@
 #include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
 #include "runner/object/world.h"
-#include "runner/run/options.h"
-#include "runner/run/run.h"
-#include "runner/run/scripts.h"
+#include "runner/core/options.h"
+#include "runner/core/runstate.h"
+#include "runner/code/scripts.h"
 
 bool VM_ListingSwitch = false;
 int64_t VM_InstructionBudget = -1;
@@ -425,7 +425,7 @@ uint8_t* VM_ConvIntToReal(uint32_t, uint8_t* sp, const uint8_t*, VMExecContext* 
 namespace {
 void CountBranch()
 {
-    if ((++VM_BranchCount & 4095) == 0) Win32_PumpMessages();
+    if ((++VM_BranchCount & 4095) == 0) Run_PumpMessages();
 }
 
 void Branch(VMExecContext* c, uint32_t word)

@@ -14,7 +14,6 @@
 #include "runner/code/vm_objectmodel.h"
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
-#include "runner/library/string_functions.h"
 
 namespace {
 enum Norm { kN_D, kN_I, kN_L, kN_B, kN_S, kN_U, kN_Bad };

@@ -10,8 +10,8 @@
 #include "runner/code/variables.h"
 #include "runner/code/vm.h"
 #include "runner/code/vm_internal.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/game_data.h"
+#include "runner/core/datafile_format.h"
+#include "runner/core/game_file.h"
 
 namespace {
 std::vector<BytecodeEntry> g_Entries;

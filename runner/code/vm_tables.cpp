@@ -8,7 +8,7 @@
 #include "runner/code/vm.h"
 #include "runner/code/vm_listing.h"
 #include "runner/core/console.h"
-#include "runner/run/game_data.h"
+#include "runner/core/game_file.h"
 
 const int32_t* LineTable_Find(const uint8_t* table, int32_t byteLength, int32_t offset)
 {

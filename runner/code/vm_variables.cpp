@@ -11,8 +11,8 @@
 #include "runner/object/objectbase.h"
 #include "runner/objectmodel/helper_builtins.h"
 #include "runner/library/misc_functions.h"
-#include "runner/run/game_data.h"
-#include "runner/run/scripts.h"
+#include "runner/core/game_file.h"
+#include "runner/code/scripts.h"
 
 namespace {
 constexpr int32_t kScopeProperty = -9;

@@ -2,8 +2,8 @@
 #include <cstdlib>
 
 #include "platform/window.h"
-#include "runner/code/errors.h"
 #include "runner/core/memory.h"
+#include "runner/core/process_end.h"
 #include "runner/core/runstate.h"
 
 void Memory_OutOfMemory(size_t size)

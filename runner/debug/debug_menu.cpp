@@ -4,8 +4,8 @@
 
 #include "runner/graphics/display.h"
 #include "runner/graphics/window.h"
-#include "runner/input/io.h"
-#include "runner/run/options.h"
+#include "runner/core/io.h"
+#include "runner/core/options.h"
 #include "runner/run/rooms.h"
 
 // The unlock sequence: down the left edge from the top corner, then along

@@ -26,10 +26,10 @@
 #include "runner/io/network.h"
 #include "runner/io/socket.h"
 #include "runner/object/commands.h"
-#include "runner/run/game_data.h"
-#include "runner/run/main_window.h"
+#include "runner/core/game_file.h"
+#include "runner/graphics/window.h"
 #include "runner/run/room.h"
-#include "runner/run/run.h"
+#include "runner/core/runstate.h"
 
 DebugLinkSettings g_DebugLinkSettings;
 DebugLinkState g_DebugLink;
@@ -603,7 +603,7 @@ bool Debug_PausedLoop()
     Run_Paused = 1;
     for (int32_t pass = 0;; ++pass) {
         g_DebugLink.lastServiceTime = Clock_Microseconds();
-        Win32_PumpMessages();
+        Run_PumpMessages();
         if (Debug_PausedLoopHook) Debug_PausedLoopHook(pass);
         Debug_PickInstance();
         ServiceServer();

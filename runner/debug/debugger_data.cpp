@@ -27,7 +27,7 @@
 #include "runner/io/buffer.h"
 #include "runner/io/buffer_table.h"
 #include "runner/io/socket.h"
-#include "runner/run/run.h"
+#include "runner/core/runstate.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/window.h"
-#include "runner/input/io.h"
+#include "runner/core/io.h"
 #include "runner/io/buffer.h"
 #include "runner/object/collision.h"
 #include "runner/object/instance.h"
@@ -30,10 +30,10 @@
 #include "runner/object/world.h"
 #include "runner/objectmodel/for_in.h"
 #include "runner/objectmodel/object_model.h"
-#include "runner/run/game_options.h"
+#include "runner/core/game_options.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
-#include "runner/run/scripts.h"
+#include "runner/core/runstate.h"
+#include "runner/code/scripts.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "runner/debug/debugger.h"
 #include "runner/io/buffer.h"
 #include "runner/object/game_object.h"
-#include "runner/run/game_data.h"
-#include "runner/run/object_table.h"
+#include "runner/core/game_file.h"
+#include "runner/object/object_table.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
-#include "runner/run/scripts.h"
+#include "runner/core/runstate.h"
+#include "runner/code/scripts.h"
 #include "runner/run/timelines.h"
 
 namespace {

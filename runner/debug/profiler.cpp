@@ -11,33 +11,14 @@
 #include "runner/core/console.h"
 #include "runner/core/thread.h"
 #include "runner/io/loadsave.h"
-#include "runner/run/run.h"
-
-uint8_t Profiler_Active = 0;
+#include "runner/core/runstate.h"
 
 namespace {
 
-constexpr const char* kSectionNames[kSectionCount] = {
-    "HandleCollision", "Collision_Instance", "Compute_BoundingBox", "PreciseCollision", "HandleStep",
-    "HandleInstanceMovement", "PhysicsWorldUpdate", "UpdateActiveLists", "HandleAlarm", "HandleMouse",
-    "HandleOther", "ParticleSystem_UpdateAll", "DrawRoom", "DrawTheRoom", "GraphicsFlush", "SpriteDraw",
-    "SpriteDrawSimple", "SoundTick", "ProcessMessages", "Mainloop_Process", "RoomSpeedSync", "DoAStep",
-    "RoundTrip", "ProfileCode", "TickDebugger", "Start_Frame", "End_Frame",
-};
 // This build runs on Linux, index 6 of the platform names.
 constexpr const char* kPlatformName = "Linux";
 
-struct StackEntry {
-    uint32_t kind;
-    uint32_t name;
-    int32_t marker;
-    uint64_t start;
-};
-
 struct Profiler {
-    uint64_t overhead = 0;
-    std::vector<StackEntry> stack;
-    std::vector<ProfilerMarker> markers;
     bool initialised = false;
     bool enabled = false;
     bool paused = false;
@@ -56,20 +37,17 @@ struct Profiler {
     uint64_t stepStart = 0;
     uint64_t totalStepTime = 0;
     uint64_t lastStepTime = 0;
-    int32_t current = 0;
     std::vector<uint32_t> records;
 };
 Profiler g_Profiler;
 
 uint64_t Now() { return uint64_t(Clock_Microseconds()); }
 
-uint32_t Key(uint32_t kind, uint32_t name) { return kind << 28 | (name & 0x0FFFFFFF); }
-
 void AddRoot()
 {
-    g_Profiler.markers.clear();
-    g_Profiler.markers.push_back({0, 0, 0, -1, -1, 0});
-    g_Profiler.current = 0;
+    g_ProfilerRecorder.markers.clear();
+    g_ProfilerRecorder.markers.push_back({0, 0, 0, -1, -1, 0});
+    g_ProfilerRecorder.current = 0;
 }
 
 void Put32(std::vector<uint8_t>* out, uint32_t v)
@@ -102,18 +80,18 @@ std::string RowName(uint32_t key)
 
 }  // namespace
 
-const char* Profiler_SectionName(uint32_t section) { return section < kSectionCount ? kSectionNames[section] : "<?>"; }
 
 void Profiler_Init(const char* dumpPath, int32_t dumpSeconds)
 {
     Profiler& p = g_Profiler;
     p = Profiler{};
+    g_ProfilerRecorder = ProfilerRecorder{};
     p.initialised = true;
     p.dump = dumpPath != nullptr;
     p.recordFrames = !dumpPath && !Run_LayeredRooms;
     p.dumpPeriod = dumpSeconds;
-    p.stack.reserve(10);
-    p.markers.reserve(128);
+    g_ProfilerRecorder.stack.reserve(10);
+    g_ProfilerRecorder.markers.reserve(128);
     Profiler_Active = 0;
     AddRoot();
     if (p.recordFrames) p.records.reserve(32768);
@@ -124,51 +102,8 @@ void Profiler_Init(const char* dumpPath, int32_t dumpSeconds)
     }
 }
 
-void Profiler_Begin(uint32_t kind, uint32_t name)
-{
-    Profiler& p = g_Profiler;
-    const uint64_t t0 = Now();
-    const uint32_t key = Key(kind, name);
-    int32_t found = -1, last = -1;
-    for (int32_t c = p.markers[size_t(p.current)].firstChild; c >= 0; c = p.markers[size_t(c)].nextSibling) {
-        if (p.markers[size_t(c)].key == key) {
-            found = c;
-            break;
-        }
-        last = c;
-    }
-    if (found < 0) {
-        found = int32_t(p.markers.size());
-        p.markers.push_back({key, 0, 0, -1, -1, 0});
-        if (last < 0) p.markers[size_t(p.current)].firstChild = found;
-        else p.markers[size_t(last)].nextSibling = found;
-    }
-    p.current = found;
-    p.stack.push_back({kind, name, found, 0});
-    const uint64_t t1 = Now();
-    p.overhead += t1 - t0;
-    p.stack.back().start = t1 - p.overhead;
-}
 
-void Profiler_End()
-{
-    Profiler& p = g_Profiler;
-    if (p.stack.empty()) return;
-    const uint64_t t = Now() - p.overhead;
-    const StackEntry top = p.stack.back();
-    p.stack.pop_back();
-    const uint64_t elapsed = t - top.start;
-    ProfilerMarker& m = p.markers[size_t(top.marker)];
-    m.calls += 1;
-    m.time += elapsed;
-    m.frameTime += uint32_t(elapsed);
-    p.current = p.stack.empty() ? 0 : p.stack.back().marker;
-}
 
-void Profiler_EndIfActive()
-{
-    if (Profiler_Active) Profiler_End();
-}
 
 void Profiler_SetPaused(bool paused)
 {
@@ -189,9 +124,9 @@ void Profiler_FrameBegin()
     if (p.initialised && p.enabled && !p.paused) {
         Profiler_Active = 1;
         p.frameInProgress = true;
-        p.overhead = 0;
-        p.stack.clear();
-        p.current = 0;
+        g_ProfilerRecorder.overhead = 0;
+        g_ProfilerRecorder.stack.clear();
+        g_ProfilerRecorder.current = 0;
         const uint64_t t = Now();
         if (p.frameStart != 0) p.totalWallTime += t - p.frameStart;
         p.frameStart = t;
@@ -204,7 +139,7 @@ void Profiler_FrameBegin()
 void Profiler_StepBegin()
 {
     if (!Profiler_Active) return;
-    g_Profiler.stepStart = Now() - g_Profiler.overhead;
+    g_Profiler.stepStart = Now() - g_ProfilerRecorder.overhead;
     g_Profiler.lastStepTime = 0;
     Profiler_Begin(kProfileSection, kSectionDoAStep);
 }
@@ -213,7 +148,7 @@ void Profiler_StepEnd()
 {
     if (!Profiler_Active) return;
     Profiler_End();
-    const uint64_t s = Now() - g_Profiler.overhead - g_Profiler.stepStart;
+    const uint64_t s = Now() - g_ProfilerRecorder.overhead - g_Profiler.stepStart;
     g_Profiler.totalStepTime += s;
     g_Profiler.lastStepTime = s;
 }
@@ -224,17 +159,17 @@ void Profiler_FrameEnd()
     p.frameInProgress = false;
     if (!Profiler_Active) return;
     p.frameCount += 1;
-    const uint64_t f = Now() - p.overhead - p.frameStart;
+    const uint64_t f = Now() - g_ProfilerRecorder.overhead - p.frameStart;
     p.totalFrameTime += f;
     if (p.recordFrames) {
-        const size_t m = p.markers.size();
+        const size_t m = g_ProfilerRecorder.markers.size();
         const size_t need = p.records.size() + 3 + 3 * m;
         if (need > p.records.capacity()) p.records.reserve(std::max(need, p.records.capacity() * 2));
         p.records.push_back(uint32_t(f));
         p.records.push_back(uint32_t(p.lastStepTime));
         p.records.push_back(uint32_t(m));
         if (m >= 2) {
-            for (ProfilerMarker& k : p.markers) {
+            for (ProfilerMarker& k : g_ProfilerRecorder.markers) {
                 p.records.push_back((k.key >> 28) * 100000 + (k.key & 0x0FFFFFFF));
                 p.records.push_back(k.frameTime);
                 k.frameTime = 0;
@@ -264,10 +199,10 @@ void Profiler_WriteToDebugger(std::vector<uint8_t>* reply)
     PutFloat(reply, float(double(p.totalFrameTime) / 1000));
     PutFloat(reply, float(double(p.totalStepTime) / 1000));
     PutFloat(reply, float(double(p.totalWallTime) / 1000));
-    const size_t m = p.markers.size();
+    const size_t m = g_ProfilerRecorder.markers.size();
     Put32(reply, uint32_t(m));
     if (m > 1) {
-        for (const ProfilerMarker& k : p.markers) {
+        for (const ProfilerMarker& k : g_ProfilerRecorder.markers) {
             Put32(reply, (k.key >> 28) * 100000 + (k.key & 0x0FFFFFFF));
             Put32(reply, uint32_t(k.calls));
             Put32(reply, uint32_t(k.time));
@@ -290,7 +225,7 @@ void Profiler_Reset()
     Profiler& p = g_Profiler;
     p.frameCount = 0;
     p.totalFrameTime = p.totalWallTime = p.totalStepTime = p.lastStepTime = 0;
-    p.stack.clear();
+    g_ProfilerRecorder.stack.clear();
     AddRoot();
 }
 
@@ -324,8 +259,8 @@ void Profiler_Dump()
         uint64_t time;
     };
     std::vector<Row> rows;
-    for (size_t i = 1; i < p.markers.size(); ++i) {
-        const ProfilerMarker& k = p.markers[i];
+    for (size_t i = 1; i < g_ProfilerRecorder.markers.size(); ++i) {
+        const ProfilerMarker& k = g_ProfilerRecorder.markers[i];
         auto same = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.key == k.key; });
         if (same == rows.end()) {
             rows.push_back({k.key, k.calls, k.time});
@@ -366,13 +301,9 @@ void Profiler_Shutdown()
 {
     if (!g_Profiler.initialised) return;
     g_Profiler = Profiler{};
+    g_ProfilerRecorder = ProfilerRecorder{};
     Profiler_Active = 0;
 }
 
-int32_t Profiler_MarkerCount() { return int32_t(g_Profiler.markers.size()); }
-const ProfilerMarker* Profiler_Marker(int32_t index)
-{
-    return index >= 0 && size_t(index) < g_Profiler.markers.size() ? &g_Profiler.markers[size_t(index)] : nullptr;
-}
 const std::vector<uint32_t>& Profiler_FrameRecords() { return g_Profiler.records; }
 const char* Profiler_DumpPath() { return g_Profiler.dumpPath.c_str(); }

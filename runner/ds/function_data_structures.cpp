@@ -7,7 +7,7 @@
 #include "runner/ds/ds_pool.h"
 #include "runner/ds/ds_secure.h"
 #include "runner/ds/value_compare.h"
-#include "runner/run/register_builtins.h"
+#include "runner/code/builtin_families.h"
 
 namespace {
 

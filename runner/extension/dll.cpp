@@ -17,8 +17,8 @@
 #include "runner/extension/dll_dispatch.h"
 #include "runner/extension/runner_callbacks.h"
 #include "runner/io/loadsave.h"
-#include "runner/run/options.h"
-#include "runner/run/run.h"
+#include "runner/core/options.h"
+#include "runner/core/runstate.h"
 
 namespace {
 

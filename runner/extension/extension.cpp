@@ -11,9 +11,9 @@
 #include "runner/extension/extn_layout.h"
 #include "runner/library/constants.h"
 #include "runner/object/instance.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/game_data.h"
-#include "runner/run/scripts.h"
+#include "runner/core/datafile_format.h"
+#include "runner/core/game_file.h"
+#include "runner/code/scripts.h"
 
 namespace {
 

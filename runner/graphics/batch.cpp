@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "platform/gl/device.h"
+#include "runner/core/frame_timer.h"
 #include "runner/core/memory.h"
-#include "runner/debug/profiler.h"
+#include "runner/core/profiler.h"
 #include "runner/graphics/display.h"
 #include "runner/graphics/render_state.h"
 #include "runner/graphics/renderer_services.h"
@@ -213,6 +214,17 @@ BatchState g_Batch = {
     .smallBuffers = false,
     .textureStage = 0,
 };
+
+namespace {
+// A frame start of the frame timer clears the renderer's per-frame counters;
+// the hook is in place whenever the renderer is in the program.
+void ResetFrameCounters()
+{
+    Texture_StageChanges = 0;
+    g_Batch.drawCalls = 0;
+}
+[[maybe_unused]] const bool g_FrameCountersHooked = (FrameTimer_OnReset = ResetFrameCounters, true);
+}  // namespace
 
 int VertexSize_FromFormat(uint32_t format)
 {

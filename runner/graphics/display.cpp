@@ -16,7 +16,7 @@
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
 #include "runner/debug/overlay_timing.h"
-#include "runner/debug/profiler.h"
+#include "runner/core/profiler.h"
 #include "runner/graphics/batch.h"
 #include "runner/graphics/shader.h"
 #include "runner/graphics/vertex_buffer.h"
@@ -28,9 +28,8 @@
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
 #include "runner/io/loadsave.h"
-#include "runner/run/options.h"
-#include "runner/run/run.h"
-#include "runner/run/startup.h"
+#include "runner/core/options.h"
+#include "runner/core/game_file.h"
 
 DisplaySettings g_Display = {
     .window = nullptr,
@@ -597,7 +596,7 @@ bool Display_ShowPendingWindow()
     if (!Display_WindowPendingShow) return false;
     PlatformDisplay_ShowWindow(g_Display.window);
     const int pumps = g_Display.borderless ? 1 : 10;
-    for (int i = 0; i < pumps; ++i) Win32_PumpMessages();
+    for (int i = 0; i < pumps; ++i) Run_PumpMessages();
     Display_WindowPendingShow = false;
     return true;
 }

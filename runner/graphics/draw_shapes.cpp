@@ -14,7 +14,7 @@
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
-#include "runner/run/game_options.h"
+#include "runner/core/game_options.h"
 
 uint32_t Draw_Alpha = 255;
 float Primitive_OffsetX = 1.0f, Primitive_OffsetY = 1.0f;

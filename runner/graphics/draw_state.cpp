@@ -10,7 +10,7 @@
 #include "runner/graphics/matrices.h"
 #include "runner/graphics/render_state.h"
 #include "runner/graphics/saturate.h"
-#include "runner/run/run.h"
+#include "runner/core/runstate.h"
 
 DrawState g_DrawState;
 

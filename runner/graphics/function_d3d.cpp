@@ -16,8 +16,8 @@
 #include "runner/graphics/matrices.h"
 #include "runner/graphics/model3d.h"
 #include "runner/graphics/result_array.h"
-#include "runner/library/builtin_result.h"
-#include "runner/run/register_builtins.h"
+#include "runner/code/builtin_result.h"
+#include "runner/code/builtin_families.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The 3-D builtin family: GPU state, matrices and the script matrix stack,
 // the frustum, world transforms and lights. D3D_RegisterFunctions
-// (runner/run/register_builtins.h) installs them all.
+// (runner/app/register_builtins.h) installs them all.
 #pragma once
 
 void GpuState_RegisterFunctions();

@@ -14,9 +14,8 @@
 #include "runner/graphics/display.h"
 #include "runner/graphics/graphics.h"
 #include "runner/graphics/window.h"
-#include "runner/library/builtin_result.h"
-#include "runner/run/main_window.h"
-#include "runner/run/run.h"
+#include "runner/code/builtin_result.h"
+#include "runner/core/runstate.h"
 
 bool VectorSprite_AAEnabled = false;
 float VectorSprite_AALevel = 1.0f;

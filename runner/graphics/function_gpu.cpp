@@ -20,7 +20,7 @@
 #include "runner/graphics/render_state.h"
 #include "runner/graphics/result_array.h"
 #include "runner/graphics/texture.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/debug/debugger.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "runner/core/console.h"
 #include "runner/graphics/model3d.h"
 #include "runner/io/loadsave.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "runner/graphics/colour.h"
 #include "runner/graphics/draw_shapes.h"
 #include "runner/graphics/draw_state.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/object/path.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "runner/graphics/draw_colour.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/surface_copy.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/run/rooms.h"
 #include "runner/debug/debugger.h"
 

@@ -14,7 +14,7 @@
 #include "runner/graphics/vertex_buffer.h"
 #include "runner/io/buffer.h"
 #include "runner/io/buffer_table.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 
 namespace {
 

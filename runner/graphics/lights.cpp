@@ -14,7 +14,7 @@
 #include "runner/graphics/function_d3d.h"
 #include "runner/graphics/light_state.h"
 #include "runner/graphics/result_array.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 
 namespace {
 

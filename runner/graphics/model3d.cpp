@@ -16,7 +16,7 @@
 #include "runner/io/buffer.h"
 #include "runner/io/buffer_table.h"
 #include "runner/io/loadsave.h"
-#include "runner/run/game_options.h"
+#include "runner/core/game_options.h"
 
 // ---------------------------------------------------------------------------
 // The recorder

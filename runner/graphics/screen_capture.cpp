@@ -18,8 +18,8 @@
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/window.h"
-#include "runner/library/builtin_result.h"
-#include "runner/run/game_variables.h"
+#include "runner/code/builtin_result.h"
+#include "runner/core/runstate.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "runner/graphics/draw_colour.h"
 #include "runner/graphics/light_state.h"
 #include "runner/graphics/matrices.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/game_data.h"
+#include "runner/core/datafile_format.h"
+#include "runner/core/game_file.h"
 
 namespace {
 

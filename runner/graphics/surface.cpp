@@ -18,13 +18,14 @@
 #include "runner/graphics/matrices.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
-#include "runner/graphics/camera.h"
-#include "runner/run/room_draw.h"
-#include "runner/run/run.h"
+#include "runner/graphics/gui.h"
+#include "runner/core/runstate.h"
 
 int32_t Surface_AppSurfaceId = kNoAppSurface;
 SurfaceDeferredResize Surface_AppResize;
 bool Surface_DepthWanted = true;
+
+void (*Surface_CameraViewArea)(float x, float y, float width, float height, float angle) = nullptr;
 
 namespace {
 
@@ -57,7 +58,7 @@ GpuDevice* Device() { return g_Display.device; }
 // Layer-format data sets its areas through the default camera.
 void SetViewArea(float x, float y, float w, float h, float angle)
 {
-    if (Run_LayeredRooms) Camera_SetViewArea(x, y, w, h, angle);
+    if (Run_LayeredRooms && Surface_CameraViewArea) Surface_CameraViewArea(x, y, w, h, angle);
     else Graphics_SetViewArea(x, y, w, h, angle);
 }
 int StageCount() { return std::clamp(g_Display.renderTargetCount, 1, kStages); }

@@ -21,6 +21,10 @@ struct SurfaceDeferredResize {
     bool pending = false;
 };
 extern SurfaceDeferredResize Surface_AppResize;
+// Layer-format games set a target's areas through the default camera: the
+// cameras, above the renderer, put theirs here at start-up. Null: the plain
+// view area.
+extern void (*Surface_CameraViewArea)(float x, float y, float width, float height, float angle);
 // Whether surfaces ask for depth buffers (only passed along).
 extern bool Surface_DepthWanted;
 

@@ -19,7 +19,7 @@
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
 #include "runner/io/buffer.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "runner/graphics/draw_colour.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/texture.h"
-#include "runner/run/game_data.h"
-#include "runner/run/run.h"
+#include "runner/core/game_file.h"
+#include "runner/core/runstate.h"
 
 bool Shader_CornerIdEnabled = false;
 

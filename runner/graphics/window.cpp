@@ -11,19 +11,23 @@
 #include "runner/graphics/display.h"
 #include "runner/graphics/graphics.h"
 #include "runner/graphics/saturate.h"
-#include "runner/input/io.h"
-#include "runner/run/game_data.h"
-#include "runner/run/game_options.h"
-#include "runner/run/main_window.h"
+#include "runner/core/io.h"
+#include "runner/core/game_file.h"
+#include "runner/core/game_options.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/core/runstate.h"
 
 AppSurfaceState g_AppSurface;
 ViewSnapshot g_ViewSnapshots[kViewSnapshots];
 float Window_PortScaleX = 1.0f, Window_PortScaleY = 1.0f;
 bool (*Window_CameraMatrix)(int32_t camera, bool inverse, float out[16]) = nullptr;
 
+bool Window_Active = true;
+bool Window_Visible = false;
+int Window_MouseCaptureCount = 0;
+
 namespace {
+PlatformWindow* g_Window = nullptr;
 
 struct WindowState {
     std::string caption;
@@ -34,7 +38,7 @@ struct WindowState {
 };
 WindowState g_State;
 
-PlatformWindow* MainWindow() { return Window_Handle(); }
+PlatformWindow* MainWindow() { return g_Window; }
 
 // The surface size the mapping divides by: the client area itself while the
 // room is drawn straight to the window.
@@ -110,6 +114,10 @@ int ViewsAtPoint(int wx, int wy, int* x, int* y, int* last)
 }
 
 }  // namespace
+
+PlatformWindow* Window_Handle() { return g_Window; }
+void Window_SetHandle(PlatformWindow* window) { g_Window = window; }
+void Window_BringToFront() { Platform_WindowRaise(g_Window); }
 
 void Window_Init(int width, int height, const char* caption)
 {

@@ -7,6 +7,27 @@
 #pragma once
 #include <cstdint>
 
+struct PlatformWindow;
+
+// Header info flags the window reads.
+enum WindowInfoFlags : unsigned {
+    kInfoStartFullscreen = 0x1,
+    kInfoKeepAspect = 0x10,
+    kInfoShowCursor = 0x20,
+    kInfoSizeable = 0x40,
+    kInfoBorderless = 0x4000,
+};
+
+// The main window, null while there is none (headless); the entry creates it.
+PlatformWindow* Window_Handle();
+void Window_SetHandle(PlatformWindow* window);
+void Window_BringToFront();
+// Whether the window has the focus.
+extern bool Window_Active;
+// Set while the main window exists; the mouse pass runs only then.
+extern bool Window_Visible;
+extern int Window_MouseCaptureCount;
+
 // The application surface as the mapping reads it (the room drawing owns it).
 struct AppSurfaceState {
     bool inUse = true;

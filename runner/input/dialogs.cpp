@@ -13,12 +13,11 @@
 #include "runner/debug/debugger.h"
 #include "runner/ds/ds_builders.h"
 #include "runner/graphics/display.h"
-#include "runner/input/io.h"
+#include "runner/core/io.h"
 #include "runner/io/async_requests.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/library/string_functions.h"
-#include "runner/run/run.h"
-#include "runner/run/startup.h"
+#include "runner/core/game_file.h"
 
 namespace {
 
@@ -142,7 +141,7 @@ void ShowNext()
         request.prompt = r->text2 ? r->text2 : "";
         request.text = Dialog_CutText(r->text3, kTextBytes);
     }
-    if (r->kind == DialogKind::Question) Win32_PumpMessages();
+    if (r->kind == DialogKind::Question) Run_PumpMessages();
     const bool opened = Dialog_Backend().openAsync(request);
     std::memset(request.password.data(), 0, request.password.size());
     if (opened) return;

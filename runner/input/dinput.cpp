@@ -9,8 +9,8 @@
 #include "platform/gamepad.h"
 #include "runner/input/gamepad.h"
 #include "runner/input/gamepad_mapping.h"
-#include "runner/run/main_window.h"
-#include "runner/run/options.h"
+#include "runner/graphics/window.h"
+#include "runner/core/options.h"
 
 namespace {
 

@@ -2,11 +2,10 @@
 #include "runner/graphics/window.h"
 #include "runner/input/gesture.h"
 #include "runner/input/input_passes.h"
-#include "runner/input/io.h"
+#include "runner/core/io.h"
 #include "runner/object/collision.h"
 #include "runner/object/events.h"
-#include "runner/run/event_dispatch.h"
-#include "runner/run/main_window.h"
+#include "runner/object/event_dispatch.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "runner/code/convert.h"
 #include "runner/core/console.h"
 #include "runner/input/dialogs.h"
-#include "runner/input/io.h"
+#include "runner/core/io.h"
 #include "runner/io/loadsave.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 
 namespace {
 

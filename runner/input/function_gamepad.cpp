@@ -8,8 +8,8 @@
 #include "runner/core/console.h"
 #include "runner/input/gamepad.h"
 #include "runner/input/gamepad_mapping.h"
-#include "runner/library/builtin_result.h"
-#include "runner/run/register_builtins.h"
+#include "runner/code/builtin_result.h"
+#include "runner/code/builtin_families.h"
 
 namespace {
 

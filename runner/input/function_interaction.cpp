@@ -10,14 +10,13 @@
 #include "runner/core/thread.h"
 #include "runner/input/dialogs.h"
 #include "runner/input/gesture.h"
-#include "runner/input/input_state.h"
-#include "runner/input/io.h"
+#include "runner/core/input_state.h"
+#include "runner/core/io.h"
 #include "runner/input/joystick.h"
 #include "runner/input/legacy_builtins.h"
-#include "runner/library/builtin_result.h"
-#include "runner/run/register_builtins.h"
-#include "runner/run/run.h"
-#include "runner/run/startup.h"
+#include "runner/code/builtin_result.h"
+#include "runner/code/builtin_families.h"
+#include "runner/core/game_file.h"
 
 bool IO_DoubleClickEnabled = true;
 
@@ -64,14 +63,14 @@ void F_MouseWheelDown(Value* result, CInstance*, CInstance*, int32_t, Value*)
 void F_KeyboardClear(Value*, CInstance*, CInstance*, int32_t, Value* args)
 {
     const int32_t key = Arg_GetInt32(args, 0);
-    Win32_PumpMessages();
+    Run_PumpMessages();
     IO_KeyClear(key);
 }
 
 void F_MouseClear(Value*, CInstance*, CInstance*, int32_t, Value* args)
 {
     const int32_t button = Arg_GetInt32(args, 0);
-    Win32_PumpMessages();
+    Run_PumpMessages();
     if (button == -1) {
         for (int32_t b = 1; b <= 3; ++b) IO_MouseClear(b, 0);
     } else {
@@ -81,11 +80,11 @@ void F_MouseClear(Value*, CInstance*, CInstance*, int32_t, Value* args)
 
 void F_IoClear(Value*, CInstance*, CInstance*, int32_t, Value*)
 {
-    Win32_PumpMessages();
+    Run_PumpMessages();
     IO_Clear();
 }
 
-void F_IoHandle(Value*, CInstance*, CInstance*, int32_t, Value*) { Win32_PumpMessages(); }
+void F_IoHandle(Value*, CInstance*, CInstance*, int32_t, Value*) { Run_PumpMessages(); }
 
 void F_DeviceMouseDbclickEnable(Value*, CInstance*, CInstance*, int32_t, Value* args)
 {
@@ -112,10 +111,10 @@ void F_MouseCheckButtonReleased(Value* result, CInstance*, CInstance*, int32_t, 
 template <typename Arrived>
 void WaitFor(Arrived arrived)
 {
-    Win32_PumpMessages();
+    Run_PumpMessages();
     while (!arrived() && !Run_Headless && Run_QuitReceived == 0) {
         Thread_Sleep(50);
-        Win32_PumpMessages();
+        Run_PumpMessages();
     }
 }
 

@@ -6,9 +6,9 @@
 #include "runner/core/console.h"
 #include "runner/ds/ds_builders.h"
 #include "runner/input/gamepad.h"
-#include "runner/run/game_data.h"
-#include "runner/run/main_window.h"
-#include "runner/run/options.h"
+#include "runner/core/game_file.h"
+#include "runner/graphics/window.h"
+#include "runner/core/options.h"
 
 namespace {
 

@@ -14,15 +14,15 @@
 #include "runner/ds/ds_pool.h"
 #include "runner/graphics/window.h"
 #include "runner/input/input_passes.h"
-#include "runner/input/io.h"
+#include "runner/core/io.h"
 #include "runner/input/virtual_buttons.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/object/collision.h"
 #include "runner/object/events.h"
 #include "runner/object/world.h"
-#include "runner/run/event_dispatch.h"
-#include "runner/run/game_variables.h"
-#include "runner/run/os_layer.h"
+#include "runner/object/event_dispatch.h"
+#include "runner/library/game_variables.h"
+#include "runner/io/os_layer.h"
 
 GestureSettings g_GestureSettings;
 

@@ -8,10 +8,10 @@
 #include "runner/core/console.h"
 #include "runner/core/runstate.h"
 #include "runner/input/gamepad.h"
-#include "runner/input/input_state.h"
-#include "runner/input/io.h"
+#include "runner/core/input_state.h"
+#include "runner/core/io.h"
 #include "runner/input/virtual_buttons.h"
-#include "runner/run/options.h"
+#include "runner/core/options.h"
 
 namespace {
 

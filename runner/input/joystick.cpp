@@ -4,8 +4,8 @@
 #include "runner/input/gamepad.h"
 #include "runner/input/input_passes.h"
 #include "runner/object/events.h"
-#include "runner/run/object_table.h"
-#include "runner/run/options.h"
+#include "runner/object/object_table.h"
+#include "runner/core/options.h"
 
 namespace {
 

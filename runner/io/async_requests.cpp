@@ -10,10 +10,6 @@
 #include "runner/ds/ds_pool.h"
 #include "runner/io/buffer_table.h"
 #include "runner/io/http.h"
-#include "runner/object/events.h"
-#include "runner/run/event_dispatch.h"
-
-void (*Async_EventPerformer)(int32_t number) = Async_PerformEvent;
 
 namespace {
 
@@ -179,15 +175,6 @@ int32_t Http_ProgressMap(HTTP_REQ_CONTEXT* request, void*, int32_t* mapIndex)
         {"sizeDownloaded", double(request->received.load()), nullptr},
     });
     return 62;
-}
-
-void Async_PerformEvent(int32_t number)
-{
-    const bool performed = (number >= 60 && number <= 64) || number == 67 || (number >= 69 && number <= 75);
-    if (!performed) return;
-    Event_ForEventInstances(kEventOther, number, EventStamp++, [number](CInstance* i) {
-        PerformEvent(i, i, i->object_index, kEventOther, number);
-    });
 }
 
 void Async_ProcessRequests()

@@ -77,6 +77,7 @@ void Async_DestroyAll();
 void Async_ProcessRequests();
 // Raises asynchronous Other event n (60-64, 67, 69-75; others do nothing) on
 // every active instance whose object has it, async_load holding its map.
+// Defined with the objects (runner/object/event_performers.cpp).
 void Async_PerformEvent(int32_t number);
 // Who performs the events of the pass; tests record them instead.
 extern void (*Async_EventPerformer)(int32_t number);

@@ -11,7 +11,7 @@
 #include "runner/core/memory.h"
 #include "runner/io/digest.h"
 #include "runner/io/loadsave.h"
-#include "runner/run/base64.h"
+#include "runner/core/base64.h"
 
 namespace {
 

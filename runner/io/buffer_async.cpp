@@ -14,7 +14,7 @@
 #include "runner/ds/ds_builders.h"
 #include "runner/io/async_requests.h"
 #include "runner/io/buffer.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/io/buffer_table.h"
 #include "runner/io/loadsave.h"
 

@@ -10,9 +10,9 @@
 #include "runner/code/value.h"
 #include "runner/core/memory.h"
 #include "runner/io/buffer.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/io/buffer_table.h"
-#include "runner/run/register_builtins.h"
+#include "runner/code/builtin_families.h"
 
 namespace {
 bool NoVertexBuffer(int32_t, BufferVertexData*) { return false; }

@@ -10,7 +10,7 @@
 #include "runner/ds/ds_grid.h"
 #include "runner/io/file_handles.h"
 #include "runner/io/loadsave.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/object/commands.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "runner/io/buffer.h"
 #include "runner/io/ini.h"
 #include "runner/io/loadsave.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 
 namespace {
 constexpr int32_t kMaxHandleSize = 0x7FFFFFFF - 64;

@@ -19,8 +19,8 @@
 #include "runner/core/memory.h"
 #include "runner/io/file_handles.h"
 #include "runner/io/loadsave.h"
-#include "runner/library/builtin_result.h"
-#include "runner/run/run.h"
+#include "runner/code/builtin_result.h"
+#include "runner/core/runstate.h"
 
 namespace {
 struct FileFindList {
@@ -278,7 +278,7 @@ bool File_Execute(const std::string& program, const std::string& arguments, bool
     const long pid = Platform_SpawnWaitable(ptrs[0], ptrs.data());
     if (pid < 0) return false;
     while (!Platform_ProcessEnded(pid)) {
-        Win32_PumpMessages();
+        Run_PumpMessages();
         Platform_SleepMicroseconds(50000);
     }
     return true;

@@ -4,7 +4,7 @@
 #include "runner/code/builtins.h"
 #include "runner/io/file_handles.h"
 #include "runner/io/json.h"
-#include "runner/run/register_builtins.h"
+#include "runner/code/builtin_families.h"
 
 void Function_File_Register()
 {

@@ -16,8 +16,8 @@
 #include "runner/io/file_handles.h"
 #include "runner/io/http.h"
 #include "runner/io/loadsave.h"
-#include "runner/library/builtin_result.h"
-#include "runner/library/string_functions.h"
+#include "runner/code/builtin_result.h"
+#include "runner/code/value_text.h"
 
 namespace {
 

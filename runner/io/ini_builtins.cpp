@@ -9,8 +9,8 @@
 #include "runner/core/memory.h"
 #include "runner/io/file_handles.h"
 #include "runner/io/ini.h"
-#include "runner/library/builtin_result.h"
-#include "runner/library/string_functions.h"
+#include "runner/code/builtin_result.h"
+#include "runner/code/value_text.h"
 
 namespace {
 IniFile* g_Ini = nullptr;

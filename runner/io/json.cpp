@@ -18,7 +18,7 @@
 #include "runner/ds/ds_list.h"
 #include "runner/ds/ds_map.h"
 #include "runner/ds/ds_pool.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 
 namespace {
 

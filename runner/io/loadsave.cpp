@@ -14,8 +14,8 @@
 #include "platform/fs.h"
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
-#include "runner/run/game_data.h"
-#include "runner/run/run.h"
+#include "runner/core/game_file.h"
+#include "runner/core/runstate.h"
 
 std::string LoadSave_ParentFolder;
 

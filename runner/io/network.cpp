@@ -7,15 +7,11 @@
 #include "runner/ds/ds_pool.h"
 #include "runner/io/rely.h"
 #include "runner/io/socket.h"
-#include "runner/object/events.h"
-#include "runner/object/instance.h"
-#include "runner/run/event_dispatch.h"
 
 SocketSlot g_SocketSlots[kNetworkSlots];
 int32_t Network_ConnectTimeout = 50000;
 bool Network_NonBlockingConnects = false;
 int32_t Network_LastResult = 0;
-void (*Network_EventPerformer)() = Network_PerformEvent;
 
 namespace {
 
@@ -191,13 +187,6 @@ void Network_Process()
         if (e.inUse && e.server) e.server->Process();
     }
     Rely_Upkeep();
-}
-
-void Network_PerformEvent()
-{
-    Event_ForEventInstances(kEventOther, kNetworkingEvent, EventStamp++, [](CInstance* i) {
-        PerformEvent(i, i, i->object_index, kEventOther, kNetworkingEvent);
-    });
 }
 
 void Network_PostConnectEvent(int32_t serverId, int32_t socketId, int32_t port, int32_t otherPort,

@@ -54,7 +54,8 @@ void Network_PostConnectEvent(int32_t serverId, int32_t socketId, int32_t port, 
 void Network_PostDataEvent(int32_t socketId, int32_t buffer, int32_t size);
 void Network_PostConnectResultEvent(int32_t socketId, bool succeeded);
 // Performs Other 68 on the instances, async_load holding the event's map;
-// tests record instead.
+// tests record instead. Defined with the objects
+// (runner/object/event_performers.cpp).
 extern void (*Network_EventPerformer)();
 void Network_PerformEvent();
 

@@ -14,8 +14,8 @@
 #include "runner/io/network.h"
 #include "runner/io/rely.h"
 #include "runner/io/socket.h"
-#include "runner/library/builtin_result.h"
-#include "runner/run/register_builtins.h"
+#include "runner/code/builtin_result.h"
+#include "runner/code/builtin_families.h"
 
 namespace {
 

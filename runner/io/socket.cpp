@@ -10,7 +10,7 @@
 #include "runner/io/buffer_table.h"
 #include "runner/io/network.h"
 #include "runner/io/rely.h"
-#include "runner/run/options.h"
+#include "runner/core/options.h"
 
 namespace {
 

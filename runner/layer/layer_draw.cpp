@@ -10,6 +10,7 @@
 #include "runner/code/value.h"
 #include "runner/core/console.h"
 #include "runner/graphics/batch.h"
+#include "runner/graphics/bitmap.h"
 #include "runner/graphics/display.h"
 #include "runner/graphics/draw_colour.h"
 #include "runner/graphics/draw_state.h"
@@ -21,13 +22,13 @@
 #include "runner/layer/layers.h"
 #include "runner/layer/tile_functions.h"
 #include "runner/object/action_services.h"
+#include "runner/object/events.h"
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/particle/particle.h"
-#include "runner/run/object_table.h"
-#include "runner/run/room_draw.h"
+#include "runner/object/object_table.h"
 #include "runner/run/rooms.h"
-#include "runner/run/scripts.h"
+#include "runner/code/scripts.h"
 #include "runner/sprite/sprite.h"
 
 CInstance* Layer_ScriptInstance = nullptr;
@@ -345,6 +346,37 @@ void Layer_RunScript(int32_t layerId, int32_t script, int32_t type, int32_t numb
     Script_Execute(script, Layer_ScriptInstance, Layer_ScriptInstance, 0, &result, nullptr);
     Value_Free(&result);
     Event_CurrentObject = object, Event_CurrentType = savedType, Event_CurrentNumber = savedNumber;
+}
+
+bool Instance_Drawable(const CInstance* i) { return Instance_IsActive(i) && i->visible && i->object; }
+
+bool DrawEvent_NoObjectHas(int32_t number)
+{
+    const EventObjectList* l = Object_EventObjects(kEventDraw, number);
+    return l && l->count == 0;
+}
+
+void LayerElement_DrawInstance(CInstance* i)
+{
+    if (!Instance_Drawable(i)) return;
+    CInstance* before = Draw_CurrentInstance;
+    if (!DrawEvent_NoObjectHas(kDrawNormal) && Object_HasEvent(i->object, kEventDraw, kDrawNormal)) {
+        Draw_CurrentInstance = i;
+        PerformInstanceEvent(i, i, kEventDraw, kDrawNormal);
+        Draw_CurrentInstance = before;
+        return;
+    }
+    if (!Sprite_Exists(i->sprite_index)) return;
+    Draw_CurrentInstance = i;
+    if (i->image_xscale == 1.0f && i->image_yscale == 1.0f && i->image_angle == 0.0f && i->image_blend == 0xFFFFFF &&
+        i->image_alpha == 1.0f) {
+        CSprite_DrawSimple(Sprite_Data(i->sprite_index), int32_t(std::floor(i->image_index)), i->x, i->y);
+    } else {
+        // The instance keeps its blend with red and blue exchanged.
+        SpriteDraw(i->sprite_index, int32_t(std::trunc(i->image_index)), i->x, i->y, i->image_xscale,
+                   i->image_yscale, i->image_angle, Colour_SwapRedBlue(i->image_blend) & 0xFFFFFF, i->image_alpha);
+    }
+    Draw_CurrentInstance = before;
 }
 
 namespace {

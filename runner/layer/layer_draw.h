@@ -15,6 +15,13 @@ extern CInstance* Layer_ScriptInstance;
 void Layer_EnsureScriptInstance();
 void Layer_DeleteScriptInstance();
 
+// Active, visible and of an object: an instance the room draws.
+bool Instance_Drawable(const CInstance* instance);
+// No object has this draw sub-event: its pass need not walk the instances.
+bool DrawEvent_NoObjectHas(int32_t number);
+// One instance as the room draws it: its draw event, else its sprite.
+void LayerElement_DrawInstance(CInstance* instance);
+
 // Every visible layer of the current room, deepest first, for the view whose
 // culling rectangle is rect {left, top, right, bottom} (room coordinates).
 void Layer_DrawAll(const int32_t rect[4]);

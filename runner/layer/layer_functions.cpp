@@ -20,7 +20,7 @@
 #include "runner/object/instance.h"
 #include "runner/object/pending.h"
 #include "runner/object/world.h"
-#include "runner/run/register_builtins.h"
+#include "runner/code/builtin_families.h"
 #include "runner/run/rooms.h"
 
 uint8_t Layer_ForceDepth = 0;

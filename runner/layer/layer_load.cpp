@@ -10,8 +10,8 @@
 #include "runner/io/buffer.h"
 #include "runner/layer/layer_draw.h"
 #include "runner/layer/layers.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/game_data.h"
+#include "runner/core/datafile_format.h"
+#include "runner/core/game_file.h"
 #include "runner/run/rooms.h"
 
 namespace {

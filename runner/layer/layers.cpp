@@ -15,9 +15,9 @@
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
 #include "runner/object/world.h"
-#include "runner/run/game_data.h"
+#include "runner/core/game_file.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/core/runstate.h"
 #include "runner/sprite/sprite.h"
 
 int32_t Layer_LargestLoadedId = 0;

@@ -5,7 +5,7 @@
 
 #include "runner/core/memory.h"
 #include "runner/io/loadsave.h"
-#include "runner/run/os_layer.h"
+#include "runner/io/os_layer.h"
 
 namespace {
 

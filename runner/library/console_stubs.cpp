@@ -2,7 +2,7 @@
 // scripts run here, each answering -1 whatever it is given.
 #include "runner/code/builtins.h"
 #include "runner/code/value.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/library/service_functions.h"
 
 namespace {

@@ -12,9 +12,8 @@
 #include "runner/core/memory.h"
 #include "runner/core/runstate.h"
 #include "runner/library/math_functions.h"
-#include "runner/run/game_options.h"
-#include "runner/run/run.h"
-#include "runner/run/startup.h"
+#include "runner/core/game_options.h"
+#include "runner/core/game_file.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "runner/code/convert.h"
 #include "runner/code/error_hooks.h"
 #include "runner/code/value.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 
 bool DateUseLocalTime = true;
 

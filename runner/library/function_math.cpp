@@ -2,7 +2,7 @@
 // type and array builtins, in the order that fixes their registry indices.
 #include "runner/library/math_functions.h"
 #include "runner/library/string_functions.h"
-#include "runner/run/register_builtins.h"
+#include "runner/code/builtin_families.h"
 
 void Function_Math_Register()
 {

@@ -14,9 +14,8 @@
 #include "runner/core/memory.h"
 #include "runner/core/thread.h"
 #include "runner/debug/callstack.h"
-#include "runner/extension/dll.h"
 #include "runner/graphics/function_display.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/library/date_functions.h"
 #include "runner/library/misc_functions.h"
 #include "runner/object/events.h"
@@ -24,9 +23,9 @@
 #include "runner/object/instance_iterator.h"
 #include "runner/object/objectbase.h"
 #include "runner/object/world.h"
-#include "runner/run/options.h"
-#include "runner/run/run.h"
-#include "runner/run/register_builtins.h"
+#include "runner/core/options.h"
+#include "runner/core/runstate.h"
+#include "runner/code/builtin_families.h"
 #include "runner/debug/debugger.h"
 
 uint8_t VM_IgnoreBadRefs = 0;
@@ -357,10 +356,10 @@ bool Variable_InstanceHas(CInstance* instance, const char* name)
     return Variable_FindBuiltin(name) >= 0 || HoldsValue(instance, name);
 }
 
-void Function_Misc_Register()
+void Function_Misc_RegisterEvents() { RegisterAll(kEvents); }
+
+void Function_Misc_RegisterRest()
 {
-    RegisterAll(kEvents);
-    if (!Run_SteamMode) External_Register();
     Builtin_Register("window_handle", F_WindowHandle, 0, 0);
     Builtin_Register("window_device", F_WindowDevice, 0, 0);
     RegisterAll(kDebug);

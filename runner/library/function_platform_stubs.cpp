@@ -3,8 +3,8 @@
 #include "runner/code/builtins.h"
 #include "runner/code/value.h"
 #include "runner/core/console.h"
-#include "runner/library/builtin_result.h"
-#include "runner/run/register_builtins.h"
+#include "runner/code/builtin_result.h"
+#include "runner/code/builtin_families.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "runner/code/errors.h"
 #include "runner/code/value.h"
 #include "runner/core/console.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/library/resource_functions.h"
 #include "runner/library/resource_table.h"
 #include "runner/library/sprite_edit_functions.h"

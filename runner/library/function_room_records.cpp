@@ -10,7 +10,7 @@
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
 #include "runner/graphics/result_array.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/library/resource_functions.h"
 #include "runner/library/resource_table.h"
 #include "runner/run/rooms.h"

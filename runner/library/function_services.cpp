@@ -16,9 +16,9 @@
 #include "runner/io/async_requests.h"
 #include "runner/io/loadsave.h"
 #include "runner/library/achievements.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/library/service_functions.h"
-#include "runner/run/os_layer.h"
+#include "runner/io/os_layer.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "runner/graphics/image_codecs.h"
 #include "runner/graphics/surface_copy.h"
 #include "runner/graphics/texture.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/sprite/sprite.h"
 #include "runner/sprite/sprite_runtime.h"
 

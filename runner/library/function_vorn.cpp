@@ -16,25 +16,22 @@
 #include "runner/ds/ds_builders.h"
 #include "runner/graphics/result_array.h"
 #include "runner/graphics/window.h"
-#include "runner/input/io.h"
+#include "runner/core/io.h"
 #include "runner/input/virtual_buttons.h"
 #include "runner/io/digest.h"
 #include "runner/io/loadsave.h"
 #include "runner/graphics/vertex_buffer.h"
 #include "runner/library/achievements.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/library/service_functions.h"
-#include "runner/library/utf8.h"
+#include "runner/core/utf8.h"
 #include "runner/library/vorn_functions.h"
-#include "runner/run/base64.h"
-#include "runner/run/os_layer.h"
-#include "runner/run/game_data.h"
-#include "runner/run/main_window.h"
-#include "runner/run/options.h"
-#include "runner/objectmodel/helper_builtins.h"
-#include "runner/run/register_builtins.h"
-#include "runner/run/run.h"
-#include "runner/run/room_draw.h"
+#include "runner/core/base64.h"
+#include "runner/io/os_layer.h"
+#include "runner/core/game_file.h"
+#include "runner/core/options.h"
+#include "runner/code/builtin_families.h"
+#include "runner/graphics/gui.h"
 
 namespace {
 
@@ -485,7 +482,7 @@ const Entry kDevice[] = {
 
 }  // namespace
 
-void Vorn_Functions_Register()
+void Vorn_Functions_RegisterDevice()
 {
     s_PausePending = s_Paused = false;
     // Every run starts checked: its builtins register in their checked forms.
@@ -498,7 +495,6 @@ void Vorn_Functions_Register()
     Vorn_RegisterAchievementBuiltins();
     Vorn_RegisterServiceBuiltins();
     Vorn_RegisterConsoleStubs();
-    JS_RegisterHelperBuiltins();
 }
 
 namespace {

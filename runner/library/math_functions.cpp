@@ -12,7 +12,7 @@
 #include "runner/code/errors.h"
 #include "runner/code/value.h"
 #include "runner/core/memory.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 
 double MathEpsilon = kMathEpsilonDefault;
 

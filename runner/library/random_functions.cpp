@@ -10,7 +10,7 @@
 #include "runner/code/value.h"
 #include "runner/core/random.h"
 #include "runner/core/thread.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 
 double Math_Random(double n) { return Random_Real(1.0) * n; }
 

@@ -9,11 +9,11 @@
 #include "runner/objectmodel/object_model.h"
 #include "runner/code/value.h"
 #include "runner/code/variables.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/library/resource_functions.h"
 #include "runner/object/instance.h"
-#include "runner/run/register_builtins.h"
-#include "runner/run/scripts.h"
+#include "runner/code/builtin_families.h"
+#include "runner/code/scripts.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "runner/code/value.h"
 #include "runner/code/value_text.h"
 #include "runner/core/memory.h"
-#include "runner/library/builtin_result.h"
-#include "runner/library/utf8.h"
+#include "runner/code/builtin_result.h"
+#include "runner/core/utf8.h"
 
 namespace {
 
@@ -179,15 +179,6 @@ int32_t EndAtZero(const CodePoints& text, int32_t from)
 }
 
 }  // namespace
-
-char* String_FromValue(const Value* v)
-{
-    int capacity = 256;
-    char* start = static_cast<char*>(MEM_ALLOC(size_t(capacity)));
-    char* pos = start;
-    Value_ToText(&pos, &start, &capacity, v);
-    return static_cast<char*>(MEM_REALLOC(start, size_t(pos - start) + 1));
-}
 
 void String_OfValue(Value* result, const Value* v)
 {
@@ -385,20 +376,6 @@ void String_Insert(Value* result, const char* sub, const char* s, int32_t index)
 
 void String_Lower(Value* result, const char* s) { MapCase<false>(result, s); }
 void String_Upper(Value* result, const char* s) { MapCase<true>(result, s); }
-
-void String_Repeat(Value* result, const char* s, int32_t n)
-{
-    const size_t bytes = std::strlen(OrEmpty(s));
-    // A text's length is a 32-bit count: a longer one cannot be made.
-    if (n <= 0 || bytes == 0 || bytes * size_t(n) > size_t(INT32_MAX) - 1) {
-        Result_SetText(result, "");
-        return;
-    }
-    TextResult text(bytes * size_t(n));
-    if (text.ok())
-        for (int32_t i = 0; i < n; ++i) std::memcpy(text.text() + bytes * size_t(i), s, bytes);
-    text.Finish(result);
-}
 
 void String_Letters(Value* result, const char* s) { FilterAscii<IsLetter>(result, s); }
 void String_Digits(Value* result, const char* s) { FilterAscii<IsDigit>(result, s); }

@@ -6,10 +6,10 @@
 #pragma once
 #include <cstdint>
 
+#include "runner/code/value_text.h"
+
 struct Value;
 
-// The Value_ToText form of v as a new memory-manager text; the caller frees it.
-char* String_FromValue(const Value* v);
 
 // string(x)
 void String_OfValue(Value* result, const Value* v);
@@ -41,7 +41,6 @@ void String_Insert(Value* result, const char* sub, const char* s, int32_t index)
 // Case mapping of the user's default locale over the 16-bit range.
 void String_Lower(Value* result, const char* s);
 void String_Upper(Value* result, const char* s);
-void String_Repeat(Value* result, const char* s, int32_t n);
 void String_Letters(Value* result, const char* s);
 void String_Digits(Value* result, const char* s);
 void String_LettersDigits(Value* result, const char* s);

@@ -10,7 +10,7 @@
 #include "runner/code/error_hooks.h"
 #include "runner/code/value.h"
 #include "runner/ds/value_compare.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/library/math_functions.h"
 
 namespace {

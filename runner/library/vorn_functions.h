@@ -3,8 +3,10 @@
 #pragma once
 #include <cstdint>
 
-#include "runner/run/register_builtins.h"
+#include "runner/code/builtin_families.h"
 
+// Vorn_Functions_Register without the objects-as-values helpers that close it.
+void Vorn_Functions_RegisterDevice();
 // The machine's read-only facts, closing the game-wide variable block.
 void Vorn_Functions_RegisterVariables();
 // Once a frame, after the input update: turns a pending pause notice into

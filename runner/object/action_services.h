@@ -4,10 +4,7 @@
 #include <cstdint>
 
 #include "runner/graphics/draw_shapes.h"
-#include "runner/input/dialogs.h"
 #include "runner/object/world.h"
-#include "runner/particle/particle.h"
-#include "runner/text/text.h"
 
 bool Sprite_Exists(int32_t sprite);
 

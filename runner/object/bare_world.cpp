@@ -3,7 +3,7 @@
 #include "runner/object/bare_world.h"
 
 #include "runner/object/game_object.h"
-#include "runner/run/object_table.h"
+#include "runner/object/object_table.h"
 #include "runner/run/rooms.h"
 #include "runner/sprite/sprite.h"
 

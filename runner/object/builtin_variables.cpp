@@ -15,8 +15,8 @@
 #include "runner/object/pending.h"
 #include "runner/object/world.h"
 #include "runner/physics/physics_variables.h"
-#include "runner/run/frame_step.h"
-#include "runner/run/game_variables.h"
+#include "runner/core/runstate.h"
+#include "runner/library/game_variables.h"
 #include "runner/run/rooms.h"
 
 double VarConv_Number(const Value* value)

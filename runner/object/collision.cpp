@@ -5,7 +5,7 @@
 
 #include "runner/object/instance.h"
 #include "runner/object/world.h"
-#include "runner/run/game_options.h"
+#include "runner/core/game_options.h"
 #include "runner/skeleton/skeleton.h"
 #include "runner/sprite/sprite.h"
 

@@ -7,14 +7,14 @@
 #include "runner/code/convert.h"
 #include "runner/code/variables.h"
 #include "runner/ds/ds_list.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/object/collision.h"
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/object/instance_iterator.h"
 #include "runner/object/spatial_index.h"
 #include "runner/object/world.h"
-#include "runner/run/object_table.h"
+#include "runner/object/object_table.h"
 
 namespace {
 

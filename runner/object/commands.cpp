@@ -20,7 +20,7 @@
 #include "runner/object/instance_create.h"
 #include "runner/object/world.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/core/runstate.h"
 #include "runner/debug/debugger.h"
 
 int32_t Run_TransitionKind = 0;

@@ -7,8 +7,8 @@
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/object/world.h"
-#include "runner/run/object_table.h"
-#include "runner/run/run.h"
+#include "runner/object/object_table.h"
+#include "runner/core/runstate.h"
 
 bool Action_Relative = false;
 

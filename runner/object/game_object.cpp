@@ -8,8 +8,8 @@
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
 #include "runner/object/instance.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/game_data.h"
+#include "runner/core/datafile_format.h"
+#include "runner/core/game_file.h"
 
 bool Object_DataFlag = false;
 uint32_t g_ObjectWalkMark = 0;

@@ -1,7 +1,7 @@
 // Object definitions: an object's defaults for its instances, its parent, its
 // physics settings, its event lists (one code entry per event type and
 // sub-number) and the two lists of its live instances. The object table
-// (runner/run/object_table.h) holds them by index.
+// (runner/object/object_table.h) holds them by index.
 #pragma once
 #include <cstddef>
 #include <cstdint>

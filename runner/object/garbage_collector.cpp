@@ -12,7 +12,7 @@
 #include "runner/objectmodel/exceptions.h"
 #include "runner/objectmodel/libraries.h"
 #include "runner/objectmodel/object_model.h"
-#include "runner/run/room_change.h"
+#include "runner/app/room_change.h"
 #include "runner/run/rooms.h"
 
 namespace {

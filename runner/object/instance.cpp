@@ -18,10 +18,10 @@
 #include "runner/object/world.h"
 #include "runner/objectmodel/object_model.h"
 #include "runner/physics/physics_object.h"
-#include "runner/run/game_options.h"
-#include "runner/run/object_table.h"
+#include "runner/core/game_options.h"
+#include "runner/object/object_table.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/core/runstate.h"
 #include "runner/skeleton/skeleton.h"
 
 uint64_t EventStamp = 0;

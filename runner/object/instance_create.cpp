@@ -9,7 +9,7 @@
 #include "runner/code/error_hooks.h"
 #include "runner/core/console.h"
 #include "runner/layer/layers.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/code/errors.h"
 #include "runner/object/events.h"
 #include "runner/object/game_object.h"
@@ -17,7 +17,7 @@
 #include "runner/object/instance_iterator.h"
 #include "runner/object/pending.h"
 #include "runner/object/world.h"
-#include "runner/run/object_table.h"
+#include "runner/object/object_table.h"
 #include "runner/run/rooms.h"
 
 int32_t PendingDestroyCount = 0;

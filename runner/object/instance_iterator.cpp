@@ -5,7 +5,7 @@
 #include "runner/object/instance.h"
 #include "runner/object/pending.h"
 #include "runner/object/world.h"
-#include "runner/run/object_table.h"
+#include "runner/object/object_table.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "runner/core/console.h"
 #include "runner/io/buffer.h"
 #include "runner/object/instance.h"
-#include "runner/run/object_table.h"
+#include "runner/object/object_table.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "runner/ds/ds_grid.h"
 #include "runner/ds/ds_pool.h"
 #include "runner/graphics/draw_shapes.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/object/collision.h"
 #include "runner/object/collision_queries.h"
 #include "runner/object/instance.h"

@@ -8,7 +8,7 @@
 #include "runner/objectmodel/object_model.h"
 #include "runner/code/variables.h"
 #include "runner/core/console.h"
-#include "runner/run/options.h"
+#include "runner/core/options.h"
 
 ObjectSlotTable g_ObjectSlotTable = {nullptr, 0, 0, 0};
 bool QXObjectBase_DisposeOnRelease = true;

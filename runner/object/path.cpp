@@ -12,9 +12,9 @@
 #include "runner/graphics/batch.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/object/instance.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/game_data.h"
-#include "runner/run/game_options.h"
+#include "runner/core/datafile_format.h"
+#include "runner/core/game_file.h"
+#include "runner/core/game_options.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "runner/object/instance.h"
 #include "runner/object/path.h"
 #include "runner/object/world.h"
-#include "runner/run/game_options.h"
-#include "runner/run/object_table.h"
-#include "runner/run/run.h"
+#include "runner/core/game_options.h"
+#include "runner/object/object_table.h"
+#include "runner/core/runstate.h"
 
 RTree* SpatialIndex = nullptr;
 int32_t CollisionPassNumber = 0;

@@ -10,7 +10,7 @@
 #include "runner/code/value.h"
 #include "runner/code/vm.h"
 #include "runner/code/vm_objectmodel.h"
-#include "runner/debug/profiler.h"
+#include "runner/core/profiler.h"
 #include "runner/object/objectbase.h"
 #include "runner/objectmodel/exceptions.h"
 #include "runner/objectmodel/errors.h"

@@ -19,7 +19,7 @@
 #include "runner/objectmodel/for_in.h"
 #include "runner/objectmodel/libraries.h"
 #include "runner/objectmodel/object_model.h"
-#include "runner/run/scripts.h"
+#include "runner/code/scripts.h"
 
 namespace {
 constexpr int32_t kScriptIdBase = 100000;

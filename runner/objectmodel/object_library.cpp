@@ -15,7 +15,7 @@
 #include "runner/objectmodel/libraries.h"
 #include "runner/objectmodel/library_util.h"
 #include "runner/objectmodel/sort_core.h"
-#include "runner/run/scripts.h"
+#include "runner/code/scripts.h"
 
 using namespace jslib;
 

@@ -6,7 +6,7 @@
 #include "runner/core/thread.h"
 #include "runner/particle/particle.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/core/runstate.h"
 
 namespace {
 

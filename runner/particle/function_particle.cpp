@@ -4,7 +4,7 @@
 #include "runner/code/convert.h"
 #include "runner/code/value.h"
 #include "runner/layer/layers.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/particle/particle.h"
 #include "runner/run/rooms.h"
 

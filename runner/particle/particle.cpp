@@ -17,7 +17,7 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/layer/layers.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/core/runstate.h"
 #include "runner/sprite/sprite.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "runner/ds/ds_list.h"
 #include "runner/io/buffer.h"
 #include "runner/io/buffer_table.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/physics/physics_world.h"
 
 namespace {

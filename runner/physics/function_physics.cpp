@@ -6,7 +6,7 @@
 #include "runner/code/builtins.h"
 #include "runner/code/convert.h"
 #include "runner/code/errors.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/object/instance.h"
 #include "runner/object/instance_iterator.h"
 #include "runner/physics/physics_debug.h"
@@ -14,8 +14,8 @@
 #include "runner/physics/physics_joint.h"
 #include "runner/physics/physics_object.h"
 #include "runner/physics/physics_world.h"
-#include "runner/run/game_data.h"
-#include "runner/run/register_builtins.h"
+#include "runner/core/game_file.h"
+#include "runner/code/builtin_families.h"
 #include "runner/run/rooms.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "runner/code/errors.h"
-#include "runner/debug/profiler.h"
+#include "runner/core/profiler.h"
 #include "runner/core/console.h"
 #include "runner/object/events.h"
 #include "runner/object/game_object.h"
@@ -14,8 +14,8 @@
 #include "runner/object/world.h"
 #include "runner/physics/physics_debug.h"
 #include "runner/physics/physics_joint.h"
-#include "runner/run/game_data.h"
-#include "runner/run/object_table.h"
+#include "runner/core/game_file.h"
+#include "runner/object/object_table.h"
 #include "runner/run/rooms.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "runner/code/value.h"
 #include "runner/code/variables.h"
 #include "runner/object/objectbase.h"
-#include "runner/run/chunk_readers.h"
-#include "runner/run/codetable.h"
-#include "runner/run/game_data.h"
+#include "runner/core/chunk_readers.h"
+#include "runner/code/codetable.h"
+#include "runner/core/game_file.h"
 
 namespace {
 bool HasDescriptor() { return g_CodeTable && (g_CodeTable->codeEntries || g_CodeTable->variableRefs); }

@@ -12,7 +12,7 @@
 #include "runner/code/convert.h"
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/object/action_services.h"
 #include "runner/object/collision_queries.h"
 #include "runner/object/commands.h"
@@ -23,10 +23,10 @@
 #include "runner/object/path.h"
 #include "runner/object/world.h"
 #include "runner/run/function_game.h"
-#include "runner/run/game_variables.h"
-#include "runner/run/register_builtins.h"
+#include "runner/library/game_variables.h"
+#include "runner/code/builtin_families.h"
 #include "runner/run/rooms.h"
-#include "runner/run/saved_game.h"
+#include "runner/app/saved_game.h"
 
 namespace {
 

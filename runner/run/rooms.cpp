@@ -9,7 +9,7 @@
 
 #include "runner/background/background.h"
 #include "runner/code/builtins.h"
-#include "runner/graphics/camera.h"
+#include "runner/run/camera.h"
 #include "runner/layer/layers.h"
 #include "runner/code/code_unit.h"
 #include "runner/code/errors.h"
@@ -17,11 +17,11 @@
 #include "runner/core/memory.h"
 #include "runner/object/spatial_index.h"
 #include "runner/physics/physics.h"
-#include "runner/run/codetable.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/game_data.h"
+#include "runner/code/codetable.h"
+#include "runner/core/datafile_format.h"
+#include "runner/core/game_file.h"
 #include "runner/run/room.h"
-#include "runner/run/run.h"
+#include "runner/core/runstate.h"
 
 int32_t NextInstanceId = 0;
 int32_t NextTileId = 0;

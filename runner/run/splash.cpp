@@ -12,8 +12,7 @@
 #include "runner/graphics/matrices.h"
 #include "runner/graphics/texture.h"
 #include "runner/io/loadsave.h"
-#include "runner/run/game_data.h"
-#include "runner/run/run.h"
+#include "runner/core/game_file.h"
 
 extern "C" const uint8_t Runner_BuiltinImages[];
 extern "C" const uint8_t Runner_BuiltinImagesEnd[];
@@ -98,7 +97,7 @@ void Run_ShowSplash()
         Graphics_ClearBuffers(0xFF000000u, 1.0f, 0, 7);
         DrawSplash(t);
         Graphics_EndFrame(true);
-        Win32_PumpMessages();
+        Run_PumpMessages();
         if (frame > 0) Thread_Sleep(500);
     }
     Graphics_SetInterpolation(interpolation);

@@ -12,10 +12,10 @@
 #include "runner/object/events.h"
 #include "runner/object/game_object.h"
 #include "runner/object/world.h"
-#include "runner/run/codetable.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/game_data.h"
-#include "runner/run/scripts.h"
+#include "runner/code/codetable.h"
+#include "runner/core/datafile_format.h"
+#include "runner/core/game_file.h"
+#include "runner/code/scripts.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "runner/ds/ds_list.h"
 #include "runner/ds/ds_pool.h"
 #include "runner/graphics/result_array.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/object/instance.h"
 #include "runner/object/world.h"
 #include "runner/skeleton/skeleton.h"

@@ -16,9 +16,9 @@
 #include "runner/io/loadsave.h"
 #include "runner/object/events.h"
 #include "runner/object/instance.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/game_data.h"
-#include "runner/run/game_variables.h"
+#include "runner/core/datafile_format.h"
+#include "runner/core/game_file.h"
+#include "runner/core/runstate.h"
 #include "runner/run/rooms.h"
 #include "runner/sprite/sprite.h"
 

@@ -7,7 +7,7 @@
 #include "runner/core/thread.h"
 #include "runner/run/room.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/core/runstate.h"
 #include "runner/sound/audio.h"
 #include "runner/sound/audio_group.h"
 #include "runner/sound/audio_ogg.h"

@@ -6,7 +6,7 @@
 #include "runner/core/console.h"
 #include "runner/core/thread.h"
 #include "runner/io/loadsave.h"
-#include "runner/run/datafile_format.h"
+#include "runner/core/datafile_format.h"
 #include "runner/sound/audio.h"
 #include "runner/sound/audio_emitter.h"
 #include "runner/sound/audio_group.h"

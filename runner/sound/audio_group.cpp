@@ -9,7 +9,7 @@
 #include "runner/ds/ds_builders.h"
 #include "runner/io/async_requests.h"
 #include "runner/io/loadsave.h"
-#include "runner/run/datafile_format.h"
+#include "runner/core/datafile_format.h"
 #include "runner/sound/audio.h"
 #include "runner/sound/mixer/al.h"
 

@@ -1,9 +1,9 @@
 // Where the runner's start-up meets the audio system: the audio flags, the
 // sound chunks (to the engine or the legacy table) and preparing the sounds.
-#include "runner/run/chunk_readers.h"
-#include "runner/run/game_data.h"
-#include "runner/run/game_options.h"
-#include "runner/run/options.h"
+#include "runner/core/chunk_readers.h"
+#include "runner/core/game_file.h"
+#include "runner/core/game_options.h"
+#include "runner/core/options.h"
 #include "runner/sound/audio.h"
 #include "runner/sound/audio_group.h"
 #include "runner/sound/legacy_sound.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runner/core/console.h"
-#include "runner/run/run.h"
+#include "runner/core/runstate.h"
 #include "runner/sound/legacy_sound.h"
 #include "runner/sound/mci_devices.h"
 

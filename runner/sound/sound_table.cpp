@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runner/core/console.h"
-#include "runner/run/datafile_format.h"
+#include "runner/core/datafile_format.h"
 #include "runner/sound/audio.h"
 #include "runner/sound/legacy_sound.h"
 

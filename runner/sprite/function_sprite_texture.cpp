@@ -9,7 +9,7 @@
 #include "runner/code/value.h"
 #include "runner/graphics/result_array.h"
 #include "runner/graphics/texture_page.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/object/instance.h"
 #include "runner/sprite/sprite.h"
 

@@ -10,9 +10,9 @@
 #include "runner/graphics/bitmap.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
-#include "runner/run/chunk_readers.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/game_data.h"
+#include "runner/core/chunk_readers.h"
+#include "runner/core/datafile_format.h"
+#include "runner/core/game_file.h"
 #include "runner/skeleton/skeleton.h"
 #include "runner/sprite/vector_sprite.h"
 

@@ -2,8 +2,8 @@
 // its neutral default and touches nothing else.
 #include "runner/code/builtins.h"
 #include "runner/code/value.h"
-#include "runner/library/builtin_result.h"
-#include "runner/run/register_builtins.h"
+#include "runner/code/builtin_result.h"
+#include "runner/code/builtin_families.h"
 #include "runner/steam/steam_internal.h"
 #include "runner/steam/steam_layer.h"
 

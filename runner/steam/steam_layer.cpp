@@ -8,7 +8,7 @@
 
 #include "platform/fs.h"
 #include "runner/core/console.h"
-#include "runner/run/game_data.h"
+#include "runner/core/game_file.h"
 #include "runner/steam/steam_internal.h"
 
 namespace {

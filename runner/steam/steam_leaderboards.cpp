@@ -13,8 +13,8 @@
 #include "runner/io/async_requests.h"
 #include "runner/io/buffer.h"
 #include "runner/io/buffer_table.h"
-#include "runner/library/builtin_result.h"
-#include "runner/run/base64.h"
+#include "runner/code/builtin_result.h"
+#include "runner/core/base64.h"
 #include "runner/steam/steam_internal.h"
 #include "runner/steam/steam_layer.h"
 

@@ -9,7 +9,7 @@
 #include "runner/code/convert.h"
 #include "runner/code/value.h"
 #include "runner/core/console.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/steam/steam_internal.h"
 #include "runner/steam/steam_layer.h"
 

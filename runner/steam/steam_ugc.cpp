@@ -13,7 +13,7 @@
 #include "runner/ds/ds_list.h"
 #include "runner/io/async_requests.h"
 #include "runner/io/loadsave.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/steam/steam_internal.h"
 #include "runner/steam/steam_layer.h"
 

@@ -6,8 +6,8 @@
 #include "runner/code/convert.h"
 #include "runner/code/value.h"
 #include "runner/core/memory.h"
-#include "runner/library/builtin_result.h"
-#include "runner/library/string_functions.h"
+#include "runner/code/builtin_result.h"
+#include "runner/code/value_text.h"
 #include "runner/text/text.h"
 
 namespace {

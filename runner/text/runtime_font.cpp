@@ -10,7 +10,7 @@
 
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
-#include "runner/debug/overlay_timing.h"
+#include "runner/core/frame_timer.h"
 #include "runner/graphics/batch.h"
 #include "runner/graphics/texture.h"
 #include "runner/io/loadsave.h"

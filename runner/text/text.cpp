@@ -6,13 +6,13 @@
 #include <string>
 
 #include "runner/core/console.h"
-#include "runner/debug/overlay_timing.h"
+#include "runner/core/frame_timer.h"
 #include "runner/graphics/colour.h"
 #include "runner/graphics/draw_colour.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
-#include "runner/library/utf8.h"
-#include "runner/run/game_options.h"
+#include "runner/core/utf8.h"
+#include "runner/core/game_options.h"
 #include "runner/sprite/sprite.h"
 #include "runner/text/default_font.h"
 #include "runner/text/font.h"

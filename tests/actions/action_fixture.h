@@ -11,10 +11,10 @@
 #include "runner/code/array.h"
 #include "runner/code/convert.h"
 #include "runner/code/variables.h"
-#include "runner/object/actions.h"
+#include "runner/library/actions.h"
 #include "runner/object/builtin_variables.h"
 #include "runner/object/commands.h"
-#include "runner/run/game_variables.h"
+#include "runner/library/game_variables.h"
 #include "tests/collision/collision_fixture.h"
 
 struct Performed {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "tests/actions/action_fixture.h"
 
 namespace fs = std::filesystem;

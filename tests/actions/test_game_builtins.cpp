@@ -6,9 +6,9 @@
 #include <string>
 
 #include "runner/core/thread.h"
-#include "runner/library/builtin_result.h"
+#include "runner/code/builtin_result.h"
 #include "runner/run/function_game.h"
-#include "runner/run/game_data.h"
+#include "runner/app/game_data.h"
 #include "tests/actions/action_fixture.h"
 #include "tests/support/builtin_index.h"
 

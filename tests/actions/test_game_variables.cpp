@@ -6,10 +6,10 @@
 
 #include "runner/core/console.h"
 #include "runner/ds/ds_pool.h"
-#include "runner/input/io.h"
-#include "runner/run/game_data.h"
-#include "runner/run/run.h"
-#include "runner/run/scripts.h"
+#include "runner/core/io.h"
+#include "runner/app/game_data.h"
+#include "runner/app/run.h"
+#include "runner/code/scripts.h"
 #include "tests/actions/action_fixture.h"
 
 namespace {

@@ -28,9 +28,9 @@
 #include "runner/ds/ds_pool.h"
 #include "runner/io/async_requests.h"
 #include "runner/io/http.h"
-#include "runner/run/datafile_format.h"
+#include "runner/core/datafile_format.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

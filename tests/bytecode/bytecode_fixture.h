@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/run/datafile_format.h"
+#include "runner/core/datafile_format.h"
 #include "tools/datafile/build.h"
 
 class BytecodeBuild : public ::testing::Test {

@@ -8,7 +8,7 @@
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
-#include "runner/run/object_table.h"
+#include "runner/object/object_table.h"
 
 namespace {
 

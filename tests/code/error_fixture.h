@@ -11,8 +11,8 @@
 #include "runner/code/value.h"
 #include "runner/core/console.h"
 #include "runner/core/runstate.h"
-#include "runner/run/options.h"
-#include "runner/run/run.h"
+#include "runner/core/options.h"
+#include "runner/app/run.h"
 
 class ErrorFixture : public ::testing::Test {
 protected:

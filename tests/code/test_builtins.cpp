@@ -8,8 +8,8 @@
 #include "runner/core/console.h"
 #include "runner/extension/extension.h"
 #include "runner/object/bare_world.h"
-#include "runner/run/scripts.h"
-#include "runner/run/register_builtins.h"
+#include "runner/code/scripts.h"
+#include "runner/app/register_builtins.h"
 #include "tests/code/value_fixture.h"
 #include "tests/support/extn_chunk.h"
 

@@ -4,9 +4,9 @@
 #include "runner/code/code_unit.h"
 #include "runner/code/error_hooks.h"
 #include "runner/code/errors.h"
-#include "runner/run/codetable.h"
-#include "runner/run/game_data.h"
-#include "runner/run/options.h"
+#include "runner/code/codetable.h"
+#include "runner/app/game_data.h"
+#include "runner/core/options.h"
 #include "tests/code/error_fixture.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
 #include "runner/object/bare_world.h"
-#include "runner/run/game_data.h"
-#include "runner/run/scripts.h"
+#include "runner/app/game_data.h"
+#include "runner/code/scripts.h"
 #include "tests/support/extn_chunk.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "runner/code/variables.h"
 #include "runner/core/console.h"
 #include "runner/object/objectbase.h"
-#include "runner/run/options.h"
+#include "runner/core/options.h"
 
 namespace {
 

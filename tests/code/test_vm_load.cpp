@@ -15,10 +15,10 @@
 #include "runner/core/console.h"
 #include "runner/core/runstate.h"
 #include "runner/object/objectbase.h"
-#include "runner/run/game_data.h"
-#include "runner/run/options.h"
-#include "runner/run/run.h"
-#include "runner/run/scripts.h"
+#include "runner/app/game_data.h"
+#include "runner/core/options.h"
+#include "runner/app/run.h"
+#include "runner/code/scripts.h"
 
 namespace {
 

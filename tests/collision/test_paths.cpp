@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runner/object/path.h"
-#include "runner/run/frame_step.h"
+#include "runner/app/frame_step.h"
 #include "tests/collision/collision_fixture.h"
 
 namespace {

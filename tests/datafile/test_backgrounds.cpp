@@ -5,7 +5,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "runner/run/datafile_format.h"
+#include "runner/core/datafile_format.h"
 #include "tools/datafile/dump.h"
 #include "tools/datafile/manifest.h"
 #include "tools/datafile/reader.h"

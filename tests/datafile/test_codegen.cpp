@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "runner/run/codetable.h"
+#include "runner/code/codetable.h"
 #include "tests/datafile/file_bytes.h"
 #include "tools/datafile/codegen.h"
 #include "tools/datafile/manifest.h"
@@ -78,7 +78,7 @@ TEST(NamesHeader, GoldenTextOfASmallManifest)
 #include <cstdint>
 
 #include "game/script.h"
-#include "runner/run/codetable.h"
+#include "runner/code/codetable.h"
 
 // Objects by index.
 namespace obj {

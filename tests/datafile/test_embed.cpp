@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/run/codetable.h"
+#include "runner/code/codetable.h"
 #include "tests/datafile/testgame_code.h"
 
 namespace {

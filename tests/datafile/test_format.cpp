@@ -2,7 +2,7 @@
 // reader, the chunk walk and the writer.
 #include <gtest/gtest.h>
 
-#include "runner/run/datafile_format.h"
+#include "runner/core/datafile_format.h"
 
 namespace datafile {
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/datafile/testgame_code.h"
 
-#include "runner/run/codetable.h"
+#include "runner/code/codetable.h"
 
 std::vector<std::string> g_TestGameCalls;
 

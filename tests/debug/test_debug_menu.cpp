@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runner/debug/debug_menu.h"
-#include "runner/run/options.h"
+#include "runner/core/options.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "runner/graphics/batch.h"
 #include "runner/graphics/display.h"
 #include "runner/graphics/graphics.h"
-#include "runner/run/options.h"
+#include "runner/core/options.h"
 #include "runner/text/default_font.h"
 #include "tests/support/fake_clock.h"
 

@@ -19,9 +19,9 @@
 #include "runner/core/thread.h"
 #include "runner/debug/profiler.h"
 #include "runner/io/loadsave.h"
-#include "runner/run/codetable.h"
-#include "runner/run/game_data.h"
-#include "runner/run/run.h"
+#include "runner/code/codetable.h"
+#include "runner/app/game_data.h"
+#include "runner/app/run.h"
 #include "tests/support/console_capture.h"
 
 

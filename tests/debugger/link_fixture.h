@@ -27,9 +27,9 @@
 #include "runner/core/console.h"
 #include "runner/debug/debugger.h"
 #include "runner/io/socket.h"
-#include "runner/run/game_data.h"
-#include "runner/run/run.h"
-#include "runner/run/scripts.h"
+#include "runner/app/game_data.h"
+#include "runner/app/run.h"
+#include "runner/code/scripts.h"
 
 // Lines a console received, kept for the test to search.
 class RecordingConsole : public tagIConsole {

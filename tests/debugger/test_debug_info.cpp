@@ -1,8 +1,8 @@
 // The debug-information file read beside the game: damaged files are
 // refused whole, and the debugger gets the file as it was read.
 #include "runner/io/buffer.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/game_data.h"
+#include "runner/core/datafile_format.h"
+#include "runner/app/game_data.h"
 #include "tests/debugger/link_fixture.h"
 
 

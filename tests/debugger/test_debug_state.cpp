@@ -8,14 +8,14 @@
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/render_state.h"
 #include "runner/graphics/texture.h"
-#include "runner/input/input_state.h"
+#include "runner/core/input_state.h"
 #include "runner/io/buffer.h"
 #include "runner/object/builtin_variables.h"
 #include "runner/object/instance.h"
 #include "runner/object/objectbase.h"
 #include "runner/object/world.h"
 #include "runner/objectmodel/object_model.h"
-#include "runner/run/game_options.h"
+#include "runner/core/game_options.h"
 #include "tests/debugger/link_fixture.h"
 
 namespace {

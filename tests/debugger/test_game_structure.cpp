@@ -9,10 +9,10 @@
 #include "runner/core/memory.h"
 #include "runner/io/buffer.h"
 #include "runner/object/game_object.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/object_table.h"
+#include "runner/core/datafile_format.h"
+#include "runner/object/object_table.h"
 #include "runner/run/rooms.h"
-#include "runner/run/scripts.h"
+#include "runner/code/scripts.h"
 #include "runner/run/timelines.h"
 #include "tests/debugger/link_fixture.h"
 

@@ -12,7 +12,7 @@
 #include "runner/io/buffer_table.h"
 #include "runner/library/misc_functions.h"
 #include "runner/object/commands.h"
-#include "runner/run/saved_game.h"
+#include "runner/app/saved_game.h"
 #include "tests/debugger/link_fixture.h"
 
 namespace {

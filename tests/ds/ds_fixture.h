@@ -22,7 +22,7 @@
 #include "runner/ds/ds_priority.h"
 #include "runner/ds/ds_stack.h"
 #include "runner/ds/value_compare.h"
-#include "runner/run/register_builtins.h"
+#include "runner/app/register_builtins.h"
 #include "tests/code/error_fixture.h"
 #include "tests/code/value_fixture.h"
 

@@ -10,8 +10,8 @@
 
 #include "extension/dll_fixture.h"
 #include "runner/extension/extension.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/game_data.h"
+#include "runner/core/datafile_format.h"
+#include "runner/app/game_data.h"
 
 inline std::vector<uint8_t> ReadFixture(const char* path)
 {

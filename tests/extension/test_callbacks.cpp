@@ -12,7 +12,7 @@
 #include "runner/ds/ds_pool.h"
 #include "runner/io/async_requests.h"
 #include "runner/io/loadsave.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "extension/dll_fixture.h"
-#include "runner/run/options.h"
+#include "runner/core/options.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "runner/code/builtins.h"
 #include "runner/core/random.h"
 #include "runner/run/room.h"
-#include "runner/run/scripts.h"
+#include "runner/code/scripts.h"
 #include "tests/support/extn_chunk.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "runner/io/file_handles.h"
 #include "runner/io/ini.h"
 #include "runner/io/loadsave.h"
-#include "runner/run/game_data.h"
-#include "runner/run/run.h"
+#include "runner/app/game_data.h"
+#include "runner/app/run.h"
 #include "tests/ds/ds_fixture.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "tests/files/file_fixture.h"
 
 namespace {

@@ -27,13 +27,13 @@
 #include "runner/object/instance_create.h"
 #include "runner/object/bare_world.h"
 #include "runner/particle/particle.h"
-#include "runner/run/codetable.h"
-#include "runner/run/game_data.h"
-#include "runner/run/object_table.h"
-#include "runner/run/register_builtins.h"
+#include "runner/code/codetable.h"
+#include "runner/app/game_data.h"
+#include "runner/object/object_table.h"
+#include "runner/app/register_builtins.h"
 #include "runner/run/room.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "runner/code/variables.h"
 #include "runner/object/builtin_variables.h"
-#include "runner/run/codetable.h"
+#include "runner/code/codetable.h"
 
 namespace {
 

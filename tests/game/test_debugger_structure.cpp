@@ -10,10 +10,10 @@
 #include "runner/io/buffer.h"
 #include "runner/object/game_object.h"
 #include "runner/object/path.h"
-#include "runner/run/object_table.h"
+#include "runner/object/object_table.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
-#include "runner/run/scripts.h"
+#include "runner/app/run.h"
+#include "runner/code/scripts.h"
 #include "runner/run/timelines.h"
 #include "tests/support/embedded_game.h"
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture_names.h"
-#include "runner/run/codetable.h"
+#include "runner/code/codetable.h"
 #include "tools/datafile/reader.h"
 
 namespace {

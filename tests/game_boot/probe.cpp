@@ -6,7 +6,7 @@
 #include "game/notes.h"
 #include "game/script.h"
 #include "fixture_names.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 using namespace coderefs;
 

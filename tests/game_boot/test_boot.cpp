@@ -11,12 +11,12 @@
 
 #include "tests/support/input_record.h"
 #include "tests/support/play_harness.h"
+#include "tests/support/saved_frame.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "runner/graphics/image_codecs.h"
-#include "runner/input/input_state.h"
-#include "runner/input/io.h"
+#include "runner/core/input_state.h"
+#include "runner/core/io.h"
 
 namespace {
 
@@ -359,10 +359,8 @@ TEST_F(Boot, StageRoomsGetTheirDrawersAndTheLastRoomEndsTheGame)
 namespace {
 
 // The window's picture of a frame the harness saved, as 0xRRGGBB pixels.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF; }
+struct Picture : SavedFrame {
+    uint32_t At(int x, int y) const { return Pixel(x, y); }
     // The brightest channel anywhere.
     int Brightest(int* bx, int* by) const
     {
@@ -380,9 +378,7 @@ struct Picture {
 Picture Decode(const std::string& png)
 {
     Picture p;
-    uint32_t* pixels = PNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &p.width, &p.height, false);
-    if (pixels) p.pixels.assign(pixels, pixels + size_t(p.width) * size_t(p.height));
-    std::free(pixels);
+    p.Decode(png);
     return p;
 }
 

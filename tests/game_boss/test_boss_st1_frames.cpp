@@ -3,39 +3,15 @@
 // same run twice giving the same trace.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "runner/graphics/image_codecs.h"
+#include "tests/support/saved_frame.h"
 #include "tests/support/play_trace.h"
 
 namespace {
 
-// The window's picture at room positions: the 480 x 512 view fills it.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(double x, double y) const
-    {
-        const size_t px = size_t(x * width / 480), py = size_t(y * height / 512);
-        return pixels[py * size_t(width) + px] & 0xFFFFFF;
-    }
-    // The small snakes' green: green well above red and blue.
-    int GreenPixels() const
-    {
-        int n = 0;
-        for (uint32_t c : pixels) {
-            const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
-            n += g > r + 60 && g > b + 60;
-        }
-        return n;
-    }
-};
-
-HarnessTrace Play(int frames, const std::vector<std::string>& tokens, Picture* p)
+HarnessTrace Play(int frames, const std::vector<std::string>& tokens, SavedFrame* p)
 {
     std::vector<std::string> args = tokens;
     if (p) {
@@ -43,13 +19,7 @@ HarnessTrace Play(int frames, const std::vector<std::string>& tokens, Picture* p
         args.push_back(std::to_string(frames));
     }
     return Test_PlayHarness(PLAY_BOSS_ST1, frames, 5, args, {}, [&](const std::string& folder) {
-        if (!p) return;
-        std::ifstream in(folder + "/frame" + std::to_string(frames) + ".png", std::ios::binary);
-        const std::string png((std::istreambuf_iterator<char>(in)), {});
-        uint32_t* pixels =
-            PNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &p->width, &p->height, false);
-        if (pixels) p->pixels.assign(pixels, pixels + size_t(p->width) * size_t(p->height));
-        std::free(pixels);
+        if (p) *p = SavedFrame::Read(folder, frames);
     });
 }
 
@@ -58,11 +28,12 @@ const std::vector<std::string> kSpellA = {"phase=697", "rank=8", "def=1", "-watc
 
 TEST(BossSt1Frames, TheLastSpellShowsColumnsOfSnakesUnderItsBackground)
 {
-    Picture before, after;
+    SavedFrame before, after;
     const HarnessTrace quiet = Play(170, kSpellA, &before);
     ASSERT_EQ(quiet.status, 0) << quiet.errors;
     const HarnessTrace t = Play(300, kSpellA, &after);
     ASSERT_EQ(t.status, 0) << t.errors;
+    ASSERT_GT(before.width, 0);
     ASSERT_GT(after.width, 0);
 
     const auto phase = t.MadeOf("boss_st1_sp2a");
@@ -88,8 +59,8 @@ TEST(BossSt1Frames, TheLastSpellShowsColumnsOfSnakesUnderItsBackground)
     EXPECT_NEAR(x, 240, 1) << "it glided to (240, 180)";
     EXPECT_NEAR(y, 180, 3) << "bobbing";
     EXPECT_NE(after.At(x, y), after.At(x, y + 200)) << "the boss is drawn";
-    EXPECT_EQ(before.GreenPixels(), 0) << "no snakes before the first volley";
-    EXPECT_GT(after.GreenPixels(), 2000) << "the columns of green snakes";
+    EXPECT_EQ(before.Pixels(SavedFrame::IsGreen), 0) << "no snakes before the first volley";
+    EXPECT_GT(after.Pixels(SavedFrame::IsGreen), 2000) << "the columns of green snakes";
 }
 
 TEST(BossSt1Frames, OneSeedGivesOneTrace)

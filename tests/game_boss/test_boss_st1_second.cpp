@@ -1,5 +1,7 @@
 // The stage-1 boss's second attack: the last spell chosen by difficulty, its
 // 274-step cycle, the servant sweep, the servants' rings and the laser sweep.
+#include <set>
+
 #include "tests/game_boss/boss_st1_fixture.h"
 
 namespace {
@@ -39,6 +41,7 @@ TEST_F(BossSt1Second, TheDifficultyPicksTheLastSpell)
 // servants 3 steps apart turning from the side it leaves to straight down.
 TEST_F(BossSt1Second, TheCycleAndTheServantSweep)
 {
+    std::set<double> senses;  // over all seeds: both must be seen
     for (uint32_t seed : {5u, 8u, 13u, 21u}) {
         Math_SetSeed(seed);
         CInstance* phase = Make(obj::boss_st1_n2, 240, 160);
@@ -73,6 +76,7 @@ TEST_F(BossSt1Second, TheCycleAndTheServantSweep)
         ASSERT_EQ(directions.size(), 16u);
         for (int sweep = 0; sweep < 2; ++sweep) {
             ASSERT_TRUE(move_d[sweep] == 1 || move_d[sweep] == -1) << move_d[sweep];
+            senses.insert(move_d[sweep]);
             const std::vector<double> right = {225, 180, 135, 90, 45, 0, 315, 270};
             const std::vector<double> left = {315, 0, 45, 90, 135, 180, 225, 270};
             const std::vector<double> got(directions.begin() + 8 * sweep, directions.begin() + 8 * sweep + 8);
@@ -81,6 +85,7 @@ TEST_F(BossSt1Second, TheCycleAndTheServantSweep)
         ExpectNoError();
         Clear();
     }
+    EXPECT_EQ(senses, (std::set<double>{-1, 1})) << "the seeds move it both ways";
 }
 
 // A servant: 3.5 slowing to a crawl of 0.4; rings of q aimed at the player

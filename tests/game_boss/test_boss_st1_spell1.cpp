@@ -1,5 +1,7 @@
 // The stage-1 boss's first spell card: its opening, its 179-step cycle, the
 // wide fans of emitter A and the closing curtain of emitter B by rank.
+#include <algorithm>
+
 #include "tests/game_boss/boss_st1_fixture.h"
 
 namespace {
@@ -99,16 +101,22 @@ TEST_F(BossSt1Spell1, EmitterAsFansByRank)
                 ASSERT_EQ(int(shots.size()), c.m * c.c);
                 for (int f = 0; f < c.m; ++f) {
                     double sum = 0;
-                    int n = 0;
+                    std::vector<double> turns;
                     for (const Launch& l : shots)
                         if (std::fabs(l.speed - (0.7 + 0.28 * f)) < 1e-5) {
-                            sum += Turn(side, l.direction);
-                            ++n;
+                            turns.push_back(Turn(side, l.direction));
+                            sum += turns.back();
                             EXPECT_NEAR(std::hypot(l.x - 240, l.y - 140), 16, 0.01);
                         }
+                    const int n = int(turns.size());
                     ASSERT_EQ(n, c.c) << "fan " << f;
                     EXPECT_GE(sum / n, -15 - 1e-6) << "fan " << f;
                     EXPECT_LT(sum / n, 15 + 1e-6) << "fan " << f;
+                    // 230 degrees from edge to edge, the bullets evenly apart.
+                    std::sort(turns.begin(), turns.end());
+                    EXPECT_NEAR(turns.back() - turns.front(), 230, 1e-3) << "fan " << f << " rank " << c.rank;
+                    for (int k = 1; k < n; ++k)
+                        EXPECT_NEAR(turns[k] - turns[k - 1], 230.0 / (c.c - 1), 1e-3) << "fan " << f;
                 }
             }
             std::vector<int> want;

@@ -50,18 +50,54 @@ TEST_F(Effects, AurasFadeAndAreGoneInTheirSixteenthStep)
     ExpectNoError();
 }
 
+// It moves on its own speed, up and out; the general aura stays where it
+// was made, on the frame it was given.
 TEST_F(Effects, TheBossAuraDriftsUpward)
 {
     for (int k = 0; k < 20; ++k) {
         CInstance* aura = Make(obj::boss_aura, 200, 300);
-        EXPECT_LE(aura->vspeed, 0) << k;
+        EXPECT_LT(aura->vspeed, 0) << k;
         EXPECT_GE(aura->direction, 20) << k;
         EXPECT_LE(aura->direction, 160 + 1e-3) << k;
+        const double hspeed = aura->hspeed, vspeed = aura->vspeed;
+        Frames(3);
+        EXPECT_NEAR(aura->x, 200 + 3 * hspeed, 1e-3) << k;
+        EXPECT_NEAR(aura->y, 300 + 3 * vspeed, 1e-3) << k;
+        EXPECT_LT(aura->y, 300) << k;
     }
-    EXPECT_TRUE(All(obj::general_aura).empty());
     CInstance* still = Make(obj::general_aura, 100, 100);
+    Inst(still).set_sprite_index(spr::s_boss1_wait);
+    Inst(still).set_image_index(2);
     EXPECT_EQ(still->speed, 0);
     EXPECT_EQ(still->image_speed, 0);
+    Frames(10);
+    ASSERT_TRUE(Alive(still));
+    EXPECT_EQ(still->x, 100);
+    EXPECT_EQ(still->y, 100);
+    EXPECT_EQ(still->image_index, 2) << "its frame stays as set";
+    EXPECT_NEAR(still->image_alpha, 1 - 0.066 * 10, 1e-5);
+    ExpectNoError();
+}
+
+// Its direction is drawn first, then its speed, then the extra lift: a
+// replay plays the same only with the draws in that order.
+TEST_F(Effects, TheBossAuraDrawsItsDirectionThenItsSpeedThenItsLift)
+{
+    for (uint32_t seed : {3u, 17u, 40u}) {
+        Math_SetSeed(seed);
+        const double direction = Call("random", 140).real() + 20;
+        const double speed = Call("random", 1).real();
+        const double lift = Call("random", 0.5).real();
+        Math_SetSeed(seed);
+        CInstance* aura = Make(obj::boss_aura, 200, 300);
+        const double rad = direction * M_PI / 180;
+        EXPECT_NEAR(aura->hspeed, speed * std::cos(rad), 1e-4) << seed;
+        EXPECT_NEAR(aura->vspeed, -speed * std::sin(rad) - lift, 1e-4) << seed;
+        const double next = Call("random", 1).real();
+        Math_SetSeed(seed);
+        for (int k = 0; k < 3; ++k) Call("random", 1);
+        EXPECT_EQ(next, Call("random", 1).real()) << "three draws, no more";
+    }
     ExpectNoError();
 }
 

@@ -10,30 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "runner/graphics/image_codecs.h"
+#include "tests/support/saved_frame.h"
 #include "tests/support/play_harness.h"
 
 namespace {
 
-// A window's picture, read at room positions: the 480 x 512 view is
-// stretched over the whole window.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
+// A saved frame with the trace of its run.
+struct Picture : SavedFrame {
     std::vector<std::string> trace;
-    uint32_t At(double x, double y) const
-    {
-        const size_t px = size_t(x * width / 480), py = size_t(y * height / 512);
-        return pixels[py * size_t(width) + px] & 0xFFFFFF;
-    }
-    bool Lit(double x, double y) const { return At(x, y) != At(2, 300); }
-    // The afterimages' violet: red and blue added, no green.
-    bool Violet(double x, double y) const
-    {
-        const uint32_t c = At(x, y);
-        const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
-        return Lit(x, y) && b > g + 40 && r > g + 20;
-    }
 };
 
 Picture Shot(int frame)
@@ -47,11 +31,7 @@ Picture Shot(int frame)
                                       before + "-" + f, "draw_text"},
                                      std::string(folder) + "/errors.txt");
     EXPECT_EQ(code, 0);
-    std::ifstream in(std::string(folder) + "/frame" + f + ".png", std::ios::binary);
-    const std::string png((std::istreambuf_iterator<char>(in)), {});
-    uint32_t* pixels = PNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &p.width, &p.height, false);
-    if (pixels) p.pixels.assign(pixels, pixels + size_t(p.width) * size_t(p.height));
-    std::free(pixels);
+    static_cast<SavedFrame&>(p) = SavedFrame::Read(std::string(folder) + "/frame" + f + ".png");
     std::ifstream lines(std::string(folder) + "/trace.txt");
     for (std::string line; std::getline(lines, line);) p.trace.push_back(line);
     std::error_code ec;

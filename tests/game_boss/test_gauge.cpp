@@ -32,19 +32,25 @@ protected:
     }
 };
 
+// The pattern's total is the sum of its weights, not of its kinds: with the
+// kinds, (2, 100), (1, 200) would give its first segment 451 * 100 / 3
+// pixels and push the second off the bar.
 TEST_F(GaugeShow, SegmentsShareTheBarByWeight)
 {
     const struct {
         std::vector<double> pattern;
+        double total;
         std::vector<double> x, width;
     } cases[] = {
-        {{2, 100, 1, 200}, {4, 154}, {141, 292}},
-        {{2, 1, 2, 1, 1, 2}, {4, 116, 228}, {103, 103, 218}},
-        {{1, 1}, {4}, {442}},
-        {{3, 10}, {4}, {442}},
+        {{2, 100, 1, 200}, 300, {4, 154}, {141, 292}},
+        {{2, 1, 2, 1, 1, 2}, 4, {4, 116, 228}, {103, 103, 218}},
+        {{2, 1, 1, 4}, 5, {4, 94}, {81, 352}},
+        {{1, 1}, 1, {4}, {442}},
+        {{3, 10}, 10, {4}, {442}},
     };
     for (const auto& c : cases) {
         CInstance* gauge = Gauge("Heron", {c.pattern});
+        EXPECT_EQ(At(gauge, var::gauge_length_denomi, 0), c.total);
         for (size_t i = 0; i < c.x.size(); ++i) {
             EXPECT_EQ(At(gauge, var::gauge_x, int(i)), c.x[i]) << i;
             EXPECT_EQ(At(gauge, var::gauge_width, int(i)), c.width[i]) << i;
@@ -98,6 +104,27 @@ TEST_F(GaugeShow, TheBarOpensSixPixelsAStep)
         if (d.name == "draw_sprite_stretched" && d.args[0] == spr::s_boss_gauge && d.args[1] == 1)
             bodies.push_back(d.args[4]);
     EXPECT_EQ(bodies, (std::vector<double>{56})) << "only the first segment, 60 - 4 wide";
+    ExpectNoError();
+}
+
+// The gauge's pictures, each drawn from its top-left corner.
+TEST_F(GaugeShow, ItsPicturesHaveTheirSizesAndFrames)
+{
+    const struct {
+        int32_t sprite;
+        double width, height, frames;
+    } cases[] = {
+        {spr::s_boss_gauge_star, 12, 12, 4},
+        {spr::s_boss_gauge, 4, 8, 3},
+        {spr::s_boss_gauge_hp, 1, 4, 4},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Call("sprite_get_width", c.sprite).real(), c.width) << c.sprite;
+        EXPECT_EQ(Call("sprite_get_height", c.sprite).real(), c.height) << c.sprite;
+        EXPECT_EQ(Call("sprite_get_number", c.sprite).real(), c.frames) << c.sprite;
+        EXPECT_EQ(Call("sprite_get_xoffset", c.sprite).real(), 0) << c.sprite;
+        EXPECT_EQ(Call("sprite_get_yoffset", c.sprite).real(), 0) << c.sprite;
+    }
     ExpectNoError();
 }
 

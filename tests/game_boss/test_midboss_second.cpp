@@ -241,14 +241,26 @@ TEST_F(MidbossSecond, TheServantsEmitterStreamsAtThePlayerByRank)
 TEST_F(MidbossSecond, TheServantsEmitterRingsOnlyWhenItsAlarmIsArmed)
 {
     Rank(8);
-    Inst(player_).set_position(200, 400);
+    // Below and to the right, off the straight-down line that no player gives.
+    Inst(player_).set_position(400, 400);
     CInstance* owner = Make(obj::boss_fx_enemy, 200, 200);
     SetGlobal(gvar::parent, owner->id);
     CInstance* emitter = Make(obj::sv_st1_a_shot, 200, 200);
-    EXPECT_NEAR(Number(emitter, var::dir), 270, 1e-6);
+    EXPECT_NEAR(Number(emitter, var::dir), 315, 1e-6) << "aimed at the player as it is made";
     Inst(emitter).set_alarm(2, 3);
-    Inst(player_).set_position(400, 200);
-    const auto rings = StepsWith(PerStep(obj::tama_tiger_ao, 40));
+    Inst(player_).set_position(400, 200);  // the ring keeps its first aim
+    std::vector<int> rings;
+    for (int step = 1; step <= 40; ++step) {
+        Frames(1);
+        const auto ring = Launched(obj::tama_tiger_ao);
+        if (ring.empty()) continue;
+        rings.push_back(step);
+        ASSERT_EQ(ring.size(), 20u) << "20 at rank 8";
+        for (const Launch& l : ring) {
+            const double t = std::fmod(Turn(315, l.direction) + 360, 18.0);
+            EXPECT_NEAR(t, 9, 1e-3) << "the aim between two bullets: " << l.direction;
+        }
+    }
     EXPECT_EQ(rings, (std::vector<int>{3, 23})) << "then every 24 - 4 steps";
     ExpectNoError();
 }

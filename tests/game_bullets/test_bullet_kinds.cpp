@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "runner/run/object_table.h"
+#include "runner/object/object_table.h"
 #include "tests/game_bullets/bullet_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // language folder, the accept key pressed through the input object, frames
 // stepped one at a time and the game's builtin calls recorded.
 #pragma once
-#include "runner/input/io.h"
+#include "runner/core/io.h"
 #include "runner/library/misc_functions.h"
 #include "tests/game_boss/boss_fixture.h"
 

@@ -1,5 +1,7 @@
 // Playing a conversation: when the accept key advances a line, lines timed
 // out, the balloon opening and where it stands, and the timed pause.
+#include <algorithm>
+
 #include "tests/game_dialogue/dialogue_fixture.h"
 
 namespace {
@@ -158,6 +160,43 @@ TEST_F(Engine, TheBreakerClearsTheField)
     int dropped = 0;
     for (const CallLine& c : CallsNamed("instance_create")) dropped += c.args.size() > 2 && c.args[2] == obj::item_de;
     EXPECT_EQ(dropped, 0);
+    ExpectNoError();
+}
+
+// Every bullet is cancelled, a kind of its own and one that spares itself
+// from other cancels too: each bursts where it flew, a hidden one goes
+// without a burst.
+TEST_F(Engine, TheBreakerCancelsEveryBullet)
+{
+    const struct {
+        int32_t object;
+        double x, no_delete, mf_mode;
+        bool bursts;
+    } bullets[] = {{obj::tama_base, 100, 0, 0, true},
+                   {obj::tama_tiger_snake_mid, 150, 0, 0, true},
+                   {obj::tama_base, 200, 1, 0, true},
+                   {obj::tama_base, 250, 0, 4, false}};
+    std::vector<CInstance*> made;
+    for (const auto& b : bullets) {
+        CInstance* bullet = Make(b.object, b.x, 300);
+        ASSERT_NE(bullet, nullptr);
+        Set(bullet, var::no_delete_flag, b.no_delete);
+        Set(bullet, var::mf_mode, b.mf_mode);
+        Set(bullet, var::color_id, 0);  // as the shot that fires it sets it
+        made.push_back(bullet);
+    }
+    ASSERT_EQ(All(obj::tama_base).size() + All(obj::tama_tiger_snake_mid).size(), 4u);
+    GameCalls().clear();
+    Make(obj::bullet_breaker, 0, 0);
+    for (size_t k = 0; k < made.size(); ++k) EXPECT_FALSE(Alive(made[k])) << k;
+    std::vector<double> bursts;
+    for (const CallLine& c : CallsNamed("instance_create")) {
+        if (c.args.size() < 3 || c.args[2] != obj::ef_bullet_break2) continue;
+        EXPECT_EQ(c.args[1], 300);
+        bursts.push_back(c.args[0]);
+    }
+    std::sort(bursts.begin(), bursts.end());
+    EXPECT_EQ(bursts, (std::vector<double>{100, 150, 200}));
     ExpectNoError();
 }
 

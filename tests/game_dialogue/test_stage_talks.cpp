@@ -3,6 +3,8 @@
 // the extra stage's rush by character and its changing scenery.
 #include <fstream>
 
+#include "runner/object/game_object.h"
+
 #include "tests/game_dialogue/dialogue_fixture.h"
 
 namespace {
@@ -183,6 +185,46 @@ TEST_F(StageTalk, AScriptWithoutTheEntranceStillStartsTheBoss)
     ASSERT_EQ(phases.size(), 1u);
     EXPECT_EQ(phases[0]->x, 240);
     EXPECT_EQ(phases[0]->y, 160);
+    ExpectNoError();
+}
+
+// The rows the dialogue objects stand on: the conversations draw at -2510,
+// in front of the name plate (-2505) and the portraits (-2500, -2501 while
+// speaking), and none has a sprite but the still board.
+TEST_F(StageTalk, TheDialogueObjectsRowsGiveTheirDepthsAndNoSprite)
+{
+    const struct {
+        int32_t object;
+        int32_t parent, sprite, depth;
+    } rows[] = {
+        {obj::talk_base, -1, -1, -2510},        {obj::takl_st1_a, obj::talk_base, -1, -2510},
+        {obj::takl_st1_b, obj::talk_base, -1, -2510}, {obj::talk_st2_a, obj::talk_base, -1, -2510},
+        {obj::talk_st2_b, obj::talk_base, -1, -2510}, {obj::talk_st3_a, obj::talk_base, -1, -2510},
+        {obj::talk_st3_b, obj::talk_base, -1, -2510}, {obj::talk_st4_a, obj::talk_base, -1, -2510},
+        {obj::talk_st4_b, obj::talk_base, -1, -2510}, {obj::talk_st5_a, obj::talk_base, -1, -2510},
+        {obj::talk_st5_b, obj::talk_base, -1, -2510}, {obj::talk_st6_a, obj::talk_base, -1, -2510},
+        {obj::talk_st7_a, obj::talk_base, -1, -2510}, {obj::talk_st7_b, obj::talk_base, -1, -2510},
+        {obj::talk_st7_c, obj::talk_base, -1, -2510}, {obj::stand_board, -1, -1, -2500},
+        {obj::talk_name, -1, -1, -2505},        {obj::still_board, -1, spr::s_ed_still, -2500},
+        {obj::talk_bgm_player, -1, -1, 0},      {obj::bullet_breaker, -1, -1, 0},
+        {obj::st7_bg_changer, -1, -1, 0},
+    };
+    for (const auto& r : rows) {
+        const CGameObject* o = Object_Find(r.object);
+        ASSERT_NE(o, nullptr) << r.object;
+        SCOPED_TRACE(o->name ? o->name : "?");
+        EXPECT_EQ(o->parent_index, r.parent);
+        EXPECT_EQ(o->sprite_index, r.sprite);
+        EXPECT_EQ(o->depth, r.depth);
+        EXPECT_TRUE(o->flags & kObjectVisible);
+        EXPECT_FALSE(o->flags & kObjectSolid);
+        EXPECT_FALSE(o->flags & kObjectPersistent);
+    }
+    // A member made in the field stands at its row's depth.
+    CInstance* talk = Member(obj::takl_st1_b, 400);
+    ASSERT_NE(talk, nullptr);
+    EXPECT_EQ(talk->depth, -2510);
+    EXPECT_EQ(talk->sprite_index, -1);
     ExpectNoError();
 }
 

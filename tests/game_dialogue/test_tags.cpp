@@ -149,6 +149,102 @@ TEST_F(Tags, ANameTagReplacesThePlateWhichLeavesAfterItsTime)
     ExpectNoError();
 }
 
+// The plate's drawing: its slanted bar, then title, name and subtitle
+// centred on their places, a shadow round the small lines, an outline
+// round the name; a name too wide is squeezed to 320 pixels; leaving, the
+// bar is last drawn 5 units wide. (Its strips are read in a played run.)
+TEST_F(Tags, TheNamePlateDrawsItsBarAndThreeCentredLines)
+{
+    const std::string long_name = "Mirelle the Lamplighter of the Seventh Lock on the Long Reed Road";
+    CInstance* plate = Make(obj::talk_name, 710.5, 420.5);
+    Set(plate, var::boss_title, "Keeper of the Ford");
+    Set(plate, var::boss_name, "Tansy");
+    Set(plate, var::boss_spell, "of the reeds");
+    plate->image_index = 7;
+    Frames(10);  // unfolded to 0.6, opaque to 0.3
+    GameCalls().clear();
+    Draw(plate);
+
+    const auto bars = CallsNamed("draw_sprite_ext");
+    ASSERT_EQ(bars.size(), 1u);
+    const std::vector<double> bar(bars[0].args.begin(), bars[0].args.end());
+    EXPECT_EQ(bar[0], spr::s_defback);
+    EXPECT_EQ(bar[1], 0);
+    EXPECT_EQ(bar[2], 710.5);
+    EXPECT_EQ(bar[3], 432.5);
+    EXPECT_NEAR(bar[4], 0.6, 1e-6);
+    EXPECT_EQ(bar[5], 18);
+    EXPECT_EQ(bar[6], -5);
+    EXPECT_EQ(bar[7], 16777215);
+    EXPECT_NEAR(bar[8], 0.15, 1e-6);
+
+    // Each line's own copy is the one in white; the eight before it are its rim.
+    const struct {
+        double x, y;
+        const char* text;
+        double scale, rim_x, rim_y, rim;
+    } lines[] = {{646, 400, "Keeper of the Ford", 0.75, 647, 401, 1},
+                 {710, 420, "Tansy", 1, 710, 420, 2},
+                 {774, 446, "of the reeds", 0.75, 775, 447, 1}};
+    const auto texts = CallsNamed("draw_text_ext_transformed_colour");
+    ASSERT_EQ(texts.size(), 27u);
+    for (size_t l = 0; l < 3; ++l) {
+        const auto& want = lines[l];
+        SCOPED_TRACE(want.text);
+        const CallLine& own = texts[9 * l + 8];
+        EXPECT_EQ(own.texts, std::vector<std::string>{want.text});
+        EXPECT_EQ(own.args[0], want.x);
+        EXPECT_EQ(own.args[1], want.y);
+        EXPECT_EQ(own.args[5], want.scale);
+        EXPECT_EQ(own.args[6], want.scale);
+        EXPECT_EQ(own.args[8], 16777215);
+        EXPECT_NEAR(own.args[12], 0.3, 1e-6);
+        // The rim's eight black copies stand round its centre, 45 degrees apart.
+        double sum_x = 0, sum_y = 0;
+        for (int k = 0; k < 8; ++k) {
+            const CallLine& rim = texts[9 * l + size_t(k)];
+            const double dx = rim.args[0] - want.rim_x, dy = rim.args[1] - want.rim_y;
+            EXPECT_NEAR(std::hypot(dx, dy), want.rim, 1e-6) << k;
+            const double turns = std::atan2(-dy, dx) / (M_PI / 4);
+            EXPECT_NEAR(turns, std::round(turns), 1e-6) << k;
+            sum_x += dx, sum_y += dy;
+            EXPECT_EQ(rim.args[8], 0) << k;
+            EXPECT_NEAR(rim.args[12], 0.3, 1e-6) << k;
+        }
+        EXPECT_NEAR(sum_x, 0, 1e-6);
+        EXPECT_NEAR(sum_y, 0, 1e-6);
+    }
+    std::vector<double> aligned;  // centred for each line, left again after it
+    for (const CallLine& c : CallsNamed("draw_set_halign")) aligned.push_back(c.args[0]);
+    EXPECT_EQ(aligned, (std::vector<double>{1, 0, 1, 0, 1, 0}));
+
+    // A name wider than the plate is squeezed to 320 pixels.
+    Set(plate, var::boss_name, long_name.c_str());
+    Call("draw_set_font", 0.0);
+    const double wide = Call("string_width", long_name.c_str()).real();
+    ASSERT_GT(wide, 320);
+    GameCalls().clear();
+    Draw(plate);
+    const auto squeezed = CallsNamed("draw_text_ext_transformed_colour");
+    ASSERT_EQ(squeezed.size(), 27u);
+    EXPECT_NEAR(squeezed[17].args[5] * wide, 320, 1e-6);
+    EXPECT_EQ(squeezed[17].args[6], 1);
+
+    // Leaving from step 300, its 50th leaving step is its last.
+    Frames(339);
+    ASSERT_TRUE(Alive(plate));
+    GameCalls().clear();
+    Draw(plate);
+    const auto last = CallsNamed("draw_sprite_ext");
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_NEAR(last[0].args[4], 5, 1e-4) << "the bar shrinks more slowly than the plate fades";
+    EXPECT_GT(last[0].args[8], 0);
+    EXPECT_LT(last[0].args[8], 1e-6);
+    Frames(1);
+    EXPECT_FALSE(Alive(plate));
+    ExpectNoError();
+}
+
 TEST_F(Tags, StopThenStartOneStepLaterThroughTwoPlayers)
 {
     WriteScript("t_music", "[chara0_0]\ntag=<stop><start>\nmessage=a\n[chara0_1]\ntag=<end>\n");

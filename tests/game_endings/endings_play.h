@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/graphics/image_codecs.h"
 #include "tests/support/play_trace.h"
+#include "tests/support/saved_frame.h"
 
 namespace endings_test {
 
@@ -23,14 +23,13 @@ constexpr uint32_t kSeed = 7;
 constexpr int kZ = 90;
 
 // A window's picture.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF; }
-    int Red(int x, int y) const { return int(At(x, y) & 0xFF); }
-    int Green(int x, int y) const { return int((At(x, y) >> 8) & 0xFF); }
-    int Blue(int x, int y) const { return int((At(x, y) >> 16) & 0xFF); }
-    int Brightness(int x, int y) const { return (Red(x, y) + Green(x, y) + Blue(x, y)) / 3; }
+struct Picture : SavedFrame {
+    uint32_t At(int x, int y) const { return Pixel(x, y); }
+    int Brightness(int x, int y) const
+    {
+        const uint32_t c = Pixel(x, y);
+        return (SavedFrame::Red(c) + SavedFrame::Green(c) + SavedFrame::Blue(c)) / 3;
+    }
 };
 
 struct Played {
@@ -89,11 +88,7 @@ struct Played {
 inline Picture Decode(const std::string& path)
 {
     Picture p;
-    std::ifstream in(path, std::ios::binary);
-    const std::string png((std::istreambuf_iterator<char>(in)), {});
-    uint32_t* pixels = PNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &p.width, &p.height, false);
-    if (pixels) p.pixels.assign(pixels, pixels + size_t(p.width) * size_t(p.height));
-    std::free(pixels);
+    static_cast<SavedFrame&>(p) = SavedFrame::Read(path);
     return p;
 }
 

@@ -3,6 +3,7 @@
 // its pause during a timed wait, and what the saved frames show.
 #include <algorithm>
 
+#include "game_names.h"
 #include "tests/game_endings/endings_play.h"
 
 using namespace endings_test;
@@ -175,6 +176,38 @@ TEST(EndingFrames, TheLastLineStaysOnScreenWhileTheFrameWhitens)
     const auto [from, to] = BrightSpan(p, 386, 410, 232, 728, 245);
     ASSERT_GE(from, 0) << "the text's white shows through";
     EXPECT_NEAR((from + to) / 2.0, 480, 4);
+}
+
+// The rows: the endings draw at -2510, in front of the still (-2500), as
+// every conversation does, and have no sprite; the lettering lies at -1000
+// over the staff roll's background.
+TEST(EndingRows, TheEndingsAndTheStaffRollStandOnTheirRows)
+{
+    const Played rows = Play(1, {"go=rows"});
+    ASSERT_EQ(rows.trace.status, 0) << rows.trace.errors;
+    const std::string back = std::to_string(spr::s_ed_back);
+    EXPECT_EQ(rows.Notes("row "), (std::vector<std::string>{
+                                      "row talk_ed_base talk_base -1 -2510 1 0 0",
+                                      "row ed_normal talk_ed_base -1 -2510 1 0 0",
+                                      "row ed_bad talk_ed_base -1 -2510 1 0 0",
+                                      "row ed_back - " + back + " 0 1 0 0",
+                                      "row ed_staff - -1 0 1 0 0",
+                                      "row ed_text_create - -1 0 1 0 0",
+                                      "row staff_char - -1 -1000 1 0 0",
+                                  }));
+    // As the rooms make them: each ending is a conversation of the ending kind.
+    for (const char* go : {"go=ed", "go=bad"}) {
+        SCOPED_TRACE(go);
+        const Played r = Play(1, {go, "-watch-each", "talk_ed_base.depth", "-watch-each", "talk_base.sprite_index"});
+        ASSERT_EQ(r.trace.status, 0) << r.trace.errors;
+        const std::map<int, std::string> depths = r.trace.EachOf(1, "talk_ed_base.depth");
+        ASSERT_EQ(depths.size(), 1u);
+        EXPECT_EQ(depths.begin()->second, "-2510");
+        EXPECT_EQ(r.trace.EachOf(1, "talk_base.sprite_index"), (std::map<int, std::string>{{depths.begin()->first, "-1"}}));
+        const std::vector<Made> made = r.trace.MadeOf(std::string(go) == "go=ed" ? "ed_normal" : "ed_bad");
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(made[0].id, depths.begin()->first);
+    }
 }
 
 }  // namespace

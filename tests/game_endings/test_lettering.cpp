@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "game_names.h"
 #include "tests/game_endings/endings_play.h"
 
 using namespace endings_test;
@@ -50,7 +51,8 @@ const Played& Lettering()
               "line=10:100:220:1:", "line=10:300:100:5:ii", "line=10:300:140:5:iW", "line=10:300:180:5:WW",
               "line=38:100:260:1:Late", "clear=40:1", "clear=80", "-watch-each", "staff_char.draw_mode",
               "-watch-each", "staff_char.image_alpha", "-watch-each", "staff_char.gap", "-watch-each",
-              "staff_char.gap_angle", "-watch-each", "staff_char.char", "-watch-each", "staff_char.flag"});
+              "staff_char.gap_angle", "-watch-each", "staff_char.char", "-watch-each", "staff_char.flag", "-calls",
+              "draw_set_font,string_width,draw_text"});
     return r;
 }
 
@@ -96,6 +98,39 @@ TEST(Lettering, LettersOfProportionalWidthSitWhereThePrefixWidthPutsThem)
     EXPECT_GT(narrow, 0);
     EXPECT_GT(wide, narrow + 4) << "a W is wider than an i";
     EXPECT_EQ(iW[1] - iW[0], narrow) << "the second letter sits after the first one's width";
+}
+
+// Each letter's place is the width of the text before it in the staff
+// roll's own font, and the letters are drawn in it.
+TEST(Lettering, LettersAreMeasuredAndDrawnInTheStaffRollsFont)
+{
+    const Played& r = Lettering();
+    ASSERT_EQ(r.trace.status, 0) << r.trace.errors;
+    const std::string font_ed = std::to_string(fnt::font_ed);
+    std::map<long, std::vector<std::string>> measured;  // step -> texts measured in it
+    int drawn = 0;
+    for (const auto& [frame, calls] : r.trace.calls) {
+        std::string font = "none";
+        for (const std::string& c : calls) {
+            if (c.rfind("draw_set_font ", 0) == 0) font = c.substr(14);
+            const bool measure = c.rfind("string_width ", 0) == 0, draw = c.rfind("draw_text ", 0) == 0;
+            if (!measure && !draw) continue;
+            EXPECT_EQ(font, font_ed) << "step " << frame << ": " << c;
+            if (measure) measured[frame].push_back(c.substr(13));
+            drawn += draw;
+        }
+    }
+    EXPECT_GT(drawn, 0);
+    auto has = [&](long step, const std::string& text) {
+        const std::vector<std::string>& in = measured[step];
+        return std::find(in.begin(), in.end(), "\"" + text + "\"") != in.end();
+    };
+    // "Cast", begun in step 10, measures what stands before each of its letters.
+    EXPECT_TRUE(has(11, ""));
+    EXPECT_TRUE(has(13, "C"));
+    EXPECT_TRUE(has(15, "Ca"));
+    EXPECT_TRUE(has(17, "Cas"));
+    EXPECT_FALSE(has(19, "Cast")) << "the line is done with its last letter";
 }
 
 TEST(Lettering, ALetterAppearsInTenStepsThenTremblesLessEveryStep)

@@ -32,8 +32,9 @@ const Played& WholeRoll()
               "ed_staff.last_alpha", "-watch-each", "ed_staff.end_count", "-watch-each", "ed_staff.count",
               "-watch-each", "ed_staff.secret_tex1", "-watch-each", "ed_staff.secret_tex2", "-watch-each",
               "ed_text_create.text", "-watch-each", "staff_char.draw_mode", "-watch-each", "staff_char.flag",
-              "-calls",
-              "audio_,room_goto,draw_set_colour,draw_set_alpha,draw_set_blend_mode,draw_rectangle,draw_sprite_ext"});
+              "-watch", "savedata.map", "-calls",
+              "audio_,room_goto,draw_set_colour,draw_set_alpha,draw_set_blend_mode,draw_rectangle,draw_sprite_ext,"
+              "ds_map_set,ds_map_add,ds_map_replace,ds_map_delete,ds_map_clear,ds_map_find_value"});
     return r;
 }
 
@@ -192,6 +193,41 @@ void TheFirstAcceptOnceAllowedFadesIntoTheReplaySaveRoom(const Played& r)
     EXPECT_EQ(r.Notes("speed"), (std::vector<std::string>{"speed 60"}));
 }
 
+// The roll only reads the score map, its three keys as it begins; what is
+// written while it plays is the save object's running clock, every step,
+// and the heard-music bit that starting any music sets, in step 30.
+void TheRollWritesNothingToTheScoreMap(const Played& r)
+{
+    const std::string map = r.trace.Watched(1, "savedata.map");
+    ASSERT_FALSE(map.empty());
+    std::map<std::string, std::vector<long>> written;
+    std::vector<std::string> read_first;
+    bool before_roll = true;  // the start room's calls, until it goes to the roll
+    for (const auto& [frame, calls] : r.trace.calls) {
+        if (frame > 0 && r.trace.room.at(frame - 1) != "rm_staff") break;
+        for (const std::string& c : calls) {
+            if (c.rfind("room_goto", 0) == 0) before_roll = false;
+            std::istringstream words(c);
+            std::string name, on, key;
+            words >> name >> on >> key;
+            if (name.rfind("ds_map_", 0) != 0 || on != map) continue;
+            if (before_roll) {
+                // The start room's own write is seen: the calls show what a write would.
+                EXPECT_EQ(c, "ds_map_set " + map + " \"notice_new_chara\" 1");
+                continue;
+            }
+            if (name == "ds_map_find_value" && frame == 0) read_first.push_back(key);
+            if (name != "ds_map_find_value") written[name + " " + key].push_back(frame);
+        }
+    }
+    EXPECT_FALSE(before_roll);
+    for (const char* key : {"\"notice_extra\"", "\"notice_new_chara\"", "\"extra_met_flag\""})
+        EXPECT_NE(std::find(read_first.begin(), read_first.end(), key), read_first.end()) << key;
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written["ds_map_set \"bgm_open\""], (std::vector<long>{30}));
+    EXPECT_EQ(written["ds_map_set \"run_time\""].size(), size_t(kLate + 239)) << "one a step through the roll";
+}
+
 // One run of the whole roll serves every check of it: it is the longest
 // run of these tests.
 TEST(StaffRoll, PlayedWholeOnHardWithAnEmptyScoreMap)
@@ -209,6 +245,7 @@ TEST(StaffRoll, PlayedWholeOnHardWithAnEmptyScoreMap)
         {"TheShadeDarkensAndTheClosingPictureFadesInByDifficulty",
          TheShadeDarkensAndTheClosingPictureFadesInByDifficulty},
         {"TheFirstAcceptOnceAllowedFadesIntoTheReplaySaveRoom", TheFirstAcceptOnceAllowedFadesIntoTheReplaySaveRoom},
+        {"TheRollWritesNothingToTheScoreMap", TheRollWritesNothingToTheScoreMap},
     };
     for (const auto& c : checks) {
         SCOPED_TRACE(c.name);

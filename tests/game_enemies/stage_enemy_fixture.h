@@ -3,11 +3,12 @@
 // volleys read back.
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <vector>
 
-#include "runner/object/actions.h"
+#include "runner/library/actions.h"
 #include "tests/game_enemies/enemy_fixture.h"
 
 class StageEnemies : public EnemyRoom {
@@ -54,6 +55,15 @@ protected:
         EXPECT_EQ(Global(gvar::bl_parent), -4);
     }
     static double Global(Var v) { return Val(*QXObjectBase_GetVarSlot(g_GlobalObject, v.slot)).real(); }
+    // The direction from one point to another, as the player's aim is meant.
+    static double DirectionTo(double x0, double y0, double x1, double y1)
+    {
+        double d = std::atan2(-(y1 - y0), x1 - x0) * 180 / M_PI;
+        return d < 0 ? d + 360 : d;
+    }
+    // How far a direction lies from another, -180 to 180.
+    static double Turn(double from, double to) { return std::fmod(to - from + 540.0, 360.0) - 180; }
+    static CInstance* Player(double x, double y) { return Make(obj::player_test_stand_in, x, y); }
 
     // A bullet as it was in the frame that made it; it may be gone since.
     struct Shot {

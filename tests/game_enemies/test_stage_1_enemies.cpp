@@ -74,6 +74,36 @@ TEST_F(StageOne, SizerVolleysNarrowAtLowRanksAndWidenFromRankTen)
     ExpectNoError();
 }
 
+TEST_F(StageOne, SizerVolleysRepeatEveryThreeStepsUntilTheirCountReachesShotCount)
+{
+    // Volleys from step 75 while the steps lived before it are short of
+    // shot_count = 75 + extra.
+    const struct {
+        double rank;
+        double extra;
+        int volleys;
+    } cases[] = {{1, 1, 2},   {2, 1, 2},   {3, 1, 2},   {4, 1, 2},   {5, 2, 2},    {6, 2, 2},
+                 {7, 4, 3},   {8, 8, 4},   {9, 12, 6},  {10, 12, 6}, {11, 12, 6},  {12, 16, 7},
+                 {13, 20, 8}, {14, 30, 12}, {15, 40, 15}, {16, 60, 22}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rank);
+        Rank(c.rank);
+        GameCalls().clear();
+        CInstance* sizer = Launch(obj::sizer_st1_a, 240, 200, 0, 270);
+        EXPECT_EQ(Number(sizer, var::shot_count), 75 + c.extra);
+        const auto volleys = ByFrame(obj::tama_m_ao, 179);
+        std::vector<int> expected;
+        for (int k = 0; k < c.volleys; ++k) expected.push_back(75 + 3 * k);
+        EXPECT_EQ(Keys(volleys), expected);
+        for (const auto& [frame, bullets] : volleys) EXPECT_EQ(bullets.size(), c.rank < 10 ? 2u : 3u) << frame;
+        EXPECT_EQ(Sounds(snd::se_shot_s), c.volleys);
+        ExpectCleanBulletSet();
+        Instance_Destroy(sizer);
+        KillAll(obj::tama_m_ao);
+    }
+    ExpectNoError();
+}
+
 TEST_F(StageOne, StoppingFairiesLeaveAwayFromTheSideTheyCameFrom)
 {
     const struct {
@@ -191,6 +221,52 @@ TEST_F(StageOne, NeedleFansAndBurstsScaleWithRank)
     ExpectNoError();
 }
 
+TEST_F(StageOne, NeedlesLoseFourOfTheirSpeedOverFiftySteps)
+{
+    const struct {
+        double rank, start, last;
+    } cases[] = {{1, 5.815625, 1.815625}, {16, 6.05, 2.05}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rank);
+        Rank(c.rank);
+        CInstance* fairy = Launch(obj::fairy_st1_c, 240, 60, 0, 270);
+        const std::set<int32_t> before = Ids();
+        Frames(40);
+        std::vector<int32_t> needles;
+        for (CInstance* n : NewOf(obj::tama_needle_ao, before)) needles.push_back(n->id);
+        ASSERT_FALSE(needles.empty());
+        // Past their flash, fifty steps of 0.08 each, then no more.
+        std::vector<float> speeds;
+        for (int f = 1; f <= 70; ++f) {
+            Frames(1);
+            speeds.push_back(Instance_Find(needles[0])->speed);
+        }
+        int slowed = 0;
+        for (size_t k = 1; k < speeds.size(); ++k)
+            if (speeds[k] < speeds[k - 1]) {
+                ++slowed;
+                EXPECT_NEAR(speeds[k - 1] - speeds[k], 0.08, 1e-4) << k;
+            }
+        // The first of them in the step the flash ends, at half speed before.
+        EXPECT_EQ(slowed, 50 - 1);
+        EXPECT_NEAR(speeds.front(), c.start / 2, 1e-4);
+        const auto shown = std::find_if(speeds.begin(), speeds.end(), [&](float v) { return v > c.start / 2 + 0.1; });
+        ASSERT_NE(shown, speeds.end());
+        EXPECT_NEAR(*shown, c.start - 0.08, 1e-4);
+        double middle = 0;
+        for (int32_t id : needles) {
+            CInstance* n = Instance_Find(id);
+            EXPECT_NEAR(n->speed, c.last, 1e-4);
+            EXPECT_NEAR(BulletSpeed(n), c.start, 1e-5);
+            middle += n->direction / double(needles.size());
+        }
+        EXPECT_NEAR(middle, 270, 1e-3) << "no player: centred straight down";
+        Instance_Destroy(fairy);
+        for (int32_t o : {obj::tama_needle_ao, obj::fairy_st1_c_shot, obj::tama_m_ao}) KillAll(o);
+    }
+    ExpectNoError();
+}
+
 TEST_F(StageOne, AFairyShotDownBeforeItsEmitterLeavesNone)
 {
     Rank(16);
@@ -298,6 +374,7 @@ TEST_F(StageOne, SwarmFairiesAreSilentUpToRankFour)
         Frames(first);
         EXPECT_EQ(NewOf(obj::tama_m_ao, before).size(), c.first_burst);
         EXPECT_EQ(Number(fairy, var::num), c.rank > 9 ? 1 : 0);
+        ExpectCleanBulletSet();
         Instance_Destroy(fairy);
         KillAll(obj::tama_m_ao);
     }
@@ -412,6 +489,7 @@ TEST_F(StageOne, TurtlesTurnByTheirSideAndFireByRank)
         const std::vector<CInstance*> bullets = NewOf(obj::tama_m_ao, before);
         EXPECT_EQ(bullets.size(), size_t(c.shots));
         for (CInstance* b : bullets) EXPECT_NEAR(b->direction, 270, 1e-4);
+        ExpectCleanBulletSet();
         Instance_Destroy(t);
         KillAll(obj::tama_m_ao);
     }

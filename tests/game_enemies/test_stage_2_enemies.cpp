@@ -13,12 +13,6 @@ namespace {
 class StageTwo : public StageEnemies {
 protected:
     static void Kill(CInstance* e) { PerformInstanceEvent(e, e, kEventOther, 20); }
-    // The direction from one point to another, as the player's aim is meant.
-    static double DirectionTo(double x0, double y0, double x1, double y1)
-    {
-        double d = std::atan2(-(y1 - y0), x1 - x0) * 180 / M_PI;
-        return d < 0 ? d + 360 : d;
-    }
 };
 
 TEST_F(StageTwo, BeiMadeAtRestReachSpeedOneAndTurnDownWithoutAPlayer)
@@ -209,6 +203,7 @@ TEST_F(StageTwo, TheLotusOpensPast80AndFiresEveryTenStepsUntil280)
     CInstance* lotus = Make(obj::lotus_st2_a, 240, 40);
     std::map<int, double> ring_y;
     std::set<double> turns;
+    std::vector<double> speeds;
     int bloomed = -1;
     std::set<int32_t> seen = Ids();
     for (int f = 1; f <= 400; ++f) {
@@ -222,6 +217,7 @@ TEST_F(StageTwo, TheLotusOpensPast80AndFiresEveryTenStepsUntil280)
             turns.insert(std::fmod(ring[0]->direction, 360.0 / 28));
             EXPECT_EQ(ring.size(), 28u);
             EXPECT_NEAR(BulletSpeed(ring[0]), 6.4, 0.3 + 1e-6);
+            for (CInstance* b : ring) speeds.push_back(BulletSpeed(b));
         }
         for (CInstance* b : ring) seen.insert(b->id);
         KillAll(obj::tama_tusk_s_mura);
@@ -240,6 +236,16 @@ TEST_F(StageTwo, TheLotusOpensPast80AndFiresEveryTenStepsUntil280)
     EXPECT_GE(ring_y.rbegin()->second, 280);
     EXPECT_LT(std::prev(ring_y.end(), 2)->second, 280);
     EXPECT_GT(turns.size(), 1u) << "each ring turned at random";
+    // 6.4 before each bullet's own part of up to 0.3 either way.
+    ASSERT_GE(speeds.size(), 3 * 28u);
+    double sum = 0;
+    for (double v : speeds) sum += v;
+    EXPECT_NEAR(sum / double(speeds.size()), 6.4, 0.05);
+    const auto [low, high] = std::minmax_element(speeds.begin(), speeds.end());
+    EXPECT_GE(*low, 6.1 - 1e-6);
+    EXPECT_LT(*low, 6.15);
+    EXPECT_LE(*high, 6.7 + 1e-6);
+    EXPECT_GT(*high, 6.65);
     // Its death leaves the withered flower where it lay.
     const double x = lotus->x, y = lotus->y;
     Kill(lotus);
@@ -390,6 +396,38 @@ TEST_F(StageTwo, SanigoNeedlesComeFromTheMouthInBurstsByRank)
         Instance_Destroy(sanigo);
         KillAll(obj::tama_needle_bp);
     }
+    ExpectNoError();
+}
+
+TEST_F(StageTwo, SanigoNeedlesKeepTheLastFacingOnceThePlayerIsGone)
+{
+    Rank(1);
+    CInstance* player = Player(440, 100);
+    CInstance* sanigo = Launch(obj::sanigo_st2_a, 240, 100, 0, 270);
+    // Three degrees a step toward the player on its right.
+    Frames(10);
+    EXPECT_NEAR(sanigo->image_angle, 300, 1e-4);
+    Instance_Destroy(player);
+    const auto volleys = ByFrame(obj::tama_needle_bp, 101);
+    ASSERT_EQ(Keys(volleys), (std::vector<int>{35, 65, 95}));
+    EXPECT_NEAR(sanigo->image_angle, 300, 1e-4) << "no player: it turns no more";
+    for (const auto& [frame, needles] : volleys) {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(needles.size(), 1u);
+        // 32 pixels ahead along the facing, flying along it.
+        EXPECT_NEAR(needles[0].xstart, 240 + 16, 1e-3);
+        EXPECT_NEAR(needles[0].ystart, 100 + 32 * std::sqrt(3.0) / 2, 1e-3);
+        EXPECT_NEAR(needles[0].direction, 300, 1e-4);
+    }
+    // The flank fans aim at no one: straight down.
+    const auto fans = ByFrame(obj::tama_km_dmura, 30);
+    ASSERT_EQ(Keys(fans), std::vector<int>{21});
+    const std::vector<Shot>& fan = fans.begin()->second;
+    ASSERT_EQ(fan.size(), 12u);
+    for (size_t f = 0; f < 4; ++f) EXPECT_NEAR(fan[3 * f + 2].direction, 270, 1e-3) << f;
+    Instance_Destroy(sanigo);
+    KillAll(obj::tama_needle_bp);
+    KillAll(obj::tama_km_dmura);
     ExpectNoError();
 }
 

@@ -337,6 +337,43 @@ TEST_F(StageThree, KabosFireTheirVolleysOfScatteredFansByRank)
     ExpectNoError();
 }
 
+TEST_F(StageThree, TheSingleShotKaboHeadsForAPlayerOffItsPath)
+{
+    Rank(1);
+    const double px = 400, py = 420;
+    CInstance* player = Player(px, py);
+    // As the timeline would launch it, and as its spawner lets it in.
+    CInstance* launched = Launch(obj::kabo_st3_c, 240, -16, 6, 270);
+    EXPECT_NEAR(launched->direction, DirectionTo(240, -16, px, py), 1e-3);
+    EXPECT_EQ(launched->speed, 4.0f);
+    EXPECT_EQ(launched->alarm[0], 50);
+    const std::set<int32_t> before = Ids();
+    CInstance* spawner = Make(obj::de_kabo_st3_a, 120, -16);
+    Frames(1);
+    const std::vector<CInstance*> let_in = NewOf(obj::kabo_st3_c, before);
+    ASSERT_EQ(let_in.size(), 1u);
+    EXPECT_EQ(let_in[0]->xstart, 120);
+    EXPECT_NEAR(let_in[0]->direction, DirectionTo(120, -16, px, py), 1e-3);
+    EXPECT_EQ(Number(let_in[0], var::minus_speed), 4) << "it brakes from its own 4";
+    Instance_Destroy(let_in[0]);
+    Instance_Destroy(spawner);
+    // Still on that heading, it fires its single bullets at the player, each
+    // within its scatter, from where it stands before its last braking step.
+    Frames(48);
+    const double aim = DirectionTo(launched->x, launched->y, px, py);
+    EXPECT_NEAR(DirectionTo(240, -16, launched->x, launched->y), DirectionTo(240, -16, px, py), 1e-2);
+    const std::set<int32_t> fired = Ids();
+    Frames(1);
+    EXPECT_NEAR(launched->speed, 0, 1e-5);
+    const std::vector<CInstance*> volley = NewOf(obj::tama_m_ao, fired);
+    ASSERT_EQ(volley.size(), 3u);
+    for (CInstance* b : volley) EXPECT_LE(std::fabs(Turn(aim, b->direction)), 5 + 1.0 / 6 + 1e-3);
+    Instance_Destroy(player);
+    KillAll(obj::kabo_st3_c);
+    KillAll(obj::tama_m_ao);
+    ExpectNoError();
+}
+
 TEST_F(StageThree, TheKaboSpawnerLetsSevenInAtTheirOwnSpeedsAndHeadings)
 {
     Rank(1);
@@ -550,7 +587,8 @@ TEST_F(StageThree, TheBigKaboAlternatesBurstsWithASpiral)
         double rank;
         int first, later;
         size_t per_volley, arms, per_arm;
-    } cases[] = {{1, 2, 2, 3, 34, 1}, {6, 4, 3, 4, 40, 1}, {16, 8, 7, 10, 80, 3}};
+    } cases[] = {{1, 2, 2, 3, 34, 1},  {6, 4, 3, 4, 40, 1},   {10, 6, 5, 5, 48, 2},
+                 {12, 6, 5, 6, 56, 2}, {15, 6, 5, 10, 80, 2}, {16, 8, 7, 10, 80, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rank);
         Rank(c.rank);

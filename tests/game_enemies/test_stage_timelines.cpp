@@ -3,6 +3,7 @@
 // lists them; the midboss's entry, the makers and the big kabo's guard.
 #include <string>
 
+#include "runner/code/array.h"
 #include "tests/game_enemies/stage_enemy_fixture.h"
 
 namespace {
@@ -82,6 +83,13 @@ protected:
         SetGlobal(gvar::font, 0);
         SetGlobal(gvar::font_size, 16);
         SetGlobal(gvar::shader_enabled, 0);
+    }
+    static double At(CInstance* i, Var v, int row, int column = -1)
+    {
+        Val out;
+        Value_ReadIndexed(out.get(), QXObjectBase_GetVarSlot(i, v.slot),
+                          column < 0 ? row : Array_PackIndex(row, column));
+        return out.real();
     }
     // The builtin on the keeper, as a moment's controller calls it.
     Val CallOnKeeper(const char* name, const Val& a, const Val& b, const Val& c, const Val& d)
@@ -186,6 +194,19 @@ TEST_F(StageTimelines, TheMidbossArrivesWithItsGaugeAndGlidesToTheCentre)
     EXPECT_EQ(std::string(VarOf(gauge, var::boss_name).text()),
               std::string(Run(tsl_Script_chara_fullname_list, keeper_, 0).text()));
     EXPECT_EQ(Number(gauge, var::pattern_num), 1);
+    // One pattern of two life segments of equal weight.
+    EXPECT_EQ(At(gauge, var::gauge_num, 0), 2);
+    EXPECT_EQ(At(gauge, var::gauge_length_denomi, 0), 2);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(At(gauge, var::gauge_type, 0, k), 1) << k;
+        EXPECT_EQ(At(gauge, var::gauge_length_rate, 0, k), 1) << k;
+    }
+    // Closed: the bar shows that pattern from its last segment, laid out
+    // as two halves side by side.
+    EXPECT_EQ(Number(gauge, var::pattern_now), 0);
+    EXPECT_EQ(Number(gauge, var::gauge_now), 1);
+    EXPECT_GT(At(gauge, var::gauge_width, 0), 0);
+    EXPECT_GT(At(gauge, var::gauge_x, 1), At(gauge, var::gauge_x, 0) + At(gauge, var::gauge_width, 0));
     const std::vector<CInstance*> appear = All(obj::boss_st1_appear);
     ASSERT_EQ(appear.size(), 1u);
     EXPECT_EQ(appear[0]->x, 128);

@@ -97,6 +97,37 @@ TEST_F(TutorialSizer, PatternOnesBulletsShowOneEveryFiveSteps)
     ExpectNoError();
 }
 
+TEST_F(TutorialSizer, PatternOnesBulletsKeepTheAimTakenWhenItsAlarmRan)
+{
+    CInstance* player = Player(400, 300);
+    CInstance* s = Sizer(0);
+    s->alarm[1] = 1;
+    const std::set<int32_t> before = Ids();
+    Frames(1);
+    const std::vector<CInstance*> shot = NewOf(obj::tama_tusk_s_ao, before);
+    ASSERT_EQ(shot.size(), 20u);
+    const double aim = DirectionTo(240, 100, 400, 300);
+    std::vector<int32_t> ids;
+    for (CInstance* b : shot) {
+        EXPECT_NEAR(b->direction, aim, 1e-3);
+        ids.push_back(b->id);
+    }
+    // The player moves away while they come out one by one.
+    for (int step = 1; step <= 100; ++step) {
+        Inst(player).set_x(400 - 3 * step);
+        Inst(player).set_y(300 + step);
+        Frames(1);
+    }
+    for (int32_t id : ids) {
+        CInstance* b = Instance_Find(id);
+        ASSERT_TRUE(b && !b->marked);
+        EXPECT_LT(Number(b, var::mf_mode), 4) << "shown";
+        EXPECT_NEAR(b->direction, aim, 1e-3);
+        EXPECT_NEAR(DirectionTo(b->xstart, b->ystart, b->x, b->y), aim, 0.01) << "flown along it";
+    }
+    ExpectNoError();
+}
+
 class EnemyMaker : public StageEnemies {};
 
 TEST_F(EnemyMaker, FlashesSixTimesThenBringsItsEnemy)

@@ -40,12 +40,3 @@ inline std::vector<int> EachIds(const HarnessTrace& t, long frame, const std::st
     for (const auto& [id, value] : w->second) ids.push_back(id);
     return ids;
 }
-
-// The frame in which an instance was destroyed; -1 when never.
-inline long DestroyedAt(const HarnessTrace& t, int id)
-{
-    for (const auto& [frame, list] : t.destroyed)
-        for (const auto& [gone, object] : list)
-            if (gone == id) return frame;
-    return -1;
-}

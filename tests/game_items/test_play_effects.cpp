@@ -33,7 +33,7 @@ TEST(EffectsHarness, EachEffectIsGoneInItsOwnStep)
         ASSERT_EQ(t.status, 0) << t.errors;
         const std::string object = std::string(c.make).substr(0, std::string(c.make).find(':'));
         ASSERT_EQ(t.MadeOf(object).size(), 1u);
-        EXPECT_EQ(DestroyedAt(t, t.MadeOf(object)[0].id), c.gone);
+        EXPECT_EQ(t.DestroyedAt(t.MadeOf(object)[0].id), c.gone);
     }
 }
 

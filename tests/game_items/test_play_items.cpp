@@ -206,8 +206,8 @@ TEST(ItemsHarness, ItemsGoBelowTheFieldButNotAboveIt)
     ASSERT_EQ(golds.size(), 2u);
     // 530 + 0.05 k (k + 1) passes 540 in the 14th step.
     EXPECT_NEAR(t.EachNumber(13, "item_gold.y", golds[0].id), 539.1, 1e-3);
-    EXPECT_EQ(DestroyedAt(t, golds[0].id), 14);
-    EXPECT_EQ(DestroyedAt(t, golds[1].id), -1);
+    EXPECT_EQ(t.DestroyedAt(golds[0].id), 14);
+    EXPECT_EQ(t.DestroyedAt(golds[1].id), -1);
     EXPECT_LT(t.EachNumber(20, "item_gold.y", golds[1].id), -100);
 }
 
@@ -217,11 +217,11 @@ TEST(ItemsHarness, AWhiteItemTakenLeavesASixStepVanishEffect)
     const HarnessTrace t = PlayItems(14, {"player=240:432", "make=0:item_white:240:432", "-watch", "global.item_score"});
     ASSERT_EQ(t.status, 0) << t.errors;
     const int id = t.MadeOf("item_white").at(0).id;
-    EXPECT_EQ(DestroyedAt(t, id), 5);
+    EXPECT_EQ(t.DestroyedAt(id), 5);
     const std::vector<Made> effects = t.MadeOf("item_s_kie");
     ASSERT_EQ(effects.size(), 1u);
     EXPECT_EQ(effects[0].frame, 5);
-    EXPECT_EQ(DestroyedAt(t, effects[0].id), 11);
+    EXPECT_EQ(t.DestroyedAt(effects[0].id), 11);
     EXPECT_EQ(std::stod(t.Watched(5, "global.item_score")) - std::stod(t.Watched(4, "global.item_score")), 10);
     ASSERT_EQ(t.sounds.count(5), 1u);
     EXPECT_EQ(t.sounds.at(5).back(), "se_item_s");
@@ -264,8 +264,8 @@ TEST(ItemsHarness, TheExtendItemBouncesTenTimesThenLeavesOnAnySide)
     EXPECT_NEAR(t.EachNumber(1, "item_extend.x", made[0].id), 34 + 1.06, 1e-4);
     EXPECT_EQ(F(t.EachOf(1, "item_extend.hspeed").at(made[0].id)), 1.06f);
     EXPECT_EQ(t.EachOf(1, "item_extend.bound").at(made[0].id), "1");
-    EXPECT_EQ(DestroyedAt(t, made[0].id), -1);
-    const long left = DestroyedAt(t, made[1].id), top = DestroyedAt(t, made[2].id);
+    EXPECT_EQ(t.DestroyedAt(made[0].id), -1);
+    const long left = t.DestroyedAt(made[1].id), top = t.DestroyedAt(made[2].id);
     EXPECT_GT(left, 8);
     EXPECT_GT(top, 60);
     EXPECT_LT(t.EachNumber(left - 1, "item_extend.x", made[1].id), 32) << "past the wall it would bounce on";
@@ -330,7 +330,7 @@ TEST(ItemsHarness, TheDropperThrowsItsRingsAtAnglesFromTheSeed)
         }
         EXPECT_EQ(t.MadeOf("rate_icon").size(), 1u);
         ASSERT_EQ(t.MadeOf("item_de").size(), 1u);
-        EXPECT_EQ(DestroyedAt(t, t.MadeOf("item_de")[0].id), 1) << "nothing to release";
+        EXPECT_EQ(t.DestroyedAt(t.MadeOf("item_de")[0].id), 1) << "nothing to release";
     }
 }
 
@@ -359,7 +359,7 @@ TEST(ItemsHarness, TheDropperScattersItsSmallItemsOverAWideningSquare)
         EXPECT_NEAR(smalls[i].y, kY + dy, 0.01);
         EXPECT_EQ(t.random.at(smalls[i].frame), RandomDigest()) << "dy, then dx, and no other draw";
     }
-    EXPECT_EQ(DestroyedAt(t, t.MadeOf("item_de")[0].id), 13);
+    EXPECT_EQ(t.DestroyedAt(t.MadeOf("item_de")[0].id), 13);
 }
 
 TEST(ItemsHarness, SixteenSmallItemsEndTheDropperInStepFortyNine)
@@ -369,7 +369,7 @@ TEST(ItemsHarness, SixteenSmallItemsEndTheDropperInStepFortyNine)
     const std::vector<Made> smalls = t.MadeOf("item_green_s");
     ASSERT_EQ(smalls.size(), 16u);
     EXPECT_EQ(smalls.back().frame, 49);
-    EXPECT_EQ(DestroyedAt(t, t.MadeOf("item_de")[0].id), 49);
+    EXPECT_EQ(t.DestroyedAt(t.MadeOf("item_de")[0].id), 49);
 }
 
 // A dying enemy hands the dropper its item rate, clamped to 0..16 and
@@ -398,7 +398,7 @@ TEST(ItemsHarness, ADyingEnemysItemRateBecomesTheNumberOfSmallItems)
         for (int i = 0; i < c.plus; ++i) EXPECT_EQ(smalls[i].frame, 4 + 3 * i) << i;
         if (c.plus > 0) {
             EXPECT_EQ(droppers[0].frame, 1);
-            EXPECT_EQ(DestroyedAt(t, droppers[0].id), 1 + 3 * c.plus);
+            EXPECT_EQ(t.DestroyedAt(droppers[0].id), 1 + 3 * c.plus);
         }
         EXPECT_EQ(t.MadeOf("item_green").size(), 4u);
     }
@@ -417,7 +417,7 @@ TEST(ItemsHarness, APopUpOvershootsSettlesFadesAndGoes)
     EXPECT_EQ(t.EachOf(39, "item_score_a.draw_num").at(id), "3900");
     for (long frame = 40; frame <= 60; ++frame) EXPECT_EQ(t.EachOf(frame, "item_score_a.draw_num").at(id), "3000");
     EXPECT_NEAR(t.EachNumber(30, "item_score_a.image_alpha", id), 0.6, 1e-5);
-    const long gone = DestroyedAt(t, id);
+    const long gone = t.DestroyedAt(id);
     EXPECT_GE(gone, 98);
     EXPECT_LE(gone, 102);
 }
@@ -429,7 +429,7 @@ TEST(ItemsHarness, TheRateIconIsFullSizeAtStepTwentyAndGoneAtNinetyEight)
     const int id = t.MadeOf("rate_icon").at(0).id;
     EXPECT_LT(t.EachNumber(19, "rate_icon.image_xscale", id), 1);
     EXPECT_EQ(t.EachOf(20, "rate_icon.image_xscale").at(id), "1");
-    EXPECT_EQ(DestroyedAt(t, id), 98);
+    EXPECT_EQ(t.DestroyedAt(id), 98);
 }
 
 }  // namespace

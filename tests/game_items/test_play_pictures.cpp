@@ -9,22 +9,18 @@
 #include <map>
 #include <sstream>
 
-#include "runner/graphics/image_codecs.h"
 #include "tests/game_items/play_items.h"
+#include "tests/support/saved_frame.h"
 
 namespace {
 
 // A saved frame: the 480 x 512 field is stretched over the 960 x 540 window.
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-
+struct Shot : SavedFrame {
     // Red, green and blue at the room position; alpha is not kept there.
     std::array<int, 3> At(double x, double y) const
     {
-        const int sx = int(x * 2 + 1), sy = int((y + 0.5) * 540 / 512);
-        const uint32_t p = pixels.at(size_t(sy) * size_t(width) + size_t(sx));
-        return {int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF)};
+        const uint32_t p = Pixel(int(x * 2 + 1), int((y + 0.5) * 540 / 512));
+        return {Red(p), Green(p), Blue(p)};
     }
     int Brightest(double x, double y) const
     {
@@ -36,12 +32,7 @@ struct Shot {
 Shot ReadShot(const std::string& path)
 {
     Shot s;
-    std::stringstream bytes;
-    bytes << std::ifstream(path, std::ios::binary).rdbuf();
-    const std::string png = bytes.str();
-    uint32_t* pixels = PNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &s.width, &s.height, false);
-    if (pixels) s.pixels.assign(pixels, pixels + size_t(s.width) * size_t(s.height));
-    std::free(pixels);
+    static_cast<SavedFrame&>(s) = SavedFrame::Read(path);
     return s;
 }
 

@@ -4,53 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "runner/graphics/image_codecs.h"
+#include "tests/support/saved_frame.h"
 #include "tests/support/play_trace.h"
 
 namespace {
 
 constexpr long kShotFrame = 290;
 
-// The window's picture at room positions: the 480 x 512 view fills it.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(double x, double y) const
-    {
-        const size_t px = size_t(x * width / 480), py = size_t(y * height / 512);
-        return pixels[py * size_t(width) + px] & 0xFFFFFF;
-    }
-    bool Lit(double x, double y) const { return At(x, y) != At(2, 300); }
-    // The afterimages' violet: red and blue added, no green.
-    bool Violet(double x, double y) const
-    {
-        const uint32_t c = At(x, y);
-        const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
-        return Lit(x, y) && b > g + 40 && r > g + 20;
-    }
-};
-
 TEST(MidbossFrames, TheMidbossBurstsWithItsAfterimagesUnderTheGauge)
 {
-    Picture p;
+    SavedFrame p;
     const std::string shot = std::to_string(kShotFrame);
     const HarnessTrace t = Test_PlayHarness(
         PLAY_MIDBOSS, int(kShotFrame), 5,
         {"--shot", shot, "-watch", "boss_st1_m_n1.x", "-watch", "boss_st1_m_n1.y", "-watch", "boss_st1_m_n1.hp"}, {},
-        [&](const std::string& folder) {
-            std::ifstream in(folder + "/frame" + shot + ".png", std::ios::binary);
-            const std::string png((std::istreambuf_iterator<char>(in)), {});
-            uint32_t* pixels =
-                PNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &p.width, &p.height, false);
-            if (pixels) p.pixels.assign(pixels, pixels + size_t(p.width) * size_t(p.height));
-            std::free(pixels);
-        });
+        [&](const std::string& folder) { p = SavedFrame::Read(folder + "/frame" + shot + ".png"); });
     ASSERT_EQ(t.status, 0) << t.errors;
     ASSERT_GT(p.width, 0);
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "runner/core/console.h"
-#include "runner/input/io.h"
-#include "runner/run/run.h"
+#include "runner/core/io.h"
+#include "runner/app/run.h"
 #include "tests/game_stage/stage_fixture.h"
 
 class PauseGame : public StageRun {

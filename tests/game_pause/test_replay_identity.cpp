@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/run/base64.h"
+#include "runner/core/base64.h"
 #include "tests/game_pause/pause_script.h"
 #include "tests/support/play_trace.h"
 #include "tests/support/trace_compare.h"

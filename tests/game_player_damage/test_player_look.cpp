@@ -2,7 +2,7 @@
 // the last-chance bomb pressed in the window.
 #include <cmath>
 
-#include "runner/input/io.h"
+#include "runner/core/io.h"
 #include "tests/game_player_damage/damage_fixture.h"
 
 namespace {

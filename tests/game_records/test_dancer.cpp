@@ -9,8 +9,8 @@
 #include <map>
 #include <sstream>
 
-#include "runner/graphics/image_codecs.h"
 #include "tests/game_records/records_play.h"
+#include "tests/support/saved_frame.h"
 
 namespace {
 using namespace records_test;
@@ -129,13 +129,23 @@ TEST(Dancer, ANoteSlowsAndFadesForFortyOneSteps)
         EXPECT_NEAR(t.EachNumber(n, "music_note.speed", note.id), 3 - 0.04 * double(n), 1e-5) << n;
         EXPECT_NEAR(t.EachNumber(n, "music_note.image_alpha", note.id), 1 - 0.025 * double(n), 1e-5) << n;
     }
-    // The 41st step takes it below nothing: it goes still moving at 3 - 41 x 0.04.
+    // The 41st step takes it below nothing: it goes still moving forwards,
+    // at the speed that step left it, and it moved by its speed each step.
     long gone = -1;
     for (const auto& [frame, list] : t.destroyed)
         for (const auto& [id, object] : list)
             if (id == note.id) gone = frame;
     EXPECT_EQ(gone, 41);
-    EXPECT_NEAR(3 - 0.04 * 41, 1.36, 1e-12);
+    std::vector<std::string> last;
+    for (const auto& [frame, notes] : t.notes)
+        for (const std::string& n : notes)
+            if (n.rfind("note_gone ", 0) == 0) last.push_back(std::to_string(frame) + " " + n);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].substr(0, 13), "41 note_gone ");
+    EXPECT_EQ(last[0].substr(last[0].rfind(' ') + 1), std::to_string(note.id));
+    EXPECT_NEAR(std::strtod(last[0].c_str() + 13, nullptr), 1.36, 1e-5);
+    for (long n = 2; n <= 40; ++n)
+        EXPECT_NEAR(t.at.at(n).at(note.id).first - t.at.at(n - 1).at(note.id).first, 3 - 0.04 * double(n), 1e-4) << n;
     // Drawn additively twice, in its colour and in white at 0.8 of its alpha.
     std::vector<std::string> seen;
     for (const std::string& text : t.calls.at(10)) {
@@ -159,25 +169,18 @@ TEST(Dancer, ANoteSlowsAndFadesForFortyOneSteps)
               (std::vector<std::string>{"blend 1", "note", "note", "blend 0"}));
 }
 
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
+struct Shot : SavedFrame {
     std::array<int, 3> At(int x, int y) const
     {
-        const uint32_t p = pixels.at(size_t(y) * size_t(width) + size_t(x));
-        return {int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF)};
+        const uint32_t p = Pixel(x, y);
+        return {Red(p), Green(p), Blue(p)};
     }
 };
 
 Shot ReadShot(const std::string& path)
 {
     Shot s;
-    std::stringstream bytes;
-    bytes << std::ifstream(path, std::ios::binary).rdbuf();
-    const std::string png = bytes.str();
-    uint32_t* pixels = PNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &s.width, &s.height, false);
-    if (pixels) s.pixels.assign(pixels, pixels + size_t(s.width) * size_t(s.height));
-    std::free(pixels);
+    static_cast<SavedFrame&>(s) = SavedFrame::Read(path);
     return s;
 }
 

@@ -108,12 +108,28 @@ TEST(MusicRoom, TheListEndsAtItsFirstGapWithTheDefaultsOfMissingKeys)
     EXPECT_GE(stops, 1);
     for (long n = 1; n <= 12; ++n) EXPECT_EQ(t.sounds.count(n), 0u) << n;
 
-    // The panel: 504 by 3 rows of 20 and 12, at half black from the first frame.
+    // The panel: 504 by 3 rows of 20 and 12, at half black from the first
+    // frame, while the rows after it fade in with the menu (0.03 in frame 1).
     for (long n : {1L, 12L}) {
         const std::vector<Call> panel = CallsOf(t, n, "draw_rectangle");
         ASSERT_EQ(panel.size(), 1u) << n;
         EXPECT_EQ((std::vector<double>{panel[0].num(0), panel[0].num(1), panel[0].num(2), panel[0].num(3)}),
                   (std::vector<double>{448, 32, 952, 104}));
+        EXPECT_EQ(panel[0].num(4), 0) << "filled";
+        // The alpha and colour in effect for the panel and for the first row's number.
+        double alpha = NAN, colour = NAN, panel_alpha = NAN, panel_colour = NAN, row_alpha = NAN;
+        for (const std::string& text : t.calls.at(n)) {
+            const Call c = title_test::ParseCall(text);
+            if (c.name == "draw_set_alpha") alpha = c.num(0);
+            if (c.name == "draw_set_colour") colour = c.num(0);
+            if (c.name == "draw_rectangle") panel_alpha = alpha, panel_colour = colour;
+            if (c.name == "draw_text" && c.num(0) == 456 && c.num(1) < 492 && std::isnan(row_alpha)) row_alpha = alpha;
+        }
+        EXPECT_EQ(panel_alpha, 0.5) << n;
+        EXPECT_EQ(panel_colour, 0) << n;
+        if (n == 1) {
+            EXPECT_NEAR(row_alpha, 0.03, 1e-9) << "the rows fade in; the panel does not";
+        }
     }
     // The rows spread from one another; the numbers in two characters, the
     // current one white and the others grey; the titles beside them.
@@ -219,6 +235,36 @@ TEST(MusicRoom, AcceptPlaysTheTrackFromItsStartAndSetsTheFigureDancing)
     for (const Call& c : CallsOf(t, 6, "draw_text_ext_transformed_colour"))
         playing |= c.num(0) == 554 && c.num(1) == 508 && Text(c, 2) == "error";
     EXPECT_TRUE(playing);
+}
+
+// Accept on an unlocked row writes the row into the cursor memory at once,
+// before any leaving; accept on a locked one writes nothing.
+TEST(MusicRoom, AcceptOnAnUnlockedRowRemembersIt)
+{
+    // Tracks 1 and 3 heard: row 1 is locked, row 2 plays.
+    const HarnessTrace t = PlayRecords(
+        20,
+        Args({"save=bgm_open:5", "-watch", "cursor_memory.map", "-watch-each", "music_select.now", "-calls",
+              "ds_map_set"},
+             {{5, vk_down}, {8, vk_z}, {11, vk_down}, {14, vk_z}}),
+        {{"bgm_list", kGappedList}});
+    ASSERT_EQ(t.status, 0) << t.errors;
+    const std::string memory = t.Watched(1, "cursor_memory.map");
+    ASSERT_FALSE(memory.empty());
+    std::vector<std::pair<long, std::string>> remembered;
+    for (const auto& [frame, calls] : t.calls)
+        for (const std::string& c : calls)
+            if (c.rfind("ds_map_set " + memory + " \"music_cur\" ", 0) == 0)
+                remembered.emplace_back(frame, c.substr(c.rfind(' ') + 1));
+    EXPECT_EQ(remembered, (std::vector<std::pair<long, std::string>>{{14, "2"}}));
+    EXPECT_EQ(Number(t, 8, "music_select.now"), 1);
+    ASSERT_TRUE(t.sounds.count(8));
+    EXPECT_EQ(t.sounds.at(8), std::vector<std::string>{"se_ng"});
+    EXPECT_EQ(Number(t, 14, "music_select.now"), 2);
+    ASSERT_TRUE(t.sounds.count(14));
+    EXPECT_EQ(t.sounds.at(14).size(), 1u) << "the track, nothing else";
+    EXPECT_NE(t.sounds.at(14)[0], "se_ng");
+    for (long n = 0; n <= 20; ++n) EXPECT_EQ(t.room.at(n), "rm_music") << n;
 }
 
 TEST(MusicRoom, CancelBeatsAcceptAndLeavesForTheTitle)

@@ -5,7 +5,7 @@
 #include "runner/graphics/recording_device.h"
 #include "runner/graphics/surface.h"
 #include "runner/run/room.h"
-#include "runner/run/room_draw.h"
+#include "runner/app/room_draw.h"
 #include "tests/game_rules/rules_fixture.h"
 
 namespace {

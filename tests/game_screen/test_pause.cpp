@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runner/input/io.h"
+#include "runner/core/io.h"
 #include "tests/game_screen/screen_fixture.h"
 
 namespace {

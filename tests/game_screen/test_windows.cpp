@@ -3,7 +3,7 @@
 #include <cmath>
 #include <functional>
 
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "tests/game_screen/screen_fixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "fixture_names.h"
 #include "platform/gamepad.h"
 #include "platform/window.h"
-#include "runner/run/main_window.h"
+#include "runner/app/main_window.h"
 
 using namespace coderefs;
 

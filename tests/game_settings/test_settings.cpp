@@ -17,8 +17,8 @@
 #include "tests/support/input_record.h"
 #include "tests/support/play_harness.h"
 
-#include "runner/input/input_state.h"
-#include "runner/input/io.h"
+#include "runner/core/input_state.h"
+#include "runner/core/io.h"
 
 namespace fs = std::filesystem;
 

@@ -46,6 +46,7 @@ protected:
         roomInput = true;
         Game_CallHook = [](const char* name, int32_t argc, Value** args) {
             if (std::string(name) == "audio_play_sound" && argc > 0) GameCalls().push_back(Value_ToReal(args[0]));
+            if (std::string(name) == "audio_group_stop_all") ++Stops();
         };
     }
     void TearDown() override
@@ -59,6 +60,12 @@ protected:
         return sounds;
     }
     static const std::vector<double>& Played() { return GameCalls(); }
+    // How often the music group was stopped.
+    static int& Stops()
+    {
+        static int stops = 0;
+        return stops;
+    }
 };
 
 TEST_F(Control, AQuitLeavesForTheRoomItCameFrom)
@@ -87,10 +94,15 @@ TEST_F(Control, ARestartKeepsTheMusicOnlyInChallengeMode)
         Enter(rm::rm_stage_challenge);
         SetGlobal(gvar::playing_bgm, 59);
         SetGlobal(gvar::quit_flag, 2);
+        Stops() = 0;
         Frame();
         EXPECT_EQ(Run_CurrentRoomIndex, rm::rm_stage_challenge);
         EXPECT_EQ(G(gvar::quit_flag), 0);
-        EXPECT_EQ(G(gvar::playing_bgm), c.kept ? 59 : kNoMusic);
+        // The restart itself stops the music only outside challenge mode; the
+        // challenge controller that starts again stops it too unless its own
+        // track plays, which nothing does here (test_game_challenge plays it).
+        EXPECT_EQ(Stops(), c.kept ? 1 : 2);
+        EXPECT_EQ(G(gvar::playing_bgm), kNoMusic);
         EXPECT_EQ(G(gvar::firststage_flag), 0) << "the new stage start took it";
         ExpectNoError();
         Enter(rm::rm_title);

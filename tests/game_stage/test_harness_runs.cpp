@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "runner/core/random.h"
-#include "runner/graphics/image_codecs.h"
 #include "tests/support/play_trace.h"
+#include "tests/support/saved_frame.h"
 
 namespace {
 
@@ -123,43 +123,25 @@ TEST(StageHarness, APlaybackStartsItsStageWithTheRecordedValuesAndSeed)
     }
 }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    int Grey(int x, int y) const { return int(pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFF); }
-};
-
-Picture ReadShot(const std::string& path)
-{
-    Picture p;
-    std::stringstream bytes;
-    bytes << std::ifstream(path, std::ios::binary).rdbuf();
-    const std::string png = bytes.str();
-    uint32_t* pixels = PNG_Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &p.width, &p.height, false);
-    if (pixels) p.pixels.assign(pixels, pixels + size_t(p.width) * size_t(p.height));
-    std::free(pixels);
-    return p;
-}
-
 TEST(StageHarness, AShadowDarkensItsEllipseOnTheGroundAndNothingElse)
 {
     // A shadow 64 wide at (100.4, 200.6) lies on the ellipse in the box
     // x 68 to 132, y 185 to 217, over a ground of grey 200.
     for (int shaders : {1, 0}) {
         SCOPED_TRACE(shaders);
-        Picture shot;
+        SavedFrame shot;
         const HarnessTrace t = PlayStage(2, {"--shot", "2", "shadows=1", "shaders=" + std::to_string(shaders)},
-                                         [&](const std::string& folder) { shot = ReadShot(folder + "/frame2.png"); });
+                                         [&](const std::string& folder) { shot = SavedFrame::Read(folder, 2); });
         ASSERT_EQ(t.status, 0) << t.errors;
         ASSERT_EQ(shot.width, 960);
         ASSERT_EQ(shot.height, 540);
         const int veiled = shaders ? int(200 * (1 - 0.45) + 0.5) : 200;
         for (const auto& [x, y] : std::vector<std::pair<int, int>>{{100, 201}, {70, 201}, {130, 201}, {100, 187},
                                                                   {100, 215}})
-            EXPECT_NEAR(shot.Grey(x, y), veiled, 2) << "inside at " << x << "," << y;
+            EXPECT_NEAR(SavedFrame::Blue(shot.Pixel(x, y)), veiled, 2) << "inside at " << x << "," << y;
         for (const auto& [x, y] : std::vector<std::pair<int, int>>{
                  {66, 201}, {134, 201}, {100, 183}, {100, 219}, {70, 187}, {130, 215}, {300, 300}, {0, 0}})
-            EXPECT_EQ(shot.Grey(x, y), 200) << "outside at " << x << "," << y;
+            EXPECT_EQ(SavedFrame::Blue(shot.Pixel(x, y)), 200) << "outside at " << x << "," << y;
     }
 }
 

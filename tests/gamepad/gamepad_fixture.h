@@ -15,9 +15,9 @@
 #include "runner/input/gamepad.h"
 #include "runner/input/gamepad_mapping.h"
 #include "runner/io/async_requests.h"
-#include "runner/run/game_data.h"
-#include "runner/run/main_window.h"
-#include "runner/run/options.h"
+#include "runner/app/game_data.h"
+#include "runner/app/main_window.h"
+#include "runner/core/options.h"
 #include "tests/code/error_fixture.h"
 #include "tests/code/value_fixture.h"
 

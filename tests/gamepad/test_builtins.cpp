@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "runner/code/builtins.h"
-#include "runner/run/register_builtins.h"
+#include "runner/app/register_builtins.h"
 #include "tests/gamepad/gamepad_fixture.h"
 #include "tests/support/builtin_index.h"
 

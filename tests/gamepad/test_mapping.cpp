@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "tests/gamepad/gamepad_fixture.h"
 
 namespace {

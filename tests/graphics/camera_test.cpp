@@ -9,17 +9,17 @@
 #include "runner/code/builtins.h"
 #include "runner/code/errors.h"
 #include "runner/code/value.h"
-#include "runner/graphics/camera.h"
+#include "runner/run/camera.h"
 #include "runner/graphics/matrices.h"
 #include "runner/code/value_serialise.h"
 #include "runner/graphics/surface.h"
 #include "runner/io/buffer.h"
 #include "runner/io/buffer_table.h"
 #include "runner/object/instance.h"
-#include "runner/run/object_table.h"
-#include "runner/run/room_draw.h"
+#include "runner/object/object_table.h"
+#include "runner/app/room_draw.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "recording_fixture.h"
 #include "runner/graphics/matrices.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "runner/graphics/light_state.h"
 #include "runner/graphics/matrices.h"
 #include "runner/graphics/render_state.h"
-#include "runner/run/register_builtins.h"
+#include "runner/app/register_builtins.h"
 #include "shader_fixture.h"
 
 namespace {

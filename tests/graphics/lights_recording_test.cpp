@@ -5,7 +5,7 @@
 #include "runner/code/value.h"
 #include "runner/graphics/light_state.h"
 #include "runner/graphics/shader.h"
-#include "runner/run/register_builtins.h"
+#include "runner/app/register_builtins.h"
 #include "support/builtin_index.h"
 #include "support/shader_chunk.h"
 

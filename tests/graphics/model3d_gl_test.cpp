@@ -12,8 +12,8 @@
 #include "runner/io/buffer.h"
 #include "runner/io/buffer_table.h"
 #include "runner/io/loadsave.h"
-#include "runner/run/game_options.h"
-#include "runner/run/register_builtins.h"
+#include "runner/core/game_options.h"
+#include "runner/app/register_builtins.h"
 #include "shader_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "recording_fixture.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/object/path.h"
-#include "runner/run/game_options.h"
+#include "runner/core/game_options.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // after it.
 #include "recording_fixture.h"
 #include "runner/graphics/surface.h"
-#include "runner/run/room_draw.h"
+#include "runner/app/room_draw.h"
 
 namespace {
 

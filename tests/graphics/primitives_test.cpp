@@ -14,7 +14,7 @@
 #include "runner/graphics/draw_colour.h"
 #include "runner/graphics/draw_shapes.h"
 #include "runner/object/path.h"
-#include "runner/run/game_options.h"
+#include "runner/core/game_options.h"
 #include "tests/support/builtin_index.h"
 
 namespace {

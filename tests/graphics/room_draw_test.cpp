@@ -9,14 +9,14 @@
 #include "runner/code/errors.h"
 #include "runner/graphics/bitmap.h"
 #include "runner/graphics/matrices.h"
-#include "runner/input/io.h"
-#include "runner/run/game_variables.h"
+#include "runner/core/io.h"
+#include "runner/library/game_variables.h"
 #include "runner/object/instance.h"
-#include "runner/run/object_table.h"
+#include "runner/object/object_table.h"
 #include "runner/sprite/sprite.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/window.h"
-#include "runner/run/room_draw.h"
+#include "runner/app/room_draw.h"
 #include "runner/run/rooms.h"
 
 namespace {

@@ -23,9 +23,9 @@
 #include "runner/graphics/shader.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/vertex_buffer.h"
-#include "runner/library/builtin_result.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/options.h"
+#include "runner/code/builtin_result.h"
+#include "runner/core/datafile_format.h"
+#include "runner/core/options.h"
 
 // The project's pass-through pair: position through the world-view-projection
 // matrix, colour times the base texture.

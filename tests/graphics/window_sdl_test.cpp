@@ -12,9 +12,9 @@
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/graphics.h"
 #include "runner/graphics/window.h"
-#include "runner/input/io.h"
-#include "runner/run/main_window.h"
-#include "runner/run/run.h"
+#include "runner/core/io.h"
+#include "runner/app/main_window.h"
+#include "runner/app/run.h"
 
 namespace {
 

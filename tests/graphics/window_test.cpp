@@ -14,13 +14,13 @@
 #include "runner/core/thread.h"
 #include "runner/graphics/function_display.h"
 #include "runner/graphics/window.h"
-#include "runner/input/io.h"
-#include "runner/run/game_data.h"
-#include "runner/run/game_options.h"
-#include "runner/run/main_window.h"
-#include "runner/run/register_builtins.h"
+#include "runner/core/io.h"
+#include "runner/app/game_data.h"
+#include "runner/core/game_options.h"
+#include "runner/app/main_window.h"
+#include "runner/app/register_builtins.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

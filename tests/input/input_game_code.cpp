@@ -3,7 +3,7 @@
 #include <string>
 
 #include "runner/ds/ds_map.h"
-#include "runner/run/game_variables.h"
+#include "runner/library/game_variables.h"
 #include "tests/input/input_game.h"
 
 std::vector<std::string> g_InputLog;

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "runner/input/input_state.h"
-#include "runner/input/io.h"
-#include "runner/run/options.h"
+#include "runner/core/input_state.h"
+#include "runner/core/io.h"
+#include "runner/core/options.h"
 
 class InputStateTest : public ::testing::Test {
 protected:

@@ -10,8 +10,8 @@
 #include "platform/thread.h"
 #include "platform/window.h"
 #include "runner/core/runstate.h"
-#include "runner/run/register_builtins.h"
-#include "runner/run/run.h"
+#include "runner/app/register_builtins.h"
+#include "runner/app/run.h"
 #include "tests/input/state_fixture.h"
 #include "tests/support/builtin_index.h"
 

@@ -23,7 +23,7 @@
 #include "runner/io/async_requests.h"
 #include "runner/io/file_handles.h"
 #include "runner/io/loadsave.h"
-#include "runner/run/register_builtins.h"
+#include "runner/app/register_builtins.h"
 #include "tests/input/call_builtin.h"
 #include "tests/input/state_fixture.h"
 #include "tests/support/builtin_index.h"

@@ -15,7 +15,7 @@
 #include "runner/input/legacy_builtins.h"
 #include "runner/object/action_services.h"
 #include "runner/run/highscore.h"
-#include "runner/run/register_builtins.h"
+#include "runner/app/register_builtins.h"
 #include "tests/input/call_builtin.h"
 #include "tests/input/state_fixture.h"
 #include "tests/support/builtin_index.h"

@@ -14,7 +14,7 @@
 #include "runner/io/async_requests.h"
 #include "runner/io/buffer.h"
 #include "runner/io/buffer_table.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "tests/ds/ds_fixture.h"
 
 class BufferBuiltinTest : public DsTest {

@@ -10,7 +10,7 @@
 #include "runner/core/memory.h"
 #include "runner/io/ini.h"
 #include "runner/io/loadsave.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "runner/layer/layers.h"
 #include "runner/layer/tile_functions.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/sprite/sprite.h"
 #include "runner/sprite/sprite_runtime.h"
 

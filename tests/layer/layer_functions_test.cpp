@@ -13,8 +13,8 @@
 #include "runner/core/console.h"
 #include "runner/layer/layers.h"
 #include "runner/object/instance.h"
-#include "runner/run/run.h"
-#include "runner/run/register_builtins.h"
+#include "runner/app/run.h"
+#include "runner/app/register_builtins.h"
 #include "runner/run/rooms.h"
 #include "support/builtin_index.h"
 

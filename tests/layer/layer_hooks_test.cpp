@@ -14,9 +14,9 @@
 #include "runner/object/instance_create.h"
 #include "runner/object/world.h"
 #include "runner/particle/particle.h"
-#include "runner/run/room_change.h"
+#include "runner/app/room_change.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

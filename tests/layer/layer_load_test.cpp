@@ -9,10 +9,10 @@
 #include "runner/core/console.h"
 #include "runner/io/buffer.h"
 #include "runner/layer/layers.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/game_data.h"
+#include "runner/core/datafile_format.h"
+#include "runner/app/game_data.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "runner/layer/layers.h"
 #include "runner/layer/tile_functions.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "runner/core/memory.h"
 #include "runner/core/random.h"
 #include "runner/library/math_functions.h"
-#include "runner/run/register_builtins.h"
+#include "runner/app/register_builtins.h"
 #include "tests/code/error_fixture.h"
 #include "tests/code/value_fixture.h"
 #include "tests/support/builtin_index.h"

@@ -14,8 +14,8 @@
 #include "runner/code/script_calls.h"
 #include "runner/debug/callstack.h"
 #include "runner/library/misc_functions.h"
-#include "runner/run/register_builtins.h"
-#include "runner/run/run.h"
+#include "runner/app/register_builtins.h"
+#include "runner/app/run.h"
 #include "tests/library/library_fixture.h"
 
 extern ScriptFrame* g_ScriptFrameHead;

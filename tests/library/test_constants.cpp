@@ -8,9 +8,9 @@
 #include "runner/core/memory.h"
 #include "runner/core/runstate.h"
 #include "runner/library/constants.h"
-#include "runner/run/game_data.h"
-#include "runner/run/game_options.h"
-#include "runner/run/run.h"
+#include "runner/app/game_data.h"
+#include "runner/core/game_options.h"
+#include "runner/app/run.h"
 #include "tests/code/error_fixture.h"
 #include "tests/code/value_fixture.h"
 

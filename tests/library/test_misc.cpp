@@ -4,8 +4,8 @@
 
 #include "runner/core/thread.h"
 #include "runner/library/misc_functions.h"
-#include "runner/run/options.h"
-#include "runner/run/run.h"
+#include "runner/core/options.h"
+#include "runner/app/run.h"
 #include "tests/library/library_fixture.h"
 #include "tests/support/builtin_index.h"
 

@@ -7,7 +7,7 @@
 #include "runner/object/instance.h"
 #include "runner/object/world.h"
 #include "runner/object/bare_world.h"
-#include "runner/run/object_table.h"
+#include "runner/object/object_table.h"
 #include "runner/object/path.h"
 #include "runner/run/rooms.h"
 #include "runner/run/timelines.h"

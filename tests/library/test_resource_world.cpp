@@ -9,7 +9,7 @@
 #include "runner/object/game_object.h"
 #include "runner/object/path.h"
 #include "runner/object/bare_world.h"
-#include "runner/run/object_table.h"
+#include "runner/object/object_table.h"
 #include "runner/run/rooms.h"
 #include "tests/library/library_fixture.h"
 

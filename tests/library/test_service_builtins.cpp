@@ -17,8 +17,8 @@
 #include "runner/core/memory.h"
 #include "runner/library/service_functions.h"
 #include "runner/library/vorn_functions.h"
-#include "runner/run/game_data.h"
-#include "runner/run/run.h"
+#include "runner/app/game_data.h"
+#include "runner/app/run.h"
 #include "tests/library/library_fixture.h"
 
 namespace fs = std::filesystem;

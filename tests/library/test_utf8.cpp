@@ -1,4 +1,4 @@
-#include "runner/library/utf8.h"
+#include "runner/core/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -26,7 +26,7 @@
 #include "runner/io/network.h"
 #include "runner/io/rely.h"
 #include "runner/io/socket.h"
-#include "runner/run/register_builtins.h"
+#include "runner/app/register_builtins.h"
 #include "tests/ds/ds_fixture.h"
 
 // One networking event as the scripts saw it.

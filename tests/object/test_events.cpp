@@ -1,7 +1,7 @@
 // Performing events: the parent chain, the collision rule, the event globals,
 // the nesting bound and the gate of a pending room change.
 #include "runner/code/code_unit.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "tests/object/game_fixture.h"
 
 namespace {

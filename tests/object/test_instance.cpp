@@ -10,7 +10,7 @@
 
 #include "runner/code/array.h"
 #include "runner/object/spatial_index.h"
-#include "runner/run/game_options.h"
+#include "runner/core/game_options.h"
 #include "tests/object/game_fixture.h"
 
 namespace {

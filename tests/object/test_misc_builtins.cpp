@@ -7,8 +7,8 @@
 
 #include "runner/code/array.h"
 #include "runner/library/misc_functions.h"
-#include "runner/run/register_builtins.h"
-#include "runner/run/scripts.h"
+#include "runner/app/register_builtins.h"
+#include "runner/code/scripts.h"
 #include "tests/object/game_fixture.h"
 #include "tests/support/builtin_index.h"
 

@@ -6,9 +6,9 @@
 
 #include "runner/code/script_calls.h"
 #include "runner/core/console.h"
-#include "runner/run/chunk_readers.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/game_options.h"
+#include "runner/core/chunk_readers.h"
+#include "runner/core/datafile_format.h"
+#include "runner/core/game_options.h"
 #include "tests/object/game_fixture.h"
 
 namespace {

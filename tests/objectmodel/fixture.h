@@ -11,7 +11,7 @@
 #include "runner/core/memory.h"
 #include "runner/object/objectbase.h"
 #include "runner/objectmodel/object_model.h"
-#include "runner/run/scripts.h"
+#include "runner/code/scripts.h"
 
 inline Value Number(double d)
 {

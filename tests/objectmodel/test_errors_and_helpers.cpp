@@ -15,7 +15,7 @@
 #include "runner/objectmodel/for_in.h"
 #include "runner/objectmodel/helper_builtins.h"
 #include "runner/run/rooms.h"
-#include "runner/run/scripts.h"
+#include "runner/code/scripts.h"
 #include "runner/run/timelines.h"
 #include "support/builtin_index.h"
 #include "support/console_capture.h"

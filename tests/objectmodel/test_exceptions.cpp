@@ -16,8 +16,8 @@
 #include "runner/object/garbage_collector.h"
 #include "runner/objectmodel/exceptions.h"
 #include "runner/objectmodel/helper_builtins.h"
-#include "runner/run/game_data.h"
-#include "runner/run/scripts.h"
+#include "runner/app/game_data.h"
+#include "runner/code/scripts.h"
 #include "runner/objectmodel/object_model.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "runner/core/random.h"
 #include "runner/particle/particle.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
-#include "runner/run/room_change.h"
+#include "runner/app/run.h"
+#include "runner/app/room_change.h"
 
 class ParticleTest : public ::testing::Test {
 protected:

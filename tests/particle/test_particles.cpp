@@ -3,7 +3,7 @@
 
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/render_state.h"
-#include "runner/run/room_draw.h"
+#include "runner/app/room_draw.h"
 #include "tests/particle/particle_fixture.h"
 #include "tests/support/draw_recorder.h"
 #include "tests/support/reference_well.h"

@@ -11,7 +11,7 @@
 #include "runner/physics/physics_fixture.h"
 #include "runner/physics/physics_object.h"
 #include "runner/physics/physics_world.h"
-#include "runner/run/codetable.h"
+#include "runner/code/codetable.h"
 #include "tests/collision/collision_fixture.h"
 
 struct PhysicsHit {

@@ -1,6 +1,6 @@
 // The physics family enters its 98 builtins in a fixed order: the order
 // fixes every builtin's index for compiled code.
-#include "runner/run/register_builtins.h"
+#include "runner/app/register_builtins.h"
 #include "tests/support/builtin_index.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <functional>
 
-#include "runner/run/frame_step.h"
+#include "runner/app/frame_step.h"
 #include "tests/physics/physics_fixture.h"
 
 namespace {

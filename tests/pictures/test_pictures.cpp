@@ -107,7 +107,10 @@ TEST(PictureList, MistakesAreNamed)
         {{{"look", "glyphs"}, {"face", "a.ttf"}, {"chars", "AB"}}, "frames must be the number of characters (2)"},
         {{{"look", "glyphs"}, {"face", "a.ttf"}, {"chars", "A"}, {"first", 65}}, "chars must be a text, without first"},
         {{{"look", "glyphs"}, {"face", "a.ttf"}, {"chars", "\xC3\xA9"}}, "chars: holds only printable ASCII"},
-        {{{"face", "a.ttf"}}, "face, chars, first and proportional belong to glyphs"},
+        {{{"face", "a.ttf"}}, "face, chars, first, proportional and outline belong to glyphs"},
+        {{{"look", "glyphs"}, {"face", "a.ttf"}, {"chars", "A"}, {"outline", 2}}, "outline belongs to proportional glyphs"},
+        {{{"look", "glyphs"}, {"face", "a.ttf"}, {"chars", "A"}, {"proportional", true}, {"outline", 9}},
+         "outline must be a whole number 0..8"},
         {{{"resource", "tile"}}, "resource must be sprite or background"},
         {{{"resource", "background"}, {"frames", 2}}, "a background has one frame and no origin"},
         {{{"resource", "background"}, {"origin", {1, 1}}}, "a background has one frame and no origin"},
@@ -226,8 +229,12 @@ TEST(PictureList, MistakesInTheNewLooksAreNamed)
         {R"({"cast": {"a": {"hair": "#000000", "outfit": "#000000", "trim": "#000000"}}})", "cast \"a\": eyes is required"},
         {R"({"cast": {"a": {"hair": "#000000", "outfit": "#000000", "trim": "#000000", "eyes": "#000000", "style": "spiky"}}})",
          "style is not one the painter knows"},
-        {R"({"cast": {"a": {"hair": "#000000", "outfit": "#000000", "trim": "#000000", "eyes": "#000000", "cape": 1}}})",
-         "cape is not a field of a character"},
+        {R"({"cast": {"a": {"hair": "#000000", "outfit": "#000000", "trim": "#000000", "eyes": "#000000", "wings": 1}}})",
+         "wings is not a field of a character"},
+        {R"({"cast": {"a": {"hair": "#000000", "outfit": "#000000", "trim": "#000000", "eyes": "#000000", "cape": "red"}}})",
+         "cast \"a\": cape: must be a colour"},
+        {R"({"cast": {"a": {"hair": "#000000", "outfit": "#000000", "trim": "#000000", "eyes": "#000000", "top": "armour"}}})",
+         "top is not one the painter knows"},
         {R"({"cast": []})", "cast must map names to characters"},
     };
     for (const auto& c : casts) {
@@ -405,6 +412,48 @@ TEST(Painting, FramesHaveTheirSizeAndLook)
     for (int part : {1, 3, 4, 5, 7}) EXPECT_EQ(Ink(Drawn(clip, part)), 0) << "part " << part << " cuts nothing";
 }
 
+TEST(Painting, OutlinedGlyphsAreBoldInADarkRimAndSpacedByTheirAdvance)
+{
+    const Picture strip = One({{"name", "s_heads"}, {"size", {30, 32}}, {"frames", 3}, {"look", "glyphs"},
+                               {"face", "DejaVuSerifCondensed-Bold.ttf"}, {"chars", "EIW"}, {"proportional", true}, {"outline", 2}});
+    auto texel = [](const datafile::RgbaImage& im, int x, int y) { return &im.rgba[(size_t(y) * size_t(im.width) + size_t(x)) * 4]; };
+    for (int f = 0; f < 3; ++f) {
+        const datafile::RgbaImage im = Drawn(strip, f);
+        // The crop keeps the advance: a faint texel at the left edge and one
+        // past the ink on the right, so that letters set side by side do not touch.
+        int first = im.width, last = -1, inkLeft = im.width, inkRight = -1, rim = 0;
+        for (int y = 0; y < im.height; ++y)
+            for (int x = 0; x < im.width; ++x) {
+                const uint8_t* t = texel(im, x, y);
+                if (t[3] > 0) first = std::min(first, x), last = std::max(last, x);
+                if (t[3] > 127) inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+                rim += t[3] > 200 && std::max({t[0], t[1], t[2]}) < 60;
+            }
+        EXPECT_EQ(first, 0) << f;
+        EXPECT_GT(inkLeft, first) << f;
+        EXPECT_GE(last, inkRight + 1) << f;
+        EXPECT_LT(last, im.width) << f;
+        EXPECT_GT(rim, 40) << "frame " << f << " has a dark rim";
+    }
+    // The E's three arms hold: down a column through them, three runs
+    // of white face, each two texels or more between dark rims.
+    const datafile::RgbaImage e = Drawn(strip, 0);
+    int left = e.width, right = -1;
+    for (int y = 0; y < e.height; ++y)
+        for (int x = 0; x < e.width; ++x)
+            if (Alpha(e, x, y) > 127) left = std::min(left, x), right = std::max(right, x);
+    const int x = left + (right - left) * 3 / 5;
+    std::vector<int> runs;
+    int run = 0;
+    for (int y = 0; y <= e.height; ++y) {
+        const bool white = y < e.height && texel(e, x, y)[3] > 200 && std::min({texel(e, x, y)[0], texel(e, x, y)[1], texel(e, x, y)[2]}) > 200;
+        if (white) ++run;
+        else if (run) runs.push_back(run), run = 0;
+    }
+    ASSERT_EQ(runs.size(), 3u);
+    for (int r : runs) EXPECT_GE(r, 2);
+}
+
 // The mean column of the ink in rows top..bottom, or -1 when there is none.
 double InkColumn(const datafile::RgbaImage& im, int top, int bottom)
 {
@@ -474,7 +523,8 @@ TEST(Painting, EveryKindOfTheNewLooksDrawsSomething)
 {
     const std::pair<const char*, Look> looks[] = {{"fairy", Look::kFairy},         {"creature", Look::kCreature},
                                                   {"scenery", Look::kScenery},     {"lettering", Look::kLettering},
-                                                  {"icon", Look::kIcon},           {"item", Look::kItem}};
+                                                  {"icon", Look::kIcon},           {"item", Look::kItem},
+                                                  {"backdrop", Look::kBackdrop}};
     for (const auto& [look, l] : looks) {
         ASSERT_FALSE(KindsOf(l).empty()) << look;
         for (const std::string& kind : KindsOf(l)) {
@@ -559,7 +609,9 @@ TEST(GamePictures, NoPictureIsAPlaceholderOrCarriesItsName)
         for (const std::string& w : p.words) {
             const std::string lower = Stem(w);
             for (const std::string& stem : stems)
-                if (stem.size() >= 4) EXPECT_EQ(lower.find(stem), std::string::npos) << p.name << ": \"" << w << "\"";
+                if (stem.size() >= 4) {
+                    EXPECT_EQ(lower.find(stem), std::string::npos) << p.name << ": \"" << w << "\"";
+                }
         }
     }
     EXPECT_GT(lettering, 5);
@@ -571,6 +623,38 @@ TEST(GamePictures, NoPictureIsAPlaceholderOrCarriesItsName)
     for (const auto& [name, member] : cast) EXPECT_TRUE(poses.count(name)) << name << " is in no picture";
     for (const char* pilot : {"eldy", "diana", "ange"})
         for (const char* pose : {"play", "full", "bust", "face"}) EXPECT_TRUE(poses[pilot].count(pose)) << pilot << " " << pose;
+}
+
+TEST(GamePictures, EveryMemberOfTheCastStandsInASilhouetteOfTheirOwn)
+{
+    // Drawn whole, any two members differ in outline, not in colour alone:
+    // of the texels either covers, an eighth is covered by one of them only.
+    std::vector<Picture> none;
+    Cast cast;
+    std::string error;
+    for (const std::string& list : GameLists()) {
+        if (list.find("/cast.json") == std::string::npos) continue;
+        ASSERT_TRUE(ReadPictureList(ReadText(list), list, &none, &error, &cast)) << error;
+    }
+    ASSERT_GE(cast.size(), 12u);
+    std::vector<std::pair<std::string, std::vector<bool>>> shapes;
+    for (const auto& [name, member] : cast) {
+        Picture p = One({{"name", "s_stand"}, {"size", {200, 320}}, {"look", "character"}, {"pose", "full"}, {"cast", {name}}});
+        p.cast = {member};
+        const datafile::RgbaImage im = Drawn(p, 0);
+        std::vector<bool> shape;
+        for (size_t i = 3; i < im.rgba.size(); i += 4) shape.push_back(im.rgba[i] > 127);
+        shapes.emplace_back(name, shape);
+    }
+    for (size_t a = 0; a < shapes.size(); ++a)
+        for (size_t b = a + 1; b < shapes.size(); ++b) {
+            double either = 0, one = 0;
+            for (size_t i = 0; i < shapes[a].second.size(); ++i) {
+                either += shapes[a].second[i] || shapes[b].second[i];
+                one += shapes[a].second[i] != shapes[b].second[i];
+            }
+            EXPECT_GT(one / either, 0.12) << shapes[a].first << " and " << shapes[b].first;
+        }
 }
 
 // The mean brightness (the greatest channel) of the texels that are mostly opaque.
@@ -603,16 +687,173 @@ TEST(GamePictures, EnemyBulletsOutshineTheScenery)
             // A near-black bullet stands out by its core against its dark rim.
             if (std::max({p.colour.r, p.colour.g, p.colour.b}) < 0.25) continue;
             if (Brightness(im) < dimmestBullet) dimmestBullet = Brightness(im), bullet = p.name;
-        } else if (p.look == Look::kScenery || p.name.rfind("tile_", 0) == 0 || p.name.rfind("back_st", 0) == 0) {
-            // Everything behind play: the stages' sprites of scenery, tile sets and backgrounds.
+        } else if (p.look == Look::kScenery || p.look == Look::kBackdrop || p.name.rfind("tile_", 0) == 0 ||
+                   p.name.rfind("back_st", 0) == 0) {
+            // Everything behind play: the stages' sprites of scenery, tile sets and backgrounds, the
+            // spell backgrounds and the panel around the field.
             const datafile::RgbaImage im = Drawn(p, 0);
             if (Brightness(im) > brightestScenery) brightestScenery = Brightness(im), scenery = p.name;
             ++sceneries;
         }
     }
     EXPECT_GT(bullets, 100);
-    EXPECT_GT(sceneries, 20);
+    EXPECT_GT(sceneries, 50);
     EXPECT_LT(brightestScenery, dimmestBullet) << scenery << " is brighter than " << bullet;
+}
+
+std::vector<Picture> GamePicturesNamed(const std::vector<std::string>& prefixes)
+{
+    std::vector<Picture> all, out;
+    Cast cast;
+    std::string error;
+    for (const std::string& list : GameLists()) EXPECT_TRUE(ReadPictureList(ReadText(list), list, &all, &error, &cast)) << error;
+    for (const Picture& p : all)
+        for (const std::string& prefix : prefixes)
+            if (p.name.rfind(prefix, 0) == 0) out.push_back(p);
+    return out;
+}
+
+// The share of texels in the middle half of a frame that are mostly clear.
+double ClearMiddle(const datafile::RgbaImage& im)
+{
+    double clear = 0, n = 0;
+    for (int y = im.height / 4; y < im.height * 3 / 4; ++y)
+        for (int x = im.width / 4; x < im.width * 3 / 4; ++x) clear += Alpha(im, x, y) < 64, ++n;
+    return clear / n;
+}
+
+TEST(GamePictures, SpellBackgroundsAreGreyTheirTilesRepeatAndTheirOverlaysLeaveTheMiddleOpen)
+{
+    // A gradient map recolours them by brightness: in colour they would show
+    // wrong without shaders.
+    const std::vector<Picture> spell = GamePicturesNamed({"s_bossback_", "s_st6b_t_"});
+    ASSERT_EQ(spell.size(), 24u);
+    std::set<std::string> kinds;
+    for (const Picture& p : spell) {
+        const datafile::RgbaImage im = Drawn(p, 0);
+        int worst = 0;
+        for (size_t i = 0; i < im.rgba.size(); i += 4)
+            if (im.rgba[i + 3] > 8)
+                worst = std::max({worst, std::abs(im.rgba[i] - im.rgba[i + 1]), std::abs(im.rgba[i] - im.rgba[i + 2])});
+        EXPECT_LE(worst, 2) << p.name << " is not in grey levels";
+        EXPECT_GT(Ink(im), im.width * im.height / 50) << p.name;
+        kinds.insert(p.kind);
+    }
+    EXPECT_GE(kinds.size(), 22u) << "each piece shows a thing of its own";
+    // Tiled layers, and the bands a ring or disc wraps round, meet themselves
+    // without a seam (across for a stream that runs on into its next copy).
+    const struct {
+        const char* name;
+        bool down;
+    } tiled[] = {{"s_bossback_shal_b", true},  {"s_bossback_didi_b", true},  {"s_bossback_diraz_b", true},
+                 {"s_bossback_voror_c", true}, {"s_bossback_raveda_a", true}, {"s_bossback_zeri_a", true},
+                 {"s_bossback_beat_a", true},  {"s_bossback_tb_a", true},    {"s_st6b_t_a", true},
+                 {"s_bossback_ring", false},   {"s_bossback_beat_b", false}, {"s_st6b_t_b", false},        {"s_st6b_t_c", false},
+                 {"s_panel_back", true}};
+    std::vector<Picture> all = spell;
+    for (const Picture& p : GamePicturesNamed({"s_panel_back"})) all.push_back(p);
+    for (const auto& t : tiled) {
+        const auto p = std::find_if(all.begin(), all.end(), [&](const Picture& q) { return q.name == t.name; });
+        ASSERT_NE(p, all.end()) << t.name;
+        const datafile::RgbaImage im = Drawn(*p, 0);
+        for (bool columns : {true, false}) {
+            if (!columns && !t.down) continue;
+            const int n = columns ? im.width : im.height;
+            int within = 0;
+            for (int i = 0; i + 1 < n; ++i) within = std::max(within, LineDifference(im, columns, i, i + 1));
+            EXPECT_LE(LineDifference(im, columns, n - 1, 0), within * 3 / 2) << t.name << (columns ? ": across" : ": down");
+        }
+    }
+    // Layers laid over the tiles keep the middle, where the boss stands, mostly clear.
+    for (const char* name : {"s_bossback_shal_a", "s_bossback_diraz_a", "s_bossback_voror_a", "s_bossback_voror_b",
+                             "s_bossback_tb_b", "s_bossback_zeri_b", "s_bossback_beat_c"}) {
+        const auto p = std::find_if(all.begin(), all.end(), [&](const Picture& q) { return q.name == name; });
+        ASSERT_NE(p, all.end()) << name;
+        EXPECT_GT(ClearMiddle(Drawn(*p, 0)), 0.6) << name;
+    }
+}
+
+TEST(GamePictures, TheLogoPlateFadesAtItsEdgesAndTheEndingStillsAreScenesOfTheirOwn)
+{
+    const std::vector<Picture> plate = GamePicturesNamed({"s_title_logoback"});
+    ASSERT_EQ(plate.size(), 1u);
+    const datafile::RgbaImage im = Drawn(plate[0], 0);
+    // No box pasted behind the letters: clear at the corners and along the
+    // edges' ends, dense in the middle.
+    for (const auto& [x, y] : {std::pair{0, 0}, {im.width - 1, 0}, {0, im.height - 1}, {im.width - 1, im.height - 1},
+                               {im.width / 2, 0}, {0, im.height / 2}})
+        EXPECT_LT(Alpha(im, x, y), 40) << x << "," << y;
+    EXPECT_GT(Alpha(im, im.width / 2, im.height / 2), 200);
+    const std::vector<Picture> stills = GamePicturesNamed({"s_ed_still"});
+    ASSERT_EQ(stills.size(), 1u);
+    std::vector<std::vector<uint8_t>> seen;
+    for (int f = 0; f < stills[0].frames; ++f) {
+        const datafile::RgbaImage still = Drawn(stills[0], f);
+        EXPECT_EQ(Ink(still), still.width * still.height) << "still " << f << " is a whole picture";
+        for (const auto& other : seen) EXPECT_NE(other, still.rgba) << "still " << f;
+        seen.push_back(still.rgba);
+    }
+}
+
+TEST(GamePictures, TheReplayHeadingsStripRunsFromDarkToLight)
+{
+    // The replay screen's heading is mapped through the middle line of the
+    // rate icon's frame 0: nine entries, its dark rim from the first, its
+    // white face from the last, which must stand out of the grey backdrop.
+    const std::vector<Picture> rate = GamePicturesNamed({"s_itemrate"});
+    ASSERT_EQ(rate.size(), 1u);
+    const datafile::RgbaImage im = Drawn(rate[0], 0);
+    auto entry = [&](int k) {
+        const size_t i = (size_t(im.height / 2) * size_t(im.width) + size_t((k + 0.5) * im.width / 9)) * 4;
+        return std::max({im.rgba[i], im.rgba[i + 1], im.rgba[i + 2]});
+    };
+    EXPECT_GE(entry(8), 200);
+    EXPECT_LE(entry(0), 110);
+}
+
+TEST(GamePictures, TheBossGaugeFillsShadeDownwardInTheirSegmentsColours)
+{
+    // Frame 0 is the red of a segment below a fifth; frames 1 to 3 the
+    // segment kinds: light grey, amber, violet. Each runs light to dark.
+    const std::vector<Picture> fill = GamePicturesNamed({"s_boss_gauge_hp"});
+    ASSERT_EQ(fill.size(), 1u);
+    struct Rgb {
+        int r, g, b;
+    };
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        const datafile::RgbaImage im = Drawn(fill[0], frame);
+        ASSERT_EQ(im.width, 1);
+        ASSERT_EQ(im.height, 4);
+        auto at = [&](int y) {
+            const size_t i = size_t(y) * 4;
+            return Rgb{im.rgba[i], im.rgba[i + 1], im.rgba[i + 2]};
+        };
+        for (int y = 1; y < 4; ++y) {
+            const Rgb above = at(y - 1), below = at(y);
+            EXPECT_GT(above.r + above.g + above.b, below.r + below.g + below.b) << "row " << y;
+            EXPECT_EQ(im.rgba[size_t(y) * 4 + 3], 255);
+        }
+        const Rgb mid = at(2);
+        switch (frame) {
+            case 0: EXPECT_TRUE(mid.r > mid.g + 80 && mid.r > mid.b + 80); break;
+            case 1: EXPECT_TRUE(std::abs(mid.r - mid.g) < 16 && std::abs(mid.g - mid.b) < 24 && mid.g > 150); break;
+            case 2: EXPECT_TRUE(mid.r > mid.g && mid.g > mid.b + 80); break;
+            case 3: EXPECT_TRUE(mid.b > mid.g + 80 && mid.r > mid.g + 40); break;
+        }
+    }
+    // The segment's frame is dark purple.
+    const std::vector<Picture> named = GamePicturesNamed({"s_boss_gauge"});
+    const auto frame = std::find_if(named.begin(), named.end(), [](const Picture& p) { return p.name == "s_boss_gauge"; });
+    ASSERT_NE(frame, named.end());
+    const datafile::RgbaImage im = Drawn(*frame, 1);
+    int r = 0, g = 0, b = 0, n = 0;
+    for (size_t i = 0; i < im.rgba.size(); i += 4)
+        if (im.rgba[i + 3] > 127) r += im.rgba[i], g += im.rgba[i + 1], b += im.rgba[i + 2], ++n;
+    ASSERT_GT(n, 0);
+    EXPECT_LT((r + g + b) / (3 * n), 100) << "dark";
+    EXPECT_GT(b / n, g / n + 10) << "purple";
+    EXPECT_GT(r / n, g / n) << "purple";
 }
 
 TEST(GamePictures, ChosenFramesMatchTheirReferencePictures)

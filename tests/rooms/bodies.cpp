@@ -2,8 +2,8 @@
 // context it ran in, so tests can tell which body a code entry reaches.
 #include "runner/code/errors.h"
 #include "runner/code/value.h"
-#include "runner/run/codetable.h"
-#include "runner/run/scripts.h"
+#include "runner/code/codetable.h"
+#include "runner/code/scripts.h"
 #include "tests/rooms/rooms_fixture.h"
 
 std::vector<double> g_NoteCallsSumWith;

@@ -9,7 +9,7 @@
 #include "runner/code/code_unit.h"
 #include "runner/object/path.h"
 #include "runner/run/rooms.h"
-#include "runner/run/scripts.h"
+#include "runner/code/scripts.h"
 #include "runner/run/timelines.h"
 #include "tests/rooms/rooms_fixture.h"
 

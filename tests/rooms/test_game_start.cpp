@@ -4,7 +4,7 @@
 #include "runner/text/text.h"
 #include "runner/graphics/draw_shapes.h"
 #include "runner/object/commands.h"
-#include "runner/run/game_variables.h"
+#include "runner/library/game_variables.h"
 #include "runner/run/room.h"
 #include "tests/rooms/rooms_fixture.h"
 

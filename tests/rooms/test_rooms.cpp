@@ -10,7 +10,7 @@
 #include "runner/object/instance.h"
 #include "runner/object/world.h"
 #include "runner/physics/physics_world.h"
-#include "runner/run/game_data.h"
+#include "runner/app/game_data.h"
 #include "runner/run/room.h"
 #include "runner/run/rooms.h"
 #include "tests/rooms/rooms_fixture.h"

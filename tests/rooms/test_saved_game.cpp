@@ -22,13 +22,13 @@
 #include "runner/object/path.h"
 #include "runner/object/pending.h"
 #include "runner/object/world.h"
-#include "runner/run/frame_step.h"
-#include "runner/run/game_variables.h"
+#include "runner/app/frame_step.h"
+#include "runner/library/game_variables.h"
 #include "runner/run/room.h"
-#include "runner/run/room_change.h"
+#include "runner/app/room_change.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
-#include "runner/run/saved_game.h"
+#include "runner/app/run.h"
+#include "runner/app/saved_game.h"
 #include "tests/rooms/rooms_fixture.h"
 
 namespace {

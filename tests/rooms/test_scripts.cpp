@@ -5,12 +5,12 @@
 #include "runner/code/builtins.h"
 #include "runner/code/code_unit.h"
 #include "runner/code/variables.h"
-#include "runner/run/chunk_readers.h"
-#include "runner/run/codetable.h"
-#include "runner/run/game_data.h"
-#include "runner/run/run.h"
-#include "runner/object/actions.h"
-#include "runner/run/scripts.h"
+#include "runner/core/chunk_readers.h"
+#include "runner/code/codetable.h"
+#include "runner/app/game_data.h"
+#include "runner/app/run.h"
+#include "runner/library/actions.h"
+#include "runner/code/scripts.h"
 #include "tests/rooms/rooms_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
 #include "runner/object/spatial_index.h"
-#include "runner/run/game_options.h"
+#include "runner/core/game_options.h"
 #include "runner/run/room.h"
 #include "runner/run/rooms.h"
 #include "tests/rooms/rooms_fixture.h"

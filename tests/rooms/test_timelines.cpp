@@ -4,7 +4,7 @@
 #include "runner/code/errors.h"
 #include "runner/object/game_object.h"
 #include "runner/object/world.h"
-#include "runner/run/scripts.h"
+#include "runner/code/scripts.h"
 #include "runner/run/timelines.h"
 #include "tests/rooms/rooms_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "runner/run/base64.h"
+#include "runner/core/base64.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
 #include "runner/io/ini.h"
-#include "runner/run/options.h"
-#include "runner/run/run.h"
-#include "runner/run/startup.h"
+#include "runner/core/options.h"
+#include "runner/app/run.h"
+#include "runner/app/startup.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "platform/window.h"
 #include "runner/graphics/window.h"
-#include "runner/run/main_window.h"
+#include "runner/app/main_window.h"
 #include "runner/run/room.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include "runner/object/garbage_collector.h"
 #include "runner/object/objectbase.h"
 #include "runner/objectmodel/libraries.h"
-#include "runner/run/chunk_readers.h"
-#include "runner/run/datafile_format.h"
+#include "runner/core/chunk_readers.h"
+#include "runner/core/datafile_format.h"
 #include "tests/run/program_run.h"
-#include "runner/run/game_data.h"
-#include "runner/run/game_options.h"
-#include "runner/run/options.h"
-#include "runner/run/run.h"
+#include "runner/app/game_data.h"
+#include "runner/core/game_options.h"
+#include "runner/core/options.h"
+#include "runner/app/run.h"
 
 namespace {
 

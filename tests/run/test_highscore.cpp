@@ -9,7 +9,7 @@
 
 #include "runner/io/loadsave.h"
 #include "runner/run/highscore.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/run/datafile_format.h"
+#include "runner/core/datafile_format.h"
 #include "tests/run/program_run.h"
 
 namespace {

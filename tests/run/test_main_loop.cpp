@@ -3,7 +3,7 @@
 #include "platform/window.h"
 #include "runner/core/thread.h"
 #include "runner/run/room.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "support/fake_clock.h"
 
 namespace {

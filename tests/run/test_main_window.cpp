@@ -4,9 +4,9 @@
 #include "platform/window.h"
 #include "runner/graphics/display.h"
 #include "runner/graphics/graphics.h"
-#include "runner/input/io.h"
-#include "runner/run/main_window.h"
-#include "runner/run/run.h"
+#include "runner/core/io.h"
+#include "runner/app/main_window.h"
+#include "runner/app/run.h"
 
 namespace {
 

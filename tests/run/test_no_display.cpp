@@ -10,8 +10,8 @@
 
 #include "runner/core/console.h"
 #include "runner/run/room.h"
-#include "runner/run/run.h"
-#include "runner/run/startup.h"
+#include "runner/app/run.h"
+#include "runner/app/startup.h"
 #include "tests/run/program_run.h"
 #include "tests/support/env_override.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/fs.h"
-#include "runner/run/os_layer.h"
+#include "runner/io/os_layer.h"
 
 namespace {
 

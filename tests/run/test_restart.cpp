@@ -14,7 +14,7 @@
 #include "runner/object/instance.h"
 #include "runner/object/pending.h"
 #include "runner/run/room.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 namespace {
 

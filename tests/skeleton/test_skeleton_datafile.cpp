@@ -10,7 +10,7 @@
 #include <gmock/gmock.h>
 
 #include "skeleton/skeleton_fixture.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "runner/sprite/sprite_runtime.h"
 #include "tools/datafile/build.h"
 #include "tools/datafile/dump.h"

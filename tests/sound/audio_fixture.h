@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "runner/io/async_requests.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/run.h"
+#include "runner/core/datafile_format.h"
+#include "runner/app/run.h"
 #include "runner/sound/audio.h"
 #include "runner/sound/audio_group.h"
 #include "runner/sound/audio_ogg.h"

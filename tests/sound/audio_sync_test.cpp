@@ -3,7 +3,7 @@
 #include "runner/code/builtin_current.h"
 #include "runner/code/builtins.h"
 #include "runner/code/value.h"
-#include "runner/run/options.h"
+#include "runner/core/options.h"
 #include "runner/sound/audio_emitter.h"
 
 namespace soundtest {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/run/game_data.h"
+#include "runner/app/game_data.h"
 #include "runner/sprite/vector_sprite.h"
 #include "sprite/sprite_fixture.h"
 #include "sprite/vector_block.h"

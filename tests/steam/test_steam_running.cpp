@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runner/io/loadsave.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 #include "tests/steam/steam_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "runner/background/background.h"
 #include "runner/graphics/shader.h"
-#include "runner/run/codetable.h"
-#include "runner/run/game_data.h"
+#include "runner/code/codetable.h"
+#include "runner/app/game_data.h"
 #include "runner/sound/audio.h"
 #include "runner/sprite/sprite.h"
 #include "runner/text/font.h"

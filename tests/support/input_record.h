@@ -1,5 +1,6 @@
 // Writes a playback record for the play harness's -playback: per frame, the
 // virtual keys held in it; presses and releases follow from the frame before.
+// The encoder reads this program's own input state, which is put back after.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "runner/input/input_state.h"
-#include "runner/input/io.h"
+#include "runner/core/input_state.h"
+#include "runner/core/io.h"
 
 inline void Test_WriteInputRecord(const std::string& path, const std::vector<std::vector<int>>& held)
 {
+    const InputState kept = IO_Frame;
     std::ofstream out(path, std::ios::binary);
     std::vector<int> before;
     for (const std::vector<int>& keys : held) {
@@ -32,4 +34,5 @@ inline void Test_WriteInputRecord(const std::string& path, const std::vector<std
         out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
         before = keys;
     }
+    IO_Frame = kept;
 }

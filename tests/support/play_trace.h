@@ -77,6 +77,14 @@ struct HarnessTrace {
         const auto it = all.find(id);
         return it == all.end() ? std::nan("") : std::strtod(it->second.c_str(), nullptr);
     }
+    // The frame in which an instance was destroyed; -1 when never.
+    long DestroyedAt(int id) const
+    {
+        for (const auto& [frame, list] : destroyed)
+            for (const auto& [gone, object] : list)
+                if (gone == id) return frame;
+        return -1;
+    }
     std::vector<Made> MadeOf(const std::string& object) const
     {
         std::vector<Made> out;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/run/datafile_format.h"
+#include "runner/core/datafile_format.h"
 
 struct ShaderText {
     std::string name, vertex, fragment;

@@ -23,7 +23,7 @@
 #include "runner/graphics/matrices.h"
 #include "runner/graphics/texture.h"
 #include "runner/io/loadsave.h"
-#include "runner/run/game_options.h"
+#include "runner/core/game_options.h"
 #include "runner/text/font.h"
 #include "runner/text/runtime_font.h"
 #include "runner/text/text.h"

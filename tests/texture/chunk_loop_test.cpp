@@ -6,7 +6,7 @@
 #include "page_fixture.h"
 #include "recording_fixture.h"
 #include "runner/background/background.h"
-#include "runner/run/game_data.h"
+#include "runner/app/game_data.h"
 #include "runner/sound/audio.h"
 #include "runner/sprite/sprite.h"
 

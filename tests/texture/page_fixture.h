@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "runner/graphics/texture_page.h"
-#include "runner/run/datafile_format.h"
-#include "runner/run/game_data.h"
+#include "runner/core/datafile_format.h"
+#include "runner/app/game_data.h"
 #include "tools/datafile/texture_pages.h"
 #include "tools/datafile/writer.h"
 

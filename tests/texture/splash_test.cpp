@@ -2,7 +2,7 @@
 #include "recording_fixture.h"
 #include "runner/core/runstate.h"
 #include "runner/graphics/image_codecs.h"
-#include "runner/run/game_data.h"
+#include "runner/app/game_data.h"
 #include "runner/run/splash.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "runner/graphics/matrices.h"
 #include "runner/graphics/texture.h"
 #include "runner/object/instance.h"
-#include "runner/run/options.h"
+#include "runner/core/options.h"
 #include "runner/sprite/sprite.h"
 #include "runner/sprite/vector_sprite.h"
 #include "sprite/vector_block.h"

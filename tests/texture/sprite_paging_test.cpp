@@ -10,7 +10,7 @@
 #include "runner/code/builtins.h"
 #include "runner/code/value.h"
 #include "runner/library/resource_functions.h"
-#include "runner/run/register_builtins.h"
+#include "runner/app/register_builtins.h"
 #include "runner/sprite/sprite.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/surface.h"

@@ -12,7 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "runner/run/datafile_format.h"
+#include "runner/core/datafile_format.h"
 #include "runner/sprite/sprite.h"
 #include "runner/sprite/vector_sprite.h"
 #include "sprite/vector_block.h"

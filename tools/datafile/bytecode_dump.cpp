@@ -5,7 +5,7 @@
 
 #include "runner/code/vm.h"
 #include "runner/code/vm_listing.h"
-#include "runner/run/datafile_format.h"
+#include "runner/core/datafile_format.h"
 #include "tools/datafile/bytecode.h"
 
 namespace datafile {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/run/datafile_format.h"
+#include "runner/core/datafile_format.h"
 #include "tools/datafile/bytecode.h"
 
 namespace datafile {

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "runner/run/datafile_format.h"
+#include "runner/core/datafile_format.h"
 #include "tools/datafile/extension_model.h"
 
 namespace datafile {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/run/datafile_format.h"
+#include "runner/core/datafile_format.h"
 #include "tools/datafile/model.h"
 
 namespace datafile {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "runner/run/datafile_format.h"
+#include "runner/core/datafile_format.h"
 
 namespace datafile {
 

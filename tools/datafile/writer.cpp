@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "runner/run/datafile_format.h"
+#include "runner/core/datafile_format.h"
 #include "tools/datafile/bytecode_write.h"
 #include "tools/datafile/extensions.h"
 

@@ -95,6 +95,26 @@ inline void FillShaded(cairo_t* cr, const Rgb& c, double top, double bottom, dou
     cairo_stroke(cr);
 }
 
+// A shape drawn nine times, one w by h tile over in every direction, and cut
+// to the tile at (x, y): a picture that repeats shows no seam.
+template <class Draw>
+void Wrapped(cairo_t* cr, double x, double y, double w, double h, Draw draw)
+{
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            cairo_save(cr);
+            cairo_translate(cr, x + dx * w, y + dy * h);
+            draw();
+            cairo_restore(cr);
+        }
+    cairo_restore(cr);
+}
+
+inline Rgb Grey(double v) { return {v, v, v}; }
+
 // The phase of an animated frame, 0 <= t < 1.
 inline double Phase(const Picture& p, int frame) { return p.frames > 1 ? double(frame) / p.frames : 0; }
 

@@ -22,7 +22,11 @@ const std::vector<std::string>& KindsOf(Look look)
         kIcon{"pointer", "hitpoint", "heart", "life", "bomb_cell", "bomb_empty", "marker", "needle", "star", "menu", "power",
               "extend", "rate", "link", "link_shadow", "jewel", "blade", "plate", "vase", "vase_flowers", "tablet",
               "pot", "bell"},
-        kItem{"power", "point", "coin", "leaf", "extend", "food", "burst"};
+        kItem{"power", "point", "coin", "leaf", "extend", "food", "burst"},
+        kBackdrop{"band", "ripples", "reeds", "circle", "glass", "glints", "lanterns", "eaves", "script", "script_ring",
+                  "shelves", "meadow", "seed_head", "crystals", "wheel", "dial", "clock", "streak", "upside_sky", "rays",
+                  "hanging_town", "rock_wall", "rock_stream", "cloth", "plate", "stills", "night", "dusk", "motes",
+                  "shadow_wheel"};
     switch (look) {
     case Look::kFairy: return kFairy;
     case Look::kCreature: return kCreature;
@@ -30,6 +34,7 @@ const std::vector<std::string>& KindsOf(Look look)
     case Look::kLettering: return kLettering;
     case Look::kIcon: return kIcon;
     case Look::kItem: return kItem;
+    case Look::kBackdrop: return kBackdrop;
     default: return kNone;
     }
 }
@@ -62,10 +67,20 @@ struct Frame {
     double headY, headR, shoulderY, shoulderW, waistY, waistW, hemY, hemW, footY;
 };
 
-Frame BodyFrame(bool chibi)
+// A build changes the proportions: slim and tall ones narrower with a
+// smaller head, small ones with a larger head and a shorter body.
+Frame BodyFrame(bool chibi, const std::string& build = "normal")
 {
-    if (chibi) return {0.21, 0.185, 0.41, 0.15, 0.58, 0.1, 0.8, 0.24, 0.985};
-    return {0.125, 0.1, 0.25, 0.15, 0.43, 0.085, 0.68, 0.23, 0.985};
+    Frame f = chibi ? Frame{0.21, 0.185, 0.41, 0.15, 0.58, 0.1, 0.8, 0.24, 0.985}
+                    : Frame{0.125, 0.1, 0.25, 0.15, 0.43, 0.085, 0.68, 0.23, 0.985};
+    if (chibi) return f;
+    if (build == "slim") f.shoulderW *= 0.86, f.waistW *= 0.85, f.hemW *= 0.8;
+    else if (build == "tall") f.headY = 0.105, f.headR = 0.085, f.shoulderY = 0.215, f.shoulderW *= 0.95,
+                              f.waistY = 0.41, f.hemY = 0.7, f.hemW *= 1.05;
+    else if (build == "small") f.headY = 0.14, f.headR = 0.118, f.shoulderY = 0.285, f.shoulderW *= 0.92,
+                               f.waistY = 0.46, f.hemY = 0.7, f.hemW *= 0.95;
+    else if (build == "broad") f.shoulderW *= 1.15, f.waistW *= 1.12, f.hemW *= 1.1;
+    return f;
 }
 
 void BackHair(cairo_t* cr, const Character& c, const Frame& f, const Stance& s, double lw)
@@ -259,35 +274,123 @@ void Face(cairo_t* cr, const Character& c, const Frame& f, int mood, double lw)
     }
 }
 
-void Arm(cairo_t* cr, const Character& c, const Frame& f, double side, double raise, double lw)
+// A limb segment: a stroke of the colour with a dark edge, round at its ends.
+void Segment(cairo_t* cr, double x0, double y0, double x1, double y1, double width, const Rgb& c, double lw)
 {
-    const double sx = side * f.shoulderW * 0.85, sy = f.shoulderY + 0.02;
-    const double length = (f.waistY - f.shoulderY) * 1.15;
-    const double angle = kPi / 2 - side * (0.25 + raise * 1.9);  // down, swung outwards as it rises
-    const double hx = sx + std::cos(angle) * length, hy = sy + std::sin(angle) * length;
-    cairo_move_to(cr, sx, sy);
-    cairo_line_to(cr, hx, hy);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    Source(cr, Mix(c.outfit, kInk, 0.65), 1);
-    cairo_set_line_width(cr, f.shoulderW * 0.55 + lw * 2);
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    Source(cr, Mix(c, kInk, 0.65), 1);
+    cairo_set_line_width(cr, width + lw * 2);
     cairo_stroke_preserve(cr);
-    Source(cr, c.outfit, 1);
-    cairo_set_line_width(cr, f.shoulderW * 0.55);
-    cairo_stroke(cr);
-    // A cuff of the trim at the wrist.
-    cairo_move_to(cr, sx + (hx - sx) * 0.8, sy + (hy - sy) * 0.8);
-    cairo_line_to(cr, sx + (hx - sx) * 0.95, sy + (hy - sy) * 0.95);
-    Source(cr, c.trim, 1);
-    cairo_set_line_width(cr, f.shoulderW * 0.55);
+    Source(cr, c, 1);
+    cairo_set_line_width(cr, width);
     cairo_stroke(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    Ellipse(cr, hx, hy, f.shoulderW * 0.19, f.shoulderW * 0.19);
-    FillEdged(cr, c.skin, lw);
+}
+
+// A hand at (x, y), its fingers pointing along `angle`: a palm with a thumb,
+// skin edged only lightly.
+void Hand(cairo_t* cr, const Character& c, double x, double y, double angle, double size, double side, double lw)
+{
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, angle);
+    Ellipse(cr, size * 0.35, 0, size * 0.62, size * 0.42);
+    Ellipse(cr, size * 0.05, -side * size * 0.42, size * 0.3, size * 0.16);
+    Source(cr, c.skin, 1);
+    cairo_fill_preserve(cr);
+    Source(cr, Mix(c.skin, kInk, 0.4), 1);
+    cairo_set_line_width(cr, lw * 0.7);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+struct ArmPose {
+    double ex, ey, hx, hy;  // elbow and hand
+    bool front;             // over the body
+};
+
+// Where an arm's elbow and hand go: by the character's way of standing in
+// portraits, or lifted by `raise` in play.
+ArmPose ArmOf(const Character& c, const Frame& f, const Stance& s, double side, double raise)
+{
+    const double sx = side * f.shoulderW * 0.85, sy = f.shoulderY + 0.02, upper = (f.waistY - f.shoulderY) * 0.62;
+    const double lower = upper * 0.95;
+    std::string way = s.chibi || raise > 0.01 ? "side" : c.arms;
+    if (way == "open" && side > 0) way = "side";
+    double a1, a2;  // angles from straight down, outwards positive
+    bool front = false;
+    if (way == "akimbo") a1 = 0.75, a2 = -1.35, front = false;
+    else if (way == "clasped") a1 = 0.15, a2 = -1.05, front = true;
+    else if (way == "open") a1 = 0.6, a2 = 0.95;
+    else a1 = 0.22 + raise * 1.9, a2 = 0.08 + raise * 1.2;
+    const double ex = sx + side * std::sin(a1) * upper, ey = sy + std::cos(a1) * upper;
+    const double hx = ex + side * std::sin(a2) * lower, hy = ey + std::cos(a2) * lower;
+    return {ex, ey, hx, hy, front};
+}
+
+void Arm(cairo_t* cr, const Character& c, const Frame& f, const ArmPose& a, double side, double lw)
+{
+    const double sx = side * f.shoulderW * 0.85, sy = f.shoulderY + 0.02, w = f.shoulderW * 0.42;
+    const Rgb sleeve = c.top == "jacket" || c.top == "coat" ? c.outfit : Mix(c.outfit, kWhite, 0.08);
+    Segment(cr, sx, sy, a.ex, a.ey, w, sleeve, lw);
+    const double fx = a.hx - a.ex, fy = a.hy - a.ey, l = std::hypot(fx, fy), ux = fx / l, uy = fy / l;
+    const double wx = a.ex + fx * 0.82, wy = a.ey + fy * 0.82;  // the wrist
+    if (c.sleeves == "wide") {
+        // A sleeve hanging open from the elbow, wider at the wrist.
+        Segment(cr, a.ex, a.ey, wx, wy, w * 0.9, sleeve, lw);
+        const double px = -uy, py = ux, open = w * 1.1;
+        // The opening across the wrist, its lower corner hanging lower.
+        double ax = wx + px * open, ay = wy + py * open, bx = wx - px * open, by = wy - py * open;
+        (ay > by ? ay : by) += 0.35 * w;
+        cairo_move_to(cr, a.ex + px * w * 0.45, a.ey + py * w * 0.45);
+        cairo_line_to(cr, ax, ay);
+        cairo_line_to(cr, bx, by);
+        cairo_line_to(cr, a.ex - px * w * 0.45, a.ey - py * w * 0.45);
+        cairo_close_path(cr);
+        FillEdged(cr, sleeve, lw);
+        cairo_move_to(cr, ax, ay);
+        cairo_line_to(cr, bx, by);
+        Source(cr, c.trim, 1);
+        cairo_set_line_width(cr, w * 0.18);
+        cairo_stroke(cr);
+    } else {
+        Segment(cr, a.ex, a.ey, wx, wy, w * (c.sleeves == "fitted" ? 0.8 : 0.9), sleeve, lw);
+        cairo_move_to(cr, wx - ux * w * 0.35, wy - uy * w * 0.35);
+        cairo_line_to(cr, wx, wy);
+        Source(cr, c.trim, 1);
+        cairo_set_line_width(cr, w * 0.95);
+        cairo_stroke(cr);
+    }
+    if (c.sleeves == "puff") {
+        Ellipse(cr, sx + side * w * 0.15, sy + w * 0.1, w * 0.75, w * 0.6);
+        FillShaded(cr, sleeve, sy - w * 0.5, sy + w * 0.7, lw);
+    }
+    Hand(cr, c, wx, wy, std::atan2(uy, ux), f.shoulderW * 0.3, side, lw);
+}
+
+// A leg from the hip to the foot, tapering to the ankle, and its shoe.
+void Leg(cairo_t* cr, const Character& c, double x, double top, double foot, double width, double side, const Rgb& colour, double lw)
+{
+    const double knee = top + (foot - top) * 0.5;
+    cairo_move_to(cr, x - width, top);
+    cairo_curve_to(cr, x - width * 1.05, knee - 0.02, x - width * 0.7, knee + 0.02, x - width * 0.5, foot - 0.03);
+    cairo_line_to(cr, x + width * 0.5, foot - 0.03);
+    cairo_curve_to(cr, x + width * 0.75, knee + 0.02, x + width * 1.05, knee - 0.02, x + width, top);
+    cairo_close_path(cr);
+    FillEdged(cr, colour, lw);
+    // A shoe pointing a little outwards, with its sole.
+    cairo_move_to(cr, x - width * 0.8, foot - 0.045);
+    cairo_curve_to(cr, x - width * 0.9, foot - 0.005, x + side * width * 0.2, foot, x + side * width * 1.5, foot - 0.008);
+    cairo_curve_to(cr, x + side * width * 1.6, foot - 0.03, x + width * 0.5, foot - 0.05, x + width * 0.8, foot - 0.045);
+    cairo_close_path(cr);
+    FillShaded(cr, c.shoes, foot - 0.05, foot, lw);
 }
 
 void Person(cairo_t* cr, const Character& c, const Stance& s, double lw)
 {
-    const Frame f = BodyFrame(s.chibi);
+    const Frame f = BodyFrame(s.chibi, c.build);
     cairo_save(cr);
     cairo_translate(cr, 0, s.bob);
     // Banking: the figure narrows and tilts about its feet.
@@ -298,35 +401,52 @@ void Person(cairo_t* cr, const Character& c, const Stance& s, double lw)
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     if (s.head) BackHair(cr, c, f, s, lw);
     if (s.body) {
-        const double legTop = c.lower == "legs" ? f.waistY + 0.04 : f.hemY - 0.06;
-        if (c.lower != "robe") {
+        // A cape hangs from the shoulders behind everything.
+        if (c.caped) {
+            const double bottom = f.footY - 0.06, spread = f.hemW * 1.25 + 0.02 * std::abs(s.lean);
+            cairo_move_to(cr, -f.shoulderW * 0.8, f.shoulderY);
+            cairo_curve_to(cr, -f.shoulderW * 1.6, f.waistY, -spread, bottom - 0.1, -spread, bottom);
+            for (int i = 0; i <= 8; ++i) cairo_line_to(cr, -spread + 2 * spread * i / 8, bottom + (i % 2 ? -0.03 : 0));
+            cairo_curve_to(cr, spread, bottom - 0.1, f.shoulderW * 1.6, f.waistY, f.shoulderW * 0.8, f.shoulderY);
+            cairo_close_path(cr);
+            FillShaded(cr, c.cape, f.shoulderY, bottom, lw);
+        }
+        const bool trousers = c.lower == "legs";
+        const double legTop = trousers ? f.waistY + 0.02 : f.hemY - 0.08;
+        if (c.lower != "robe")
             for (double side : {-1.0, 1.0}) {
                 const double x = side * f.waistW * 0.55 + s.lean * 0.02 * side;
-                cairo_move_to(cr, x - 0.035, legTop);
-                cairo_line_to(cr, x - 0.025, f.footY - 0.04);
-                cairo_line_to(cr, x + 0.025, f.footY - 0.04);
-                cairo_line_to(cr, x + 0.035, legTop);
-                cairo_close_path(cr);
-                FillEdged(cr, c.lower == "legs" ? Mix(c.outfit, kInk, 0.35) : Mix(c.skin, kWhite, 0.2), lw);
-                Ellipse(cr, x + side * 0.01, f.footY - 0.025, 0.045, 0.025);
-                FillEdged(cr, Mix(c.trim, kInk, 0.45), lw);
+                Leg(cr, c, x, legTop, f.footY, f.waistW * (trousers ? 0.5 : 0.36), side,
+                    trousers ? Mix(c.outfit, kInk, 0.35) : Mix(c.skin, kWhite, 0.2), lw);
             }
+        // A long coat's tails fall behind the legs or skirt, open at the front.
+        if (c.top == "coat") {
+            const double tail = f.hemY + (f.footY - f.hemY) * 0.45, w = f.hemW * 1.05;
+            cairo_move_to(cr, -f.waistW, f.waistY);
+            cairo_line_to(cr, -w, tail);
+            cairo_line_to(cr, -w * 0.25, tail - 0.02);
+            cairo_line_to(cr, 0, f.waistY + 0.04);
+            cairo_line_to(cr, w * 0.25, tail - 0.02);
+            cairo_line_to(cr, w, tail);
+            cairo_line_to(cr, f.waistW, f.waistY);
+            cairo_close_path(cr);
+            FillShaded(cr, Mix(c.outfit, kInk, 0.15), f.waistY, tail, lw);
         }
-        // Skirt, robe or tunic.
-        const double hem = c.lower == "robe" ? f.footY - 0.02 : c.lower == "legs" ? f.waistY + 0.1 : f.hemY;
-        const double hemW = c.lower == "legs" ? f.waistW * 1.5 : f.hemW;
+        // Skirt, robe or the short tunic over trousers.
+        const double hem = c.lower == "robe" ? f.footY - 0.02 : trousers ? f.waistY + 0.1 : f.hemY;
+        const double hemW = trousers ? f.waistW * 1.5 : c.lower == "robe" ? f.hemW * 0.85 : f.hemW;
+        const Rgb skirt = c.top == "coat" || c.top == "jacket" ? Mix(c.trim, c.outfit, 0.35) : c.outfit;
         cairo_move_to(cr, -f.waistW, f.waistY);
         cairo_curve_to(cr, -f.waistW * 1.5, (f.waistY + hem) / 2, -hemW, hem - 0.05, -hemW, hem);
         for (int i = 0; i <= 6; ++i) cairo_line_to(cr, -hemW + 2 * hemW * i / 6, hem + (i % 2 ? 0.015 : 0));
         cairo_curve_to(cr, hemW, hem - 0.05, f.waistW * 1.5, (f.waistY + hem) / 2, f.waistW, f.waistY);
         cairo_close_path(cr);
-        FillShaded(cr, c.outfit, f.waistY, hem, lw);
-        // Folds falling from the waist.
-        for (double k : {-0.6, -0.2, 0.2, 0.6}) {
+        FillShaded(cr, skirt, f.waistY, hem, lw);
+        for (double k : {-0.6, -0.2, 0.2, 0.6}) {  // folds falling from the waist
             cairo_move_to(cr, k * f.waistW, f.waistY + 0.01);
             cairo_curve_to(cr, k * f.waistW * 1.3, (f.waistY + hem) / 2, k * hemW * 0.9, hem - 0.06, k * hemW * 0.95, hem - 0.01);
         }
-        Source(cr, Mix(c.outfit, kInk, 0.5), 0.45);
+        Source(cr, Mix(skirt, kInk, 0.5), 0.45);
         cairo_set_line_width(cr, lw * 0.8);
         cairo_stroke(cr);
         cairo_move_to(cr, -hemW * 0.98, hem - 0.02);
@@ -338,11 +458,16 @@ void Person(cairo_t* cr, const Character& c, const Stance& s, double lw)
             RoundedRect(cr, -f.waistW * 0.9, f.waistY, f.waistW * 1.8, (hem - f.waistY) * 0.8, 0.02);
             FillEdged(cr, kWhite, lw);
         }
-        // Arms behind the body when lowered, the torso over them.
-        if (s.arms_on) {
-            Arm(cr, c, f, -1, s.arms, lw);
-            Arm(cr, c, f, 1, s.arms * (s.arms > 0.6 ? 1 : 0.5), lw);
+        ArmPose arms[2];
+        for (int i = 0; i < 2; ++i) {
+            const double side = i ? 1 : -1;
+            arms[i] = ArmOf(c, f, s, side, side < 0 ? s.arms : s.arms * (s.arms > 0.6 ? 1 : 0.5));
         }
+        // Arms behind the body unless they rest in front of it.
+        if (s.arms_on)
+            for (int i = 0; i < 2; ++i)
+                if (!arms[i].front) Arm(cr, c, f, arms[i], i ? 1 : -1, lw);
+        // The torso.
         cairo_move_to(cr, -f.shoulderW, f.shoulderY);
         cairo_curve_to(cr, -f.shoulderW, f.shoulderY + 0.1, -f.waistW, f.waistY - 0.06, -f.waistW, f.waistY);
         cairo_line_to(cr, f.waistW, f.waistY);
@@ -351,21 +476,83 @@ void Person(cairo_t* cr, const Character& c, const Stance& s, double lw)
                        -f.shoulderW, f.shoulderY);
         cairo_close_path(cr);
         FillShaded(cr, c.outfit, f.shoulderY, f.waistY, lw);
-        // Collar and a bow at the throat.
-        cairo_move_to(cr, -f.shoulderW * 0.55, f.shoulderY - 0.005);
-        cairo_line_to(cr, 0, f.shoulderY + 0.06);
-        cairo_line_to(cr, f.shoulderW * 0.55, f.shoulderY - 0.005);
-        cairo_close_path(cr);
-        FillEdged(cr, Mix(c.trim, kWhite, 0.3), lw);
-        for (double side : {-1.0, 1.0}) {
-            cairo_move_to(cr, 0, f.shoulderY + 0.05);
-            cairo_line_to(cr, side * 0.05, f.shoulderY + 0.025);
-            cairo_line_to(cr, side * 0.05, f.shoulderY + 0.085);
+        if (c.top == "coat" || c.top == "jacket") {
+            // An open front over a shirt of the trim, lapels turned back, buttons.
+            cairo_move_to(cr, -f.waistW * 0.35, f.waistY);
+            cairo_line_to(cr, -f.shoulderW * 0.35, f.shoulderY);
+            cairo_line_to(cr, f.shoulderW * 0.35, f.shoulderY);
+            cairo_line_to(cr, f.waistW * 0.35, f.waistY);
             cairo_close_path(cr);
+            FillEdged(cr, Mix(c.trim, kWhite, 0.3), lw);
+            for (double side : {-1.0, 1.0}) {
+                cairo_move_to(cr, side * f.shoulderW * 0.35, f.shoulderY);
+                cairo_line_to(cr, side * f.shoulderW * 0.7, f.shoulderY + 0.02);
+                cairo_line_to(cr, side * f.waistW * 0.45, f.shoulderY + (f.waistY - f.shoulderY) * 0.55);
+                cairo_close_path(cr);
+                FillEdged(cr, Mix(c.outfit, kWhite, 0.2), lw);
+                for (int b = 0; b < 3; ++b) {
+                    Ellipse(cr, side * f.waistW * 0.55, f.shoulderY + (f.waistY - f.shoulderY) * (0.55 + b * 0.15), 0.008, 0.008);
+                    Source(cr, c.trim, 1);
+                    cairo_fill(cr);
+                }
+            }
+        } else if (c.top == "robe") {
+            // Fronts crossed over one another, and a wide sash.
+            cairo_move_to(cr, -f.shoulderW * 0.5, f.shoulderY - 0.005);
+            cairo_line_to(cr, f.waistW * 0.5, f.waistY);
+            cairo_move_to(cr, f.shoulderW * 0.5, f.shoulderY - 0.005);
+            cairo_line_to(cr, 0, f.shoulderY + (f.waistY - f.shoulderY) * 0.55);
+            Source(cr, c.trim, 1);
+            cairo_set_line_width(cr, 0.02);
+            cairo_stroke(cr);
+            cairo_rectangle(cr, -f.waistW * 1.05, f.waistY - 0.045, 2.1 * f.waistW, 0.05);
             FillEdged(cr, c.trim, lw);
         }
-        cairo_rectangle(cr, -f.waistW, f.waistY - 0.02, 2 * f.waistW, 0.025);
-        FillEdged(cr, c.trim, lw * 0.7);
+        if (c.top == "dress" || c.top == "tunic" || c.top == "coat") {
+            cairo_rectangle(cr, -f.waistW, f.waistY - 0.02, 2 * f.waistW, 0.025);
+            FillEdged(cr, c.top == "coat" ? Mix(c.outfit, kInk, 0.4) : c.trim, lw * 0.7);
+        }
+        // What is worn at the throat.
+        const double ny = f.shoulderY;
+        if (c.neck == "bow" || c.neck == "collar") {
+            cairo_move_to(cr, -f.shoulderW * 0.55, ny - 0.005);
+            cairo_line_to(cr, 0, ny + 0.06);
+            cairo_line_to(cr, f.shoulderW * 0.55, ny - 0.005);
+            cairo_close_path(cr);
+            FillEdged(cr, Mix(c.trim, kWhite, 0.3), lw);
+        }
+        if (c.neck == "bow")
+            for (double side : {-1.0, 1.0}) {
+                cairo_move_to(cr, 0, ny + 0.05);
+                cairo_line_to(cr, side * 0.05, ny + 0.025);
+                cairo_line_to(cr, side * 0.05, ny + 0.085);
+                cairo_close_path(cr);
+                FillEdged(cr, c.trim, lw);
+            }
+        else if (c.neck == "tie") {
+            cairo_move_to(cr, -0.012, ny + 0.01);
+            cairo_line_to(cr, 0.012, ny + 0.01);
+            cairo_line_to(cr, 0.02, ny + 0.11);
+            cairo_line_to(cr, 0, ny + 0.13);
+            cairo_line_to(cr, -0.02, ny + 0.11);
+            cairo_close_path(cr);
+            FillEdged(cr, Mix(c.outfit, kInk, 0.5), lw);
+        } else if (c.neck == "scarf") {
+            Ellipse(cr, 0, ny + 0.005, f.shoulderW * 0.6, 0.03);
+            FillShaded(cr, c.trim, ny - 0.02, ny + 0.03, lw);
+            cairo_move_to(cr, f.shoulderW * 0.3, ny + 0.01);
+            cairo_curve_to(cr, f.shoulderW * 0.6, ny + 0.08, f.shoulderW * 0.5, ny + 0.14, f.shoulderW * 0.7, ny + 0.2);
+            cairo_line_to(cr, f.shoulderW * 0.45, ny + 0.2);
+            cairo_curve_to(cr, f.shoulderW * 0.35, ny + 0.12, f.shoulderW * 0.3, ny + 0.07, f.shoulderW * 0.1, ny + 0.02);
+            cairo_close_path(cr);
+            FillShaded(cr, c.trim, ny, ny + 0.2, lw);
+        } else if (c.neck == "jewel") {
+            Ellipse(cr, 0, ny + 0.035, 0.022, 0.022);
+            FillShaded(cr, Mix(c.eyes, kWhite, 0.2), ny + 0.015, ny + 0.055, lw);
+        }
+        if (s.arms_on)
+            for (int i = 0; i < 2; ++i)
+                if (arms[i].front) Arm(cr, c, f, arms[i], i ? 1 : -1, lw);
     }
     if (s.head) {
         Ellipse(cr, 0, f.headY, f.headR, f.headR * 1.02);
@@ -483,8 +670,7 @@ void PaintDollPart(cairo_t* cr, const Picture& p, const Character& c, int frame)
         cairo_set_line_width(cr, f.shoulderW * 0.52);
         cairo_stroke(cr);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-        Ellipse(cr, hx * 1.02, hy * 1.02, f.shoulderW * 0.2, f.shoulderW * 0.2);
-        FillEdged(cr, c.skin, lw);
+        Hand(cr, c, hx * 0.93, hy * 0.93, std::atan2(hy, hx), f.shoulderW * 0.34, -side, lw);
     }
     cairo_restore(cr);
 }
@@ -1590,11 +1776,28 @@ void PaintIcon(cairo_t* cr, void* face, const Picture& p, int frame)
         return;
     }
     if (k == "rate") {
-        // A badge with the rate's number: frame n is rate n.
+        // A badge with the rate's number: frame n is rate n. It is lit from
+        // the right, dark to light across its middle: the replay screen's
+        // heading takes its colours from that line of frame 0, the letters'
+        // dark rim from its left end and their light face from its right.
+        const Rgb body = Mix(c, kInk, 0.1 + 0.02 * frame);
         Ellipse(cr, w / 2, h / 2, w / 2 - 1, h / 2 - 1);
-        FillShaded(cr, Mix(c, kInk, 0.1 + 0.02 * frame), 0, h, lw);
-        Letters(cr, face, "x" + std::to_string(frame), 2, 2, w - 4, h - 4, kWhite, Mix(c, kWhite, 0.6),
+        cairo_pattern_t* across = cairo_pattern_create_linear(0, 0, w, 0);
+        Stop(across, 0, Mix(body, kInk, 0.7), 1);
+        Stop(across, 0.5, body, 1);
+        Stop(across, 1, Mix(body, kWhite, 0.8), 1);
+        cairo_set_source(cr, across);
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke(cr);
+        cairo_pattern_destroy(across);
+        // The number above the middle line, a lit bar under it: the line
+        // itself stays a clean ramp.
+        Letters(cr, face, "x" + std::to_string(frame), w * 0.15, h * 0.04, w * 0.7, h * 0.42, kWhite, Mix(c, kWhite, 0.6),
                 Mix(c, kInk, 0.7), 0);
+        RoundedRect(cr, w * 0.2, h * 0.64, w * 0.6, h * 0.12, h * 0.06);
+        Source(cr, Mix(c, kWhite, 0.7), 0.9);
+        cairo_fill(cr);
         return;
     }
     if (k == "link" || k == "link_shadow") {

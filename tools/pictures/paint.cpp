@@ -9,10 +9,23 @@
 #include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 namespace pictures {
 
 namespace {
+
+// A pixel of the least alpha: no ink to the eye, but kept by the page
+// packer's crop to the pixels it finds.
+void MarkPixel(cairo_surface_t* surface, int x, int y)
+{
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    if (x < 0 || y < 0 || x >= w || y >= h) return;
+    uint8_t* data = cairo_image_surface_get_data(surface);
+    *(reinterpret_cast<uint32_t*>(data + y * cairo_image_surface_get_stride(surface)) + x) = 0x01000000u;
+    cairo_surface_mark_dirty(surface);
+}
 
 // Text straight into the surface's pixels from FreeType's coverage, so that
 // glyphs come out exactly as the face rasterises them.
@@ -45,17 +58,7 @@ public:
     {
         return FT_Load_Char(face_, c, FT_LOAD_RENDER) || face_->glyph->bitmap.width == 0;
     }
-    // A pixel of the least alpha: no ink to the eye, but kept by the page
-    // packer's crop to the pixels it finds.
-    void Mark(int x, int y)
-    {
-        cairo_surface_flush(surface_);
-        const int w = cairo_image_surface_get_width(surface_), h = cairo_image_surface_get_height(surface_);
-        if (x < 0 || y < 0 || x >= w || y >= h) return;
-        uint8_t* data = cairo_image_surface_get_data(surface_);
-        *(reinterpret_cast<uint32_t*>(data + y * cairo_image_surface_get_stride(surface_)) + x) = 0x01000000u;
-        cairo_surface_mark_dirty(surface_);
-    }
+    void Mark(int x, int y) { MarkPixel(surface_, x, y); }
     int Draw(char32_t c, int x, int baseline, const Rgb& colour, double alpha)
     {
         if (FT_Load_Char(face_, c, FT_LOAD_RENDER)) return 0;
@@ -161,19 +164,27 @@ void PaintClip(cairo_t* cr, const Picture& p, int frame)
     cairo_fill(cr);
 }
 
+// A strip runs along its longer side: a gradient map's row, or a fill that
+// shades from its top row to its bottom one.
 void PaintStrip(cairo_t* cr, const Picture& p, int frame)
 {
     const std::vector<Rgb>& stops = p.stops[size_t(frame)];
-    if (stops.size() == size_t(p.width)) {
+    const bool down = p.height > p.width;
+    const int length = down ? p.height : p.width;
+    if (stops.size() == size_t(length)) {
         // One stop a texel: each texel is its stop exactly.
-        for (int x = 0; x < p.width; ++x) {
-            cairo_rectangle(cr, x, 0, 1, p.height);
-            Source(cr, stops[size_t(x)], 1);
+        for (int i = 0; i < length; ++i) {
+            if (down)
+                cairo_rectangle(cr, 0, i, p.width, 1);
+            else
+                cairo_rectangle(cr, i, 0, 1, p.height);
+            Source(cr, stops[size_t(i)], 1);
             cairo_fill(cr);
         }
         return;
     }
-    cairo_pattern_t* g = cairo_pattern_create_linear(0.5, 0, p.width - 0.5, 0);
+    cairo_pattern_t* g = down ? cairo_pattern_create_linear(0, 0.5, 0, p.height - 0.5)
+                              : cairo_pattern_create_linear(0.5, 0, p.width - 0.5, 0);
     for (size_t i = 0; i < stops.size(); ++i) Stop(g, double(i) / double(stops.size() - 1), stops[i], 1);
     cairo_set_source(cr, g);
     cairo_paint(cr);
@@ -185,36 +196,6 @@ void PaintMask(cairo_t* cr, const Picture& p)
     cairo_rectangle(cr, 0, 0, p.width, p.height);
     Source(cr, kWhite, 0.2);
     cairo_fill(cr);
-}
-
-void PaintBackdrop(cairo_t* cr, const Picture& p, int frame)
-{
-    const double w = p.width, h = p.height, cx = w / 2, cy = h / 2;
-    const double turn = 2 * kPi * Phase(p, frame) / 8;
-    Random random(p.name);
-    // Flat fills: large panels stay small as PNG.
-    Source(cr, Mix(p.colour, kInk, 0.6), 0.9);
-    cairo_paint(cr);
-    for (int ring = 4; ring >= 1; --ring) {
-        cairo_arc(cr, cx, cy, std::hypot(cx, cy) * ring / 5, 0, 2 * kPi);
-        Source(cr, Mix(p.colour, kInk, 0.6 - ring * 0.1), 0.9);
-        cairo_fill(cr);
-    }
-    // Rays turning with the frame, then a field of sparks.
-    for (int i = 0; i < 12; ++i) {
-        const double a = turn + i * 2 * kPi / 12;
-        cairo_move_to(cr, cx, cy);
-        cairo_arc(cr, cx, cy, std::hypot(cx, cy), a, a + kPi / 24);
-        cairo_close_path(cr);
-    }
-    Source(cr, kWhite, 0.12);
-    cairo_fill(cr);
-    for (int i = 0; i < 40; ++i) {
-        const double x = random.Next() * w, y = random.Next() * h, r = 0.5 + random.Next() * std::min(w, h) / 80;
-        cairo_arc(cr, x, y, r, 0, 2 * kPi);
-        Source(cr, Mix(p.colour, kWhite, 0.7), 0.5 + 0.5 * random.Next());
-        cairo_fill(cr);
-    }
 }
 
 // Scenery is made of cells (a tile set's grid, or the whole picture). Each
@@ -237,17 +218,7 @@ std::vector<Cell> Cells(const Picture& p)
 template <class Draw>
 void Wrapped(cairo_t* cr, const Cell& c, Draw draw)
 {
-    cairo_save(cr);
-    cairo_rectangle(cr, c.x, c.y, c.w, c.h);
-    cairo_clip(cr);
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            cairo_save(cr);
-            cairo_translate(cr, c.x + dx * c.w, c.y + dy * c.h);
-            draw();
-            cairo_restore(cr);
-        }
-    cairo_restore(cr);
+    pictures::Wrapped(cr, c.x, c.y, c.w, c.h, draw);
 }
 
 // Shapes kept inside the cell (drawn in its own coordinates).
@@ -545,10 +516,107 @@ void PaintChecker(cairo_t* cr, const Picture& p)
     }
 }
 
-bool PaintGlyph(cairo_surface_t* surface, const Picture& p, int frame, Faces* faces, std::string* error)
+// A glyph's outline at the face's current size as a cairo path, its pen at
+// (x, baseline). Read from FreeType itself: cairo's own font cache would keep
+// a face's size across the faces opened and closed at one address.
+void GlyphPath(cairo_t* cr, FT_Face face, double x, double baseline)
+{
+    struct Pen {
+        cairo_t* cr;
+        double x, y, lastX, lastY;
+    } pen{cr, x, baseline, 0, 0};
+    FT_Outline_Funcs funcs{};
+    funcs.move_to = [](const FT_Vector* to, void* user) {
+        auto* p = static_cast<Pen*>(user);
+        cairo_close_path(p->cr);
+        cairo_move_to(p->cr, p->x + to->x / 64.0, p->y - to->y / 64.0);
+        p->lastX = to->x, p->lastY = to->y;
+        return 0;
+    };
+    funcs.line_to = [](const FT_Vector* to, void* user) {
+        auto* p = static_cast<Pen*>(user);
+        cairo_line_to(p->cr, p->x + to->x / 64.0, p->y - to->y / 64.0);
+        p->lastX = to->x, p->lastY = to->y;
+        return 0;
+    };
+    funcs.conic_to = [](const FT_Vector* c, const FT_Vector* to, void* user) {
+        auto* p = static_cast<Pen*>(user);
+        // The quadratic as a cubic: control points two thirds of the way to c.
+        const double x0 = p->lastX, y0 = p->lastY;
+        const double c1x = x0 + 2.0 / 3 * (c->x - x0), c1y = y0 + 2.0 / 3 * (c->y - y0);
+        const double c2x = to->x + 2.0 / 3 * (c->x - to->x), c2y = to->y + 2.0 / 3 * (c->y - to->y);
+        cairo_curve_to(p->cr, p->x + c1x / 64, p->y - c1y / 64, p->x + c2x / 64, p->y - c2y / 64, p->x + to->x / 64.0,
+                       p->y - to->y / 64.0);
+        p->lastX = to->x, p->lastY = to->y;
+        return 0;
+    };
+    funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+        auto* p = static_cast<Pen*>(user);
+        cairo_curve_to(p->cr, p->x + c1->x / 64.0, p->y - c1->y / 64.0, p->x + c2->x / 64.0, p->y - c2->y / 64.0,
+                       p->x + to->x / 64.0, p->y - to->y / 64.0);
+        p->lastX = to->x, p->lastY = to->y;
+        return 0;
+    };
+    cairo_new_path(cr);
+    FT_Outline_Decompose(&face->glyph->outline, &funcs, &pen);
+    cairo_close_path(cr);
+}
+
+// A letter of a heading: bolder than the face, in a dark rim, so that its
+// thin strokes hold when it is drawn small and a gradient map gives the rim
+// its darkest colour; it is spaced by its advance, not by its ink.
+void PaintOutlinedGlyph(cairo_t* cr, cairo_surface_t* surface, FT_Face face, const Picture& p, int frame)
+{
+    const double rim = p.outline, bold = 0.5, pad = 2 * (rim + bold);
+    struct Box {
+        double left, right, advance;  // ink from the pen, and the advance
+    };
+    auto box = [&](char32_t c) {
+        if (FT_Load_Char(face, c, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) return Box{0, 0, 0};
+        const FT_Glyph_Metrics& m = face->glyph->metrics;
+        return Box{m.horiBearingX / 64.0, (m.horiBearingX + m.width) / 64.0, m.horiAdvance / 64.0};
+    };
+    // The largest size at which every letter of the strip, rim and all, fits the frame.
+    double size = p.height, ascent = 0, descent = 0;
+    for (; size > 2; size -= 0.5) {
+        FT_Set_Char_Size(face, 0, FT_F26Dot6(size * 64), 72, 72);
+        ascent = face->size->metrics.ascender / 64.0;
+        descent = -face->size->metrics.descender / 64.0;
+        double widest = 0;
+        for (char32_t c : p.chars) {
+            const Box b = box(c);
+            widest = std::max(widest, std::max(0.0, -b.left) + std::max(b.advance, b.right));
+        }
+        if (ascent + descent + pad <= p.height && widest + pad + 3 <= p.width) break;
+    }
+    const char32_t c = p.chars[size_t(frame)];
+    const Box b = box(c);
+    // A texel clear on either side of the ink, rim and all.
+    const double x = 1 + rim + bold + std::max(0.0, -b.left);
+    const double right = x + std::max(b.advance, b.right) + bold + rim + 1;
+    const double baseline = std::round(rim + bold + ascent + (p.height - ascent - descent - pad) / 2);
+    GlyphPath(cr, face, x, baseline);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    Source(cr, p.palette.empty() ? kInk : p.palette[0], 1);
+    cairo_set_line_width(cr, pad);
+    cairo_stroke_preserve(cr);
+    Source(cr, p.colour, 1);
+    cairo_set_line_width(cr, 2 * bold);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+    // Both ends of the advance are kept by the page packer's crop.
+    MarkPixel(surface, 0, int(baseline));
+    MarkPixel(surface, std::min(p.width - 1, int(std::ceil(right))), int(baseline));
+}
+
+bool PaintGlyph(cairo_t* cr, cairo_surface_t* surface, const Picture& p, int frame, Faces* faces, std::string* error)
 {
     auto* face = static_cast<FT_Face>(faces->Get(p.face, error));
     if (!face) return false;
+    if (p.outline > 0) {
+        PaintOutlinedGlyph(cr, surface, face, p, frame);
+        return true;
+    }
     // The largest size whose ascent and descent fit the frame's height.
     int size = p.height;
     for (; size > 1; --size) {
@@ -631,7 +699,7 @@ bool PaintFrame(const Picture& p, int frame, Faces* faces, std::vector<uint8_t>*
         case Look::kFrame: PaintFrame9(cr, p, frame); break;
         case Look::kClip: PaintClip(cr, p, frame); break;
         case Look::kStrip: PaintStrip(cr, p, frame); break;
-        case Look::kGlyphs: ok = PaintGlyph(surface, p, frame, faces, error); break;
+        case Look::kGlyphs: ok = PaintGlyph(cr, surface, p, frame, faces, error); break;
         case Look::kMask: PaintMask(cr, p); break;
         case Look::kBackdrop: PaintBackdrop(cr, p, frame); break;
         case Look::kGround: PaintGround(cr, p); break;

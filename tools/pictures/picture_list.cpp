@@ -86,7 +86,7 @@ Picture ReadPicture(const json& e, const std::string& where)
 {
     if (!e.is_object()) Fail(where, "must be an object");
     static const std::set<std::string> kCommon = {"name", "size", "origin", "frames", "look", "colour",
-                                                  "kind", "pose", "palette", "words", "cast", "stops", "face", "chars", "first", "proportional",
+                                                  "kind", "pose", "palette", "words", "cast", "stops", "face", "chars", "first", "proportional", "outline",
                                                   "resource", "cell"};
     for (auto it = e.begin(); it != e.end(); ++it) {
         bool known = kCommon.count(it.key()) != 0;
@@ -118,7 +118,7 @@ Picture ReadPicture(const json& e, const std::string& where)
         for (const json& c : e["palette"]) p.palette.push_back(Colour(c, at + ": palette"));
     }
     const bool drawn = p.look == Look::kCreature || p.look == Look::kScenery || p.look == Look::kIcon ||
-                       p.look == Look::kItem || p.look == Look::kLettering;
+                       p.look == Look::kItem || p.look == Look::kLettering || p.look == Look::kBackdrop;
     if (drawn && p.kind.empty()) Fail(at, "kind is required for this look");
     const std::vector<std::string>& kinds = KindsOf(p.look);
     if (!p.kind.empty() && std::find(kinds.begin(), kinds.end(), p.kind) == kinds.end())
@@ -178,8 +178,11 @@ Picture ReadPicture(const json& e, const std::string& where)
         if (p.chars.size() != size_t(p.frames))
             Fail(at, "frames must be the number of characters (" + std::to_string(p.chars.size()) + ")");
         p.proportional = e.value("proportional", false);
-    } else if ((e.contains("face") && p.look != Look::kLettering) || e.contains("chars") || e.contains("first") || e.contains("proportional")) {
-        Fail(at, "face, chars, first and proportional belong to glyphs");
+        p.outline = Whole(e, "outline", 0, 8, 0, at);
+        if (p.outline && !p.proportional) Fail(at, "outline belongs to proportional glyphs");
+    } else if ((e.contains("face") && p.look != Look::kLettering) || e.contains("chars") || e.contains("first") ||
+               e.contains("proportional") || e.contains("outline")) {
+        Fail(at, "face, chars, first, proportional and outline belong to glyphs");
     }
     p.spriteFields = json::object();
     for (const char* f : kSpriteFields)
@@ -203,10 +206,14 @@ Picture ReadPicture(const json& e, const std::string& where)
     return p;
 }
 
+// A colour brought towards the dark ink of the looks by t: shoes of the trim.
+Rgb Darkened(const Rgb& c, double t) { return {c.r + (0.08 - c.r) * t, c.g + (0.06 - c.g) * t, c.b + (0.12 - c.b) * t}; }
+
 Character ReadCharacter(const json& e, const std::string& at)
 {
     if (!e.is_object()) Fail(at, "must be an object");
-    static const std::set<std::string> kFields = {"hair", "outfit", "trim", "eyes", "skin", "style", "lower", "extra"};
+    static const std::set<std::string> kFields = {"hair", "outfit", "trim", "eyes", "skin", "style", "lower", "extra",
+                                                  "build", "top", "sleeves", "neck", "arms", "shoes", "cape"};
     for (auto it = e.begin(); it != e.end(); ++it)
         if (!kFields.count(it.key())) Fail(at, it.key() + " is not a field of a character");
     Character c;
@@ -226,6 +233,13 @@ Character ReadCharacter(const json& e, const std::string& at)
     choice("style", &c.style, {"long", "short", "twin", "bun", "bob", "wild"});
     choice("lower", &c.lower, {"skirt", "legs", "robe"});
     choice("extra", &c.extra, {"", "ribbon", "hat", "halo", "horns", "band"});
+    choice("build", &c.build, {"normal", "slim", "tall", "small", "broad"});
+    choice("top", &c.top, {"dress", "tunic", "jacket", "coat", "robe"});
+    choice("sleeves", &c.sleeves, {"puff", "fitted", "wide"});
+    choice("neck", &c.neck, {"bow", "collar", "tie", "scarf", "jewel", ""});
+    choice("arms", &c.arms, {"side", "akimbo", "clasped", "open"});
+    c.shoes = e.contains("shoes") ? Colour(e["shoes"], at + ": shoes") : Darkened(c.trim, 0.45);
+    if (e.contains("cape")) c.cape = Colour(e["cape"], at + ": cape"), c.caped = true;
     return c;
 }
 

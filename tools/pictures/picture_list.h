@@ -54,6 +54,14 @@ struct Character {
     std::string style = "long";  // hair: long, short, twin, bun, bob, wild
     std::string lower = "skirt";  // skirt, legs, robe
     std::string extra;            // ribbon, hat, halo, horns, band or nothing
+    std::string build = "normal";  // normal, slim, tall, small, broad
+    std::string top = "dress";     // dress, tunic, jacket, coat, robe
+    std::string sleeves = "puff";  // puff, fitted, wide
+    std::string neck = "bow";      // bow, collar, tie, scarf, jewel, nothing
+    std::string arms = "side";     // how the arms rest in portraits: side, akimbo, clasped, open
+    Rgb shoes{0.35, 0.3, 0.3};
+    bool caped = false;  // a cape of `cape` behind the body
+    Rgb cape;
 };
 
 struct Picture {
@@ -73,6 +81,7 @@ struct Picture {
     std::string face;                     // kGlyphs, kLettering: file name of the face
     std::u32string chars;                 // kGlyphs: one a frame
     bool proportional = false;            // kGlyphs: glyphs start at the left edge
+    int outline = 0;                      // kGlyphs: a dark rim this wide round bolder letters, spaced by their advance
     nlohmann::json spriteFields;          // passed to the builder as they stand
     Resource resource = Resource::kSprite;
     int cellWidth = 0, cellHeight = 0;    // scenery: the grid of a tile set (0: one cell)

@@ -1,7 +1,7 @@
 // A spell card's background: the field darkens under a shrinking ring, the
 // boss's picture opens as a disc edged with rings and flames, then covers
-// the field. The picture is painted in grey into the shared surface every
-// frame and recoloured by the boss's colour strip through the shader.
+// the field. The picture is painted into the shared surface every frame
+// and recoloured by the boss's colour strip through the shader.
 #include <cmath>
 
 #include "game/objects/boss_framework/boss_framework.h"

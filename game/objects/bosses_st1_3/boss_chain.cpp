@@ -12,7 +12,6 @@ constexpr double kShadowKind = 1, kShadowSize = 32;
 constexpr int kEntranceSteps = 120;
 constexpr double kEscapeX = -16, kEscapeY = -32;
 constexpr int kEscapeFlight = 120, kEscapeSteps = 130;
-constexpr double kFirstPortrait = 0;
 
 void Unhurtable(Script& s)
 {
@@ -66,15 +65,15 @@ void BossPhase_Start(Script& s, const PhaseValues& v, const StartMove* move)
     s.event_user(Val(s.my(var::special_id)) > Val(0) ? 14 : 13);
 }
 
-void SpellCard_Open(Script& s, int32_t back, bool last_spell)
+void SpellCard_Open(Script& s, int32_t back, double portrait)
 {
     s.call(fn_action_set_relative, 1);
     s.event_inherited();
     s.call(fn_action_create_object, back, 0, 0);
     s.call(fn_action_set_relative, 0);
-    if (!last_spell) return;
+    if (portrait == kNoCutin) return;
     const int32_t cutin = s.call(fn_instance_create, 0, 0, obj::cutin).i32();
-    for ([[maybe_unused]] CInstance* it : s.with(cutin)) s.set_image_index(kFirstPortrait);
+    for ([[maybe_unused]] CInstance* it : s.with(cutin)) s.set_image_index(portrait);
 }
 
 void Servant_Create(Script& s, const ServantValues& v)

@@ -32,7 +32,7 @@ void Leave(Script& s, int32_t emitter)
 void tsl_Object_boss_st1_sp1a_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    SpellCard_Open(s, obj::bossback_shal, false);
+    SpellCard_Open(s, obj::bossback_shal);
     BossPhase_Start(s, kPhase, &kMove);
     s.set_alarm(2, kFirstCharge);
 }

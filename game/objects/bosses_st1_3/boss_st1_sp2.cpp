@@ -23,6 +23,7 @@ constexpr StartMove kMove = {240, 180, 90};
 
 constexpr int kFirstCharge = 120, kChargeSteps = 60, kFirstServantCharge = 360;
 constexpr double kChargeScale = 1;
+constexpr double kPortrait = 0;
 constexpr double kEmitterRadius = 40;
 constexpr double kVolleyEveryA = 180, kVolleyEveryB = 150, kVolleyEveryC = 25;
 constexpr double kColourA = 0, kColourB = 1, kColourC = 2;
@@ -30,7 +31,7 @@ constexpr double kDirTurnC = 136;
 
 void Open(Script& s, const PhaseValues& values)
 {
-    SpellCard_Open(s, obj::bossback_shal, true);
+    SpellCard_Open(s, obj::bossback_shal, kPortrait);
     BossPhase_Start(s, values, &kMove);
     s.my(var::flag) = 1;
 }

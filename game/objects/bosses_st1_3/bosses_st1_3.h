@@ -34,8 +34,10 @@ struct StartMove {
 void BossPhase_Start(Script& s, const PhaseValues& v, const StartMove* move = nullptr);
 
 // A spell card's Create up to its values: the inherited Create, the spell
-// background at the boss, and for a boss's last spell the portrait.
-void SpellCard_Open(Script& s, int32_t back, bool last_spell);
+// background at the boss, and for a boss's last spell the cut-in showing
+// that boss's portrait.
+constexpr double kNoCutin = -1;
+void SpellCard_Open(Script& s, int32_t back, double portrait = kNoCutin);
 
 // What a servant sets after its inherited Create; the rest is alike for all.
 struct ServantValues {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/objects/stage/end_menu.h"
 #include "game/objects/system/input_record.h"
 #include "game_names.h"
 #include "runner/core/console.h"
@@ -147,10 +148,8 @@ void Scroll(Script& s)
 void EndPlayback(Script& s)
 {
     if (Val(s.global(gvar::demo)) == Val(0)) {
-        s.global(gvar::pause_type) = kEndOfReplayMenu;
         s.script(tsl_Script_stop_bgm);
-        const Val pauser = s.call(fn_instance_create, 0, 0, obj::pauser);
-        s.of(pauser.i32(), var::menu_flag) = 1;
+        Stage_OpenEndMenu(s, kEndOfReplayMenu);
     } else {
         s.call(fn_audio_group_set_gain, kMusicGroup, 0, kDemoFadeMs);
         s.script(tsl_Script_room_move, s.global(gvar::back_room), kDemoLeaveFrames);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/objects/stage/end_menu.h"
 #include "game_names.h"
 
 using namespace coderefs;
@@ -27,13 +28,6 @@ constexpr int kPracticeMenu = 4;
 constexpr int kLastMainStage = 6;
 
 Val Text(const Script& s, const Val& v) { return s.call(fn_string, v); }
-
-void OpenMenu(Script& s, int kind)
-{
-    s.global(gvar::pause_type) = kind;
-    const Val pauser = s.call(fn_instance_create, 0, 0, obj::pauser);
-    for ([[maybe_unused]] CInstance* it : s.with(pauser.i32())) s.my(var::menu_flag) = 1;
-}
 
 void DrawCentred(Script& s, const char* text, double y)
 {
@@ -131,11 +125,11 @@ void tsl_Object_stage_clear_Alarm_0(CInstance* self_, CInstance* other_)
         s.call(fn_room_goto, s.script(tsl_Script_get_stage_room, stage + Val(1)));
     } else if (mode == Val(0) || mode == Val(1) || mode == Val(2)) {
         if (replay) {
-            OpenMenu(s, kEndOfReplayMenu);
+            Stage_OpenEndMenu(s, kEndOfReplayMenu);
         } else {
             s.script(tsl_Script_hiscore_save);
             if (mode == Val(0)) s.script(tsl_Script_game_clear_event);
-            else if (mode == Val(2)) OpenMenu(s, kPracticeMenu);
+            else if (mode == Val(2)) Stage_OpenEndMenu(s, kPracticeMenu);
         }
     }
 }

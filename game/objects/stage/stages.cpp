@@ -2,6 +2,7 @@
 // timeline 30 steps in, scrolls at a third of a pixel a step until its scroll
 // length runs out; stages 4 to 7 move background 0 at two thirds of the
 // scroll, and stage 6 darkens its play area until late in the stage.
+#include "game/objects/stage/field_overlay.h"
 #include "game_names.h"
 
 using namespace coderefs;
@@ -12,11 +13,6 @@ constexpr int kMusicDelay = 30;
 constexpr double kParallax = -0.66666666;
 constexpr int kOverlayFadeStart = 3840;
 constexpr double kOverlayFull = 255;
-constexpr int kBlendNormal = 0;
-constexpr int kBlendSubtract = 3;
-constexpr double kOverlayScaleX = 30;  // 16-pixel sprite over 480 x 256
-constexpr double kOverlayScaleY = 16;
-constexpr double kOverlayHalf = 256;
 
 struct StageRow {
     int stage;
@@ -102,7 +98,7 @@ STAGE_PARALLAX_BEGIN(7)
 void tsl_Object_stage_6_Step_1(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    if (Val(s.my(var::phase)) == Val(1) && Val(s.my(var::val)) > Val(0)) s.my(var::val) -= 1;
+    Stage_FadeFieldOverlay(s);
     s.event_inherited();
     Parallax(s);
 }
@@ -113,22 +109,8 @@ void tsl_Object_stage_6_Alarm_1(CInstance* self_, CInstance* other_)
     s.my(var::phase) = 1;
 }
 
-// A subtractive gradient: the top of the play area untouched, green and blue
-// taken away towards the middle, black at the bottom edge.
 void tsl_Object_stage_6_Draw_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    if (!(Val(s.my(var::val)) > Val(0))) return;
-    s.call(fn_draw_set_blend_mode, kBlendSubtract);
-    s.my(var::val) = s.call(fn_max, 0, s.my(var::val));
-    s.my(var::val) = s.call(fn_min, 255, s.my(var::val));
-    const Val v = s.call(fn_floor, s.my(var::val));
-    const Val black = s.call(fn_make_colour_rgb, 0, 0, 0);
-    const Val cyan = s.call(fn_make_colour_rgb, 0, v, v);
-    const Val grey = s.call(fn_make_colour_rgb, v, v, v);
-    s.call(fn_draw_sprite_general, spr::s_white16, 0, 0, 0, 16, 16, 0, 0, kOverlayScaleX, kOverlayScaleY, 0, black,
-           black, cyan, cyan, 1);
-    s.call(fn_draw_sprite_general, spr::s_white16, 0, 0, 0, 16, 16, 0, kOverlayHalf, kOverlayScaleX, kOverlayScaleY,
-           0, cyan, cyan, grey, grey, 1);
-    s.call(fn_draw_set_blend_mode, kBlendNormal);
+    Stage_DrawFieldOverlay(s);
 }

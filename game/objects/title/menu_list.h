@@ -32,20 +32,21 @@ inline Val SpaceAbove(Script& s)
 // Whether the input object's flag fired this step.
 inline bool Fired(Script& s, Var input) { return s.of(obj::input, input) > 0; }
 
-// Moves `now` by the repeating up and down inputs, wrapping at both ends;
-// `sound` plays the cursor sound for each move (both in one step cancel out).
+// Moves `now` by the repeating up and down inputs over the entries `count`
+// names, wrapping at both ends; `sound` plays the cursor sound for each move
+// (both in one step cancel out).
 template <class Sound>
-inline void StepCursor(Script& s, Sound&& sound)
+inline void StepCursor(Script& s, Sound&& sound, Var count = var::menu_num)
 {
     if (Fired(s, var::repeat_up)) {
         sound();
         s.my(var::now) -= 1;
-        if (s.my(var::now) < 0) s.my(var::now) = Val(s.my(var::menu_num)) - 1;
+        if (s.my(var::now) < 0) s.my(var::now) = Val(s.my(count)) - 1;
     }
     if (Fired(s, var::repeat_down)) {
         sound();
         s.my(var::now) += 1;
-        if (s.my(var::now) >= s.my(var::menu_num)) s.my(var::now) = 0;
+        if (s.my(var::now) >= s.my(count)) s.my(var::now) = 0;
     }
 }
 

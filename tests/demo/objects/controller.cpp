@@ -7,7 +7,7 @@
 #include "game/notes.h"
 #include "game_names.h"
 #include "runner/run/rooms.h"
-#include "runner/run/run.h"
+#include "runner/app/run.h"
 
 using namespace coderefs;
 

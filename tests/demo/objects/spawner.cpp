@@ -6,7 +6,7 @@
 #include "game_names.h"
 #include "runner/object/game_object.h"
 #include "runner/object/instance_create.h"
-#include "runner/run/object_table.h"
+#include "runner/object/object_table.h"
 
 namespace {
 void NoteMovers(const char* when, CInstance* self)
