@@ -58,7 +58,7 @@
 #include "runner/object/object_table.h"
 #include "runner/object/world.h"
 #include "runner/run/room.h"
-#include "runner/run/room_draw.h"
+#include "runner/app/room_draw.h"
 #include "runner/run/rooms.h"
 #include "runner/app/run.h"
 #include "runner/sprite/sprite.h"
