@@ -595,6 +595,8 @@ private:
     // Binds the targets, with the depth-stencil surface when depthUsed or
     // when that saving is off.
     bool BindFramebuffer(bool depthUsed);
+    // Attaches the targets and the depth-stencil surface (or none) to drawFbo_.
+    void Attach(GpuDepthBuffer* depth);
     bool DepthUsed() const
     {
         return rs_[int(GpuRenderState::ZEnable)] != 0 || rs_[int(GpuRenderState::StencilEnable)] != 0;
@@ -1249,12 +1251,27 @@ void GlDevice::SetStreamSource(GpuVertexBuffer* vb, uint32_t offset, uint32_t st
 bool GlDevice::BindFramebuffer(bool depthUsed)
 {
     GpuDepthBuffer* depth = depthUsed || !(g_GpuSavings & kGpuSaveDepthOnlyWhenUsed) ? depth_ : nullptr;
-    if (!framebufferDirty_ && depth == attachedDepth_) {
-        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-        return framebufferComplete_;
-    }
-    framebufferDirty_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    if (framebufferDirty_ || depth != attachedDepth_) Attach(depth);
+    // A clear that waited is done before anything else reaches the surface.
+    if (framebufferComplete_ && depth && depth->pendingBits) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(depth->x0, depth->y0, depth->x1 - depth->x0, depth->y1 - depth->y0);
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xff);
+        glClearDepth(depth->pendingZ);
+        glClearStencil(depth->pendingStencil);
+        glClear(depth->pendingBits);
+        glDisable(GL_SCISSOR_TEST);
+        depth->pendingBits = 0;
+        dirty_ |= kDirtyDepth | kDirtyStencil;
+    }
+    return framebufferComplete_;
+}
+
+void GlDevice::Attach(GpuDepthBuffer* depth)
+{
+    framebufferDirty_ = false;
     GLenum buffers[kGpuMaxRenderTargets];
     int count = 0;
     for (int i = 0; i < kGpuMaxRenderTargets; ++i) {
@@ -1280,19 +1297,6 @@ bool GlDevice::BindFramebuffer(bool depthUsed)
     attachedDepth_ = depth;
     framebufferComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     dirty_ |= kDirtyRaster;
-    if (framebufferComplete_ && depth && depth->pendingBits) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(depth->x0, depth->y0, depth->x1 - depth->x0, depth->y1 - depth->y0);
-        glDepthMask(GL_TRUE);
-        glStencilMask(0xff);
-        glClearDepth(depth->pendingZ);
-        glClearStencil(depth->pendingStencil);
-        glClear(depth->pendingBits);
-        glDisable(GL_SCISSOR_TEST);
-        depth->pendingBits = 0;
-        dirty_ |= kDirtyDepth | kDirtyStencil;
-    }
-    return framebufferComplete_;
 }
 
 bool GlDevice::DeferClear(GpuDepthBuffer* d, GLbitfield bits, float z, int stencil, int x0, int y0, int x1, int y1)

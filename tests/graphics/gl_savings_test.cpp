@@ -62,13 +62,16 @@ protected:
     {
         GpuTexture* t = dev_->CreateTexture(w, h, target);
         EXPECT_NE(t, nullptr);
-        if (t && !px.empty()) EXPECT_TRUE(dev_->UpdateTexture(t, 0, 0, w, h, px.data(), w * 4));
+        if (t && !px.empty()) {
+            EXPECT_TRUE(dev_->UpdateTexture(t, 0, 0, w, h, px.data(), w * 4));
+        }
         if (t) textures_.push_back(t);
         return t;
     }
 
     // What a scene leaves in each target it reads back.
-    using Scene = std::function<std::vector<std::vector<uint32_t>>()>;
+    using Targets = std::vector<std::vector<uint32_t>>;
+    using Scene = std::function<Targets()>;
     struct Run {
         std::vector<std::vector<uint32_t>> pixels;
         GpuCounters counters;
@@ -157,7 +160,7 @@ TEST_F(GlSavings, VertexBuffersSendWhatIsDrawn)
         // Bytes a draw has read, taken back: the draw keeps what it read.
         write(0, kQuad, 0, 21, 0xff0000ff);
         draw(0);
-        return std::vector{Read()};
+        return Targets{Read()};
     }, "locks of every kind");
     EXPECT_EQ(on.vertexBytesSent, 3 * kQuad);
     EXPECT_EQ(off.vertexBytesSent, kBytes + (kBytes - kQuad) + kQuad);
@@ -260,7 +263,9 @@ TEST_F(GlSavings, OpaqueDrawsAreNotBlended)
     };
     for (const auto& c : cases) {
         const auto [off, on] = ExpectSame(kGpuSaveOpaqueUnblended, [&] {
-            std::vector<std::vector<uint32_t>> out;
+            // As the game draws: the vertices' alpha counts.
+            dev_->SetTextureStageOp(0, GpuTextureOp::Modulate, GpuTextureOp::Modulate);
+            Targets out;
             for (GpuTexture* t : {dev_->BackBuffer(), target}) {
                 dev_->SetRenderTarget(0, t);
                 dev_->Clear(kGpuClearTarget, c.clearAlpha << 24 | 0x203040, 1, 0);
@@ -335,7 +340,7 @@ TEST_F(GlSavings, MoreQuadsAreCopied)
             }
             dev_->SetRenderState(GpuRenderState::CullMode, 1);
             dev_->SetRenderState(GpuRenderState::ColorWriteEnable, 15);
-            return std::vector{Read()};
+            return Targets{Read()};
         }, c.what);
         EXPECT_EQ(on.drawsCopied > 0, c.copied) << c.what;
         EXPECT_EQ(off.drawsCopied, 0u) << c.what;
@@ -388,7 +393,7 @@ TEST_F(GlSavings, EmptyAreasOfSurfacesAreNotShaded)
             V24 v[6];
             Quad(v, 0, -4, size, size - 4, 0, 0, c.u1, c.u1, 0xffc0ffc0, 0, c.angle);
             Draw24(v, 1);
-            return std::vector{Read(surface), Read()};
+            return Targets{Read(surface), Read()};
         }, c.what);
         EXPECT_EQ(on.drawsSkipped > 0, c.skipped) << c.what;
         EXPECT_EQ(on.drawsScissored > 0, c.scissored) << c.what;
@@ -425,7 +430,7 @@ TEST_F(GlSavings, AWhiteTexelIsNotRead)
                                 {30, 23, 0, 0x40ff0000, 1, 1}, {2, 23, 0, 0xffffffff, 0, 1}};
             dev_->SetVertexFormat(0x142);
             EXPECT_TRUE(dev_->DrawPrimitiveUP(GpuPrimitive::TriangleFan, 2, fan, sizeof(V24)));
-            return std::vector{Read()};
+            return Targets{Read()};
         }, c.what);
         EXPECT_EQ(on.drawsUntextured > 0, c.untextured) << c.what;
         EXPECT_EQ(off.drawsUntextured, 0u) << c.what;
