@@ -337,6 +337,8 @@ extern GpuCounters g_GpuCounters;
 // The GL devices' pixel savings: where the same pixels can come from less
 // shading, the device takes the cheaper way. Every saving is on unless
 // cleared here, which draws each call as it is given, to compare against.
+// SHMUP_GPU_SAVINGS (a mask, e.g. 0) sets it when the first GL interface is
+// made, so that whole programs can be timed both ways.
 extern uint32_t g_GpuSavings;
 constexpr uint32_t kGpuSaveAll = 0xffffffffu;
 // Linear filtering that falls on texel centres is done as point sampling.

@@ -2725,6 +2725,12 @@ private:
 
 GpuInterface* GpuInterface_CreateGL(PlatformWindow* window, const char** error)
 {
+    static const bool asked = [] {
+        if (const char* mask = std::getenv("SHMUP_GPU_SAVINGS"); mask && *mask)
+            g_GpuSavings = uint32_t(std::strtoul(mask, nullptr, 0));
+        return true;
+    }();
+    (void)asked;
     auto* i = new GlInterface;
     if (!i->Init(window, error)) {
         delete i;
