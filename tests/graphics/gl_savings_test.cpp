@@ -247,6 +247,7 @@ TEST_F(GlSavings, OpaqueDrawsAreNotBlended)
         float u1;        // of the quad's right edge
         bool unblended;  // the saving is taken
         bool alphaWritten;
+        GpuTextureOp alphaOp = GpuTextureOp::Modulate;
     } cases[] = {
         {"normal blending, point filters", opaque, 1, 5, 6, 15, kWhite, 0xff, 1, true, false},
         {"linear filters, tinted", opaque, 2, 5, 6, 15, 0xff80c040, 0xff, 1, true, false},
@@ -259,12 +260,16 @@ TEST_F(GlSavings, OpaqueDrawsAreNotBlended)
         {"linear filters reaching the holes", holes, 2, 5, 6, 15, kWhite, 0xff, 0.5f + half, false, false},
         {"holes", holes, 1, 5, 6, 15, kWhite, 0xff, 1, false, false},
         {"translucent vertices", opaque, 1, 5, 6, 15, 0xc0ffffff, 0xff, 1, false, false},
+        // The vertices' alpha is not used: what is drawn is opaque.
+        {"translucent vertices, alpha from the texture", opaque, 1, 5, 6, 15, 0xc0ffffff, 0xff, 1, true, false,
+         GpuTextureOp::SelectTexture},
         {"adding", opaque, 1, 5, 2, 15, kWhite, 0xff, 1, false, false},
     };
     for (const auto& c : cases) {
         const auto [off, on] = ExpectSame(kGpuSaveOpaqueUnblended, [&] {
-            // As the game draws: the vertices' alpha counts.
-            dev_->SetTextureStageOp(0, GpuTextureOp::Modulate, GpuTextureOp::Modulate);
+            // As the game draws, the vertices' alpha counts, unless the case
+            // takes the texture's alone.
+            dev_->SetTextureStageOp(0, GpuTextureOp::Modulate, c.alphaOp);
             Targets out;
             for (GpuTexture* t : {dev_->BackBuffer(), target}) {
                 dev_->SetRenderTarget(0, t);
