@@ -1,26 +1,40 @@
 // The game's screens as a player sees them, drawn by the GL device on a
 // hidden window (Mesa's software rasteriser on a machine without a GPU): the
-// title, the first selection screen, stage 1 with the player firing, and
-// stage 1 with 3,000 bullets of eight kinds of the bullet library. One
-// iteration is one frame, from one frame step to the next: events, drawing
-// and the present. The game runs on a thread of its own under a fixed clock
-// and seed, parked between frames; the screens follow one another as a
-// player reaches them, so they run in order.
+// title, the three selection screens, stage 1 with the player firing, stage 1
+// with 3,000 bullets of eight kinds of the bullet library, and stage 1 under
+// the boss's last spell card on Hard. The game runs on a thread of its own
+// under a fixed clock and seed, parked between frames; the screens follow one
+// another as a player reaches them, so they run in order. In the stage the
+// player cannot be hit, as in the stage tests, so that nothing clears the
+// field.
 //
-// Per frame: wall time (the benchmark's time), cpu_ms (the whole process,
-// the rasteriser's threads included), draws, vertices and state_changes as
-// the device counted them, and with pixels:1 the fragments written as a
-// multiple of the window's area (a query that makes each frame wait for its
-// drawing; its wall times are not comparable). savings:0 draws with the
-// device's pixel savings off, as the device drew before them.
+// One iteration is two frames in a row, one drawn with the device's savings
+// off and one with them on (the order swapping every iteration), each from
+// one frame step to the next with the present waiting for its drawing: so
+// both are measured over the same stretch of play on a machine whose load
+// changes. The time is the wall time of a frame with the savings on; the
+// counters are per frame, "_off" with the savings off (only those in the
+// mask BENCH_FRAMES_SAVINGS names, when it is set, the others as the mask
+// BENCH_FRAMES_BASE has them):
+//  - cpu_ms: the whole process, the rasteriser's threads included;
+//  - raster_ms: the rasteriser's threads alone (and raster_ratio, on / off);
+//  - draws, vertices, state_changes as the device counted them;
+//  - copied, point_sampled, ...: the draws each saving changed;
+//  - px_x_screen: the fragments written as a multiple of the window's area,
+//    and px_<pass>: those of each pass (a few more frames with a sample
+//    query; its waits make those frames' times no measure);
+//  - copies_x_screen: pixels copied rather than drawn, in windows.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -31,23 +45,33 @@
 #include "game/script.h"
 #include "platform/gl/device.h"
 #include "platform/window.h"
+#include "runner/code/errors.h"
 #include "runner/core/thread.h"
+#include "runner/graphics/batch.h"
+#include "runner/graphics/surface.h"
+#include "runner/graphics/texture.h"
 #include "runner/library/math_functions.h"
 #include "runner/object/game_object.h"
 #include "runner/object/instance.h"
 #include "runner/object/instance_create.h"
 #include "runner/app/main_window.h"
 #include "runner/object/object_table.h"
+#include "runner/object/world.h"
 #include "runner/run/room.h"
+#include "runner/app/room_draw.h"
 #include "runner/run/rooms.h"
 #include "runner/app/run.h"
+#include "runner/sprite/sprite.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace coderefs;
 
 constexpr int kVkZ = 90;
-constexpr int kFrames = 120;
+constexpr int kPairs = 100;      // timed
+constexpr int kWarmPairs = 4;    // first, untimed
+constexpr int kPixelPairs = 6;   // counted
 constexpr int kBullets = 3000;
 
 int64_t g_Now = 0;
@@ -202,6 +226,16 @@ std::function<void(long)> Tap(int key)
 
 bool InRoom(const char* name) { return RoomName() == name; }
 
+// The live instances of the object and its descendants.
+std::vector<CInstance*> InstancesOf(int32_t object)
+{
+    std::vector<CInstance*> found;
+    for (CInstance* i = Run_CurrentRoom ? Run_CurrentRoom->activeInstances.head : nullptr; i; i = i->next)
+        if (!i->marked && (i->object_index == object || Object_IsDescendantOf(i->object_index, object)))
+            found.push_back(i);
+    return found;
+}
+
 // Drives the game to the screen; false (the benchmark skipped) when it does
 // not get there.
 bool Reach(benchmark::State& state, Game& game, const std::function<bool()>& there,
@@ -220,52 +254,218 @@ bool Reach(benchmark::State& state, Game& game, const std::function<bool()>& the
     return false;
 }
 
-struct Usage {
-    double cpu;
-    GpuCounters gpu;
-    static Usage Now()
-    {
-        rusage u{};
-        getrusage(RUSAGE_SELF, &u);
-        return {double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6,
-                g_GpuCounters};
+// The passes of a frame the pixels are counted in.
+enum Pass : int {
+    kPassScenery,    // the room's backgrounds and tiles
+    kPassInstances,  // what instances draw, but the stage's panel
+    kPassPanel,      // the stage's score panel and the frames round the field
+    kPassSurfaces,   // drawn into a surface other than the window's, or from one
+    kPassPresent,    // the application surface drawn into the window
+    kPassGui,        // the instances' drawing over the window
+    kPassCount
+};
+static_assert(kPassCount <= kGpuPasses);
+const char* const kPassNames[kPassCount] = {"scenery", "instances", "panel", "surfaces", "present", "gui"};
+
+// On the game's thread, while it draws.
+int PassOfDrawing(PlatformTexture* texture)
+{
+    const PlatformTexture* app =
+        Surface_AppSurfaceId >= 0 ? Surface_GetPlatformTexture(Surface_AppSurfaceId) : nullptr;
+    const PlatformTexture* target = RenderTarget_Current(0);
+    if (texture && texture->renderTarget) return texture == app && !target ? kPassPresent : kPassSurfaces;
+    if (target && target != app) return kPassSurfaces;
+    if (DrawRoom_InGuiPass) return kPassGui;
+    int32_t object = -1;
+    if (Draw_CurrentInstance) object = Draw_CurrentInstance->object_index;
+    else if (Event_CurrentType == 8 && Event_CurrentNumber >= 72 && Event_CurrentNumber <= 77)
+        object = Event_CurrentObject;  // the begin and end of the room's drawing
+    if (object < 0) return kPassScenery;
+    return object == obj::stage_draw_manager || Object_IsDescendantOf(object, obj::stage_draw_manager)
+               ? kPassPanel
+               : kPassInstances;
+}
+
+// The time the rasteriser's threads (Mesa's software rasteriser names them
+// "llvmpipe-N") have run.
+double RasterCpuSeconds()
+{
+    double sum = 0;
+    std::error_code ec;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("llvmpipe", 0) != 0) continue;
+        std::ifstream stat(task.path() / "schedstat");
+        uint64_t ns = 0;
+        if (stat >> ns) sum += double(ns) / 1e9;
     }
+    return sum;
+}
+
+double ProcessCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// What the frames drawn one way added up to.
+struct Side {
+    double wall = 0, cpu = 0, raster = 0;
+    int64_t frames = 0;
+    GpuCounters gpu;   // counts since the start of the measure
+    GpuCounters pixels;  // over the frames with the sample query
+    int64_t pixelFrames = 0;
 };
 
-// Times kFrames frames of the screen the game is on.
-void MeasureFrames(benchmark::State& state, Game& game)
+void Add(GpuCounters& sum, const GpuCounters& before, const GpuCounters& after)
+{
+    sum.draws += after.draws - before.draws;
+    sum.vertices += after.vertices - before.vertices;
+    sum.stateChanges += after.stateChanges - before.stateChanges;
+    sum.presents += after.presents - before.presents;
+    sum.samples += after.samples - before.samples;
+    sum.presentedPixels += after.presentedPixels - before.presentedPixels;
+    sum.clearedPixels += after.clearedPixels - before.clearedPixels;
+    sum.copiedPixels += after.copiedPixels - before.copiedPixels;
+    for (int p = 0; p < kGpuPasses; ++p) sum.passSamples[p] += after.passSamples[p] - before.passSamples[p];
+    sum.drawsCopied += after.drawsCopied - before.drawsCopied;
+    sum.drawsPointSampled += after.drawsPointSampled - before.drawsPointSampled;
+    sum.vertexBytesSent += after.vertexBytesSent - before.vertexBytesSent;
+    sum.drawsWithoutDepth += after.drawsWithoutDepth - before.drawsWithoutDepth;
+    sum.depthClearsDeferred += after.depthClearsDeferred - before.depthClearsDeferred;
+    sum.drawsUnblended += after.drawsUnblended - before.drawsUnblended;
+    sum.drawsAlphaWritten += after.drawsAlphaWritten - before.drawsAlphaWritten;
+    sum.clearsSkipped += after.clearsSkipped - before.clearsSkipped;
+    sum.drawsSkipped += after.drawsSkipped - before.drawsSkipped;
+    sum.drawsScissored += after.drawsScissored - before.drawsScissored;
+    sum.drawsUntextured += after.drawsUntextured - before.drawsUntextured;
+}
+
+// The savings compared: all, or those of the mask in BENCH_FRAMES_SAVINGS
+// (e.g. 0x8) with the others as BENCH_FRAMES_BASE has them (all by default).
+uint32_t SavingsFrom(const char* variable, uint32_t otherwise)
+{
+    const char* text = std::getenv(variable);
+    return text ? uint32_t(std::strtoul(text, nullptr, 0)) : otherwise;
+}
+
+// One frame drawn with the savings on or off, added to its side.
+bool TimedFrame(Game& game, bool on, Side* side, double* wall)
+{
+    static const uint32_t compared = SavingsFrom("BENCH_FRAMES_SAVINGS", kGpuSaveAll);
+    static const uint32_t base = SavingsFrom("BENCH_FRAMES_BASE", kGpuSaveAll);
+    g_GpuSavings = on ? base | compared : base & ~compared;
+    const GpuCounters before = g_GpuCounters;
+    const double raster = RasterCpuSeconds();
+    const double cpu = ProcessCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    const bool ran = game.Frame();
+    *wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    side->cpu += ProcessCpuSeconds() - cpu;
+    side->raster += RasterCpuSeconds() - raster;
+    side->wall += *wall;
+    ++side->frames;
+    Add(side->gpu, before, g_GpuCounters);
+    return ran;
+}
+
+// Called after every measured frame: an error stops the measure.
+using FrameCheck = std::function<const char*()>;
+
+// kPairs pairs of frames of the screen the game is on, the savings off and
+// on, and then kPixelPairs pairs with the fragments counted.
+void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check = {})
 {
     const uint32_t savings = g_GpuSavings;
-    g_GpuSavings = state.range(0) ? kGpuSaveAll : 0;
-    g_GpuCounters.sampleCounting = state.range(1) != 0;
-    const Usage before = Usage::Now();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        if (!game.Frame()) {
-            state.SkipWithError("the game ended");
-            break;
-        }
-        ++frames;
+    g_GpuCounters.finishFrames = true;
+    auto restore = [&] {
+        g_GpuCounters.finishFrames = false;
+        g_GpuCounters.sampleCounting = false;
+        Batch_PassOfDrawing = nullptr;
+        g_GpuSavings = savings;
+    };
+    Side sides[2];  // off, on
+    const char* error = nullptr;
+    double wall = 0;
+    for (int k = 0; k < kWarmPairs && !error; ++k) {
+        Side spare;
+        if (!TimedFrame(game, false, &spare, &wall) || !TimedFrame(game, true, &spare, &wall)) error = "the game ended";
     }
-    const Usage after = Usage::Now();
-    g_GpuCounters.sampleCounting = false;
-    g_GpuSavings = savings;
-    if (frames == 0) return;
-    const auto perFrame = [&](double v) { return v / double(frames); };
-    state.counters["cpu_ms"] = perFrame((after.cpu - before.cpu) * 1000);
-    state.counters["draws"] = perFrame(double(after.gpu.draws - before.gpu.draws));
-    state.counters["vertices"] = perFrame(double(after.gpu.vertices - before.gpu.vertices));
-    state.counters["state_changes"] = perFrame(double(after.gpu.stateChanges - before.gpu.stateChanges));
-    const double area = double(after.gpu.presentedPixels - before.gpu.presentedPixels);
-    if (state.range(1) && area > 0) state.counters["pixels_x_screen"] = double(after.gpu.samples - before.gpu.samples) / area;
+    long pair = 0;
+    for (auto _ : state) {
+        if (error) {
+            state.SetIterationTime(0);
+            continue;
+        }
+        double onWall = 0;
+        for (int k = 0; k < 2 && !error; ++k) {
+            const bool on = (k == 0) == (pair % 2 == 0);
+            if (!TimedFrame(game, on, &sides[on], &wall)) error = "the game ended";
+            if (on) onWall = wall;
+            if (!error && check) error = check();
+        }
+        ++pair;
+        state.SetIterationTime(onWall);
+    }
+    g_GpuCounters.sampleCounting = true;
+    Batch_PassOfDrawing = PassOfDrawing;
+    for (int k = 0; k < 2 * kPixelPairs && !error; ++k) {
+        const bool on = k % 2 == 0;
+        Side& s = sides[on];
+        Side spare;
+        const GpuCounters before = g_GpuCounters;
+        if (!TimedFrame(game, on, &spare, &wall)) error = "the game ended";
+        Add(s.pixels, before, g_GpuCounters);
+        ++s.pixelFrames;
+        if (!error && check) error = check();
+    }
+    restore();
+    if (error) {
+        state.SkipWithError(error);
+        return;
+    }
+    for (int on : {1, 0}) {
+        const Side& s = sides[on];
+        if (s.frames == 0 || s.pixelFrames == 0) continue;
+        const std::string off = on ? "" : "_off";
+        const auto perFrame = [&](double v) { return v / double(s.frames); };
+        if (!on) state.counters["wall_off_ms"] = perFrame(s.wall * 1000);
+        state.counters["cpu" + off + "_ms"] = perFrame(s.cpu * 1000);
+        state.counters["raster" + off + "_ms"] = perFrame(s.raster * 1000);
+        state.counters["state_changes" + off] = perFrame(double(s.gpu.stateChanges));
+        state.counters["vertex_kb_sent" + off] = perFrame(double(s.gpu.vertexBytesSent) / 1024);
+        const double screen = double(s.pixels.presentedPixels);
+        state.counters["px" + off + "_x_screen"] = double(s.pixels.samples) / screen;
+        if (!on) continue;
+        state.counters["draws"] = perFrame(double(s.gpu.draws));
+        state.counters["vertices"] = perFrame(double(s.gpu.vertices));
+        state.counters["copied"] = perFrame(double(s.gpu.drawsCopied));
+        state.counters["point_sampled"] = perFrame(double(s.gpu.drawsPointSampled));
+        state.counters["without_depth"] = perFrame(double(s.gpu.drawsWithoutDepth));
+        state.counters["depth_clears_deferred"] = perFrame(double(s.gpu.depthClearsDeferred));
+        state.counters["unblended"] = perFrame(double(s.gpu.drawsUnblended));
+        state.counters["alpha_written"] = perFrame(double(s.gpu.drawsAlphaWritten));
+        state.counters["clears_skipped"] = perFrame(double(s.gpu.clearsSkipped));
+        state.counters["skipped"] = perFrame(double(s.gpu.drawsSkipped));
+        state.counters["scissored"] = perFrame(double(s.gpu.drawsScissored));
+        state.counters["untextured"] = perFrame(double(s.gpu.drawsUntextured));
+        state.counters["copies_x_screen"] = double(s.pixels.copiedPixels) / screen;
+        state.counters["clears_x_screen"] = double(s.pixels.clearedPixels) / screen;
+        for (int p = 0; p < kPassCount; ++p)
+            state.counters[std::string("px_") + kPassNames[p]] = double(s.pixels.passSamples[p]) / screen;
+    }
+    state.counters["cpu_ratio"] = state.counters["cpu_ms"] / state.counters["cpu_off_ms"];
+    if (state.counters["raster_off_ms"] > 0)
+        state.counters["raster_ratio"] = state.counters["raster_ms"] / state.counters["raster_off_ms"];
+    state.counters["wall_ratio"] = sides[1].wall / double(sides[1].frames) / state.counters["wall_off_ms"] * 1000;
 }
 
 void Screens(benchmark::internal::Benchmark* b)
 {
-    b->ArgNames({"savings", "pixels"});
-    for (int pixels : {0, 1})
-        for (int savings : {0, 1}) b->Args({savings, pixels});
-    b->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Iterations(kPairs)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
 void BM_Title(benchmark::State& state)
@@ -278,44 +478,83 @@ void BM_Title(benchmark::State& state)
 }
 BENCHMARK(BM_Title)->Apply(Screens);
 
-void BM_Selection(benchmark::State& state)
+// The selection screen of the object is up and taking input.
+bool ScreenUp(int32_t object)
+{
+    if (!InRoom("rm_select")) return false;
+    for (CInstance* i : InstancesOf(object))
+        if (Inst(i).my(var::active) == Val(1)) return true;
+    return false;
+}
+
+// Accepts, every 40 frames, whatever screen the game is on until the
+// selection screen of the object has been up a second.
+bool ReachSelection(benchmark::State& state, Game& game, int32_t object)
+{
+    long frame = 0, up = 0;
+    return Reach(
+        state, game, [&] { return up >= 60; },
+        [&] {
+            up = ScreenUp(object) ? up + 1 : 0;
+            if (up == 0 && frame++ % 40 == 0 && (InRoom("rm_title") || InRoom("rm_select")) &&
+                (InRoom("rm_title") ? game.FramesInRoom() >= 60 : true))
+                game.OnFrame(Tap(kVkZ));
+        },
+        3000);
+}
+
+void BM_SelectDifficulty(benchmark::State& state)
 {
     Game& game = Game::Get();
-    if (InRoom("rm_title") || InRoom("init_room")) {
-        game.OnFrame(nullptr);
-        game.RunUntil([&] { return InRoom("rm_title") && game.FramesInRoom() >= 60; }, 2000);
-        // Accept on the title's first entry until it leaves.
-        for (int k = 0; k < 10 && InRoom("rm_title"); ++k) {
-            game.OnFrame(Tap(kVkZ));
-            game.RunUntil([] { return !InRoom("rm_title"); }, 30);
-        }
-        game.OnFrame(nullptr);
-    }
-    if (!Reach(state, game, [&] { return InRoom("rm_select") && game.FramesInRoom() >= 60; }, [] {}, 600))
-        return;
+    if (!ReachSelection(state, game, obj::def_select)) return;
+    game.OnFrame(nullptr);
     MeasureFrames(state, game);
 }
-BENCHMARK(BM_Selection)->Apply(Screens);
+BENCHMARK(BM_SelectDifficulty)->Apply(Screens);
+
+void BM_SelectCharacter(benchmark::State& state)
+{
+    Game& game = Game::Get();
+    if (!ReachSelection(state, game, obj::chara_select)) return;
+    game.OnFrame(nullptr);
+    MeasureFrames(state, game);
+}
+BENCHMARK(BM_SelectCharacter)->Apply(Screens);
+
+void BM_SelectCheck(benchmark::State& state)
+{
+    Game& game = Game::Get();
+    if (!ReachSelection(state, game, obj::select_check)) return;
+    game.OnFrame(nullptr);
+    MeasureFrames(state, game);
+}
+BENCHMARK(BM_SelectCheck)->Apply(Screens);
+
+// In the stage, every frame: the shot held and a player nothing can hit,
+// held where the invulnerable flicker shows it unblued, as the stage tests
+// hold it; then the screen's own work.
+std::function<void(long)> InStage(std::function<void(long)> more = {})
+{
+    return [more = std::move(more)](long frame) {
+        if (frame == 0) Key(kVkZ, true);
+        for (CInstance* p : InstancesOf(obj::player)) Inst(p).my(var::muteki) = 1003;
+        if (more) more(frame);
+    };
+}
 
 // Accepts every choice until the stage starts, then holds the shot.
 bool ReachStage(benchmark::State& state, Game& game)
 {
-    long last = -100;
+    if (InRoom("rm_stage_1")) return true;
     long frame = 0;
     const bool there = Reach(
         state, game, [&] { return InRoom("rm_stage_1"); },
         [&] {
-            ++frame;
-            if (frame - last >= 30) {
-                game.OnFrame(Tap(kVkZ));
-                last = frame;
-            }
+            if (frame++ % 40 == 0) game.OnFrame(Tap(kVkZ));
         },
         3000);
     if (!there) return false;
-    game.OnFrame([](long frame) {
-        if (frame == 0) Key(kVkZ, true);
-    });
+    game.OnFrame(InStage());
     // The scenery scrolling and the player's shots flying.
     return game.RunUntil([&] { return game.FramesInRoom() >= 240; }, 400);
 }
@@ -323,8 +562,9 @@ bool ReachStage(benchmark::State& state, Game& game)
 void BM_Stage1(benchmark::State& state)
 {
     Game& game = Game::Get();
-    if (!InRoom("rm_stage_1") && !ReachStage(state, game)) return;
-    MeasureFrames(state, game);
+    if (!ReachStage(state, game)) return;
+    game.OnFrame(InStage());
+    MeasureFrames(state, game, [] { return InstancesOf(obj::player).empty() ? "the player is gone" : nullptr; });
 }
 BENCHMARK(BM_Stage1)->Apply(Screens);
 
@@ -351,8 +591,7 @@ void RunScript(ScriptBody* body, CInstance* self, const A&... args)
 
 // kBullets bullets over the upper field, away from the player, fired as
 // attack code fires them and flying slowly, set back to their places every
-// 32 frames so that the scene stays as dense. Made once: later screens find
-// them in place.
+// 32 frames so that the scene stays as dense.
 std::unordered_map<int32_t, std::pair<float, float>> g_Placed;
 void BulletField(long frame)
 {
@@ -382,18 +621,102 @@ void BulletField(long frame)
     }
 }
 
+// The placed bullets still there.
+size_t PlacedAlive()
+{
+    size_t n = 0;
+    for (CInstance* i = Run_CurrentRoom ? Run_CurrentRoom->activeInstances.head : nullptr; i; i = i->next)
+        n += !i->marked && g_Placed.count(i->id);
+    return n;
+}
+
+// Counts the live bullets of each measured frame; an error when fewer than
+// least are there.
+struct BulletCount {
+    size_t least;
+    double sum = 0;
+    long frames = 0;
+    const char* operator()()
+    {
+        const size_t n = InstancesOf(obj::tama_base).size();
+        sum += double(n);
+        ++frames;
+        return n < least ? "the bullets are not all there" : nullptr;
+    }
+};
+
 void BM_Stage1Bullets(benchmark::State& state)
 {
     Game& game = Game::Get();
-    if (!InRoom("rm_stage_1") && !ReachStage(state, game)) return;
-    game.OnFrame(BulletField);
+    if (!ReachStage(state, game)) return;
+    g_Placed.clear();
+    game.OnFrame(InStage(BulletField));
     game.Frame();
+    if (PlacedAlive() < size_t(kBullets)) {
+        state.SkipWithError("the bullets were not made");
+        return;
+    }
     // Past the bullets' flash.
     game.RunUntil([] { return false; }, 40);
-    MeasureFrames(state, game);
-    state.counters["bullets"] = double(kBullets);
+    auto count = std::make_shared<BulletCount>(BulletCount{size_t(kBullets)});
+    MeasureFrames(state, game, [count] {
+        if (PlacedAlive() < size_t(kBullets)) return "the bullets are not all there";
+        return (*count)();
+    });
+    if (count->frames) state.counters["bullets"] = count->sum / double(count->frames);
 }
 BENCHMARK(BM_Stage1Bullets)->Apply(Screens);
+
+// The boss's last spell card on Hard at the highest rank, in the stage as
+// the player meets it: the stage's own waves stopped and its field cleared,
+// the boss's gauge made and the spell opened as the boss's chain opens it.
+// The boss is kept from falling, so that the spell lasts.
+void OpenLastSpell(long frame)
+{
+    if (frame != 1) {
+        for (CInstance* boss : InstancesOf(obj::boss_st1_sp2b)) Inst(boss).my(var::hp) = 1250;
+        return;
+    }
+    g_Placed.clear();
+    for (int32_t kind : {obj::tama_base, obj::enemy_base})
+        for (CInstance* i : InstancesOf(kind)) Instance_Destroy(i);
+    const std::vector<CInstance*> stages = InstancesOf(obj::stage_base);
+    if (stages.empty()) return;
+    CInstance* stage = stages.front();
+    stage->timeline_running = 0;
+    Script s(stage, stage, "bench_frames");
+    s.global(gvar::def) = 2;
+    s.global(gvar::rank) = 16;
+    s.global(gvar::flag) = 0;
+    s.global(gvar::col) = 0;
+    s.global(gvar::parent) = -4;
+    s.script(tsl_Script_bullet_reset);
+    s.script(tsl_Script_gauge_create);
+    s.script(tsl_Script_gauge_set_name, "Shepherd");
+    s.script(tsl_Script_gauge_setting, 0, 1, 1);
+    s.script(tsl_Script_gauge_setting_end);
+    s.call(fn_instance_create, 240, 160, obj::boss_st1_sp2b);
+}
+
+void BM_Stage1LastSpell(benchmark::State& state)
+{
+    Game& game = Game::Get();
+    if (!ReachStage(state, game)) return;
+    game.OnFrame(InStage(OpenLastSpell));
+    // Its background up and its columns of snakes out across the field.
+    game.RunUntil([] { return false; }, 480);
+    if (InstancesOf(obj::boss_st1_sp2b).empty()) {
+        state.SkipWithError("the spell did not open");
+        return;
+    }
+    auto count = std::make_shared<BulletCount>(BulletCount{100});
+    MeasureFrames(state, game, [count] {
+        if (InstancesOf(obj::boss_st1_sp2b).empty()) return "the spell ended";
+        return (*count)();
+    });
+    if (count->frames) state.counters["bullets"] = count->sum / double(count->frames);
+}
+BENCHMARK(BM_Stage1LastSpell)->Apply(Screens);
 
 }  // namespace
 

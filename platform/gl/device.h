@@ -301,7 +301,9 @@ public:
 // measuring: draw calls and their vertices as the renderer made them, state
 // groups applied to GL, frames presented, and, while sampleCounting is on,
 // the fragments that drawing wrote (a query around each frame, which makes
-// every present wait for the drawing to finish).
+// every present wait for the drawing to finish), also by the pass the
+// drawing layer named in `pass` when it drew.
+constexpr int kGpuPasses = 8;
 struct GpuCounters {
     uint64_t draws = 0;
     uint64_t vertices = 0;
@@ -309,13 +311,34 @@ struct GpuCounters {
     uint64_t presents = 0;
     uint64_t samples = 0;
     uint64_t presentedPixels = 0;  // the back buffer's area at each present
+    uint64_t clearedPixels = 0;    // colour cleared, by area
+    uint64_t copiedPixels = 0;     // copied between targets and textures (copies, draws done as copies)
+    uint64_t passSamples[kGpuPasses] = {};
+    // What each saving did (see g_GpuSavings).
+    uint64_t drawsCopied = 0;
+    uint64_t drawsPointSampled = 0;
+    uint64_t vertexBytesSent = 0;     // from vertex buffers' locks to GL
+    uint64_t drawsWithoutDepth = 0;   // to a target whose depth-stencil surface was left off
+    uint64_t depthClearsDeferred = 0;
+    uint64_t drawsUnblended = 0;
+    uint64_t drawsAlphaWritten = 0;
+    uint64_t clearsSkipped = 0;
+    uint64_t drawsSkipped = 0;
+    uint64_t drawsScissored = 0;
+    uint64_t drawsUntextured = 0;
     bool sampleCounting = false;
+    // Each present waits until the frame's drawing is done, so that a frame's
+    // time holds all of its own drawing and none of another's.
+    bool finishFrames = false;
+    int pass = 0;  // 0 .. kGpuPasses - 1
 };
 extern GpuCounters g_GpuCounters;
 
 // The GL devices' pixel savings: where the same pixels can come from less
 // shading, the device takes the cheaper way. Every saving is on unless
 // cleared here, which draws each call as it is given, to compare against.
+// SHMUP_GPU_SAVINGS (a mask, e.g. 0) sets it when the first GL interface is
+// made, so that whole programs can be timed both ways.
 extern uint32_t g_GpuSavings;
 constexpr uint32_t kGpuSaveAll = 0xffffffffu;
 // Linear filtering that falls on texel centres is done as point sampling.
@@ -323,6 +346,32 @@ constexpr uint32_t kGpuSavePointSampling = 1;
 // Quads laid out (a, b, c) (c, d, a), as the batcher lays them out, may be
 // copied like those laid out (a, b, c) (b, d, c).
 constexpr uint32_t kGpuSaveCopyEitherLayout = 2;
+// What a vertex buffer's lock wrote reaches GL when a draw reads it, only
+// the part the draw reads, rather than all the lock reserved at its unlock.
+constexpr uint32_t kGpuSaveLazyVertexCopy = 4;
+// Draws that use neither the depth nor the stencil test are drawn to a target
+// without its depth-stencil surface, and clears of the surface wait until a
+// draw uses it: a software rasteriser draws a target without one on faster
+// paths.
+constexpr uint32_t kGpuSaveDepthOnlyWhenUsed = 8;
+// Blending is left off for a draw whose every pixel has full alpha under
+// factors that then give the source (the texels it reads are known from
+// what was uploaded or drawn), and an alpha not written is written when the
+// target's is full there already.
+constexpr uint32_t kGpuSaveOpaqueUnblended = 16;
+// More quads of one texel a pixel are copied: under linear filtering, with
+// no culling given as an unknown mode, blended or with the alpha not
+// written as the last saving allows, and from vertex buffers too.
+constexpr uint32_t kGpuSaveCopyMore = 32;
+// What a render target holds is bounded by a rectangle outside which it is
+// known to be transparent black: a clear to that of what is so already is
+// left out, and a draw of the target's texels whose transparent black adds
+// nothing (blending keeps the destination) shades only what can reach the
+// rectangle's texels, or nothing.
+constexpr uint32_t kGpuSaveEmptyAreas = 64;
+// A texture of one opaque white texel (what shapes are drawn with) is not
+// read: every filter of it gives white.
+constexpr uint32_t kGpuSaveWhiteTexel = 128;
 
 // The device maker: one per window, standing for the graphics system as a
 // whole (adapters, capabilities) before a device exists.

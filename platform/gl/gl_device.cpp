@@ -26,6 +26,51 @@
 GpuCounters g_GpuCounters;
 uint32_t g_GpuSavings = kGpuSaveAll;
 
+// Pixels [x0, x1) x [y0, y1).
+struct GlPixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    int64_t area() const { return empty() ? 0 : int64_t(x1 - x0) * (y1 - y0); }
+    bool contains(const GlPixelRect& r) const
+    {
+        return r.empty() || (r.x0 >= x0 && r.y0 >= y0 && r.x1 <= x1 && r.y1 <= y1);
+    }
+    // The smallest rectangle holding both.
+    GlPixelRect bound(const GlPixelRect& r) const
+    {
+        if (empty()) return r;
+        if (r.empty()) return *this;
+        return {std::min(x0, r.x0), std::min(y0, r.y0), std::max(x1, r.x1), std::max(y1, r.y1)};
+    }
+    GlPixelRect cut(const GlPixelRect& r) const
+    {
+        return {std::max(x0, r.x0), std::max(y0, r.y0), std::min(x1, r.x1), std::min(y1, r.y1)};
+    }
+    // A rectangle within both: their union when that is one, else the larger.
+    GlPixelRect join(const GlPixelRect& r) const
+    {
+        if (contains(r)) return *this;
+        if (r.contains(*this)) return r;
+        if (y0 == r.y0 && y1 == r.y1 && x1 >= r.x0 && r.x1 >= x0)
+            return {std::min(x0, r.x0), y0, std::max(x1, r.x1), y1};
+        if (x0 == r.x0 && x1 == r.x1 && y1 >= r.y0 && r.y1 >= y0)
+            return {x0, std::min(y0, r.y0), x1, std::max(y1, r.y1)};
+        return area() >= r.area() ? *this : r;
+    }
+    // The largest part of this rectangle outside r.
+    GlPixelRect without(const GlPixelRect& r) const
+    {
+        const GlPixelRect i = cut(r);
+        if (i.empty()) return *this;
+        const GlPixelRect parts[4] = {
+            {x0, y0, i.x0, y1}, {i.x1, y0, x1, y1}, {x0, y0, x1, i.y0}, {x0, i.y1, x1, y1}};
+        GlPixelRect best{};
+        for (const GlPixelRect& p : parts)
+            if (p.area() > best.area()) best = p;
+        return best;
+    }
+};
+
 struct GpuTexture {
     GLuint texture = 0;       // single-sampled colour
     GLuint renderbuffer = 0;  // multisampled colour (the back buffer, render targets of a multisampled device)
@@ -34,23 +79,42 @@ struct GpuTexture {
     bool renderTarget = false;
     bool stale = false;  // the multisampled colour is newer than the texture
     GpuTextureFormat format = GpuTextureFormat::Argb8;
+    // Where alpha is known to be full, for the savings: a bit per texel of
+    // what was uploaded to a texture, and a rectangle of a render target.
+    std::vector<uint64_t> fullAlpha;
+    GlPixelRect opaque;
+    // A render target is transparent black outside this.
+    GlPixelRect content;
+    bool white = false;  // one texel, opaque white
 };
 
 struct GpuDepthBuffer {
     GLuint renderbuffer = 0;
     int width = 0, height = 0;
     int samples = 0;
+    // A clear not done yet (GL's depth and stencil bits, 0 for none) of the
+    // pixels [x0, x1) x [y0, y1): done when a draw next uses the surface.
+    GLbitfield pendingBits = 0;
+    float pendingZ = 1;
+    int pendingStencil = 0;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
 // Writes go through a copy of the buffer's contents kept here, so that the
-// device can look at what it draws; the lock's range reaches GL at unlock.
+// device can look at what it draws. What was written reaches GL when a draw
+// reads it: a lock usually reserves far more than is written before the
+// draw, and sending the whole of it would cost more than the drawing.
 struct GpuVertexBuffer {
     GLuint buffer = 0;
     uint32_t size = 0;
-    bool mapped = false;
-    void* glMemory = nullptr;  // the mapped range while locked
+    bool mapped = false;  // locked
     uint32_t lockOffset = 0, lockBytes = 0;
     std::vector<uint8_t> contents;
+    // Bytes written under locks that GL does not have yet, and whether
+    // sending them must wait for the draws that read the bytes before (a lock
+    // that neither discarded nor promised not to overwrite).
+    uint32_t owedBegin = 0, owedEnd = 0;
+    bool owedWaits = false;
 };
 
 struct GpuVertexDeclaration {
@@ -377,6 +441,24 @@ bool OneTexelAPixel(const TexVertex v[6], const float m[16], const GpuViewport& 
 
 }  // namespace
 
+// What the device made of a draw's vertices before drawing them.
+struct DrawFacts {
+    bool pointSample = false;  // stage 0's linear filtering falls on texel centres
+    bool whiteTexture = false; // stage 0 reads opaque white wherever it reads
+    bool opaque = false;       // every pixel it shades has full alpha before blending
+    GlPixelRect bounds;        // in target pixels: the pixels it can reach
+    bool skip = false;         // it changes no pixel
+    bool scissored = false;    // only the pixels within scissor can change
+    GlPixelRect scissor;
+};
+
+// Blend factors under which a source of full alpha is written as it is, its
+// alpha included.
+bool BlendWritesOpaqueSource(uint32_t src, uint32_t dst)
+{
+    return src == 12 || ((src == 2 || src == 5) && (dst == 1 || dst == 6));
+}
+
 class GlDevice final : public GpuDevice {
 public:
     GlDevice(SDL_Window* window, SDL_GLContext context, bool presents)
@@ -505,36 +587,83 @@ private:
     void ResetStates();
     void UploadLights(const Program& p);
     // The variant of the fixed-function program the current states need.
-    uint32_t VariantKey() const;
+    uint32_t VariantKey(const DrawFacts& facts) const;
     // Makes the variant current, building it on first use.
     bool UseProgram(uint32_t key);
     // False when the program the states need cannot be built.
-    bool ApplyStates();
-    bool BindFramebuffer();
+    bool ApplyStates(const DrawFacts& facts);
+    // Binds the targets, with the depth-stencil surface when depthUsed or
+    // when that saving is off.
+    bool BindFramebuffer(bool depthUsed);
+    // Attaches the targets and the depth-stencil surface (or none) to drawFbo_.
+    void Attach(GpuDepthBuffer* depth);
+    bool DepthUsed() const
+    {
+        return rs_[int(GpuRenderState::ZEnable)] != 0 || rs_[int(GpuRenderState::StencilEnable)] != 0;
+    }
+    // Whether a clear of the depth-stencil surface's rectangle can wait: it
+    // becomes or joins the surface's pending clear.
+    static bool DeferClear(GpuDepthBuffer* d, GLbitfield bits, float z, int stencil, int x0, int y0, int x1, int y1);
     void BindVertexLayout(GLuint buffer, uintptr_t offset, uint32_t stride);
     void BindDeclaration(GLuint buffer, uintptr_t offset, uint32_t stride);
     // The bytes a vertex of the current layout needs.
     int LayoutStride() const { return declaration_ ? int(declaration_->stride) : GpuFvf_Stride(fvf_); }
     // Makes a program current for setting its uniforms.
     void UseForUniforms(GpuProgram* p);
-    bool PrepareDraw();
+    // What the vertices of a draw allow (the layout's own vertices only).
+    DrawFacts Examine(GpuPrimitive type, const void* vertices, uint32_t count, uint32_t stride) const;
+    // Whether every texel stage 0 reads for the vertices has full alpha.
+    bool TexelsOpaque(GpuPrimitive type, const uint8_t* vertices, uint32_t count, uint32_t stride,
+                      bool pointSample) const;
+    // Records which uploaded texels have full alpha.
+    static void NoteUploaded(GpuTexture* t, int x, int y, int width, int height, const uint8_t* pixels, int pitch);
+    // Whether every texel of the rectangle (within the texture) has full alpha.
+    static bool Opaque(const GpuTexture* t, const GlPixelRect& r);
+    // Records that the rectangle of a texture now has full alpha, or not.
+    static void SetOpaque(GpuTexture* t, const GlPixelRect& r, bool full);
+    GlPixelRect ViewportRect(const GpuTexture* t) const
+    {
+        return GlPixelRect{viewport_.x, viewport_.y, viewport_.x + viewport_.width, viewport_.y + viewport_.height}.cut(
+            {0, 0, t->width, t->height});
+    }
+    // Whether the alpha of every bound target is full within the viewport.
+    bool TargetsOpaque() const;
+    // After a draw: what it did to the targets' known alpha and contents.
+    void NoteDrawn(const DrawFacts& facts);
+    // Whether a texel of transparent black changes no pixel under the states.
+    bool BlackAddsNothing() const;
+    // Where the vertices can reach in target pixels, and (with the empty
+    // areas saving) which of them the contents of a render target drawn from
+    // can change.
+    void Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count, uint32_t stride, DrawFacts* f) const;
+    bool PrepareDraw(const DrawFacts& facts);
     // A quad of six vertices that would shade each pixel with one texel of
     // texture stage 0, unchanged, is done as a copy of those texels: the same
     // pixels for a fraction of the work. False when it is not such a quad.
     bool CopyInsteadOfDrawing(const void* vertices, uint32_t stride);
+    bool CopyIfSame(GpuPrimitive type, uint32_t primitives, const void* vertices, uint32_t stride)
+    {
+        return type == GpuPrimitive::TriangleList && primitives == 2 && vertices && CopyInsteadOfDrawing(vertices, stride);
+    }
     // Whether a draw of these vertices with texture stage 0 filtered
     // linearly shades the pixels that point sampling does: every quad shows
     // the texture one texel a pixel, so each pixel centre falls on a texel
     // centre and the filter weighs no neighbour.
     bool SamplesTexelCentres(GpuPrimitive type, const void* vertices, uint32_t count, uint32_t stride) const;
     // Draws, point sampling stage 0 when that shades the same pixels.
-    void DrawArrays(GpuPrimitive type, GLint first, uint32_t count, const void* vertices, uint32_t stride);
+    void DrawArrays(GpuPrimitive type, GLint first, uint32_t count, const DrawFacts& facts);
     // Copies a multisampled render target's colour into its texture.
     void Resolve(GpuTexture* t);
     void MarkTargetsDrawn();
     // Binds the colour of t for reading, resolving a multisampled one first.
     bool BindForRead(GpuTexture* t);
     void MarkRenderState(GpuRenderState s);
+    // Sends GL the owed bytes of the buffer in [begin, end).
+    void SendOwed(GpuVertexBuffer* vb, uint32_t begin, uint32_t end);
+    // Counts the samples of what is drawn next in the pass now named.
+    void CountSamples();
+    // Ends the counting query, before a copy or the present.
+    void EndSampleQuery();
 
     SDL_Window* window_;
     SDL_GLContext context_;
@@ -556,11 +685,14 @@ private:
     GpuDepthBuffer* depth_ = nullptr;
     bool framebufferDirty_ = true;
     bool framebufferComplete_ = false;
+    GpuDepthBuffer* attachedDepth_ = nullptr;  // on drawFbo_
 
     uint32_t rs_[kRsCount] = {};
     uint32_t ss_[kGpuSamplerStages][kSsCount] = {};
     uint32_t samplerDirty_ = 0xff;
     uint32_t dirty_ = kDirtyAll;
+    bool blendOn_ = false;      // as last given to GL
+    uint32_t colourMask_ = 15;  // likewise
     GpuTextureOp colourOp_ = GpuTextureOp::Modulate, alphaOp_ = GpuTextureOp::SelectTexture;
     GpuTexture* textures_[kGpuSamplerStages] = {};
     uint32_t textureDirty_ = 0xff;
@@ -578,8 +710,12 @@ private:
     GpuVertexDeclaration* declaration_ = nullptr;
     GLint enabledAttributes_ = 0;  // bits of the attribute arrays a declaration enabled
     bool inScene_ = false;
+    // Sample queries of the frame: the one counting now and its pass, those
+    // ended and waiting for the present, and spares.
     GLuint sampleQuery_ = 0;
-    bool sampleQueryActive_ = false;
+    int sampleQueryPass_ = 0;
+    std::vector<std::pair<GLuint, int>> endedQueries_;
+    std::vector<GLuint> spareQueries_;
     std::string logs_[3];
     std::vector<GpuProgram*> programs_owned_;
     std::vector<GpuVertexDeclaration*> declarations_owned_;
@@ -593,10 +729,6 @@ GlDevice::~GlDevice()
 {
     SDL_GL_MakeCurrent(window_, context_);
     for (GpuVertexBuffer* vb : buffers_owned_) {
-        if (vb->mapped) {
-            glBindBuffer(GL_ARRAY_BUFFER, vb->buffer);
-            glUnmapBuffer(GL_ARRAY_BUFFER);
-        }
         glDeleteBuffers(1, &vb->buffer);
         delete vb;
     }
@@ -624,10 +756,9 @@ GlDevice::~GlDevice()
     GLuint fbos[] = {drawFbo_, readFbo_, resolveFbo_, copyFbo_};
     glDeleteFramebuffers(4, fbos);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (sampleQuery_) {
-        if (sampleQueryActive_) glEndQuery(GL_SAMPLES_PASSED);
-        glDeleteQueries(1, &sampleQuery_);
-    }
+    EndSampleQuery();
+    for (const auto& [query, pass] : endedQueries_) spareQueries_.push_back(query);
+    if (!spareQueries_.empty()) glDeleteQueries(GLsizei(spareQueries_.size()), spareQueries_.data());
 }
 
 bool GlDevice::Init(const GpuPresentParams& params)
@@ -684,6 +815,7 @@ bool GlDevice::MakeBackBuffer(const GpuPresentParams& params)
     backBuffer_.height = backDepth_.height = params.height;
     backBuffer_.samples = backDepth_.samples = samples;
     backBuffer_.renderTarget = true;
+    backBuffer_.opaque = backBuffer_.content = {};
     if (samples) {
         glGenRenderbuffers(1, &backBuffer_.renderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, backBuffer_.renderbuffer);
@@ -695,6 +827,7 @@ bool GlDevice::MakeBackBuffer(const GpuPresentParams& params)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         textureDirty_ = 0xff;
     }
+    backDepth_.pendingBits = 0;
     glGenRenderbuffers(1, &backDepth_.renderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, backDepth_.renderbuffer);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, params.depth16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8,
@@ -797,6 +930,7 @@ bool GlDevice::EndScene()
 bool GlDevice::BindForRead(GpuTexture* t)
 {
     if (t->samples) {
+        EndSampleQuery();
         if (resolveWidth_ != t->width || resolveHeight_ != t->height || !resolveTexture_) {
             if (!resolveTexture_) glGenTextures(1, &resolveTexture_);
             glBindTexture(GL_TEXTURE_2D, resolveTexture_);
@@ -828,14 +962,21 @@ bool GlDevice::Present()
 {
     ++g_GpuCounters.presents;
     g_GpuCounters.presentedPixels += uint64_t(backBuffer_.width) * uint64_t(backBuffer_.height);
-    if (sampleQueryActive_) {
-        glEndQuery(GL_SAMPLES_PASSED);
-        sampleQueryActive_ = false;
+    EndSampleQuery();
+    for (const auto& [query, pass] : endedQueries_) {
         GLuint64 n = 0;
-        glGetQueryObjectui64v(sampleQuery_, GL_QUERY_RESULT, &n);
-        if (g_GpuCounters.sampleCounting) g_GpuCounters.samples += n;
+        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &n);
+        if (g_GpuCounters.sampleCounting) {
+            g_GpuCounters.samples += n;
+            g_GpuCounters.passSamples[pass] += n;
+        }
+        spareQueries_.push_back(query);
     }
-    if (!presents_) return true;
+    endedQueries_.clear();
+    if (!presents_) {
+        if (g_GpuCounters.finishFrames) glFinish();
+        return true;
+    }
     if (!BindForRead(&backBuffer_)) return false;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -848,8 +989,33 @@ bool GlDevice::Present()
     glBlitFramebuffer(0, 0, backBuffer_.width, backBuffer_.height, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
                       same ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window_);
+    if (g_GpuCounters.finishFrames) glFinish();
     framebufferDirty_ = true;
     return true;
+}
+
+void GlDevice::CountSamples()
+{
+    const int pass = std::clamp(g_GpuCounters.pass, 0, kGpuPasses - 1);
+    if (sampleQuery_ && sampleQueryPass_ == pass) return;
+    EndSampleQuery();
+    if (spareQueries_.empty()) {
+        GLuint q = 0;
+        glGenQueries(1, &q);
+        spareQueries_.push_back(q);
+    }
+    sampleQuery_ = spareQueries_.back();
+    spareQueries_.pop_back();
+    sampleQueryPass_ = pass;
+    glBeginQuery(GL_SAMPLES_PASSED, sampleQuery_);
+}
+
+void GlDevice::EndSampleQuery()
+{
+    if (!sampleQuery_) return;
+    glEndQuery(GL_SAMPLES_PASSED);
+    endedQueries_.emplace_back(sampleQuery_, sampleQueryPass_);
+    sampleQuery_ = 0;
 }
 
 void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
@@ -858,7 +1024,29 @@ void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
     if (flags & kGpuClearTarget) bits |= GL_COLOR_BUFFER_BIT;
     if (flags & kGpuClearZ) bits |= GL_DEPTH_BUFFER_BIT;
     if (flags & kGpuClearStencil) bits |= GL_STENCIL_BUFFER_BIT;
-    if (!bits || !BindFramebuffer()) return;
+    const GLbitfield depthBits = bits & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (depthBits && depth_ && (g_GpuSavings & kGpuSaveDepthOnlyWhenUsed)) {
+        // What a clear reaches: the viewport within every surface bound.
+        const GpuTexture* t = targets_[0];
+        const int x0 = std::max(viewport_.x, 0), y0 = std::max(viewport_.y, 0);
+        const int x1 = std::min({viewport_.x + viewport_.width, t->width, depth_->width});
+        const int y1 = std::min({viewport_.y + viewport_.height, t->height, depth_->height});
+        if (DeferClear(depth_, depthBits, std::clamp(z, 0.0f, 1.0f), int(stencil & 0xff), x0, y0, x1, y1)) {
+            bits &= ~depthBits;
+            ++g_GpuCounters.depthClearsDeferred;
+        }
+    }
+    if ((bits & GL_COLOR_BUFFER_BIT) && argb == 0 && (g_GpuSavings & kGpuSaveEmptyAreas)) {
+        // Transparent black there already.
+        bool black = true;
+        for (const GpuTexture* t : targets_)
+            if (t && (t->samples || !t->content.cut(ViewportRect(t)).empty())) black = false;
+        if (black) {
+            bits &= ~GLbitfield(GL_COLOR_BUFFER_BIT);
+            ++g_GpuCounters.clearsSkipped;
+        }
+    }
+    if (!bits || !BindFramebuffer((bits & depthBits) != 0)) return;
     glEnable(GL_SCISSOR_TEST);
     glScissor(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -871,7 +1059,17 @@ void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
     glClear(bits);
     glDisable(GL_SCISSOR_TEST);
     dirty_ |= kDirtyColourMask | kDirtyDepth | kDirtyStencil;
-    if (bits & GL_COLOR_BUFFER_BIT) MarkTargetsDrawn();
+    if (bits & GL_COLOR_BUFFER_BIT) {
+        MarkTargetsDrawn();
+        g_GpuCounters.clearedPixels += uint64_t(ViewportRect(targets_[0]).area());
+        for (GpuTexture* t : targets_) {
+            if (!t) continue;
+            const GlPixelRect r = ViewportRect(t);
+            SetOpaque(t, r, (argb >> 24) == 0xff);
+            if (argb != 0) t->content = t->content.bound(r);
+            else if (r.contains(t->content)) t->content = {};
+        }
+    }
 }
 
 void GlDevice::SetViewport(const GpuViewport& vp)
@@ -979,10 +1177,6 @@ void GlDevice::ReleaseVertexBuffer(GpuVertexBuffer* vb)
     auto it = std::find(buffers_owned_.begin(), buffers_owned_.end(), vb);
     if (it == buffers_owned_.end()) return;
     buffers_owned_.erase(it);
-    if (vb->mapped) {
-        glBindBuffer(GL_ARRAY_BUFFER, vb->buffer);
-        glUnmapBuffer(GL_ARRAY_BUFFER);
-    }
     if (stream_ == vb) stream_ = nullptr;
     glDeleteBuffers(1, &vb->buffer);
     delete vb;
@@ -992,20 +1186,28 @@ void* GlDevice::LockVertexBuffer(GpuVertexBuffer* vb, uint32_t offset, uint32_t 
 {
     if (!vb || vb->mapped || offset >= vb->size) return nullptr;
     if (bytes == 0 || bytes > vb->size - offset) bytes = vb->size - offset;
-    GLbitfield access = GL_MAP_WRITE_BIT;
-    glBindBuffer(GL_ARRAY_BUFFER, vb->buffer);
-    if (lockFlags & kGpuLockDiscard) {
-        // Fresh storage: the draws still reading the old contents keep theirs.
-        glBufferData(GL_ARRAY_BUFFER, vb->size, nullptr, GL_STREAM_DRAW);
-        access |= GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
-    } else if (lockFlags & kGpuLockNoOverwrite) {
-        access |= GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
-    }
-    void* p = glMapBufferRange(GL_ARRAY_BUFFER, offset, bytes, access);
-    vb->mapped = p != nullptr;
-    if (!p) return nullptr;
     if (vb->contents.size() != vb->size) vb->contents.resize(vb->size);
-    vb->glMemory = p;
+    const uint32_t end = offset + bytes;
+    if (lockFlags & kGpuLockDiscard) {
+        // Fresh storage: the draws still reading the old contents keep
+        // theirs, and the rest of the buffer holds nothing to send.
+        glBindBuffer(GL_ARRAY_BUFFER, vb->buffer);
+        glBufferData(GL_ARRAY_BUFFER, vb->size, nullptr, GL_STREAM_DRAW);
+        vb->owedBegin = offset;
+        vb->owedEnd = end;
+        vb->owedWaits = false;
+    } else {
+        if (vb->owedBegin == vb->owedEnd) {
+            vb->owedBegin = offset;
+            vb->owedEnd = end;
+            vb->owedWaits = false;
+        } else {
+            vb->owedBegin = std::min(vb->owedBegin, offset);
+            vb->owedEnd = std::max(vb->owedEnd, end);
+        }
+        if (!(lockFlags & kGpuLockNoOverwrite)) vb->owedWaits = true;
+    }
+    vb->mapped = true;
     vb->lockOffset = offset;
     vb->lockBytes = bytes;
     return vb->contents.data() + offset;
@@ -1014,11 +1216,29 @@ void* GlDevice::LockVertexBuffer(GpuVertexBuffer* vb, uint32_t offset, uint32_t 
 bool GlDevice::UnlockVertexBuffer(GpuVertexBuffer* vb)
 {
     if (!vb || !vb->mapped) return false;
-    glBindBuffer(GL_ARRAY_BUFFER, vb->buffer);
-    std::memcpy(vb->glMemory, vb->contents.data() + vb->lockOffset, vb->lockBytes);
     vb->mapped = false;
-    vb->glMemory = nullptr;
-    return glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
+    if (!(g_GpuSavings & kGpuSaveLazyVertexCopy)) SendOwed(vb, vb->owedBegin, vb->owedEnd);
+    return true;
+}
+
+void GlDevice::SendOwed(GpuVertexBuffer* vb, uint32_t begin, uint32_t end)
+{
+    begin = std::max(begin, vb->owedBegin);
+    end = std::min(end, vb->owedEnd);
+    if (begin >= end) return;
+    // One range is kept: what is sent from the middle sends all of it.
+    if (begin > vb->owedBegin && end < vb->owedEnd) begin = vb->owedBegin, end = vb->owedEnd;
+    glBindBuffer(GL_ARRAY_BUFFER, vb->buffer);
+    GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
+    if (!vb->owedWaits) access |= GL_MAP_UNSYNCHRONIZED_BIT;
+    if (void* p = glMapBufferRange(GL_ARRAY_BUFFER, begin, end - begin, access)) {
+        std::memcpy(p, vb->contents.data() + begin, end - begin);
+        g_GpuCounters.vertexBytesSent += end - begin;
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    if (begin == vb->owedBegin) vb->owedBegin = end;
+    else vb->owedEnd = begin;
+    if (vb->owedBegin >= vb->owedEnd) vb->owedBegin = vb->owedEnd = 0, vb->owedWaits = false;
 }
 
 void GlDevice::SetStreamSource(GpuVertexBuffer* vb, uint32_t offset, uint32_t stride)
@@ -1028,14 +1248,30 @@ void GlDevice::SetStreamSource(GpuVertexBuffer* vb, uint32_t offset, uint32_t st
     streamStride_ = stride;
 }
 
-bool GlDevice::BindFramebuffer()
+bool GlDevice::BindFramebuffer(bool depthUsed)
 {
-    if (!framebufferDirty_) {
-        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-        return framebufferComplete_;
-    }
-    framebufferDirty_ = false;
+    GpuDepthBuffer* depth = depthUsed || !(g_GpuSavings & kGpuSaveDepthOnlyWhenUsed) ? depth_ : nullptr;
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    if (framebufferDirty_ || depth != attachedDepth_) Attach(depth);
+    // A clear that waited is done before anything else reaches the surface.
+    if (framebufferComplete_ && depth && depth->pendingBits) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(depth->x0, depth->y0, depth->x1 - depth->x0, depth->y1 - depth->y0);
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xff);
+        glClearDepth(depth->pendingZ);
+        glClearStencil(depth->pendingStencil);
+        glClear(depth->pendingBits);
+        glDisable(GL_SCISSOR_TEST);
+        depth->pendingBits = 0;
+        dirty_ |= kDirtyDepth | kDirtyStencil;
+    }
+    return framebufferComplete_;
+}
+
+void GlDevice::Attach(GpuDepthBuffer* depth)
+{
+    framebufferDirty_ = false;
     GLenum buffers[kGpuMaxRenderTargets];
     int count = 0;
     for (int i = 0; i < kGpuMaxRenderTargets; ++i) {
@@ -1053,23 +1289,42 @@ bool GlDevice::BindFramebuffer()
     }
     glDrawBuffers(std::max(count, 1), buffers);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-    if (depth_) {
-        const bool stencil = !(depth_ == &backDepth_ && params_.depth16);
+    if (depth) {
+        const bool stencil = !(depth == &backDepth_ && params_.depth16);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                                  GL_RENDERBUFFER, depth_->renderbuffer);
+                                  GL_RENDERBUFFER, depth->renderbuffer);
     }
+    attachedDepth_ = depth;
     framebufferComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     dirty_ |= kDirtyRaster;
-    return framebufferComplete_;
 }
 
-uint32_t GlDevice::VariantKey() const
+bool GlDevice::DeferClear(GpuDepthBuffer* d, GLbitfield bits, float z, int stencil, int x0, int y0, int x1, int y1)
+{
+    if (x0 >= x1 || y0 >= y1) return true;
+    if (d->pendingBits) {
+        const bool covers = x0 <= d->x0 && y0 <= d->y0 && x1 >= d->x1 && y1 >= d->y1;
+        const bool inside = x0 >= d->x0 && y0 >= d->y0 && x1 <= d->x1 && y1 <= d->y1;
+        const bool sameValues = (!(bits & GL_DEPTH_BUFFER_BIT) || z == d->pendingZ) &&
+                                (!(bits & GL_STENCIL_BUFFER_BIT) || stencil == d->pendingStencil);
+        // What the pending clear already does.
+        if (inside && (bits & ~d->pendingBits) == 0 && sameValues) return true;
+        if (!covers || (d->pendingBits & ~bits) != 0) return false;
+    }
+    d->pendingBits = bits;
+    d->pendingZ = z;
+    d->pendingStencil = stencil;
+    d->x0 = x0, d->y0 = y0, d->x1 = x1, d->y1 = y1;
+    return true;
+}
+
+uint32_t GlDevice::VariantKey(const DrawFacts& facts) const
 {
     auto rs = [this](GpuRenderState s) { return rs_[int(s)]; };
     uint32_t flags = 0;
     if (rs(GpuRenderState::ShadeMode) == 1) flags |= kGlVariantFlat;
     if (!declaration_ && !(fvf_ & kGpuFvfXyz)) flags |= kGlVariantPretransformed;
-    if (textures_[0]) flags |= kGlVariantTexture;
+    if (textures_[0] && !facts.whiteTexture) flags |= kGlVariantTexture;
     if (colourOp_ == GpuTextureOp::SelectTexture) flags |= kGlVariantColourSelect;
     if (alphaOp_ == GpuTextureOp::SelectTexture) flags |= kGlVariantAlphaSelect;
     if (rs(GpuRenderState::AlphaTestEnable)) flags |= kGlVariantAlphaTest;
@@ -1103,7 +1358,7 @@ bool GlDevice::UseProgram(uint32_t key)
     return true;
 }
 
-bool GlDevice::ApplyStates()
+bool GlDevice::ApplyStates(const DrawFacts& facts)
 {
     const uint32_t* r = rs_;
     auto rs = [r](GpuRenderState s) { return r[int(s)]; };
@@ -1131,20 +1386,30 @@ bool GlDevice::ApplyStates()
         }
         // The fixed program's uniforms are all set again when it is next used.
         dirty_ &= ~uint32_t(kDirtyUniforms | kDirtyTransforms);
-    } else if (!UseProgram(VariantKey())) {
+    } else if (!UseProgram(VariantKey(facts))) {
         return false;
     }
+
     const Program& p = gameProgram_ ? kNoFixedProgram : programs_[currentProgram_];
     g_GpuCounters.stateChanges += uint64_t(std::popcount(dirty_) + std::popcount(samplerDirty_) +
                                            std::popcount(textureDirty_) + (usedProgram_ != programBefore));
+    const uint32_t srcBlend = rs(GpuRenderState::SrcBlend), dstBlend = rs(GpuRenderState::DestBlend);
+    const bool saveOpaque = (g_GpuSavings & kGpuSaveOpaqueUnblended) != 0 && facts.opaque;
+    // Blending a source of full alpha over anything gives the source.
+    const bool blendOn = rs(GpuRenderState::AlphaBlendEnable) && !(saveOpaque && BlendWritesOpaqueSource(srcBlend, dstBlend));
     if (dirty_ & kDirtyBlend) {
-        if (rs(GpuRenderState::AlphaBlendEnable)) glEnable(GL_BLEND);
-        else glDisable(GL_BLEND);
-        uint32_t src = rs(GpuRenderState::SrcBlend), dst = rs(GpuRenderState::DestBlend);
-        GLenum s = GlBlend(src), d = GlBlend(dst);
-        if (src == 12) s = GL_SRC_ALPHA, d = GL_ONE_MINUS_SRC_ALPHA;
-        else if (src == 13) s = GL_ONE_MINUS_SRC_ALPHA, d = GL_SRC_ALPHA;
+        GLenum s = GlBlend(srcBlend), d = GlBlend(dstBlend);
+        if (srcBlend == 12) s = GL_SRC_ALPHA, d = GL_ONE_MINUS_SRC_ALPHA;
+        else if (srcBlend == 13) s = GL_ONE_MINUS_SRC_ALPHA, d = GL_SRC_ALPHA;
         glBlendFunc(s, d);
+    }
+    if ((dirty_ & kDirtyBlend) || blendOn != blendOn_) {
+        if (blendOn) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+        if (blendOn != bool(rs(GpuRenderState::AlphaBlendEnable))) ++g_GpuCounters.drawsUnblended;
+        blendOn_ = blendOn;
+    } else if (blendOn != bool(rs(GpuRenderState::AlphaBlendEnable))) {
+        ++g_GpuCounters.drawsUnblended;
     }
     if (dirty_ & kDirtyDepth) {
         if (rs(GpuRenderState::ZEnable)) glEnable(GL_DEPTH_TEST);
@@ -1161,9 +1426,16 @@ bool GlDevice::ApplyStates()
                     GlStencilOp(rs(GpuRenderState::StencilPass)));
         glStencilMask(rs(GpuRenderState::StencilWriteMask));
     }
-    if (dirty_ & kDirtyColourMask) {
-        const uint32_t m = rs(GpuRenderState::ColorWriteEnable);
-        glColorMask((m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & 8) != 0);
+    uint32_t mask = rs(GpuRenderState::ColorWriteEnable) & 15;
+    // Writing a full alpha where alpha is full already writes nothing new,
+    // and a target written whole draws faster.
+    if (mask == 7 && !blendOn && saveOpaque && TargetsOpaque()) {
+        mask = 15;
+        ++g_GpuCounters.drawsAlphaWritten;
+    }
+    if ((dirty_ & kDirtyColourMask) || mask != colourMask_) {
+        glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
+        colourMask_ = mask;
     }
     if (dirty_ & kDirtyRaster) {
         // Geometry is drawn upside down, so what looks clockwise on the
@@ -1262,6 +1534,7 @@ void GlDevice::UploadLights(const Program& p)
 
 void GlDevice::Resolve(GpuTexture* t)
 {
+    EndSampleQuery();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->renderbuffer);
@@ -1283,18 +1556,325 @@ void GlDevice::MarkTargetsDrawn()
         if (t && t->samples && t != &backBuffer_) t->stale = true;
 }
 
-bool GlDevice::PrepareDraw()
+DrawFacts GlDevice::Examine(GpuPrimitive type, const void* vertices, uint32_t count, uint32_t stride) const
+{
+    DrawFacts f;
+    f.bounds = ViewportRect(targets_[0]);
+    if (!vertices || count == 0 || gameProgram_ || declaration_) return f;
+    f.pointSample = SamplesTexelCentres(type, vertices, count, stride);
+    // However it is filtered, a texture of one white texel gives white.
+    f.whiteTexture = textures_[0] && textures_[0]->white && (g_GpuSavings & kGpuSaveWhiteTexel);
+    Reach(type, static_cast<const uint8_t*>(vertices), count, stride, &f);
+    if (f.skip || rs_[int(GpuRenderState::Lighting)]) return f;
+    // Vertices without colours are white.
+    bool alphaFull = true;
+    if ((fvf_ & kGpuFvfDiffuse) && alphaOp_ != GpuTextureOp::SelectTexture) {
+        const uint32_t at = ((fvf_ & kGpuFvfXyz) ? 12 : 16) + ((fvf_ & kGpuFvfNormal) ? 12 : 0);
+        const auto* bytes = static_cast<const uint8_t*>(vertices) + at;
+        for (uint32_t k = 0; k < count && alphaFull; ++k) alphaFull = bytes[size_t(k) * stride + 3] == 0xff;
+    }
+    // Known only where a saving can use it: blending that a full alpha makes
+    // a copy of the source, or an alpha that is not written.
+    const uint32_t mask = rs_[int(GpuRenderState::ColorWriteEnable)] & 15;
+    const bool blend = rs_[int(GpuRenderState::AlphaBlendEnable)] != 0;
+    const bool wanted =
+        (blend && BlendWritesOpaqueSource(rs_[int(GpuRenderState::SrcBlend)], rs_[int(GpuRenderState::DestBlend)])) ||
+        (!blend && mask == 7);
+    if ((g_GpuSavings & kGpuSaveOpaqueUnblended) && wanted && alphaFull)
+        f.opaque = !textures_[0] || TexelsOpaque(type, static_cast<const uint8_t*>(vertices), count, stride, f.pointSample);
+    return f;
+}
+
+bool GlDevice::BlackAddsNothing() const
+{
+    auto rs = [this](GpuRenderState s) { return rs_[int(s)]; };
+    if (gameProgram_ || !rs(GpuRenderState::AlphaBlendEnable) || rs(GpuRenderState::FogEnable) ||
+        rs(GpuRenderState::StencilEnable) || (rs(GpuRenderState::ZEnable) && rs(GpuRenderState::ZWriteEnable)))
+        return false;
+    // Any factor times the source's zero is zero; the destination must be
+    // taken whole.
+    const uint32_t src = rs(GpuRenderState::SrcBlend), dst = rs(GpuRenderState::DestBlend);
+    if (src == 12 || src == 13) return src == 12;
+    return dst == 2 || dst == 4 || dst == 6;
+}
+
+void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count, uint32_t stride, DrawFacts* f) const
+{
+    // Vertices in target pixels (pixel x spans [x, x + 1)), under an affine
+    // transform only.
+    const bool pretransformed = !(fvf_ & kGpuFvfXyz);
+    float wv[16], m[16];
+    if (!pretransformed) {
+        Multiply(wv, world_, view_);
+        Multiply(m, wv, projection_);
+        if (m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1) return;
+    }
+    const float vw = float(viewport_.width), vh = float(viewport_.height);
+    auto place = [&](const uint8_t* v, float* px, float* py) {
+        float p[4];
+        std::memcpy(p, v, pretransformed ? 16 : 12);
+        if (pretransformed) {
+            *px = p[0] + 0.5f, *py = p[1] + 0.5f;
+            return p[3] == 1.0f;
+        }
+        const float cx = p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12];
+        const float cy = p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13];
+        *px = (cx + 1) * vw / 2 + 0.5f + float(viewport_.x);
+        *py = (1 - cy) * vh / 2 + 0.5f + float(viewport_.y);
+        return true;
+    };
+    auto pixels = [](float x0, float y0, float x1, float y1) {
+        if (!(std::fabs(x0) < 1e6f && std::fabs(y0) < 1e6f && std::fabs(x1) < 1e6f && std::fabs(y1) < 1e6f))
+            return GlPixelRect{-1000000, -1000000, 1000000, 1000000};
+        return GlPixelRect{int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, int(std::ceil(x1)) + 1,
+                           int(std::ceil(y1)) + 1};
+    };
+    bool flat = true;  // every 1/w is 1: texture coordinates run linearly across the target
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (uint32_t k = 0; k < count; ++k) {
+        float px, py;
+        flat = place(vertices + size_t(k) * stride, &px, &py) && flat;
+        x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+    }
+    f->bounds = f->bounds.cut(pixels(x0, y0, x1, y1));
+
+    // Of a render target drawn from, only texels within its contents can
+    // change a pixel.
+    const GpuTexture* t = textures_[0];
+    if (!(g_GpuSavings & kGpuSaveEmptyAreas) || !t || !t->renderTarget || t->samples || !(fvf_ & kGpuFvfTex1) ||
+        !BlackAddsNothing())
+        return;
+    if (t->content.empty()) {
+        f->skip = true;
+        return;
+    }
+    const uint32_t uv = (pretransformed ? 16 : 12) + ((fvf_ & kGpuFvfNormal) ? 12 : 0) + ((fvf_ & kGpuFvfDiffuse) ? 4 : 0);
+    const bool nearest = f->pointSample || (ss_[0][int(GpuSamplerState::MagFilter)] != 2 &&
+                                            ss_[0][int(GpuSamplerState::MinFilter)] != 2);
+    const bool wrapU = ss_[0][int(GpuSamplerState::AddressU)] != 3, wrapV = ss_[0][int(GpuSamplerState::AddressV)] != 3;
+    // The texels whose filtering can reach the contents, generously.
+    const float margin = nearest ? 1.0f : 2.0f;
+    const float w = float(t->width), h = float(t->height);
+    GlPixelRect reach;
+    const uint32_t group = type == GpuPrimitive::TriangleList ? 3 : count;
+    for (uint32_t k = 0; k + group <= count; k += group) {
+        float sx[3] = {}, sy[3] = {}, ts[3] = {}, tt[3] = {};
+        float s0 = INFINITY, t0 = INFINITY, s1 = -INFINITY, t1 = -INFINITY;
+        float p0 = INFINITY, q0 = INFINITY, p1 = -INFINITY, q1 = -INFINITY;
+        for (uint32_t i = 0; i < group; ++i) {
+            const uint8_t* v = vertices + size_t(k + i) * stride;
+            float px, py, c[2];
+            place(v, &px, &py);
+            std::memcpy(c, v + uv, sizeof c);
+            const float s = c[0] * w, tv = c[1] * h;
+            if (i < 3) sx[i] = px, sy[i] = py, ts[i] = s, tt[i] = tv;
+            s0 = std::min(s0, s), s1 = std::max(s1, s), t0 = std::min(t0, tv), t1 = std::max(t1, tv);
+            p0 = std::min(p0, px), p1 = std::max(p1, px), q0 = std::min(q0, py), q1 = std::max(q1, py);
+        }
+        if (!(std::isfinite(s0) && std::isfinite(s1) && std::isfinite(t0) && std::isfinite(t1))) return;
+        const GlPixelRect whole = pixels(p0, q0, p1, q1);
+        float c0 = float(t->content.x0) - margin, c1 = float(t->content.x1) + margin;
+        float d0 = float(t->content.y0) - margin, d1 = float(t->content.y1) + margin;
+        bool all = false;  // the triangle may reach the contents anywhere
+        // Leaving the texture: wrapping repeats the contents, clamping
+        // stretches its edges.
+        if (s0 < 0 || s1 > w) {
+            all = all || wrapU;
+            if (t->content.x0 == 0) c0 = -INFINITY;
+            if (t->content.x1 == t->width) c1 = INFINITY;
+        }
+        if (t0 < 0 || t1 > h) {
+            all = all || wrapV;
+            if (t->content.y0 == 0) d0 = -INFINITY;
+            if (t->content.y1 == t->height) d1 = INFINITY;
+        }
+        const float r0 = std::max(c0, s0), r1 = std::min(c1, s1), e0 = std::max(d0, t0), e1 = std::min(d1, t1);
+        if (!all && (r0 > r1 || e0 > e1)) continue;
+        // Where the texels of the contents fall in a triangle of a list: the
+        // corners of their rectangle taken through the triangle's map from
+        // texels to pixels.
+        const float ds1 = ts[1] - ts[0], dt1 = tt[1] - tt[0], ds2 = ts[2] - ts[0], dt2 = tt[2] - tt[0];
+        const float det = ds1 * dt2 - ds2 * dt1;
+        if (all || !flat || group != 3 || std::fabs(det) < 1e-6f) {
+            reach = reach.bound(whole);
+            continue;
+        }
+        const float dx1 = sx[1] - sx[0], dx2 = sx[2] - sx[0], dy1 = sy[1] - sy[0], dy2 = sy[2] - sy[0];
+        const float a = (dx1 * dt2 - dx2 * dt1) / det, b = (dx2 * ds1 - dx1 * ds2) / det;
+        const float c = (dy1 * dt2 - dy2 * dt1) / det, d = (dy2 * ds1 - dy1 * ds2) / det;
+        float m0 = INFINITY, n0 = INFINITY, m1 = -INFINITY, n1 = -INFINITY;
+        for (const float s : {r0, r1})
+            for (const float tv : {e0, e1}) {
+                const float px = sx[0] + a * (s - ts[0]) + b * (tv - tt[0]);
+                const float py = sy[0] + c * (s - ts[0]) + d * (tv - tt[0]);
+                m0 = std::min(m0, px), m1 = std::max(m1, px), n0 = std::min(n0, py), n1 = std::max(n1, py);
+            }
+        reach = reach.bound(pixels(m0, n0, m1, n1).cut(whole));
+    }
+    reach = reach.cut(f->bounds);
+    if (reach.empty()) {
+        f->skip = true;
+    } else if (!f->bounds.contains(reach) || reach.area() < f->bounds.area()) {
+        f->scissored = true;
+        f->scissor = reach;
+    }
+}
+
+bool GlDevice::TexelsOpaque(GpuPrimitive type, const uint8_t* vertices, uint32_t count, uint32_t stride,
+                            bool pointSample) const
+{
+    const GpuTexture* t = textures_[0];
+    if (!(fvf_ & kGpuFvfTex1) || t->samples || t->format == GpuTextureFormat::Dxt5) return false;
+    const uint32_t uv = ((fvf_ & kGpuFvfXyz) ? 12 : 16) + ((fvf_ & kGpuFvfNormal) ? 12 : 0) +
+                        ((fvf_ & kGpuFvfDiffuse) ? 4 : 0);
+    const bool nearest = pointSample || (ss_[0][int(GpuSamplerState::MagFilter)] != 2 &&
+                                         ss_[0][int(GpuSamplerState::MinFilter)] != 2);
+    const bool wrapU = ss_[0][int(GpuSamplerState::AddressU)] != 3, wrapV = ss_[0][int(GpuSamplerState::AddressV)] != 3;
+    // The texels a span of texture coordinates reads: those its pixel
+    // centres fall in, with their neighbours when filtering linearly; all
+    // of them when it leaves the texture and wraps, the edge when it clamps.
+    constexpr float kSlack = 1.0f / 256;
+    auto span = [nearest](float lo, float hi, int size, bool wrap, int* a, int* b) {
+        const float s0 = lo * float(size), s1 = hi * float(size);
+        if (!std::isfinite(s0) || !std::isfinite(s1) || std::fabs(s0) > 1e6f || std::fabs(s1) > 1e6f) return false;
+        if (nearest) {
+            *a = int(std::floor(s0 + kSlack));
+            *b = std::max(*a + 1, int(std::ceil(s1 - kSlack)));
+        } else {
+            *a = int(std::floor(s0 - 0.5f - kSlack));
+            *b = int(std::floor(s1 - 0.5f + kSlack)) + 2;
+        }
+        if (*a < 0 || *b > size) {
+            if (wrap) *a = 0, *b = size;
+            *a = std::clamp(*a, 0, size - 1);
+            *b = std::clamp(*b, *a + 1, size);
+        }
+        return true;
+    };
+    // Triangle by triangle in a list, the whole draw otherwise.
+    const uint32_t group = type == GpuPrimitive::TriangleList ? 3 : count;
+    for (uint32_t k = 0; k + group <= count; k += group) {
+        float u0 = INFINITY, v0 = INFINITY, u1 = -INFINITY, v1 = -INFINITY;
+        for (uint32_t i = k; i < k + group; ++i) {
+            float c[2];
+            std::memcpy(c, vertices + size_t(i) * stride + uv, sizeof c);
+            u0 = std::min(u0, c[0]), u1 = std::max(u1, c[0]);
+            v0 = std::min(v0, c[1]), v1 = std::max(v1, c[1]);
+        }
+        GlPixelRect r;
+        if (!span(u0, u1, t->width, wrapU, &r.x0, &r.x1) || !span(v0, v1, t->height, wrapV, &r.y0, &r.y1) ||
+            !Opaque(t, r))
+            return false;
+    }
+    return true;
+}
+
+bool GlDevice::Opaque(const GpuTexture* t, const GlPixelRect& r)
+{
+    if (r.empty()) return true;
+    if (t->samples || t->format == GpuTextureFormat::Dxt5) return false;
+    if (t->renderTarget) return t->opaque.contains(r);
+    const size_t words = size_t(t->width + 63) / 64;
+    if (t->fullAlpha.size() != words * size_t(t->height)) return false;
+    const int w0 = r.x0 / 64, w1 = (r.x1 - 1) / 64;
+    const uint64_t first = ~uint64_t(0) << (r.x0 % 64);
+    const uint64_t last = ~uint64_t(0) >> (63 - (r.x1 - 1) % 64);
+    for (int y = r.y0; y < r.y1; ++y) {
+        const uint64_t* row = t->fullAlpha.data() + size_t(y) * words;
+        for (int w = w0; w <= w1; ++w) {
+            uint64_t want = ~uint64_t(0);
+            if (w == w0) want &= first;
+            if (w == w1) want &= last;
+            if ((row[w] & want) != want) return false;
+        }
+    }
+    return true;
+}
+
+void GlDevice::SetOpaque(GpuTexture* t, const GlPixelRect& r, bool full)
+{
+    if (r.empty() || t->samples) return;
+    if (t->renderTarget) {
+        t->opaque = full ? t->opaque.join(r) : t->opaque.without(r);
+        return;
+    }
+    const size_t words = size_t(t->width + 63) / 64;
+    if (t->fullAlpha.size() != words * size_t(t->height)) t->fullAlpha.assign(words * size_t(t->height), 0);
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) {
+            uint64_t& word = t->fullAlpha[size_t(y) * words + size_t(x) / 64];
+            const uint64_t bit = uint64_t(1) << (x % 64);
+            word = full ? word | bit : word & ~bit;
+        }
+}
+
+void GlDevice::NoteUploaded(GpuTexture* t, int x, int y, int width, int height, const uint8_t* pixels, int pitch)
+{
+    t->white = false;
+    if (t->format == GpuTextureFormat::Dxt5 || t->samples) return;
+    const bool wide = t->format == GpuTextureFormat::Argb8;
+    if (wide && !t->renderTarget && t->width == 1 && t->height == 1) {
+        uint32_t texel;
+        std::memcpy(&texel, pixels, 4);
+        t->white = texel == 0xffffffffu;
+    }
+    auto full = [&](int px, int py) {
+        const uint8_t* p = pixels + size_t(py) * size_t(pitch) + size_t(px) * (wide ? 4 : 2);
+        return wide ? p[3] == 0xff : (p[1] & 0xf0) == 0xf0;
+    };
+    if (t->renderTarget) {
+        bool all = true;
+        for (int py = 0; py < height && all; ++py)
+            for (int px = 0; px < width && all; ++px) all = full(px, py);
+        SetOpaque(t, {x, y, x + width, y + height}, all);
+        return;
+    }
+    const size_t words = size_t(t->width + 63) / 64;
+    if (t->fullAlpha.size() != words * size_t(t->height)) t->fullAlpha.assign(words * size_t(t->height), 0);
+    for (int py = 0; py < height; ++py) {
+        uint64_t* row = t->fullAlpha.data() + size_t(y + py) * words;
+        for (int px = 0; px < width; ++px) {
+            const int tx = x + px;
+            const uint64_t bit = uint64_t(1) << (tx % 64);
+            if (full(px, py)) row[tx / 64] |= bit;
+            else row[tx / 64] &= ~bit;
+        }
+    }
+}
+
+bool GlDevice::TargetsOpaque() const
+{
+    for (const GpuTexture* t : targets_)
+        if (t && (!t->renderTarget || t->samples || !t->opaque.contains(ViewportRect(t)))) return false;
+    return true;
+}
+
+void GlDevice::NoteDrawn(const DrawFacts& facts)
+{
+    const GlPixelRect reached = facts.scissored ? facts.scissor : facts.bounds;
+    for (GpuTexture* t : targets_)
+        if (t) t->content = t->content.bound(reached.cut({0, 0, t->width, t->height}));
+    if (!(colourMask_ & 8)) return;
+    const uint32_t src = rs_[int(GpuRenderState::SrcBlend)], dst = rs_[int(GpuRenderState::DestBlend)];
+    // A full source alpha stays full, and so does a full alpha added to.
+    const bool full = (facts.opaque && (!blendOn_ || src == 2 || src == 5 || src == 12)) ||
+                      (blendOn_ && dst == 2 && src != 12 && src != 13);
+    if (full) return;
+    for (GpuTexture* t : targets_)
+        if (t) SetOpaque(t, ViewportRect(t), false);
+}
+
+bool GlDevice::PrepareDraw(const DrawFacts& facts)
 {
     // Sampled render targets show what was drawn into them.
     for (GpuTexture* t : textures_)
         if (t && t->stale) Resolve(t);
-    if (!BindFramebuffer() || !ApplyStates()) return false;
+    if (!BindFramebuffer(DepthUsed()) || !ApplyStates(facts)) return false;
+    if (depth_ && !attachedDepth_) ++g_GpuCounters.drawsWithoutDepth;
+    if (facts.whiteTexture && !gameProgram_) ++g_GpuCounters.drawsUntextured;
+
     MarkTargetsDrawn();
-    if (g_GpuCounters.sampleCounting && !sampleQueryActive_) {
-        if (!sampleQuery_) glGenQueries(1, &sampleQuery_);
-        glBeginQuery(GL_SAMPLES_PASSED, sampleQuery_);
-        sampleQueryActive_ = true;
-    }
+    if (g_GpuCounters.sampleCounting) CountSamples();
     return true;
 }
 
@@ -1377,13 +1957,21 @@ bool GlDevice::DrawPrimitive(GpuPrimitive type, uint32_t startVertex, uint32_t p
     if (streamOffset_ + uint64_t(startVertex + vertices) * streamStride_ > stream_->size) return false;
     ++g_GpuCounters.draws;
     g_GpuCounters.vertices += vertices;
-    if (!PrepareDraw()) return false;
-    if (declaration_) BindDeclaration(stream_->buffer, streamOffset_, streamStride_);
-    else BindVertexLayout(stream_->buffer, streamOffset_, streamStride_);
     const uint8_t* data = stream_->contents.size() == stream_->size
                               ? stream_->contents.data() + streamOffset_ + uint64_t(startVertex) * streamStride_
                               : nullptr;
-    DrawArrays(type, GLint(startVertex), vertices, data, streamStride_);
+    if ((g_GpuSavings & kGpuSaveCopyMore) && CopyIfSame(type, primitiveCount, data, streamStride_)) return true;
+    const DrawFacts facts = Examine(type, data, vertices, streamStride_);
+    if (facts.skip) {
+        ++g_GpuCounters.drawsSkipped;
+        return true;
+    }
+    if (!PrepareDraw(facts)) return false;
+    const uint64_t first = streamOffset_ + uint64_t(startVertex) * streamStride_;
+    SendOwed(stream_, uint32_t(first), uint32_t(first + uint64_t(vertices) * streamStride_));
+    if (declaration_) BindDeclaration(stream_->buffer, streamOffset_, streamStride_);
+    else BindVertexLayout(stream_->buffer, streamOffset_, streamStride_);
+    DrawArrays(type, GLint(startVertex), vertices, facts);
     return true;
 }
 
@@ -1394,9 +1982,14 @@ bool GlDevice::DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const
     if (!vertices || primitiveCount == 0 || need == 0 || stride < uint32_t(need)) return false;
     ++g_GpuCounters.draws;
     g_GpuCounters.vertices += VertexCount(type, primitiveCount);
-    if (type == GpuPrimitive::TriangleList && primitiveCount == 2 && CopyInsteadOfDrawing(vertices, stride)) return true;
-    if (!PrepareDraw()) return false;
+    if (CopyIfSame(type, primitiveCount, vertices, stride)) return true;
     const uint32_t count = VertexCount(type, primitiveCount);
+    const DrawFacts facts = Examine(type, vertices, count, stride);
+    if (facts.skip) {
+        ++g_GpuCounters.drawsSkipped;
+        return true;
+    }
+    if (!PrepareDraw(facts)) return false;
     const uint32_t bytes = count * stride;
     glBindBuffer(GL_ARRAY_BUFFER, upBuffer_);
     if (bytes > upBufferSize_) {
@@ -1408,7 +2001,7 @@ bool GlDevice::DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices);
     if (declaration_) BindDeclaration(upBuffer_, 0, stride);
     else BindVertexLayout(upBuffer_, 0, stride);
-    DrawArrays(type, 0, count, vertices, stride);
+    DrawArrays(type, 0, count, facts);
     return true;
 }
 
@@ -1436,16 +2029,27 @@ bool GlDevice::SamplesTexelCentres(GpuPrimitive type, const void* vertices, uint
     return true;
 }
 
-void GlDevice::DrawArrays(GpuPrimitive type, GLint first, uint32_t count, const void* vertices, uint32_t stride)
+void GlDevice::DrawArrays(GpuPrimitive type, GLint first, uint32_t count, const DrawFacts& facts)
 {
-    const bool point = SamplesTexelCentres(type, vertices, count, stride);
+    if (facts.scissored) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(facts.scissor.x0, facts.scissor.y0, facts.scissor.x1 - facts.scissor.x0,
+                  facts.scissor.y1 - facts.scissor.y0);
+        ++g_GpuCounters.drawsScissored;
+    }
+    const bool point = facts.pointSample;
     if (point) {
         glSamplerParameteri(pointSampler_, GL_TEXTURE_WRAP_S, GlAddress(ss_[0][int(GpuSamplerState::AddressU)]));
         glSamplerParameteri(pointSampler_, GL_TEXTURE_WRAP_T, GlAddress(ss_[0][int(GpuSamplerState::AddressV)]));
         glBindSampler(0, pointSampler_);
     }
     glDrawArrays(GlPrimitive(type), first, GLsizei(count));
-    if (point) glBindSampler(0, samplers_[0]);
+    if (point) {
+        glBindSampler(0, samplers_[0]);
+        ++g_GpuCounters.drawsPointSampled;
+    }
+    if (facts.scissored) glDisable(GL_SCISSOR_TEST);
+    NoteDrawn(facts);
 }
 
 bool GlDevice::CopyInsteadOfDrawing(const void* vertices, uint32_t stride)
@@ -1459,12 +2063,19 @@ bool GlDevice::CopyInsteadOfDrawing(const void* vertices, uint32_t stride)
         return false;
     for (int i = 1; i < kGpuMaxRenderTargets; ++i)
         if (targets_[i]) return false;
-    // States under which a shaded pixel is its texel as it stands.
-    if (rs(GpuRenderState::AlphaBlendEnable) || rs(GpuRenderState::AlphaTestEnable) || rs(GpuRenderState::FogEnable) ||
-        rs(GpuRenderState::ZEnable) || rs(GpuRenderState::StencilEnable) || rs(GpuRenderState::Lighting) ||
-        (rs(GpuRenderState::ColorWriteEnable) & 0xf) != 0xf || rs(GpuRenderState::CullMode) != 1 ||
-        rs(GpuRenderState::FillMode) != 3 || ss_[0][int(GpuSamplerState::MagFilter)] != 1 ||
-        ss_[0][int(GpuSamplerState::MinFilter)] != 1)
+    // With kGpuSaveCopyMore also: no culling given as an unknown mode;
+    // linear filtering, which falls on texel centres in a quad that passes;
+    // blending and an alpha not written, when the source's alpha and the
+    // target's there are full.
+    const bool more = (g_GpuSavings & kGpuSaveCopyMore) != 0;
+    const uint32_t cull = rs(GpuRenderState::CullMode), mask = rs(GpuRenderState::ColorWriteEnable) & 0xf;
+    const bool linear = ss_[0][int(GpuSamplerState::MagFilter)] != 1 || ss_[0][int(GpuSamplerState::MinFilter)] != 1;
+    const bool blend = rs(GpuRenderState::AlphaBlendEnable) != 0;
+    if (rs(GpuRenderState::AlphaTestEnable) || rs(GpuRenderState::FogEnable) || rs(GpuRenderState::ZEnable) ||
+        rs(GpuRenderState::StencilEnable) || rs(GpuRenderState::Lighting) || rs(GpuRenderState::FillMode) != 3 ||
+        cull == 2 || cull == 3 || (cull != 1 && !more) || (linear && !more) ||
+        (blend && !(more && BlendWritesOpaqueSource(rs(GpuRenderState::SrcBlend), rs(GpuRenderState::DestBlend)))) ||
+        (mask != 0xf && !(more && mask == 7)))
         return false;
 
     TexVertex v[6];
@@ -1475,7 +2086,7 @@ bool GlDevice::CopyInsteadOfDrawing(const void* vertices, uint32_t stride)
     Multiply(wv, world_, view_);
     Multiply(m, wv, projection_);
     QuadTexels q;
-    if (!OneTexelAPixel(v, m, viewport_, source->width, source->height, 1.0f / 64,
+    if (!OneTexelAPixel(v, m, viewport_, source->width, source->height, linear ? 1.0f / 1024 : 1.0f / 64,
                         (g_GpuSavings & kGpuSaveCopyEitherLayout) != 0, &q)) return false;
     const int x0 = q.x0, y0 = q.y0, x1 = q.x1, y1 = q.y1, sx = q.sx, sy = q.sy;
     // Wholly inside the viewport and the picture: nothing clipped, no texel
@@ -1484,8 +2095,13 @@ bool GlDevice::CopyInsteadOfDrawing(const void* vertices, uint32_t stride)
         y1 > viewport_.y + viewport_.height || sx < 0 || sy < 0 || sx + (x1 - x0) > source->width ||
         sy + (y1 - y0) > source->height)
         return false;
+    const GlPixelRect from{sx, sy, sx + (x1 - x0), sy + (y1 - y0)};
+    if ((blend || mask != 0xf) && !Opaque(source, from)) return false;
+    if (mask != 0xf && !(target->renderTarget && !target->samples && target->opaque.contains({x0, y0, x1, y1})))
+        return false;
     if (!CopyRect(source, sx, sy, x1 - x0, y1 - y0, target, x0, y0)) return false;
     MarkTargetsDrawn();
+    ++g_GpuCounters.drawsCopied;
     return true;
 }
 
@@ -1592,6 +2208,8 @@ bool GlDevice::UpdateTexture(GpuTexture* t, int x, int y, int width, int height,
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    NoteUploaded(t, x, y, width, height, static_cast<const uint8_t*>(pixels), pitch);
+    t->content = t->content.bound({x, y, x + width, y + height});
     if (t->samples) {
         // The samples take the written rectangle too.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
@@ -1633,7 +2251,9 @@ bool GlDevice::CopyRect(GpuTexture* source, int sx, int sy, int width, int heigh
     if (s == t || width < 1 || height < 1 || sx < 0 || sy < 0 || dx < 0 || dy < 0 || sx + width > s->width ||
         sy + height > s->height || dx + width > t->width || dy + height > t->height)
         return false;
+    EndSampleQuery();
     if (!BindForRead(s)) return false;
+    g_GpuCounters.copiedPixels += uint64_t(width) * uint64_t(height);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copyFbo_);
     if (t->samples) {
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
@@ -1652,6 +2272,9 @@ bool GlDevice::CopyRect(GpuTexture* source, int sx, int sy, int width, int heigh
         glBlitFramebuffer(sx, sy, sx + width, sy + height, dx, dy, dx + width, dy + height, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
         if (t->samples && t != &backBuffer_) t->stale = true;
+        SetOpaque(t, {dx, dy, dx + width, dy + height}, Opaque(s, {sx, sy, sx + width, sy + height}));
+        t->content = t->content.bound({dx, dy, dx + width, dy + height});
+        t->white = false;
     }
     framebufferDirty_ = true;
     return complete && glGetError() == GL_NO_ERROR;
@@ -1685,6 +2308,10 @@ void GlDevice::ReleaseDepthBuffer(GpuDepthBuffer* d)
     auto it = std::find(depths_owned_.begin(), depths_owned_.end(), d);
     if (it == depths_owned_.end()) return;
     depths_owned_.erase(it);
+    if (attachedDepth_ == d) {
+        attachedDepth_ = nullptr;
+        framebufferDirty_ = true;
+    }
     if (depth_ == d) {
         depth_ = nullptr;
         framebufferDirty_ = true;
@@ -2098,6 +2725,12 @@ private:
 
 GpuInterface* GpuInterface_CreateGL(PlatformWindow* window, const char** error)
 {
+    static const bool asked = [] {
+        if (const char* mask = std::getenv("SHMUP_GPU_SAVINGS"); mask && *mask)
+            g_GpuSavings = uint32_t(std::strtoul(mask, nullptr, 0));
+        return true;
+    }();
+    (void)asked;
     auto* i = new GlInterface;
     if (!i->Init(window, error)) {
         delete i;

@@ -21,6 +21,19 @@ constexpr int kSmallPooledMinimum = 4096;
 // Stands for "no texture" after a flush: equal to no platform texture at all.
 PlatformTexture g_NoTexture{};
 
+// The pass of the pending batch while passes are asked for.
+int g_BatchPass = 0;
+
+// A new pass ends the pending batch.
+void EnterPass(PlatformTexture* texture)
+{
+    if (!Batch_PassOfDrawing) return;
+    const int pass = Batch_PassOfDrawing(texture);
+    if (pass == g_BatchPass) return;
+    Batch_Flush();
+    g_BatchPass = pass;
+}
+
 GpuDevice* Device() { return g_Display.device; }
 
 void LinkBuffer(CPlatformVertexBuffer* b)
@@ -106,6 +119,7 @@ void DrawPrimitives(int type, int vertices, uint8_t* base, uint32_t size)
     if (!d || count < 1) return;
     const GpuPrimitive prim = DevicePrimitive(type);
     const uint32_t drawCount = (type >= kPrPointList && type <= kPrTriangleFan) ? count : uint32_t(vertices);
+    if (Batch_PassOfDrawing) g_GpuCounters.pass = g_BatchPass;
     if (g_PendingInMemory) {
         const uint32_t format = VertexFormat_FromSize(size);
         DeviceFormat(d, format);
@@ -337,9 +351,12 @@ CPlatformVertexBuffer* VertexBufferPool_Find(int count, uint32_t format)
     return VertexBufferPool_Create(format, count);
 }
 
+int (*Batch_PassOfDrawing)(PlatformTexture* texture) = nullptr;
+
 void* Batch_Alloc(int type, PlatformTexture* texture, uint32_t sizeOrFormat, int count)
 {
     if (count < 0) count = 0;
+    EnterPass(texture);
     if (texture == g_Batch.texture && type == g_Batch.type && sizeOrFormat == g_Batch.size &&
         !g_RenderStateCache.AnyDirty() && !g_Batch.noAppend && Fits(count))
         return Advance(count);
@@ -469,8 +486,10 @@ void Batch_SubmitBuffer(int type, int count, int, uint32_t format, PlatformTextu
 {
     GpuDevice* d = Device();
     if (!buffer || count < 1) return;
+    EnterPass(texture);
     Batch_Flush();
     if (!d) return;
+    if (Batch_PassOfDrawing) g_GpuCounters.pass = g_BatchPass;
     Texture_SetStage(g_Batch.textureStage, texture);
     const uint32_t prims = PrimitiveCount(type, count);
     if (prims < 1) return;

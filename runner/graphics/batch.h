@@ -111,6 +111,11 @@ extern BatchState g_Batch;
 // Memory for count vertices of the layout; null only for a layout of no known
 // size. Without a device the vertices are taken and dropped at the next flush.
 void* Batch_Alloc(int type, PlatformTexture* texture, uint32_t sizeOrFormat, int count);
+// For measuring only: while set, asked at every reservation and buffer
+// submit which pass of the frame the drawing belongs to (0 .. kGpuPasses - 1
+// of the device's counters). A new pass ends the batch, so that each draw the
+// device counts belongs to one pass; the device counts it in that pass.
+extern int (*Batch_PassOfDrawing)(PlatformTexture* texture);
 void Batch_Flush();
 void Batch_Unreserve(int count);
 void Batch_EndFrame();

@@ -43,4 +43,31 @@ TEST_F(GlCounters, DrawsVerticesAndPixelsOfAFrame)
     EXPECT_EQ(g_GpuCounters.draws, 0u);
 }
 
+// The fragments of each pass the drawing layer names are counted apart;
+// clears and copies count the pixels they reach.
+TEST_F(GlCounters, PassesClearsAndCopies)
+{
+    GpuTexture* copy = dev_->CreateTexture(8, 8, true);
+    ASSERT_NE(copy, nullptr);
+    g_GpuCounters = GpuCounters{};
+    g_GpuCounters.sampleCounting = true;
+    dev_->Clear(kGpuClearTarget, 0xff000000, 1.0f, 0);
+    g_GpuCounters.pass = 2;
+    Rect16(2, 3, 12, 9, 0xffff0000);
+    g_GpuCounters.pass = 5;
+    Rect16(4, 4, 8, 8, 0xff00ff00);
+    g_GpuCounters.pass = 2;
+    Rect16(0, 0, 1, 1, 0xff0000ff);
+    EXPECT_TRUE(dev_->CopyRect(nullptr, 0, 0, 8, 4, copy, 0, 0));
+    dev_->SetViewport({0, 0, 5, 5, 0, 1});
+    dev_->Clear(kGpuClearTarget, 0xff000000, 1.0f, 0);
+    EXPECT_TRUE(dev_->Present());
+    for (int p = 0; p < kGpuPasses; ++p)
+        EXPECT_EQ(g_GpuCounters.passSamples[p], p == 2 ? 61u : p == 5 ? 16u : 0u) << "pass " << p;
+    EXPECT_EQ(g_GpuCounters.samples, 77u);
+    EXPECT_EQ(g_GpuCounters.clearedPixels, uint64_t(kW) * kH + 25);
+    EXPECT_EQ(g_GpuCounters.copiedPixels, 32u);
+    dev_->ReleaseTexture(copy);
+}
+
 }  // namespace

@@ -100,16 +100,25 @@ protected:
         return Read();
     }
 
-    // The same pixels with the savings on and off, both ways of drawing.
-    void ExpectSameEitherWay(const std::vector<Quad>& quads, const std::string& what)
+    // The same pixels with the savings on and off, both ways of drawing;
+    // the counters of the draws with the savings off and with them on.
+    std::pair<GpuCounters, GpuCounters> ExpectSameEitherWay(const std::vector<Quad>& quads, const std::string& what)
     {
+        GpuCounters off, on;
         for (bool fromBuffer : {false, true}) {
             g_GpuSavings = 0;
+            g_GpuCounters = GpuCounters{};
             const auto plain = Draw(quads, fromBuffer);
+            off.drawsPointSampled += g_GpuCounters.drawsPointSampled;
+            off.drawsCopied += g_GpuCounters.drawsCopied;
             g_GpuSavings = kGpuSaveAll;
+            g_GpuCounters = GpuCounters{};
             const auto saved = Draw(quads, fromBuffer);
+            on.drawsPointSampled += g_GpuCounters.drawsPointSampled;
+            on.drawsCopied += g_GpuCounters.drawsCopied;
             EXPECT_EQ(saved, plain) << what << (fromBuffer ? " from a vertex buffer" : " from memory");
         }
+        return {off, on};
     }
 
     GpuTexture* texture_ = nullptr;
@@ -132,12 +141,20 @@ TEST_F(GlPointSample, QuadsOneTexelAPixelShowTheSamePixels)
         {"a hair off whole pixels and texels", {{3 + tiny, 4 - tiny, 3 + kTexW + tiny, 4 + kTexH - tiny, tiny, 0,
                                                  kTexW + tiny, kTexH}}},
     };
-    for (const auto& c : cases) ExpectSameEitherWay(c.quads, c.what);
+    // Both ways of drawing point sample (or copy) every quad.
+    auto expectSaved = [](const std::pair<GpuCounters, GpuCounters>& counts, const std::string& what) {
+        EXPECT_EQ(counts.first.drawsPointSampled + counts.first.drawsCopied, 0u) << what;
+        EXPECT_EQ(counts.second.drawsPointSampled + counts.second.drawsCopied, 2u) << what;
+    };
+    for (const auto& c : cases) expectSaved(ExpectSameEitherWay(c.quads, c.what), c.what);
 
     dev_->SetRenderState(GpuRenderState::AlphaBlendEnable, 1);
     dev_->SetRenderState(GpuRenderState::SrcBlend, 5);
     dev_->SetRenderState(GpuRenderState::DestBlend, 6);
-    for (const auto& c : cases) ExpectSameEitherWay(c.quads, std::string(c.what) + ", blended");
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.what) + ", blended";
+        expectSaved(ExpectSameEitherWay(c.quads, what), what);
+    }
 }
 
 // Any of these puts pixel centres between texels (or a quad among them does),
@@ -156,7 +173,7 @@ TEST_F(GlPointSample, QuadsBetweenTexelsKeepTheirFilter)
         {"one of two quads off", {plain, {20, 2, 26, 8, 0.5f, 0.5f, 6.5f, 6.5f}}},
     };
     for (const auto& c : cases) {
-        ExpectSameEitherWay(c.quads, c.what);
+        EXPECT_EQ(ExpectSameEitherWay(c.quads, c.what).second.drawsPointSampled, 0u) << c.what;
         // The filter shows: point sampling would give other pixels.
         g_GpuSavings = 0;
         const auto linear = Draw(c.quads, false);
@@ -177,7 +194,11 @@ TEST_F(GlPointSample, QuadsInEitherLayoutCopyTheTexels)
     const auto picture = Picture();
     for (Layout layout : {Layout::SharedBC, Layout::SharedCA}) {
         const Quad q{5, 3, 5 + 10, 3 + 8, 4, 2, 14, 10, kWhite, layout};
-        ExpectSameEitherWay({q}, "a plain quad");
+        const auto [off, on] = ExpectSameEitherWay({q}, "a plain quad");
+        // Without the savings only from memory in the layout the copy path
+        // first took; with them in either layout, from a vertex buffer too.
+        EXPECT_EQ(off.drawsCopied, layout == Layout::SharedBC ? 1u : 0u);
+        EXPECT_EQ(on.drawsCopied, 2u);
         const auto px = Draw({q}, false);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
