@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/play_trace.h"
+#include "tests/support/trace_reading.h"
 
 inline constexpr uint32_t kSt5Seed = 7;
 inline constexpr long kMade = 1;

@@ -6,20 +6,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kFall = 1.66666666666667;
-
-double Wrap360(double d) { return std::fmod(std::fmod(d, 360.0) + 360.0, 360.0); }
-double HeadingFrom(double x0, double y0, double x1, double y1)
-{
-    return Wrap360(std::atan2(-(y1 - y0), x1 - x0) * 180 / kPi);
-}
-// The angular distance of two headings.
-double Apart(double a, double b)
-{
-    const double d = Wrap360(a - b);
-    return std::min(d, 360 - d);
-}
 
 struct Row {
     int rank;
@@ -109,7 +96,7 @@ TEST(BossSt5FirstAttack, TheEmittersLifeRingsAndPaceByRank)
                 for (size_t j = 0; j < r.ring; ++j) {
                     const Made& p = petals[half * r.ring + j];
                     EXPECT_NEAR(std::hypot(p.x - 240, p.y - 160), 20, 1e-3);
-                    const double heading = HeadingFrom(240, 160, p.x, p.y);
+                    const double heading = HeadingOf(240, 160, p.x, p.y);
                     double nearest = 360;
                     for (size_t i = 0; i < r.ring; ++i)
                         nearest = std::min(nearest, Apart(heading, aim + 360.0 * double(i) / double(r.ring)));
@@ -136,7 +123,7 @@ TEST(BossSt5FirstAttack, ThePetalsComeToRestNearerVolleyByVolley)
         // The one along the turned aim, flying down into the field.
         Made p{};
         for (const Made& m : t.MadeIn("tama_petal_st5_change", volleys[k]))
-            if (Apart(HeadingFrom(240, 160, m.x, m.y), 270 + 5.0 * double(k)) < 0.01) p = m;
+            if (Apart(HeadingOf(240, 160, m.x, m.y), 270 + 5.0 * double(k)) < 0.01) p = m;
         ASSERT_NE(p.id, 0) << k;
         const long rest = volleys[k] + 8 + 60;
         if (rest > kMade + 61 + 100) break;

@@ -7,20 +7,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-double Wrap360(double d) { return std::fmod(std::fmod(d, 360.0) + 360.0, 360.0); }
-// The signed turn from one heading to another, -180 to 180.
-double TurnOf(double from, double to)
-{
-    const double d = Wrap360(to - from);
-    return d > 180 ? d - 360 : d;
-}
-double HeadingFrom(double x0, double y0, double x1, double y1)
-{
-    return Wrap360(std::atan2(-(y1 - y0), x1 - x0) * 180 / kPi);
-}
-
 // The boss stands at (240, 100) from its glide on, the player at (240, 420):
 // the player's direction is straight down, 270.
 TEST(BossSt5FirstSpell, OptionsThrowFansSweepingAcrossThePlayer)
@@ -93,7 +79,7 @@ TEST(BossSt5FirstSpell, BurstsEvery120From420)
         const int boss = t.MadeOf("boss_st5_sp1a").at(0).id;
         double bx, by;
         ASSERT_TRUE(t.StoodAt(kMade + 419, boss, &bx, &by));
-        const double aim = HeadingFrom(bx, by, 240, 420);
+        const double aim = HeadingOf(bx, by, 240, 420);
         double slowest = 1e9, fastest = 0;
         int aimed = 0;
         for (const Made& b : burst) {

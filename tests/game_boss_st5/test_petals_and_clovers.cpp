@@ -9,23 +9,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr long kShot = 2;
 
-double Wrap360(double d) { return std::fmod(std::fmod(d, 360.0) + 360.0, 360.0); }
-double HeadingFrom(double x0, double y0, double x1, double y1)
-{
-    return Wrap360(std::atan2(-(y1 - y0), x1 - x0) * 180 / kPi);
-}
-// The signed turn from one heading to another, -180 to 180.
-double TurnOf(double from, double to)
-{
-    const double d = Wrap360(to - from);
-    return d > 180 ? d - 360 : d;
-}
-double Apart(double a, double b)
-{
-    const double d = Wrap360(a - b);
-    return std::min(d, 360 - d);
-}
-
 // One bullet at (X, Y) with the shot token's fields, the player at (240, 420).
 HarnessTrace Fire(const std::string& kind, double x, double y, const std::string& fields, int rank, long frames,
                   const std::vector<const char*>& watched)
@@ -110,7 +93,7 @@ TEST(BossSt5Bullets, TheHomingFireBrakesTurnsAndSpeedsUp)
         EXPECT_EQ(t.SoundsIn(turned, "se_shot_shara"), 1);
         double x, y;
         ASSERT_TRUE(t.StoodAt(turned - 1, b.id, &x, &y));
-        EXPECT_LE(Apart(heading(turned), HeadingFrom(x, y, 240, 420)), 4 + rank + 1e-4);
+        EXPECT_LE(Apart(heading(turned), HeadingOf(x, y, 240, 420)), 4 + rank + 1e-4);
         EXPECT_EQ(t.EachNumber(turned, k + ".shine_flag", b.id), 0);
         // Single-precision speed: sixty additions of 0.03 leave it a hair
         // below 1.8, so one more step takes it on to 1.83, where it stays.
@@ -214,7 +197,7 @@ TEST(BossSt5Bullets, TheBrakingFireSetsOffOnceAtThePlayer)
         if (c.sets_off > b.frame) {
             ASSERT_TRUE(t.StoodAt(c.sets_off - 1, b.id, &x, &y));
         }
-        const double aim = HeadingFrom(x, y, 240, 420);
+        const double aim = HeadingOf(x, y, 240, 420);
         EXPECT_NEAR(Apart(t.EachNumber(c.sets_off, "tama_horm_fri.direction", b.id), aim), 0, 1e-3);
         EXPECT_NEAR(speed(c.sets_off + 10), 2 + c.rank / 32.0, 1e-6) << "no more braking";
     }

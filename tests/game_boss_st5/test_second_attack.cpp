@@ -6,18 +6,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-double Wrap360(double d) { return std::fmod(std::fmod(d, 360.0) + 360.0, 360.0); }
-double HeadingFrom(double x0, double y0, double x1, double y1)
-{
-    return Wrap360(std::atan2(-(y1 - y0), x1 - x0) * 180 / kPi);
-}
-double Apart(double a, double b)
-{
-    const double d = Wrap360(a - b);
-    return std::min(d, 360 - d);
-}
 // How near a heading comes to one of a ring's n lines about `aim`.
 double OffRing(double heading, double aim, size_t n)
 {
@@ -49,7 +37,7 @@ TEST(BossSt5SecondAttack, TwoEmittersAndSeedsEvery359Steps)
 
         const std::vector<Made> emitters = t.MadeOf("op_boss_st5_n2");
         ASSERT_GE(emitters.size(), 2u);
-        const double aims[] = {270, HeadingFrom(240, 160, 100, 420)};
+        const double aims[] = {270, HeadingOf(240, 160, 100, 420)};
         const char* kinds[] = {"tama_petal_mura", "tama_petal_dai"};
         for (size_t e = 0; e < 2; ++e) {
             SCOPED_TRACE(kinds[e]);
@@ -74,7 +62,7 @@ TEST(BossSt5SecondAttack, TwoEmittersAndSeedsEvery359Steps)
                     for (size_t j = 0; j < r.ring; ++j) {
                         const Made& p = petals[half * r.ring + j];
                         EXPECT_NEAR(std::hypot(p.x - ex, p.y - ey), 16, 1e-3);
-                        EXPECT_LT(OffRing(HeadingFrom(ex, ey, p.x, p.y), aim, r.ring), 0.01) << j;
+                        EXPECT_LT(OffRing(HeadingOf(ex, ey, p.x, p.y), aim, r.ring), 0.01) << j;
                     }
                 }
             }
@@ -84,7 +72,7 @@ TEST(BossSt5SecondAttack, TwoEmittersAndSeedsEvery359Steps)
         // evenly round.
         const std::vector<Made> seeds = t.MadeOf("tama_seed_mid");
         ASSERT_EQ(seeds.size(), 2 * r.seeds);
-        const double first = HeadingFrom(240, 160, seeds[0].x, seeds[0].y);
+        const double first = HeadingOf(240, 160, seeds[0].x, seeds[0].y);
         for (size_t j = 0; j < r.seeds; ++j) {
             SCOPED_TRACE(j);
             const Made& slow = seeds[2 * j];
@@ -92,7 +80,7 @@ TEST(BossSt5SecondAttack, TwoEmittersAndSeedsEvery359Steps)
             EXPECT_EQ(slow.x, fast.x);
             EXPECT_EQ(slow.y, fast.y);
             EXPECT_NEAR(std::hypot(slow.x - 240, slow.y - 160), 40, 1e-3);
-            EXPECT_NEAR(Apart(HeadingFrom(240, 160, slow.x, slow.y), first + 360.0 * double(j) / double(r.seeds)), 0,
+            EXPECT_NEAR(Apart(HeadingOf(240, 160, slow.x, slow.y), first + 360.0 * double(j) / double(r.seeds)), 0,
                         0.01);
             EXPECT_NEAR(t.EachNumber(slow.frame, "tama_seed_mid.mf_orig_speed", slow.id), 1, 1e-6);
             EXPECT_NEAR(t.EachNumber(fast.frame, "tama_seed_mid.mf_orig_speed", fast.id), 2, 1e-6);

@@ -7,19 +7,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-double Wrap360(double d) { return std::fmod(std::fmod(d, 360.0) + 360.0, 360.0); }
-double HeadingFrom(double x0, double y0, double x1, double y1)
-{
-    return Wrap360(std::atan2(-(y1 - y0), x1 - x0) * 180 / kPi);
-}
-double Apart(double a, double b)
-{
-    const double d = Wrap360(a - b);
-    return std::min(d, 360 - d);
-}
-
 // Every 60 steps from step 149, rows of four clovers at rest from the left
 // edge at 90 down, every other row from the right, each with its edge's
 // sign.
@@ -86,14 +73,14 @@ TEST(BossSt5SecondSpell, EmittersThrowFansAQuarterTurnOffThePlayer)
             EXPECT_NEAR(std::hypot(fire[k].x - 240, fire[k].y - 70), 48, 1e-3);
             // The player is straight down: the first fan about 0, the second about 180.
             const double centre = k < 5 ? 0 : 180;
-            EXPECT_LE(Apart(HeadingFrom(240, 70, fire[k].x, fire[k].y), centre), 15 + 1e-3) << k;
+            EXPECT_LE(Apart(HeadingOf(240, 70, fire[k].x, fire[k].y), centre), 15 + 1e-3) << k;
         }
         for (size_t fan = 0; fan < 2; ++fan) {
             double widest = 0;
             for (size_t i = 5 * fan; i < 5 * fan + 5; ++i)
                 for (size_t j = 5 * fan; j < 5 * fan + 5; ++j)
-                    widest = std::max(widest, Apart(HeadingFrom(240, 70, fire[i].x, fire[i].y),
-                                                    HeadingFrom(240, 70, fire[j].x, fire[j].y)));
+                    widest = std::max(widest, Apart(HeadingOf(240, 70, fire[i].x, fire[i].y),
+                                                    HeadingOf(240, 70, fire[j].x, fire[j].y)));
             EXPECT_NEAR(widest, 30, 1e-3) << "spread over 30, fan " << fan;
         }
     }

@@ -25,53 +25,35 @@ inline double TurnOf(double from, double to)
     double d = Wrap360(to - from);
     return d > 180 ? d - 360 : d;
 }
+// The angle between two headings, 0 to 180.
+inline double Apart(double a, double b)
+{
+    const double d = Wrap360(a - b);
+    return std::min(d, 360 - d);
+}
 // The heading from one point to another, y downward.
 inline double HeadingOf(double x1, double y1, double x2, double y2)
 {
     return Wrap360(std::atan2(-(y2 - y1), x2 - x1) * 180 / M_PI);
 }
 
-// The instances of an object made in one frame, in the order made.
+// The trace's own readers, as free functions for the boss tests' tables.
 inline std::vector<Made> MadeIn(const HarnessTrace& t, const std::string& object, long frame)
 {
-    std::vector<Made> out;
-    for (const Made& m : t.MadeOf(object))
-        if (m.frame == frame) out.push_back(m);
-    return out;
+    return t.MadeIn(object, frame);
 }
-// The frames in which instances of an object were made, each once.
 inline std::vector<long> FramesMaking(const HarnessTrace& t, const std::string& object)
 {
-    std::vector<long> out;
-    for (const Made& m : t.MadeOf(object))
-        if (out.empty() || out.back() != m.frame) out.push_back(m.frame);
-    return out;
+    return t.FramesMaking(object);
 }
-// Where an instance stood at the end of a frame; false when it was not there.
 inline bool StoodAt(const HarnessTrace& t, long frame, int id, double* x, double* y)
 {
-    const auto f = t.at.find(frame);
-    if (f == t.at.end()) return false;
-    const auto i = f->second.find(id);
-    if (i == f->second.end()) return false;
-    *x = i->second.first;
-    *y = i->second.second;
-    return true;
+    return t.StoodAt(frame, id, x, y);
 }
-// How many times a sound started in a frame.
-inline int SoundsIn(const HarnessTrace& t, long frame, const std::string& name)
-{
-    const auto f = t.sounds.find(frame);
-    if (f == t.sounds.end()) return 0;
-    return int(std::count(f->second.begin(), f->second.end(), name));
-}
-// The frames in which a sound started.
+inline int SoundsIn(const HarnessTrace& t, long frame, const std::string& name) { return t.SoundsIn(frame, name); }
 inline std::vector<long> FramesSounding(const HarnessTrace& t, const std::string& name)
 {
-    std::vector<long> out;
-    for (const auto& [frame, sounds] : t.sounds)
-        if (std::count(sounds.begin(), sounds.end(), name) > 0) out.push_back(frame);
-    return out;
+    return t.FramesSounding(name);
 }
 // The first frame from `from` on in which an instance stands elsewhere than
 // at the end of the frame before; -1 when it never moves before `to`.
