@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -39,6 +40,15 @@ inline HarnessTrace PlayPhase(const std::string& phase, long steps, int rank, st
     tokens.insert(tokens.begin(), {"make=1:" + phase + ":" + std::to_string(x) + ":" + std::to_string(y),
                                    "rank=" + std::to_string(rank), "backs=0"});
     return PlaySt5(int(kMade + steps), tokens);
+}
+
+// The instances of an object made in one frame in the order they were
+// made, which the trace's lines need not keep.
+inline std::vector<Made> MadeInOrder(const HarnessTrace& t, const std::string& object, long frame)
+{
+    std::vector<Made> out = t.MadeIn(object, frame);
+    std::sort(out.begin(), out.end(), [](const Made& a, const Made& b) { return a.id < b.id; });
+    return out;
 }
 
 inline std::vector<std::string> Watching(const std::string& object, std::initializer_list<const char*> fields)

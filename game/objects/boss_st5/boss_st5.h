@@ -20,3 +20,7 @@ int32_t BossSt5_ByDifficulty(Script& s, int32_t a, int32_t b);
 
 // A 60-step charge at the boss in its afterimage colour.
 void BossSt5_Charge(Script& s, double scale = 1);
+
+// A move of 90 steps within the band about (240, 130), toward the player
+// while inside it, again every 360 steps.
+void BossSt5_Wander(Script& s);

@@ -8,7 +8,7 @@
 using namespace coderefs;
 
 namespace {
-constexpr int kFirstWander = 330, kWanderEvery = 360, kFirstCharge = 1, kChargeSteps = 60;
+constexpr int kFirstWander = 330, kFirstCharge = 1, kChargeSteps = 60;
 constexpr int kSecondEmitterAfter = 120, kSeedsAfter = 150, kChargeAfterSeeds = 30;
 constexpr double kFullTurn = 360;
 constexpr double kPush = 3, kPushOff = 200, kPushSteps = 60, kPushFrom = 50, kPushFromSpread = 50;
@@ -71,12 +71,10 @@ void tsl_Object_boss_st5_n2_Alarm_3(CInstance* self_, CInstance* other_)
     s.set_alarm(2, kChargeAfterSeeds);
 }
 
-// Back into the band about (240, 130), else toward the player.
 void tsl_Object_boss_st5_n2_Alarm_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.script(tsl_Script_move_set_rand, 240, 130, 160, 48, 80, 48, 40, 16, 1, 90);
-    s.set_alarm(0, kWanderEvery);
+    BossSt5_Wander(s);
 }
 
 // ---- the emitter ----
