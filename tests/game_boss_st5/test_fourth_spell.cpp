@@ -94,13 +94,7 @@ TEST(BossSt5FourthSpell, DropRingsAndAimedRings)
             EXPECT_EQ(t.SoundsIn(f, "se_shot_m"), 1);
         }
         // It holds its place from its glide on.
-        const int boss = t.MadeOf(phase).at(0).id;
-        for (long f = kMade + 91; f <= kMade + 630; ++f) {
-            double x, y;
-            ASSERT_TRUE(t.StoodAt(f, boss, &x, &y)) << f;
-            EXPECT_NEAR(x, 240, 1e-9) << f;
-            EXPECT_NEAR(y, 160, 1e-9) << f;
-        }
+        ExpectStandingAt(t, t.MadeOf(phase).at(0).id, kMade + 91, kMade + 630, 240, 160);
     }
 }
 

@@ -164,12 +164,7 @@ TEST(BossSt5ThirdAttack, AimedBrakingRings)
             ASSERT_TRUE(t.StoodAt(f - 1, boss, &bx, &by));
             const std::vector<Made> ring = t.MadeIn("tama_l_gray", f);
             ASSERT_EQ(ring.size(), r.aimed);
-            double nearest = 360;
-            for (const Made& m : ring) {
-                EXPECT_NEAR(std::hypot(m.x - bx, m.y - by), 30, 1e-3);
-                nearest = std::min(nearest, Apart(HeadingOf(bx, by, m.x, m.y), HeadingOf(bx, by, 240, 420)));
-            }
-            EXPECT_LT(nearest, 0.01) << "one at the player, from the traced place";
+            ExpectRingAtThePlayer(ring, bx, by, 30, 0.01);
         }
     }
 }

@@ -87,12 +87,7 @@ TEST(BossSt5ThirdSpell, HardRingsFrom330)
             ASSERT_TRUE(t.StoodAt(f - 1, boss, &bx, &by));
             const std::vector<Made> ring = t.MadeIn("tama_kl_dmid", f);
             ASSERT_EQ(ring.size(), c.ring);
-            double nearest = 360;
-            for (const Made& m : ring) {
-                EXPECT_NEAR(std::hypot(m.x - bx, m.y - by), 40, 1e-3);
-                nearest = std::min(nearest, Apart(HeadingOf(bx, by, m.x, m.y), HeadingOf(bx, by, 240, 420)));
-            }
-            EXPECT_LT(nearest, 0.01);
+            ExpectRingAtThePlayer(ring, bx, by, 40, 0.01);
             EXPECT_GE(t.SoundsIn(f, "se_shot_m"), 1);
         }
     }

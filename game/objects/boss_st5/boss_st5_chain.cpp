@@ -26,9 +26,22 @@ void BossSt5_Wander(Script& s)
     s.set_alarm(0, kWanderEvery);
 }
 
+void BossSt5_OpenAttack(Script& s, double hp, int32_t spell_a, int32_t spell_b)
+{
+    s.event_inherited();
+    const int32_t next = BossSt5_ByDifficulty(s, spell_a, spell_b);
+    BossPhase_Start(s, BossSt5_Row(-1, hp, 35, obj::boss_st5_wait_s, next, 1, 0));
+}
+
 void BossSt5_Charge(Script& s, double scale)
 {
     s.script(tsl_Script_charge_make, s.x(), s.y(), kChargeSteps, s.my(var::aura_color), scale);
+}
+
+void BossSt5_ChargeToAttack(Script& s, double scale)
+{
+    BossSt5_Charge(s, scale);
+    s.set_alarm(1, kChargeSteps);
 }
 
 void tsl_Object_boss_st5_draw_base_Create_0(CInstance* self_, CInstance* other_)

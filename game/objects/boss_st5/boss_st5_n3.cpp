@@ -10,7 +10,7 @@ using namespace coderefs;
 
 namespace {
 
-constexpr int kFirstCharge = 1, kChargeSteps = 60, kFirstRing = 300, kFirstWander = 330;
+constexpr int kFirstCharge = 1, kFirstRing = 300, kFirstWander = 330;
 // Set by the servants' alarm, these two fire a step sooner than they read.
 constexpr int kFirstChange = 179, kFirstVolley = 180, kChangeEvery = 50;
 constexpr double kDown = 270;
@@ -25,9 +25,7 @@ constexpr double kRingSpeed = 4.2, kRingRankOver = 32, kRingChangeSteps = 8;
 void tsl_Object_boss_st5_n3_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.event_inherited();
-    const int32_t next = BossSt5_ByDifficulty(s, obj::boss_st5_sp3a, obj::boss_st5_sp3b);
-    BossPhase_Start(s, BossSt5_Row(-1, 980, 35, obj::boss_st5_wait_s, next, 1, 0));
+    BossSt5_OpenAttack(s, 980, obj::boss_st5_sp3a, obj::boss_st5_sp3b);
     s.my(var::flag) = 1;
     s.set_alarm(3, kFirstRing);
     s.set_alarm(0, kFirstWander);
@@ -37,8 +35,7 @@ void tsl_Object_boss_st5_n3_Create_0(CInstance* self_, CInstance* other_)
 void tsl_Object_boss_st5_n3_Alarm_2(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    BossSt5_Charge(s);
-    s.set_alarm(1, kChargeSteps);
+    BossSt5_ChargeToAttack(s);
 }
 
 // Once a phase: the two rings on the same lines, one of each straight down;

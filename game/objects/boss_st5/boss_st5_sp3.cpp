@@ -25,7 +25,7 @@ constexpr Variant kA = {23, obj::sv_st5_c2, 2, false, 4.8, {50, 40, 30, 20}};
 constexpr Variant kB = {24, obj::sv_st5_c, 4, true, 4.6, {50, 40, 35, 25}};
 
 constexpr StartMove kSpell3At = {240, 120, 90};
-constexpr int kFirstCharge = 1, kChargeSteps = 60, kFirstWander = 330, kFirstRing = 330;
+constexpr int kFirstCharge = 1, kFirstWander = 330, kFirstRing = 330;
 constexpr double kServantSteps = 10, kChangeRate = 0.5;
 constexpr double kRingBrake = -3, kRingBrakeSteps = 60, kRingRadius = 40, kRingRankOver = 32;
 constexpr double kRingChangeSteps = 8;
@@ -39,12 +39,6 @@ void Open(Script& s, const Variant& v)
     s.set_alarm(0, kFirstWander);
     if (v.crosses) s.set_alarm(3, kFirstRing);
     s.set_alarm(2, kFirstCharge);
-}
-
-void Charge(Script& s)
-{
-    BossSt5_Charge(s);
-    s.set_alarm(1, kChargeSteps);
 }
 
 // A pair lies across the line to the player; a cross points one servant
@@ -92,13 +86,13 @@ void tsl_Object_boss_st5_sp3b_Create_0(CInstance* self_, CInstance* other_)
 void tsl_Object_boss_st5_sp3a_Alarm_2(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    Charge(s);
+    BossSt5_ChargeToAttack(s);
 }
 
 void tsl_Object_boss_st5_sp3b_Alarm_2(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    Charge(s);
+    BossSt5_ChargeToAttack(s);
 }
 
 void tsl_Object_boss_st5_sp3a_Alarm_1(CInstance* self_, CInstance* other_)

@@ -34,7 +34,7 @@ constexpr Variant kB = {26, 1320, 66,
 
 constexpr StartMove kSpell4At = {240, 160, 90};
 constexpr double kPortrait = 4;
-constexpr int kFirstCharge = 90, kChargeSteps = 60, kFirstAimedAfterCharge = 300, kAimedEvery = 120;
+constexpr int kFirstCharge = 90, kFirstAimedAfterCharge = 300, kAimedEvery = 120;
 constexpr double kDown = 270, kDropSpeed = 3, kDropLoss = 2, kDropBrakeSteps = 40;
 constexpr double kRingCount = 8, kRingRadius = 32, kChangeSteps = 8, kChangeRate = 0.5;
 // Armed by nothing: the boss holds (240, 160) to the end.
@@ -58,8 +58,7 @@ void Open(Script& s, const Variant& v)
 // Alarm 3 is set from a lower alarm, so it fires 299 steps on, at 389.
 void Charge(Script& s)
 {
-    BossSt5_Charge(s);
-    s.set_alarm(1, kChargeSteps);
+    BossSt5_ChargeToAttack(s);
     s.set_alarm(3, kFirstAimedAfterCharge);
 }
 
