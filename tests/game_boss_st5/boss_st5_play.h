@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -39,6 +40,38 @@ inline HarnessTrace PlayPhase(const std::string& phase, long steps, int rank, st
     tokens.insert(tokens.begin(), {"make=1:" + phase + ":" + std::to_string(x) + ":" + std::to_string(y),
                                    "rank=" + std::to_string(rank), "backs=0"});
     return PlaySt5(int(kMade + steps), tokens);
+}
+
+// The instances of an object made in one frame in the order they were
+// made, which the trace's lines need not keep.
+inline std::vector<Made> MadeInOrder(const HarnessTrace& t, const std::string& object, long frame)
+{
+    std::vector<Made> out = t.MadeIn(object, frame);
+    std::sort(out.begin(), out.end(), [](const Made& a, const Made& b) { return a.id < b.id; });
+    return out;
+}
+
+// A ring `radius` out from (x, y) with one bullet on the line to the
+// player at (240, 420), to within `turn` degrees.
+inline void ExpectRingAtThePlayer(const std::vector<Made>& ring, double x, double y, double radius, double turn)
+{
+    double nearest = 360;
+    for (const Made& m : ring) {
+        EXPECT_NEAR(std::hypot(m.x - x, m.y - y), radius, 1e-3);
+        nearest = std::min(nearest, Apart(HeadingOf(x, y, m.x, m.y), HeadingOf(x, y, 240, 420)));
+    }
+    EXPECT_LT(nearest, turn) << "one at the player";
+}
+
+// An instance standing at (x, y) at the end of every frame from `from` to `to`.
+inline void ExpectStandingAt(const HarnessTrace& t, int id, long from, long to, double x, double y)
+{
+    for (long f = from; f <= to; ++f) {
+        double at_x, at_y;
+        ASSERT_TRUE(t.StoodAt(f, id, &at_x, &at_y)) << f;
+        EXPECT_NEAR(at_x, x, 1e-3) << f;
+        EXPECT_NEAR(at_y, y, 1e-3) << f;
+    }
 }
 
 inline std::vector<std::string> Watching(const std::string& object, std::initializer_list<const char*> fields)

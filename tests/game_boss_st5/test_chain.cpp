@@ -106,7 +106,7 @@ TEST(BossSt5Chain, EachPhaseStandsWhereItBelongs)
         double x = 0, y = 0;
         ASSERT_TRUE(t.StoodAt(1 + 59, id, &x, &y));
         if (std::string(c.phase).find("_n") != std::string::npos) {
-            // Their first moves come later: n2 wanders from step 330, n3's attack is not built yet.
+            // Their first moves come later: both wander from step 330.
             for (long f = 1; f <= 60; ++f) {
                 ASSERT_TRUE(t.StoodAt(f, id, &x, &y)) << f;
                 EXPECT_EQ(x, 200) << f;

@@ -84,13 +84,7 @@ TEST(BossSt5SecondSpell, EmittersThrowFansAQuarterTurnOffThePlayer)
             EXPECT_NEAR(widest, 30, 1e-3) << "spread over 30, fan " << fan;
         }
     }
-    const int boss = t.MadeOf("boss_st5_sp2a").at(0).id;
-    for (long f = kMade + 91; f <= kMade + 446; ++f) {
-        double x, y;
-        ASSERT_TRUE(t.StoodAt(f, boss, &x, &y)) << f;
-        EXPECT_NEAR(x, 240, 1e-3) << f;
-        EXPECT_NEAR(y, 70, 1e-3) << f;
-    }
+    ExpectStandingAt(t, t.MadeOf("boss_st5_sp2a").at(0).id, kMade + 91, kMade + 446, 240, 70);
 }
 
 // On Hard, a servant with each emitter, every 140 steps at rank 1: the

@@ -18,5 +18,15 @@ constexpr PhaseValues BossSt5_Row(double special_id, double hp, double time, int
 // The "a" variant on Easy and Normal, the "b" variant on Hard and Lunatic.
 int32_t BossSt5_ByDifficulty(Script& s, int32_t a, int32_t b);
 
+// A normal attack's Create up to its own fields: 35 seconds, then the short
+// interlude and the spell card of the difficulty.
+void BossSt5_OpenAttack(Script& s, double hp, int32_t spell_a, int32_t spell_b);
+
 // A 60-step charge at the boss in its afterimage colour.
 void BossSt5_Charge(Script& s, double scale = 1);
+// The charge, with alarm 1 set to its end, when the attack begins.
+void BossSt5_ChargeToAttack(Script& s, double scale = 1);
+
+// A move of 90 steps within the band about (240, 130), toward the player
+// while inside it, again every 360 steps.
+void BossSt5_Wander(Script& s);

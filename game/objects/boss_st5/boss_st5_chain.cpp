@@ -1,7 +1,5 @@
 // The stage-5 boss's body and chain: its pictures, the entrance the talk
-// brings in, the long and the short interlude, and the opening of the last
-// phases, whose attacks are still to come: each takes its values, opens its
-// normal attack or spell card and, as a spell card, glides to its place.
+// brings in, the long and the short interlude, and what its phases share.
 #include "game/objects/boss_st5/boss_st5.h"
 
 using namespace coderefs;
@@ -13,27 +11,7 @@ namespace {
 constexpr BossBody kBody = {spr::s_boss5_wait, spr::s_boss5_move, spr::s_boss5_attack, 128, 32, 48, 0, true};
 
 constexpr double kChargeSteps = 60;
-
-constexpr StartMove kSpell3At = {240, 120, 90};
-constexpr StartMove kSpell4At = {240, 160, 90};
-constexpr double kPortrait = 4;
-
-// The third spell card can be hurt from its first step.
-void OpenSpell3(Script& s, double special_id)
-{
-    SpellCard_Open(s, obj::bossback_raveda);
-    const int32_t next = BossSt5_ByDifficulty(s, obj::boss_st5_sp4a, obj::boss_st5_sp4b);
-    BossPhase_Start(s, BossSt5_Row(special_id, 980, 45, obj::boss_st5_wait, next, 1, 0), &kSpell3At);
-}
-
-// The last spell card shows the boss's portrait once it has begun; the
-// break after it brings the closing talk.
-void OpenSpell4(Script& s, double special_id, double hp, double time)
-{
-    SpellCard_Open(s, obj::bossback_raveda);
-    BossPhase_Start(s, BossSt5_Row(special_id, hp, time, obj::boss_break, obj::talk_st5_b, 0, 240), &kSpell4At);
-    SpellCard_Cutin(s, kPortrait);
-}
+constexpr int kWanderEvery = 360;
 
 }  // namespace
 
@@ -42,9 +20,28 @@ int32_t BossSt5_ByDifficulty(Script& s, int32_t a, int32_t b)
     return s.script(tsl_Script_choice_def, a, a, b, b).i32();
 }
 
+void BossSt5_Wander(Script& s)
+{
+    s.script(tsl_Script_move_set_rand, 240, 130, 160, 48, 80, 48, 40, 16, 1, 90);
+    s.set_alarm(0, kWanderEvery);
+}
+
+void BossSt5_OpenAttack(Script& s, double hp, int32_t spell_a, int32_t spell_b)
+{
+    s.event_inherited();
+    const int32_t next = BossSt5_ByDifficulty(s, spell_a, spell_b);
+    BossPhase_Start(s, BossSt5_Row(-1, hp, 35, obj::boss_st5_wait_s, next, 1, 0));
+}
+
 void BossSt5_Charge(Script& s, double scale)
 {
     s.script(tsl_Script_charge_make, s.x(), s.y(), kChargeSteps, s.my(var::aura_color), scale);
+}
+
+void BossSt5_ChargeToAttack(Script& s, double scale)
+{
+    BossSt5_Charge(s, scale);
+    s.set_alarm(1, kChargeSteps);
 }
 
 void tsl_Object_boss_st5_draw_base_Create_0(CInstance* self_, CInstance* other_)
@@ -93,39 +90,4 @@ void tsl_Object_boss_st5_wait_s_Alarm_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     Boss_InterludeEnd(s);
-}
-
-// ---- the last phases' openings ----
-
-// Where the boss was left.
-void tsl_Object_boss_st5_n3_Create_0(CInstance* self_, CInstance* other_)
-{
-    Script s(self_, other_, __func__);
-    s.event_inherited();
-    const int32_t next = BossSt5_ByDifficulty(s, obj::boss_st5_sp3a, obj::boss_st5_sp3b);
-    BossPhase_Start(s, BossSt5_Row(-1, 980, 35, obj::boss_st5_wait_s, next, 1, 0));
-}
-
-void tsl_Object_boss_st5_sp3a_Create_0(CInstance* self_, CInstance* other_)
-{
-    Script s(self_, other_, __func__);
-    OpenSpell3(s, 23);
-}
-
-void tsl_Object_boss_st5_sp3b_Create_0(CInstance* self_, CInstance* other_)
-{
-    Script s(self_, other_, __func__);
-    OpenSpell3(s, 24);
-}
-
-void tsl_Object_boss_st5_sp4a_Create_0(CInstance* self_, CInstance* other_)
-{
-    Script s(self_, other_, __func__);
-    OpenSpell4(s, 25, 1280, 64);
-}
-
-void tsl_Object_boss_st5_sp4b_Create_0(CInstance* self_, CInstance* other_)
-{
-    Script s(self_, other_, __func__);
-    OpenSpell4(s, 26, 1320, 66);
 }

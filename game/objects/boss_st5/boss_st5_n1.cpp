@@ -8,23 +8,20 @@
 using namespace coderefs;
 
 namespace {
-constexpr int kFirstCharge = 1, kChargeSteps = 60, kMoveAfterRelease = 150, kChargeAfterMove = 90;
+constexpr int kFirstCharge = 1, kMoveAfterRelease = 150, kChargeAfterMove = 90;
 }  // namespace
 
 void tsl_Object_boss_st5_n1_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.event_inherited();
-    const int32_t next = BossSt5_ByDifficulty(s, obj::boss_st5_sp1a, obj::boss_st5_sp1b);
-    BossPhase_Start(s, BossSt5_Row(-1, 920, 35, obj::boss_st5_wait_s, next, 1, 0));
+    BossSt5_OpenAttack(s, 920, obj::boss_st5_sp1a, obj::boss_st5_sp1b);
     s.set_alarm(2, kFirstCharge);
 }
 
 void tsl_Object_boss_st5_n1_Alarm_2(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    BossSt5_Charge(s);
-    s.set_alarm(1, kChargeSteps);
+    BossSt5_ChargeToAttack(s);
 }
 
 void tsl_Object_boss_st5_n1_Alarm_1(CInstance* self_, CInstance* other_)

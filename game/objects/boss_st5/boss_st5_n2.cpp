@@ -8,7 +8,7 @@
 using namespace coderefs;
 
 namespace {
-constexpr int kFirstWander = 330, kWanderEvery = 360, kFirstCharge = 1, kChargeSteps = 60;
+constexpr int kFirstWander = 330, kFirstCharge = 1;
 constexpr int kSecondEmitterAfter = 120, kSeedsAfter = 150, kChargeAfterSeeds = 30;
 constexpr double kFullTurn = 360;
 constexpr double kPush = 3, kPushOff = 200, kPushSteps = 60, kPushFrom = 50, kPushFromSpread = 50;
@@ -19,9 +19,7 @@ constexpr double kSeedChangeSteps = 16, kChangeRate = 0.5;
 void tsl_Object_boss_st5_n2_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.event_inherited();
-    const int32_t next = BossSt5_ByDifficulty(s, obj::boss_st5_sp2a, obj::boss_st5_sp2b);
-    BossPhase_Start(s, BossSt5_Row(-1, 980, 35, obj::boss_st5_wait_s, next, 1, 0));
+    BossSt5_OpenAttack(s, 980, obj::boss_st5_sp2a, obj::boss_st5_sp2b);
     s.my(var::flag) = 1;
     s.set_alarm(0, kFirstWander);
     s.set_alarm(2, kFirstCharge);
@@ -30,8 +28,7 @@ void tsl_Object_boss_st5_n2_Create_0(CInstance* self_, CInstance* other_)
 void tsl_Object_boss_st5_n2_Alarm_2(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    BossSt5_Charge(s);
-    s.set_alarm(1, kChargeSteps);
+    BossSt5_ChargeToAttack(s);
 }
 
 // The emitter turning with +1 first; the one turning with -1 is followed by
@@ -71,12 +68,10 @@ void tsl_Object_boss_st5_n2_Alarm_3(CInstance* self_, CInstance* other_)
     s.set_alarm(2, kChargeAfterSeeds);
 }
 
-// Back into the band about (240, 130), else toward the player.
 void tsl_Object_boss_st5_n2_Alarm_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.script(tsl_Script_move_set_rand, 240, 130, 160, 48, 80, 48, 40, 16, 1, 90);
-    s.set_alarm(0, kWanderEvery);
+    BossSt5_Wander(s);
 }
 
 // ---- the emitter ----

@@ -12,7 +12,7 @@ namespace {
 
 constexpr StartMove kSpell1At = {240, 100, 90};
 constexpr int kFirstCharge = 120, kFirstBurst = 420, kBurstEvery = 120;
-constexpr int kChargeSteps = 60, kFirstMoveAfterCharge = 240, kMoveEvery = 180;
+constexpr int kFirstMoveAfterCharge = 240, kMoveEvery = 180;
 constexpr double kBurstSpeedBase = 3, kBurstRankOver = 16;
 constexpr double kBurstChangeSteps = 24, kChangeRate = 0.5;
 
@@ -29,9 +29,8 @@ void Open(Script& s, double special_id)
 
 void Charge(Script& s)
 {
-    BossSt5_Charge(s);
+    BossSt5_ChargeToAttack(s);
     s.set_alarm(0, kFirstMoveAfterCharge);
-    s.set_alarm(1, kChargeSteps);
 }
 
 void Move(Script& s)
