@@ -18,15 +18,18 @@ protected:
         int frame;
         double xstart, ystart, direction, entry_speed;
     };
-    // The instances of an object made in each of the next `frames` frames.
-    static std::vector<Entry> Entries(int32_t object, int frames)
+    // The instances of an object made in each of the next `frames` frames;
+    // the entry speed is what a braking enemy took in its first step, else
+    // the speed it was made with.
+    static std::vector<Entry> Entries(int32_t object, int frames, bool braking = true)
     {
         std::vector<Entry> out;
         std::set<int32_t> seen = Ids();
         for (int f = 1; f <= frames; ++f) {
             Frames(1);
             for (CInstance* e : NewOf(object, seen)) {
-                out.push_back({e, e->id, f, e->xstart, e->ystart, e->direction, Number(e, var::minus_speed)});
+                out.push_back({e, e->id, f, e->xstart, e->ystart, e->direction,
+                               braking ? Number(e, var::minus_speed) : e->speed});
                 seen.insert(e->id);
             }
         }
