@@ -111,18 +111,14 @@ TEST_F(StageSevenMaids, AStarMaidFiresOneColumnOfTusksThatShowOneEveryThreeSteps
         EXPECT_EQ(Number(tusks[0], var::mf_change_frame), 10);
         EXPECT_EQ(Number(tusks[0], var::bullet_parent), maid->id);
         ExpectCleanBulletSet();
-        // The i-th shows 3·i steps after the first, each with its sound.
+        // The i-th shows 3·i steps after the volley with its sound; the
+        // first, never hidden, shows at once and silent (a hiding of 0 steps
+        // runs out without firing).
         GameCalls().clear();
         const std::map<int, int> shown = SoundFrames(snd::se_shot_m, 3 * c.n);
-        std::vector<int> frames;
-        for (const auto& [f, n] : shown) {
-            EXPECT_EQ(n, 1);
-            frames.push_back(f);
-        }
-        ASSERT_FALSE(frames.empty());
-        EXPECT_EQ(frames, Every(frames.front(), 3, int(frames.size())));
-        EXPECT_GE(int(frames.size()), c.n - 1);
-        EXPECT_EQ(frames.back() - 3 * (c.n - 1), frames.front() - 3 * (c.n - int(frames.size())));
+        std::map<int, int> expected;
+        for (int i = 1; i < c.n; ++i) expected[3 * i] = 1;
+        EXPECT_EQ(shown, expected);
         EXPECT_TRUE(ByFrame(obj::tama_tusk_s_ki, 200).empty()) << "never a second column";
         ClearField();
     }
@@ -148,6 +144,15 @@ TEST_F(StageSevenMaids, AStarMaidAimsItsColumnAndFiresNothingWhenKilledFirst)
     Frames(39);
     Kill(maid);
     EXPECT_TRUE(ByFrame(obj::tama_tusk_s_ki, 30).empty());
+    ClearField();
+
+    // Killed ten steps after its volley: the four tusks shown by then fly
+    // on, the hidden rest of the column goes with the maid.
+    maid = Launch(obj::maid_st7_a, 240, 100, 0, 270);
+    Frames(50);
+    EXPECT_EQ(All(obj::tama_tusk_s_ki).size(), 32u);
+    Kill(maid);
+    EXPECT_EQ(All(obj::tama_tusk_s_ki).size(), 4u);
     ExpectNoError();
 }
 
