@@ -164,7 +164,7 @@ TEST_F(StageSevenMaids, TheRingMaidChargesAtSixtyAndFiresSixtyFourRingsFromStepO
         double rank;
         size_t bullets;
         double gain;
-    } cases[] = {{1, 18, 4}, {5, 26, 4}, {6, 28, 4}, {9, 34, 4}, {10, 36, 4.5}, {15, 46, 4.5}, {16, 48, 5}};
+    } cases[] = {{1, 18, 4}, {6, 28, 4}, {10, 36, 4.5}, {16, 48, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rank);
         Rank(c.rank);

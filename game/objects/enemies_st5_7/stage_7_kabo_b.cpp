@@ -54,27 +54,21 @@ void tsl_Object_kabo_st7_b_Other_20(CInstance* self_, CInstance* other_)
 void tsl_Object_de_st7_kabo_b_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.event_inherited();
-    s.my(var::xp) = 0;
-    s.my(var::kabode_count) = 0;
-    s.set_alarm(0, 1);
-    s.set_alarm(1, 920);
+    StartStream(s, 920);
 }
 
 void tsl_Object_de_st7_kabo_b_Step_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.my(var::xp) += 2.2;
-    s.my(var::kabode_count) += 1;
+    RunStream(s);
 }
 
-// A kabo along the sweep while no boss is on stage, the sweep running on
-// regardless; the drop that first finds 850 steps gone is the last.
+// A kabo every 22 steps, sinking a pixel a step; the drop at 858 steps is
+// past 850 and the last, the fortieth.
 void tsl_Object_de_st7_kabo_b_Alarm_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    if (stage_enemy::NoBoss(s)) SendDown(s, obj::kabo_st7_b, Sweep(s.my(var::xp)), [] { return Val(1); });
-    if (Val(s.my(var::kabode_count)) < Val(850)) s.set_alarm(0, 22);
+    StreamDrop(s, obj::kabo_st7_b, [] { return Val(1); }, 850, 22);
 }
 
 void tsl_Object_de_st7_kabo_b_Alarm_1(CInstance* self_, CInstance* other_)
