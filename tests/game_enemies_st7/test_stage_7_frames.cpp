@@ -2,6 +2,7 @@
 // fixed seed and the character standing still, made as the stage's timeline
 // makes them, and saved frames of them firing: the star maids' ring with its
 // columns, the twin-fan big kabo's fans, and the curtain of eight columns.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -112,6 +113,9 @@ TEST(StageSevenFrames, TheCurtainKabosServantsDropEightColumns)
     ASSERT_EQ(servants.size(), 8u);
     for (const Made& sv : servants) EXPECT_EQ(sv.frame, 0);
     EXPECT_EQ(p.t.Count(40, "tama_puni_ki"), 8);
+    // Eight together, one sound.
+    ASSERT_TRUE(p.t.sounds.count(40));
+    EXPECT_EQ(std::count(p.t.sounds.at(40).begin(), p.t.sounds.at(40).end(), "se_shot_m"), 1);
     // The left half, away from the kabo's own aimed fans: a column under
     // each servant and nothing between them.
     for (double x : {16.0, 80.0, 144.0}) {

@@ -2,6 +2,7 @@
 // spawners make them: the kabo row and its spawner, the twin-fan big kabo,
 // the red kabo stream with its zigzag spawner and death shot, and the big
 // kabo with its curtain of servants.
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -433,6 +434,39 @@ TEST_F(StageSevenKabos, ARedKaboShotDownLeavesAColumnOfAimedFans)
         if (c.when < 60) EXPECT_TRUE(ByFrame(obj::tama_drop_red, 60).empty());
         ClearField();
     }
+    ExpectNoError();
+}
+
+TEST_F(StageSevenKabos, WithAPlayerTheRedKabosGapAndDeathFansAimAtItAndTheBigKabosFansDoNot)
+{
+    Rank(16);
+    Player(100, 400);
+    CInstance* kabo = Launch(obj::kabo_st7_b, 240, 100, 1, 270);
+    const auto ring = ByFrame(obj::tama_drop_red, 60);
+    ASSERT_EQ(Keys(ring), std::vector<int>{60});
+    const double at_ring = DirectionTo(240, 159, 100, 400);
+    double nearest = 360;
+    for (const Shot& b : ring.at(60)) nearest = std::min(nearest, std::fabs(Turn(at_ring, b.direction)));
+    EXPECT_NEAR(nearest, 10, 1e-2) << "the player midway between two of the 18";
+    const double x = kabo->x, y = kabo->y;
+    const std::set<int32_t> before = Ids();
+    Kill(kabo);
+    const double aim = DirectionTo(x, y, 100, 400);
+    std::vector<double> offs;
+    for (CInstance* b : NewOf(obj::tama_km_gray, before)) offs.push_back(Turn(aim, b->direction));
+    ASSERT_EQ(offs.size(), 50u);
+    // Ten fans of five over 90 degrees about the line to the player.
+    for (double o : {-45.0, -22.5, 0.0, 22.5, 45.0})
+        EXPECT_EQ(std::count_if(offs.begin(), offs.end(), [o](double d) { return std::fabs(d - o) < 0.01; }), 10)
+            << o;
+    ClearField();
+
+    Launch(obj::kabobig_st7_a, 240, 150, 0, 270);
+    const auto volley = ByFrame(obj::tama_seed_dai, 50);
+    ASSERT_EQ(Keys(volley), std::vector<int>{50});
+    const auto [lo, hi] = Directions(volley.at(50));
+    EXPECT_NEAR(lo, 230, 1e-3) << "straight down, whatever the player";
+    EXPECT_NEAR(hi, 310, 1e-3);
     ExpectNoError();
 }
 
