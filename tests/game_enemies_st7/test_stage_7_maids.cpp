@@ -470,7 +470,7 @@ TEST_F(StageSevenMaids, EachServantAimsItsFansFromItsOwnPlace)
     Rank(1);
     SetGlobal(gvar::flag, 4);
     Player(240, 450);
-    CInstance* maid = Launch(obj::maid_st7_d, 120, -16, 6, 270);
+    Launch(obj::maid_st7_d, 120, -16, 6, 270);
     std::map<int32_t, std::pair<double, double>> places;
     Frames(49);
     for (CInstance* sv : All(obj::sv_st7_st_a)) places[sv->id] = {sv->x, sv->y};
@@ -497,7 +497,6 @@ TEST_F(StageSevenMaids, EachServantAimsItsFansFromItsOwnPlace)
         EXPECT_EQ(on_line, 2);
     }
     EXPECT_EQ(aims.size(), 8u) << "eight different lines onto the player";
-    (void)maid;
     ExpectNoError();
 }
 
