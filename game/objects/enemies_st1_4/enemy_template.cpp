@@ -37,6 +37,21 @@ Val Sweep(const Val& phase)
     return Val(16) + a;
 }
 
+void StartStream(Script& s, int life)
+{
+    s.event_inherited();
+    s.my(var::xp) = 0;
+    s.my(var::kabode_count) = 0;
+    s.set_alarm(0, 1);
+    s.set_alarm(1, life);
+}
+
+void RunStream(Script& s)
+{
+    s.my(var::xp) += 2.2;
+    s.my(var::kabode_count) += 1;
+}
+
 void DieLeaving(Script& s, int32_t shot)
 {
     s.event_inherited();

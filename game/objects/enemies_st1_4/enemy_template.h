@@ -100,6 +100,21 @@ void SendDown(Script& s, int32_t object, const Val& x, Speed speed)
     }
 }
 
+// A stream spawner's clock: `xp` runs on 2.2 a step along the sweep and
+// `kabode_count` counts the steps; the first drop comes on the first alarm
+// pass, the end `life` steps after the start.
+void StartStream(Script& s, int life);
+void RunStream(Script& s);
+// A drop along the sweep while no boss is on stage, the sweep and the chain
+// running on regardless; the drop that first finds `until` steps gone is
+// the last.
+template <typename Speed>
+void StreamDrop(Script& s, int32_t object, Speed speed, double until, int interval)
+{
+    if (stage_enemy::NoBoss(s)) SendDown(s, object, Sweep(s.my(var::xp)), speed);
+    if (Val(s.my(var::kabode_count)) < Val(until)) s.set_alarm(0, interval);
+}
+
 // Death: the enemy base's, then the shot that it leaves where it died.
 void DieLeaving(Script& s, int32_t shot);
 // A left shot's volley counts down its `count`; after the last it goes.

@@ -45,19 +45,14 @@ void tsl_Object_maid_st4_e_Alarm_0(CInstance* self_, CInstance* other_)
 void tsl_Object_de_st4_kabo_b2_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.event_inherited();
-    s.my(var::xp) = 0;
-    s.my(var::kabode_count) = 0;
-    s.set_alarm(0, 1);
-    s.set_alarm(1, 920);
+    StartStream(s, 920);
     s.set_alarm(2, 4);
 }
 
 void tsl_Object_de_st4_kabo_b2_Step_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.my(var::xp) += 2.2;
-    s.my(var::kabode_count) += 1;
+    RunStream(s);
 }
 
 // The kabo stream, held back while a boss is on stage but still counting;
@@ -65,8 +60,7 @@ void tsl_Object_de_st4_kabo_b2_Step_0(CInstance* self_, CInstance* other_)
 void tsl_Object_de_st4_kabo_b2_Alarm_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    if (stage_enemy::NoBoss(s)) SendDown(s, obj::kabo_st4_b, Sweep(s.my(var::xp)), [] { return Val(1.5); });
-    if (Val(s.my(var::kabode_count)) < Val(810)) s.set_alarm(0, 15);
+    StreamDrop(s, obj::kabo_st4_b, [] { return Val(1.5); }, 810, 15);
 }
 
 void tsl_Object_de_st4_kabo_b2_Alarm_1(CInstance* self_, CInstance* other_)
