@@ -50,6 +50,7 @@ protected:
         Run(tsl_Script_gauge_setting_end, keeper_);
         CInstance* boss = Make(obj::boss_st4m_appear, 240, 100);
         boss->alarm[0] = -1;
+        Set(boss, var::time, 1e9);  // nor does its time run out
         return boss;
     }
     static double Separation(const std::vector<Shot>& ring)
