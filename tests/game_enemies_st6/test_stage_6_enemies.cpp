@@ -12,25 +12,6 @@ namespace {
 
 class StageSixEnemies : public StageEnemies {
 protected:
-    struct Entry {
-        CInstance* it;
-        int frame;
-        double x, y, direction, speed;
-    };
-    // The instances of an object made in each of the next `frames` frames.
-    static std::vector<Entry> Entries(int32_t object, int frames)
-    {
-        std::vector<Entry> out;
-        std::set<int32_t> seen = Ids();
-        for (int f = 1; f <= frames; ++f) {
-            Frames(1);
-            for (CInstance* e : NewOf(object, seen)) {
-                out.push_back({e, f, e->xstart, e->ystart, e->direction, e->speed});
-                seen.insert(e->id);
-            }
-        }
-        return out;
-    }
     static void Clear(int32_t kind)
     {
         for (CInstance* i : Instances())
@@ -82,13 +63,13 @@ TEST_F(StageSixEnemies, TheSpawnerLetsEighteenMaidsInByTurnsEachWithTwoServants)
             SCOPED_TRACE(f);
             e.frame = f;
             all.push_back(e);
-            EXPECT_EQ(Number(e.it, var::minus_speed), 5) << "the entry speed its first step took";
+            EXPECT_EQ(e.entry_speed, 5) << "the entry speed its first step took";
             // Two servants a maid, 50 pixels either side, bound to it.
             int beside = 0;
             for (CInstance* sv : All(obj::sv_st6_st_a)) {
                 if (Number(sv, var::parent) != e.it->id) continue;
-                EXPECT_NEAR(sv->xstart - e.x, beside == 0 ? -50 : 50, 1e-4);
-                EXPECT_EQ(sv->ystart, e.y);
+                EXPECT_NEAR(sv->xstart - e.xstart, beside == 0 ? -50 : 50, 1e-4);
+                EXPECT_EQ(sv->ystart, e.ystart);
                 EXPECT_EQ(Number(sv, var::depend_flag), 1);
                 EXPECT_EQ(Number(sv, var::parent_move_flag), 1);
                 EXPECT_EQ(Number(sv, var::parent_rate), 0.5);
@@ -104,8 +85,8 @@ TEST_F(StageSixEnemies, TheSpawnerLetsEighteenMaidsInByTurnsEachWithTwoServants)
         SCOPED_TRACE(k);
         EXPECT_EQ(all[k].frame, 1 + 60 * int(k));
         const bool right = k % 2 == 0;
-        EXPECT_NEAR(all[k].x, right ? 400 : 32.977, 5e-4);
-        EXPECT_EQ(all[k].y, -16);
+        EXPECT_NEAR(all[k].xstart, right ? 400 : 32.977, 5e-4);
+        EXPECT_EQ(all[k].ystart, -16);
         EXPECT_EQ(all[k].direction, right ? 240 : 300);
     }
     ClearField();
@@ -411,11 +392,11 @@ TEST_F(StageSixEnemies, TheFruitSpawnerSendsTenPairsAtFiveHeightsFromBothEdges)
     for (size_t k = 0; k < 20; ++k) {
         SCOPED_TRACE(k);
         EXPECT_EQ(fruit[k].frame, 1 + 100 * int(k / 2));
-        EXPECT_EQ(fruit[k].x, k % 2 == 0 ? 496 : -16) << "the right one first";
-        EXPECT_NEAR(fruit[k].y, heights[(k / 2) % 5], 5e-3);
-        EXPECT_EQ(fruit[k].speed, 0);
+        EXPECT_EQ(fruit[k].xstart, k % 2 == 0 ? 496 : -16) << "the right one first";
+        EXPECT_NEAR(fruit[k].ystart, heights[(k / 2) % 5], 5e-3);
+        EXPECT_EQ(fruit[k].entry_speed, 0);
     }
-    EXPECT_EQ(fruit[0].y, 140) << "exactly";
+    EXPECT_EQ(fruit[0].ystart, 140) << "exactly";
     ExpectNoError();
 }
 

@@ -18,7 +18,7 @@ namespace {
 using namespace stage_runs;
 
 const Moment kStage6[] = {
-    {0, "stage_title", 0, 0},          {200, "bullet_breaker", 0, 0}, {200, "boss_st4m_appear", 128, 0},
+    {0, "stage_title", 0, 0},          {200, "boss_st4m_appear", 128, 0},
     {1000, "de_maid_st6_a", 0, 0},     {2340, "maid_st6_b", 240, -16}, {2650, "de_fruit_st6_a", 0, 0},
     {4000, "talk_st6_a", 0, 0},
 };

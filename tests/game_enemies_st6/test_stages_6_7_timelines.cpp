@@ -77,13 +77,7 @@ protected:
             each(from + pass - 1);
             GameCalls().clear();
             Frames(1);
-            const int step = from + pass - 1;
-            for (const CallLine& c : GameCalls()) {
-                if (c.name == "action_create_object_motion" && c.args.size() == 5)
-                    out.push_back({step, kLaunch, int32_t(c.args[0]), c.args[1], c.args[2], c.args[3], c.args[4]});
-                else if (c.name == "action_create_object" && c.args.size() == 3)
-                    out.push_back({step, kPlace, int32_t(c.args[0]), c.args[1], c.args[2], 0, 0});
-            }
+            Record(from + pass - 1, out);
             for (CInstance* i : Instances())
                 if (i != keeper_ && !i->marked && i->object_index != keep) Instance_Destroy(i);
         }

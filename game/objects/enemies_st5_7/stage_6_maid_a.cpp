@@ -4,7 +4,6 @@
 // and brings two servants, one either side, whose bursts of jittered aimed
 // shots each come faster than the last.
 #include "game/objects/enemies_st1_4/enemy_template.h"
-#include "game/objects/stage/sky_height.h"
 
 using namespace coderefs;
 using namespace enemy_template;
@@ -56,18 +55,7 @@ void tsl_Object_sv_st6_st_a_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     s.event_inherited();
-    s.my(var::hp) = 35;
-    s.my(var::max_hp) = s.my(var::hp);
-    s.my(var::item_num) = 8;
-    s.my(var::item_rate) = 3;
-    s.my(var::item_margin_count) = 30;
-    SetRamp(s, 0, 0, 0.01);
-    s.my(var::parent_rate) = 0.5;
-    s.my(var::depend_flag) = 1;
-    s.my(var::parent_move_flag) = 1;
-    s.my(var::shadow_type) = 0;
-    s.my(var::shadow_size) = 32;
-    s.my(var::depth_gap_y) = Stage_SkyHeight(s);
+    SetServant(s, {35, 8, 3, 0.5});
     s.my(var::sp_add) = 0;
     s.set_alarm(0, 30);
     s.set_alarm(1, 50);
