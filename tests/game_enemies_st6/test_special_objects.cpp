@@ -326,4 +326,50 @@ TEST_F(SpecialObjects, OneDrawerServesAllChainsAndGoesTheStepAfterTheLastRing)
     ExpectNoError();
 }
 
+// Additive glows first, the head's a tenth larger, then the links of image
+// 0 and over them those of image 1, so that neighbouring links interlock.
+TEST_F(SpecialObjects, TheDrawerDrawsTheGlowsThenTheLinksInTwoLayers)
+{
+    CInstance* head = Head(100, 200, 30, 0);
+    Frames(1);
+    ASSERT_EQ(Rings().size(), 2u);
+    Inst(head).set_speed(0);
+    const std::vector<CInstance*> drawer = All(obj::chain_drawer);
+    ASSERT_EQ(drawer.size(), 1u);
+    GameCalls().clear();
+    Draw(drawer[0]);
+    struct Step {
+        const char* call;
+        double a, b, xscale;
+    };
+    // blend mode: a; sprite: its picture a, frame b, at x scale.
+    const Step expected[] = {{"draw_set_blend_mode", 1, 0, 0},
+                             {"draw_sprite_ext", spr::s_chain_head, 1, 1.1},
+                             {"draw_sprite_ext", spr::s_chain_ring, 2, 1},
+                             {"draw_sprite_ext", spr::s_chain_ring, 3, 1},
+                             {"draw_set_blend_mode", 0, 0, 0},
+                             {"draw_sprite_ext", spr::s_chain_ring, 0, 1},
+                             {"draw_sprite_ext", spr::s_chain_ring, 1, 1}};
+    std::vector<CallLine> calls;
+    for (const CallLine& c : GameCalls())
+        if (c.name == "draw_sprite_ext" || c.name == "draw_set_blend_mode") calls.push_back(c);
+    ASSERT_EQ(calls.size(), std::size(expected));
+    for (size_t k = 0; k < calls.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(calls[k].name, expected[k].call);
+        EXPECT_NEAR(calls[k].args[0], expected[k].a, 1e-6);
+        if (calls[k].name != "draw_sprite_ext") continue;
+        if (k != 2 && k != 3) EXPECT_EQ(calls[k].args[1], expected[k].b);
+        EXPECT_NEAR(calls[k].args[4], expected[k].xscale, 1e-6);
+    }
+    // The rings' glows in the order the rings stand in the room.
+    EXPECT_EQ(calls[2].args[1] + calls[3].args[1], 5);
+    EXPECT_NE(calls[2].args[1], calls[3].args[1]);
+    // The links lie along the chain, where they were laid.
+    EXPECT_EQ(calls[5].args[2], 113);
+    EXPECT_EQ(calls[6].args[2], 126);
+    EXPECT_EQ(calls[6].args[6], 0) << "turned to the chain's direction";
+    ExpectNoError();
+}
+
 }  // namespace
