@@ -42,6 +42,26 @@ protected:
         std::sort(out.begin(), out.end(), [](CInstance* a, CInstance* b) { return a->id < b->id; });
         return out;
     }
+    // An enemy as its first frame left it.
+    struct Entry {
+        CInstance* it;
+        int frame;
+        double xstart, ystart, direction, entry_speed;
+    };
+    // The enemies of an object made in each of the next `frames` frames.
+    static std::vector<Entry> Entries(int32_t object, int frames)
+    {
+        std::vector<Entry> out;
+        std::set<int32_t> seen = Ids();
+        for (int f = 1; f <= frames; ++f) {
+            Frames(1);
+            for (CInstance* e : NewOf(object, seen)) {
+                out.push_back({e, f, e->xstart, e->ystart, e->direction, Number(e, var::minus_speed)});
+                seen.insert(e->id);
+            }
+        }
+        return out;
+    }
     // The enemy base's death, as its life running out raises it.
     static void Kill(CInstance* e) { PerformInstanceEvent(e, e, kEventOther, 20); }
     static void KillAll(int32_t object)

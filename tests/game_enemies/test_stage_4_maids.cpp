@@ -12,26 +12,6 @@ namespace {
 
 class StageFourMaids : public StageEnemies {
 protected:
-    // An enemy as its first frame left it.
-    struct Entry {
-        CInstance* it;
-        int frame;
-        double xstart, ystart, direction, entry_speed;
-    };
-    // The enemies of an object made in each of the next `frames` frames.
-    static std::vector<Entry> Entries(int32_t object, int frames)
-    {
-        std::vector<Entry> out;
-        std::set<int32_t> seen = Ids();
-        for (int f = 1; f <= frames; ++f) {
-            Frames(1);
-            for (CInstance* e : NewOf(object, seen)) {
-                out.push_back({e, f, e->xstart, e->ystart, e->direction, Number(e, var::minus_speed)});
-                seen.insert(e->id);
-            }
-        }
-        return out;
-    }
     static double Spread(const std::vector<Shot>& v)
     {
         double lo = 1e9, hi = -1e9;

@@ -57,6 +57,18 @@ protected:
     {
         return object == obj::enemy_maker_voon || object == obj::boss_st1_appear || object == obj::boss_st4m_appear;
     }
+    // What the frame just stepped made, as the moments of `step`.
+    static void Record(int step, std::vector<Row>& out)
+    {
+        for (const CallLine& c : GameCalls()) {
+            if (c.name == "action_create_object_motion" && c.args.size() == 5)
+                out.push_back({step, kLaunch, int32_t(c.args[0]), c.args[1], c.args[2], c.args[3], c.args[4]});
+            else if (c.name == "action_create_object" && c.args.size() == 3)
+                out.push_back({step, kPlace, int32_t(c.args[0]), c.args[1], c.args[2], 0, 0});
+            else if (c.name == "instance_create" && c.args.size() == 3 && MadeByMoments(int32_t(c.args[2])))
+                out.push_back({step, kMake, int32_t(c.args[2]), c.args[0], c.args[1], 0, 0});
+        }
+    }
     // What each step's moments made, the field cleared after every frame
     // but for `keep` until `until`.
     std::vector<Row> Play(int timeline, int last_step, int32_t keep = -1, int until = 0)
@@ -67,14 +79,7 @@ protected:
         for (int step = 0; step <= last_step + 1; ++step) {
             GameCalls().clear();
             Frames(1);
-            for (const CallLine& c : GameCalls()) {
-                if (c.name == "action_create_object_motion" && c.args.size() == 5)
-                    out.push_back({step, kLaunch, int32_t(c.args[0]), c.args[1], c.args[2], c.args[3], c.args[4]});
-                else if (c.name == "action_create_object" && c.args.size() == 3)
-                    out.push_back({step, kPlace, int32_t(c.args[0]), c.args[1], c.args[2], 0, 0});
-                else if (c.name == "instance_create" && c.args.size() == 3 && MadeByMoments(int32_t(c.args[2])))
-                    out.push_back({step, kMake, int32_t(c.args[2]), c.args[0], c.args[1], 0, 0});
-            }
+            Record(step, out);
             for (CInstance* i : Instances()) {
                 if (i == keeper_ || i->marked) continue;
                 if (i->object_index == keep && step < until) {

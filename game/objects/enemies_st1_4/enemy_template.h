@@ -26,6 +26,15 @@ void SetBody(Script& s, double hp, double item_num, double item_rate, double ite
 // The damage it takes: from `rate`, growing by `add` a step after `start`.
 void SetRamp(Script& s, double rate, double start, double add);
 
+// A servant's life and items, its damage ramp, its bond to its owner (a
+// share of its damage passed on; it dies and moves with its owner) and the
+// shadow it casts from the stage's sky.
+struct Servant {
+    double hp, item_num, item_rate, parent_rate;
+    double rate = 0, ramp_start = 0, ramp_add = 0.01;
+};
+void SetServant(Script& s, const Servant& v);
+
 // How an enemy leaves after `move_frame`: `delay` steps later it speeds up
 // by `add` a step until it first reaches `top`. It braked in `divisor` steps.
 struct Leave {
