@@ -92,4 +92,21 @@ INSTANTIATE_TEST_SUITE_P(Phases, BossSt7NormalFrame,
                                     std::to_string(std::get<1>(info.param));
                          });
 
+// With no player on the field the aimed ring's reference star flies
+// straight down.
+TEST(BossSt7NormalFrameAlone, WithoutAPlayerTheRingPointsDown)
+{
+    const HarnessTrace t = PlaySt7Made("boss_st7_n1", 240, 160, 177,
+                                       std::vector<std::string>{Rank(1), "drop=" + std::to_string(kAt + 100) + ":player"} +
+                                           WatchEach("tama_star_s_mura", {"direction"}));
+    ASSERT_EQ(t.status, 0) << t.errors;
+    ASSERT_EQ(t.Count(kAt + 176, "player_eldy"), 0);
+    ASSERT_EQ(t.Count(kAt + 99, "player_eldy"), 1);
+    const std::vector<Made> stars = MadeIn(t, "tama_star_s_mura", kAt + 176);
+    ASSERT_EQ(stars.size(), 11u);
+    double nearest = 360;
+    for (const Made& m : stars) nearest = std::min(nearest, Apart(t.EachNumber(kAt + 176, "tama_star_s_mura.direction", m.id), 270));
+    EXPECT_LT(nearest, 1e-4);
+}
+
 }  // namespace

@@ -28,6 +28,10 @@ void BossSt7Normal_Hop(Script& s, const St7Normal& phase);
 // slowing by 2 once they have come in.
 void BossSt7Normal_AimedRing(Script& s, const St7Normal& phase);
 
+// Phases 5 and 6: the hop with the aimed ring fired as it begins, in one
+// alarm.
+void BossSt7Normal_HopAndRing(Script& s, const St7Normal& phase);
+
 // Phases 1 to 4: the hop every 90 steps and the aimed ring every 88, each
 // on its own alarm.
 void BossSt7Normal_HopAgain(Script& s, const St7Normal& phase);

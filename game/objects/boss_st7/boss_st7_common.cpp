@@ -58,6 +58,12 @@ void BossSt7Normal_AimedRing(Script& s, const St7Normal& phase)
     s.script(tsl_Script_bullet_reset);
 }
 
+void BossSt7Normal_HopAndRing(Script& s, const St7Normal& phase)
+{
+    BossSt7Normal_Hop(s, phase);
+    BossSt7Normal_AimedRing(s, phase);
+}
+
 void BossSt7Normal_HopAgain(Script& s, const St7Normal& phase)
 {
     BossSt7Normal_Hop(s, phase);

@@ -27,8 +27,7 @@ void tsl_Object_boss_st7_n5_Create_0(CInstance* self_, CInstance* other_)
 void tsl_Object_boss_st7_n5_Alarm_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    BossSt7Normal_Hop(s, kPhase);
-    BossSt7Normal_AimedRing(s, kPhase);
+    BossSt7Normal_HopAndRing(s, kPhase);
     s.set_alarm(1, kSt7RingEvery);
 }
 
