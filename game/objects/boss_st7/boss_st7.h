@@ -1,5 +1,9 @@
 // What the extra stage's boss's six normal attacks share: the Create, the
 // charge, the hop and the aimed star ring; each attack adds its own volley.
+// Each names the spell card after it as its next boss; the short interlude
+// creates it where the attack ended. A spell card of this boss opens with
+// SpellCard_Open(s, obj::bossback_beat) and BossPhase_Start with its glide,
+// and hands over to boss_st7_wait.
 #pragma once
 #include "game/objects/bosses_st1_3/bosses_st1_3.h"
 

@@ -24,7 +24,6 @@ constexpr double kRingChangeSteps = 8, kChangeRate = 0.5;
 
 void BossSt7Normal_Create(Script& s, const St7Normal& phase)
 {
-    s.event_inherited();
     PhaseValues values = kNormal;
     values.next_boss = phase.next_boss;
     BossPhase_Start(s, values);

@@ -38,6 +38,7 @@ void BossSt7_TwinRings(Script& s, const St7TwinRings& rings)
 void tsl_Object_boss_st7_n1_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
+    s.event_inherited();
     BossSt7Normal_Create(s, kPhase);
 }
 

@@ -14,6 +14,7 @@ constexpr St7TwinRings kRings = {obj::tama_tusk_ao, {2.0, 2.1, 2.2, 2.3}, true};
 void tsl_Object_boss_st7_n2_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
+    s.event_inherited();
     BossSt7Normal_Create(s, kPhase);
 }
 

@@ -39,6 +39,7 @@ void BossSt7_Sweep(Script& s, const St7Sweep& sweep)
 void tsl_Object_boss_st7_n3_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
+    s.event_inherited();
     BossSt7Normal_Create(s, kPhase);
 }
 

@@ -15,6 +15,7 @@ constexpr St7Sweep kSweep = {obj::tama_tusk_ki, 2.7, 0.4};
 void tsl_Object_boss_st7_n4_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
+    s.event_inherited();
     BossSt7Normal_Create(s, kPhase);
 }
 

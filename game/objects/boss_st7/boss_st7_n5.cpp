@@ -20,6 +20,7 @@ constexpr int kHopAfterBurst = 44;
 void tsl_Object_boss_st7_n5_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
+    s.event_inherited();
     BossSt7Normal_Create(s, kPhase);
 }
 

@@ -19,6 +19,7 @@ constexpr double kChangeSteps = 10, kChangeRate = 0.5;
 void tsl_Object_boss_st7_n6_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
+    s.event_inherited();
     BossSt7Normal_Create(s, kPhase);
 }
 
