@@ -30,7 +30,7 @@ void BossBody_Create(Script& s, const BossBody& body)
         s.my(none) = kNone;
     for (Var pace : {var::move_speed, var::moving_speed, var::moved_speed}) s.my(pace) = kPace;
     s.my(var::sprite_attack) = body.attack;
-    s.my(var::sprite_attacking) = kNone;
+    s.my(var::sprite_attacking) = body.attacking;
     s.my(var::sprite_attacked) = kNone;
     for (Var pace : {var::attack_speed, var::attacking_speed, var::attacked_speed}) s.my(pace) = kPace;
     s.my(var::aura_color) = s.call(fn_make_colour_rgb, body.red, body.green, body.blue);

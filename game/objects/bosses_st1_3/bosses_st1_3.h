@@ -6,12 +6,14 @@
 
 // What one boss's body shows: one idle, one move and one attack sprite, the
 // tint of its afterimages and whether the attack pose ends at once; a body
-// that keeps a running picture shows its idle sprite only while idle.
+// that keeps a running picture shows its idle sprite only while idle; a body
+// may hold its pose with a sprite of its own.
 struct BossBody {
     int32_t wait, move_r, attack;
     int red, green, blue;
     double no_attacking;
     bool keeps_running_picture = false;
+    int32_t attacking = -1;
 };
 
 // A body's Create after its inherited one.

@@ -2,7 +2,7 @@
 // and speed off again; bullets that bounce off the field's sides; and
 // bullets laid still that break, flash anew and speed up, the stalker
 // aiming at the player as it breaks.
-#include "game_names.h"
+#include "game/objects/bullet_kinds/bouncing.h"
 
 using namespace coderefs;
 
@@ -10,7 +10,7 @@ namespace {
 
 constexpr double kPace = 0.25;
 constexpr int kPurple = 3, kOrange = 1, kViolet = 10;
-constexpr double kFieldWidth = 480;
+constexpr int kUpright = 0;
 
 bool Flying(const Script& s) { return Val(s.my(var::mf_mode)) == Val(0); }
 
@@ -63,53 +63,6 @@ void StepStopAndGo(Script& s, const Restart& r, Turn turn)
     if (count >= start && count < start + Val(kSpeedUpSteps))
         s.set_speed(Val(s.speed()) + Val(s.my(var::add)) / Val(kSpeedUpSteps));
     s.my(var::count) += 1;
-}
-
-// ---- bouncing ----
-
-constexpr double kStopShining = 60;
-
-void CreateBouncing(Script& s, int colour, const Val& bounces)
-{
-    s.event_inherited();
-    s.script(tsl_Script_bullet_color_set, colour);
-    s.set_image_speed(kPace);
-    s.my(var::draw_type) = 0;
-    s.my(var::no_delete_flag) = 0;
-    s.my(var::ref_num) = bounces;
-    s.my(var::count) = 0;
-}
-
-void Bounced(Script& s)
-{
-    s.my(var::ref_num) -= 1;
-    s.script(tsl_Script_play_se, snd::se_shot_shara);
-}
-
-// The sides are mirrors while bounces are left; the number left is looked
-// at once, so a bullet past a corner is turned back at both edges.
-void StepBouncing(Script& s, bool off_the_top)
-{
-    s.event_inherited();
-    if (!Flying(s)) return;
-    if (Val(s.my(var::count)) == Val(kStopShining)) s.my(var::shine_flag) = 0;
-    s.my(var::count) += 1;
-    if (!(Val(s.my(var::ref_num)) > Val(0))) return;
-    if (Val(s.x()) < Val(0)) {
-        s.set_x(Val(0) - Val(s.x()));
-        s.set_hspeed(Val(s.hspeed()) * Val(-1));
-        Bounced(s);
-    }
-    if (Val(s.x()) > Val(kFieldWidth)) {
-        s.set_x(Val(2 * kFieldWidth) - Val(s.x()));
-        s.set_hspeed(Val(s.hspeed()) * Val(-1));
-        Bounced(s);
-    }
-    if (off_the_top && s.script(tsl_Script_get_g_rank, 0, 1, 1, 1) == Val(1) && Val(s.y()) < Val(0)) {
-        s.set_y(Val(0) - Val(s.y()));
-        s.set_vspeed(Val(s.vspeed()) * Val(-1));
-        Bounced(s);
-    }
 }
 
 // ---- breaking ----
@@ -198,22 +151,26 @@ void tsl_Object_tama_km_boss2_n2_Step_0(CInstance* self_, CInstance* other_)
 void tsl_Object_tama_km_boss2_ref_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    CreateBouncing(s, kPurple, s.script(tsl_Script_get_d_rank, 1, 1, 2, 4));
+    s.event_inherited();
+    Bouncing_Create(s, kPurple, kUpright, s.script(tsl_Script_get_d_rank, 1, 1, 2, 4));
 }
 void tsl_Object_tama_km_boss2_ref2_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    CreateBouncing(s, kOrange, 1);
+    s.event_inherited();
+    Bouncing_Create(s, kOrange, kUpright, 1);
 }
 void tsl_Object_tama_km_boss2_ref_Step_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    StepBouncing(s, true);
+    s.event_inherited();
+    Bouncing_Step(s, true, true);
 }
 void tsl_Object_tama_km_boss2_ref2_Step_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    StepBouncing(s, false);
+    s.event_inherited();
+    Bouncing_Step(s, true, false);
 }
 
 void tsl_Object_tama_km_boss2_break_Create_0(CInstance* self_, CInstance* other_)
