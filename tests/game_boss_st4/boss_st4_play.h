@@ -21,3 +21,12 @@ inline size_t ItemsDropped(const HarnessTrace& t, long frame)
 {
     return t.MadeIn("item_green", frame).size() + t.MadeIn("item_green", frame + 1).size();
 }
+
+// The frames of a list as steps of the phase made in frame 1, up to `upto`.
+inline std::vector<long> StepsOf(const std::vector<long>& frames, long upto = 1L << 30)
+{
+    std::vector<long> out;
+    for (long f : frames)
+        if (f - kMade <= upto) out.push_back(f - kMade);
+    return out;
+}

@@ -7,23 +7,14 @@
 
 namespace {
 
-long Step(long frame) { return frame - kMade; }
-
-std::vector<long> Steps(const std::vector<long>& frames)
-{
-    std::vector<long> out;
-    for (long f : frames) out.push_back(Step(f));
-    return out;
-}
-
 TEST(BossSt4FirstAttack, TheEmitterComesEvery559StepsAndLivesByRank)
 {
     for (const auto& [rank, life] : {std::pair{1, 120L}, std::pair{16, 480L}}) {
         SCOPED_TRACE(rank);
         const HarnessTrace t = PlayPhase("boss_st4_n1", 1200, rank);
         ASSERT_EQ(t.status, 0) << t.errors;
-        EXPECT_EQ(Steps(t.FramesMaking("boss_st4_n1_shot")), (std::vector<long>{61, 620, 1179}));
-        EXPECT_EQ(Steps(t.FramesMaking("ef_pow_charge")), (std::vector<long>{1, 560, 1119})) << "the charge before";
+        EXPECT_EQ(StepsOf(t.FramesMaking("boss_st4_n1_shot")), (std::vector<long>{61, 620, 1179}));
+        EXPECT_EQ(StepsOf(t.FramesMaking("ef_pow_charge")), (std::vector<long>{1, 560, 1119})) << "the charge before";
         const std::vector<Made> shots = t.MadeOf("boss_st4_n1_shot");
         for (size_t k = 0; k + 1 < shots.size(); ++k) EXPECT_EQ(t.DestroyedAt(shots[k].id) - shots[k].frame, life);
         // Planted on the boss.
@@ -74,7 +65,7 @@ TEST(BossSt4FirstAttack, TheFansComeAt90And111ThenEvery134)
         SCOPED_TRACE(rank);
         const HarnessTrace t = PlayPhase("boss_st4_n1", 560, rank);
         ASSERT_EQ(t.status, 0) << t.errors;
-        EXPECT_EQ(Steps(t.FramesMaking("tama_nkq_mura")), (std::vector<long>{90, 111, 224, 245, 358, 379, 492, 513}));
+        EXPECT_EQ(StepsOf(t.FramesMaking("tama_nkq_mura")), (std::vector<long>{90, 111, 224, 245, 358, 379, 492, 513}));
         const int boss = t.MadeOf("boss_st4_n1").at(0).id;
         for (long s : {90L, 111L}) {
             const std::vector<Made> fan = t.MadeIn("tama_nkq_mura", kMade + s);
@@ -98,7 +89,7 @@ TEST(BossSt4FirstAttack, EachChargeStartsTheFansAgain)
     const HarnessTrace t = PlayPhase("boss_st4_n1", 800, 1);
     ASSERT_EQ(t.status, 0) << t.errors;
     std::vector<long> late;
-    for (long f : Steps(t.FramesMaking("tama_nkq_mura")))
+    for (long f : StepsOf(t.FramesMaking("tama_nkq_mura")))
         if (f > 513) late.push_back(f);
     EXPECT_EQ(late, (std::vector<long>{649, 670, 783}));
 }

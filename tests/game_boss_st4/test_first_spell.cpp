@@ -7,14 +7,6 @@
 
 namespace {
 
-std::vector<long> StepsOf(const std::vector<long>& frames, long upto = 1L << 30)
-{
-    std::vector<long> out;
-    for (long f : frames)
-        if (f - kMade <= upto) out.push_back(f - kMade);
-    return out;
-}
-
 int BossId(const HarnessTrace& t, const std::string& phase) { return t.MadeOf(phase).at(0).id; }
 
 TEST(BossSt4FirstSpell, TheEasyCycleRunsItsStrokes)

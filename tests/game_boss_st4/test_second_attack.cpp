@@ -6,13 +6,6 @@
 
 namespace {
 
-std::vector<long> StepsOf(const std::vector<long>& frames)
-{
-    std::vector<long> out;
-    for (long f : frames) out.push_back(f - kMade);
-    return out;
-}
-
 TEST(BossSt4SecondAttack, TheServantsComeOnTheirCycle)
 {
     const struct {

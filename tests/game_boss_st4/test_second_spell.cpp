@@ -7,14 +7,6 @@
 
 namespace {
 
-std::vector<long> StepsOf(const std::vector<long>& frames, long upto = 1L << 30)
-{
-    std::vector<long> out;
-    for (long f : frames)
-        if (f - kMade <= upto) out.push_back(f - kMade);
-    return out;
-}
-
 TEST(BossSt4SecondSpell, TheDashesWallsAndCharge)
 {
     for (int rank : {1, 16}) {

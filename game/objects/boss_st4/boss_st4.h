@@ -61,6 +61,19 @@ void BossSt4Sp1_Begin(Script& s);
 void BossSt4Sp1_Gather(Script& s);
 // The cycle's next stroke, 0 to 3.
 void BossSt4_NextStroke(Script& s);
+// What the two variants do on the strokes of their cycle: the fan at each
+// edge, the dive after the first, what they fire before crossing to the
+// other edge, and the steps each move takes.
+struct Sp1Strokes {
+    void (*edge_fan)(Script&);
+    void (*dive)(Script&);
+    int after_dive;
+    void (*before_crossing)(Script&);
+    int crossing_steps, to_top_steps;
+};
+// One stroke of the cycle, by `count`: to an edge; fan and dive; fire and
+// cross; fan and back to the top, then the rest before the next gather.
+void BossSt4Sp1_Stroke(Script& s, const Sp1Strokes& v);
 // Whether the boss is on the strokes that lay its trail: moving, from the
 // dash to an edge until the way back to the top.
 bool BossSt4Sp1_Laying(Script& s);

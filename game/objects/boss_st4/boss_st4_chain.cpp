@@ -93,7 +93,7 @@ void tsl_Object_boss_st4_wait_s_Alarm_0(CInstance* self_, CInstance* other_)
 // ---- the first spell cards' cycle ----
 
 namespace {
-constexpr int kFirstGather = 120, kStrokeAfterGather = 60;
+constexpr int kFirstGather = 120, kStrokeAfterGather = 60, kToEdgeSteps = 67, kRest = 180;
 constexpr double kLastStroke = 3;
 // From the left edge (flag -1) straight right, from the right straight left.
 constexpr double kUpright = 90;
@@ -144,4 +144,35 @@ void BossSt4Sp1_ToTop(Script& s, double steps)
     const Val x = Val(kFieldMiddle) + s.script(tsl_Script_rand_pm, kTopJitterX);
     const Val y = Val(kTopY) + s.script(tsl_Script_rand_pm, kTopJitterY);
     s.script(tsl_Script_move_set_pos_frame, x, y, steps);
+}
+
+void BossSt4Sp1_Stroke(Script& s, const Sp1Strokes& v)
+{
+    switch (Val(s.my(var::count)).i32()) {
+    case 0:
+        s.script(tsl_Script_play_se, snd::se_shot_m);
+        BossSt4_ToEdge(s, kToEdgeSteps);
+        s.set_alarm(0, kToEdgeSteps);
+        break;
+    case 1:
+        s.script(tsl_Script_play_se, snd::se_shot_m);
+        v.edge_fan(s);
+        v.dive(s);
+        s.set_alarm(0, v.after_dive);
+        break;
+    case 2:
+        s.my(var::flag) = -Val(s.my(var::flag));
+        s.script(tsl_Script_play_se, snd::se_shot_m);
+        v.before_crossing(s);
+        BossSt4_ToEdge(s, v.crossing_steps);
+        s.set_alarm(0, v.crossing_steps);
+        break;
+    default:
+        s.script(tsl_Script_play_se, snd::se_shot_m);
+        v.edge_fan(s);
+        BossSt4Sp1_ToTop(s, v.to_top_steps);
+        s.set_alarm(2, kRest);
+        break;
+    }
+    BossSt4_NextStroke(s);
 }

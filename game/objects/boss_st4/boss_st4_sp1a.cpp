@@ -10,7 +10,7 @@ using namespace coderefs;
 namespace {
 
 constexpr double kDiveY = 496;
-constexpr int kToEdgeSteps = 67, kDiveSteps = 67, kAfterDive = 68, kToTopSteps = 68, kRest = 180;
+constexpr int kToEdgeSteps = 67, kDiveSteps = 67, kAfterDive = 68, kToTopSteps = 68;
 constexpr double kRingTurn = 4, kRingOut = 12;
 constexpr double kRingGain = 1.4, kRingGainSteps = 60, kRingRest = 120;
 constexpr double kShotChangeSteps = 12, kShotChangeRate = 0.5;
@@ -40,6 +40,10 @@ void Sweep(Script& s)
     s.script(tsl_Script_bullet_reset);
 }
 
+constexpr Sp1Strokes kStrokes = {.edge_fan = EdgeFan, .dive = Dive, .after_dive = kAfterDive,
+                                 .before_crossing = Sweep, .crossing_steps = kToEdgeSteps,
+                                 .to_top_steps = kToTopSteps};
+
 }  // namespace
 
 void tsl_Object_boss_st4_sp1a_Create_0(CInstance* self_, CInstance* other_)
@@ -65,33 +69,7 @@ void tsl_Object_boss_st4_sp1a_Alarm_2(CInstance* self_, CInstance* other_)
 void tsl_Object_boss_st4_sp1a_Alarm_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    switch (Val(s.my(var::count)).i32()) {
-    case 0:
-        s.script(tsl_Script_play_se, snd::se_shot_m);
-        BossSt4_ToEdge(s, kToEdgeSteps);
-        s.set_alarm(0, kToEdgeSteps);
-        break;
-    case 1:
-        s.script(tsl_Script_play_se, snd::se_shot_m);
-        EdgeFan(s);
-        Dive(s);
-        s.set_alarm(0, kAfterDive);
-        break;
-    case 2:
-        s.my(var::flag) = -Val(s.my(var::flag));
-        s.script(tsl_Script_play_se, snd::se_shot_m);
-        Sweep(s);
-        BossSt4_ToEdge(s, kToEdgeSteps);
-        s.set_alarm(0, kToEdgeSteps);
-        break;
-    default:
-        s.script(tsl_Script_play_se, snd::se_shot_m);
-        EdgeFan(s);
-        BossSt4Sp1_ToTop(s, kToTopSteps);
-        s.set_alarm(2, kRest);
-        break;
-    }
-    BossSt4_NextStroke(s);
+    BossSt4Sp1_Stroke(s, kStrokes);
 }
 
 // Small rings about the turning angle, resting two seconds.

@@ -10,8 +10,7 @@ using namespace coderefs;
 namespace {
 
 constexpr double kOutY = 448;
-constexpr int kToEdgeSteps = 67, kDiveSteps = 20, kOutSteps = 67, kAfterDive = 20, kAcross = 20;
-constexpr int kToTopSteps = 67, kRest = 180;
+constexpr int kDiveSteps = 20, kOutSteps = 67, kAfterDive = 20, kAcross = 20, kToTopSteps = 67;
 constexpr double kRingJitter = 16, kRingSpeedBase = 1.5, kRingRankOver = 32;
 constexpr double kRingChangeSteps = 20, kRingChangeRate = 0.5;
 constexpr double kPairGainSteps = 60, kPairRest = 120;
@@ -45,7 +44,11 @@ void Ring(Script& s)
     const Val from = s.call(fn_random, 360);
     s.script(tsl_Script_shot_rand_zen, obj::tama_nkq_ki, s.x(), s.y(), count, 0, from, kRingJitter, speed / Val(2),
              speed, 1, kRingChangeSteps, kRingChangeRate);
+    s.script(tsl_Script_bullet_reset);
 }
+
+constexpr Sp1Strokes kStrokes = {.edge_fan = EdgeFan, .dive = Dive, .after_dive = kAfterDive,
+                                 .before_crossing = Ring, .crossing_steps = kAcross, .to_top_steps = kToTopSteps};
 
 }  // namespace
 
@@ -65,34 +68,7 @@ void tsl_Object_boss_st4_sp1b_Alarm_2(CInstance* self_, CInstance* other_)
 void tsl_Object_boss_st4_sp1b_Alarm_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    switch (Val(s.my(var::count)).i32()) {
-    case 0:
-        s.script(tsl_Script_play_se, snd::se_shot_m);
-        BossSt4_ToEdge(s, kToEdgeSteps);
-        s.set_alarm(0, kToEdgeSteps);
-        break;
-    case 1:
-        s.script(tsl_Script_play_se, snd::se_shot_m);
-        EdgeFan(s);
-        Dive(s);
-        s.set_alarm(0, kAfterDive);
-        break;
-    case 2:
-        s.my(var::flag) = -Val(s.my(var::flag));
-        s.script(tsl_Script_play_se, snd::se_shot_m);
-        Ring(s);
-        s.script(tsl_Script_bullet_reset);
-        BossSt4_ToEdge(s, kAcross);
-        s.set_alarm(0, kAcross);
-        break;
-    default:
-        s.script(tsl_Script_play_se, snd::se_shot_m);
-        EdgeFan(s);
-        BossSt4Sp1_ToTop(s, kToTopSteps);
-        s.set_alarm(2, kRest);
-        break;
-    }
-    BossSt4_NextStroke(s);
+    BossSt4Sp1_Stroke(s, kStrokes);
 }
 
 // Two, above rank 15 three, stacked pairs across its track, gaining 1, 2
