@@ -25,10 +25,14 @@ void BossBody_Create(Script& s, const BossBody& body)
     s.my(var::sprite_wait) = body.wait;
     s.my(var::wait_speed) = kPace;
     s.my(var::sprite_move_r) = body.move_r;
-    for (Var none : {var::sprite_move_l, var::sprite_moving_r, var::sprite_moving_l, var::sprite_moved_r,
-                     var::sprite_moved_l})
-        s.my(none) = kNone;
-    for (Var pace : {var::move_speed, var::moving_speed, var::moved_speed}) s.my(pace) = kPace;
+    s.my(var::sprite_move_l) = kNone;
+    s.my(var::sprite_moving_r) = body.moving_r;
+    s.my(var::sprite_moving_l) = kNone;
+    s.my(var::sprite_moved_r) = body.moved_r;
+    s.my(var::sprite_moved_l) = kNone;
+    s.my(var::move_speed) = body.move_pace;
+    s.my(var::moving_speed) = body.moving_pace;
+    s.my(var::moved_speed) = body.moved_pace;
     s.my(var::sprite_attack) = body.attack;
     s.my(var::sprite_attacking) = body.attacking;
     s.my(var::sprite_attacked) = kNone;

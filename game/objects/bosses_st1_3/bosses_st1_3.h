@@ -6,14 +6,17 @@
 
 // What one boss's body shows: one idle, one move and one attack sprite, the
 // tint of its afterimages and whether the attack pose ends at once; a body
-// that keeps a running picture shows its idle sprite only while idle; a body
-// may hold its pose with a sprite of its own.
+// that keeps a running picture shows its idle sprite only while idle. A body
+// may hold its pose with a sprite of its own, have its own sprites for the
+// middle and the end of a move, and its own paces for the three parts of a move.
 struct BossBody {
     int32_t wait, move_r, attack;
     int red, green, blue;
     double no_attacking;
     bool keeps_running_picture = false;
     int32_t attacking = -1;
+    int32_t moving_r = -1, moved_r = -1;
+    double move_pace = 0.125, moving_pace = 0.125, moved_pace = 0.125;
 };
 
 // A body's Create after its inherited one.
