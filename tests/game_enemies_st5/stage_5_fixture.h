@@ -9,23 +9,36 @@
 
 class StageFive : public StageEnemies {
 protected:
+    // An instance as the end of the frame that made it left it; it may be
+    // gone since.
+    struct Arrival {
+        int32_t id;
+        double xstart, ystart, direction, speed;
+    };
+    using ByArrival = std::map<int, std::vector<Arrival>>;
     // Frame by frame over the next `frames`, the instances of an object each
-    // frame made (still alive at its end), oldest first.
-    static std::map<int, std::vector<CInstance*>> Arrivals(int32_t object, int frames)
+    // frame made, oldest first.
+    static ByArrival Arrivals(int32_t object, int frames)
     {
-        std::map<int, std::vector<CInstance*>> out;
+        ByArrival out;
         std::set<int32_t> seen = Ids();
         for (int f = 1; f <= frames; ++f) {
             Frames(1);
-            for (CInstance* i : NewOf(object, seen)) out[f].push_back(i);
+            for (CInstance* i : NewOf(object, seen)) out[f].push_back({i->id, i->xstart, i->ystart, i->direction, i->speed});
             seen = Ids();
         }
         return out;
     }
-    static std::vector<CInstance*> Flat(const std::map<int, std::vector<CInstance*>>& by_frame)
+    static std::vector<Arrival> Flat(const ByArrival& by_frame)
     {
-        std::vector<CInstance*> out;
+        std::vector<Arrival> out;
         for (const auto& [f, list] : by_frame) out.insert(out.end(), list.begin(), list.end());
+        return out;
+    }
+    static std::vector<int> FramesOf(const ByArrival& by_frame)
+    {
+        std::vector<int> out;
+        for (const auto& [f, list] : by_frame) out.push_back(f);
         return out;
     }
     static int AlarmOf(CInstance* i, int n) { return Inst(i).alarm(n); }
@@ -33,7 +46,7 @@ protected:
     static void ClearField()
     {
         const int32_t kinds[] = {obj::enemy_base, obj::tama_base, obj::enemy_de_base, obj::tamade_base,
-                                 obj::enemy_option_base, obj::boss_base};
+                                 obj::enemy_option_base, obj::boss_base, obj::item_de, obj::item_base};
         for (CInstance* i : Instances())
             for (int32_t kind : kinds)
                 if (!i->marked && (i->object_index == kind || Object_IsDescendantOf(i->object_index, kind)))
