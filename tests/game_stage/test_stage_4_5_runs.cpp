@@ -56,12 +56,6 @@ const Moment kStage5[] = {
 constexpr long kStage4Half = 5620, kStage4End = 11264;
 constexpr long kStage5Half = 3330, kStage5End = 10100;
 
-bool Sounded(const HarnessTrace& t, long frame, const std::string& sound)
-{
-    const auto f = t.sounds.find(frame);
-    return f != t.sounds.end() && std::count(f->second.begin(), f->second.end(), sound) > 0;
-}
-
 // The objects a spawner let in, from the frame that made it.
 std::vector<Made> LetIn(const StageRun& run, const Made& spawner, const std::string& creature)
 {
@@ -290,17 +284,7 @@ TEST(StageRunsFourFive, AReplayOfTheFourthStagePlaysTheSameTwice)
     ASSERT_GT(entered, 0);
     EXPECT_EQ(t.Watched(entered, "global.replay"), "1");
     ASSERT_EQ(t.MadeOf("maid_st4_d").size(), 2u) << "the diving maids draw their arms' turns";
-    EXPECT_EQ(again.random, t.random);
-    ASSERT_EQ(again.made.size(), t.made.size());
-    for (size_t k = 0; k < t.made.size(); ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(again.made[k].frame, t.made[k].frame);
-        EXPECT_EQ(again.made[k].object, t.made[k].object);
-        EXPECT_EQ(again.made[k].x, t.made[k].x);
-        EXPECT_EQ(again.made[k].y, t.made[k].y);
-    }
-    EXPECT_EQ(again.at, t.at);
-    EXPECT_EQ(again.sounds, t.sounds);
+    ExpectSamePlay(t, again);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/objects/enemies_st1_4/enemy_template.h"
 
+#include "game/objects/stage/sky_height.h"
+
 namespace enemy_template {
 
 Val D(Script& s, const Val& a, const Val& b, const Val& c, const Val& d)
@@ -18,6 +20,21 @@ void SetRamp(Script& s, double rate, double start, double add)
     s.my(var::time_rate) = rate;
     s.my(var::time_rate_start) = start;
     s.my(var::time_rate_add) = add;
+}
+
+void SetServant(Script& s, const Servant& v)
+{
+    s.my(var::hp) = v.hp;
+    s.my(var::max_hp) = s.my(var::hp);
+    s.my(var::item_num) = v.item_num;
+    s.my(var::item_rate) = v.item_rate;
+    s.my(var::item_margin_count) = 30;
+    s.my(var::parent_rate) = v.parent_rate;
+    s.my(var::depend_flag) = 1;
+    s.my(var::parent_move_flag) = 1;
+    s.my(var::shadow_type) = 0;
+    s.my(var::shadow_size) = 32;
+    s.my(var::depth_gap_y) = Stage_SkyHeight(s);
 }
 
 void BrakeIn(Script& s, double divisor) { stage_enemy::Brake(s, divisor, false); }

@@ -26,6 +26,14 @@ void SetBody(Script& s, double hp, double item_num, double item_rate, double ite
 // The damage it takes: from `rate`, growing by `add` a step after `start`.
 void SetRamp(Script& s, double rate, double start, double add);
 
+// A servant: its life and items, the share of its damage its owner takes,
+// dying and moving with its owner, no ground shadow, and the stage's sky
+// for its depth. Its damage ramp is the caller's.
+struct Servant {
+    double hp, item_num, item_rate, parent_rate;
+};
+void SetServant(Script& s, const Servant& v);
+
 // How an enemy leaves after `move_frame`: `delay` steps later it speeds up
 // by `add` a step until it first reaches `top`. It braked in `divisor` steps.
 struct Leave {

@@ -3,7 +3,6 @@
 // round in a half circle, then keep turning at half the rate, streaming
 // tusks outward and throwing seeds inward while they ride with their maid.
 #include "game/objects/enemies_st1_4/enemy_template.h"
-#include "game/objects/stage/sky_height.h"
 
 using namespace coderefs;
 using namespace enemy_template;
@@ -39,18 +38,8 @@ void tsl_Object_sv_st4_st_a_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     s.event_inherited();
-    s.my(var::hp) = 45;
-    s.my(var::max_hp) = s.my(var::hp);
-    s.my(var::item_num) = 2;
-    s.my(var::item_rate) = 0;
-    s.my(var::item_margin_count) = 30;
+    SetServant(s, {45, 2, 0, 0.1});
     SetRamp(s, 0.2, 0, 0.01);
-    s.my(var::parent_rate) = 0.1;
-    s.my(var::depend_flag) = 1;
-    s.my(var::parent_move_flag) = 1;
-    s.my(var::shadow_type) = 0;
-    s.my(var::shadow_size) = 32;
-    s.my(var::depth_gap_y) = Stage_SkyHeight(s);
     s.my(var::half_flag) = 0;
     // The two tests differ on the centre line: there the servant takes the
     // right's shots and the left's turn.

@@ -3,7 +3,6 @@
 // single bullets outward, fires aimed rings while it hovers and at last
 // drifts slowly up.
 #include "game/objects/enemies_st1_4/enemy_template.h"
-#include "game/objects/stage/sky_height.h"
 
 using namespace coderefs;
 using namespace enemy_template;
@@ -52,18 +51,8 @@ void tsl_Object_sv_st5_st_a_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     s.event_inherited();
-    s.my(var::hp) = 50;
-    s.my(var::max_hp) = s.my(var::hp);
-    s.my(var::item_num) = 2;
-    s.my(var::item_rate) = 0;
-    s.my(var::item_margin_count) = 30;
+    SetServant(s, {50, 2, 0, 0.1});
     SetRamp(s, 0.2, 0, 0.01);
-    s.my(var::parent_rate) = 0.1;
-    s.my(var::depend_flag) = 1;
-    s.my(var::parent_move_flag) = 1;
-    s.my(var::shadow_type) = 0;
-    s.my(var::shadow_size) = 32;
-    s.my(var::depth_gap_y) = Stage_SkyHeight(s);
     s.my(var::half_flag) = 0;
     s.my(var::side) = Val(s.xstart()) < Val(240) ? 1 : -1;
     s.my(var::add_dir) = Val(-2) * s.my(var::side);

@@ -3,7 +3,6 @@
 // faster, while the maid crosses towards the middle leaving rings that hang
 // still for two seconds before they spread.
 #include "game/objects/enemies_st1_4/enemy_template.h"
-#include "game/objects/stage/sky_height.h"
 
 using namespace coderefs;
 using namespace enemy_template;
@@ -54,18 +53,8 @@ void tsl_Object_sv_st5_st_b_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     s.event_inherited();
-    s.my(var::hp) = 35;
-    s.my(var::max_hp) = s.my(var::hp);
-    s.my(var::item_num) = 4;
-    s.my(var::item_rate) = 2;
-    s.my(var::item_margin_count) = 30;
+    SetServant(s, {35, 4, 2, 0.5});
     SetRamp(s, 0, 0, 0.01);
-    s.my(var::parent_rate) = 0.5;
-    s.my(var::depend_flag) = 1;
-    s.my(var::parent_move_flag) = 1;
-    s.my(var::shadow_type) = 0;
-    s.my(var::shadow_size) = 32;
-    s.my(var::depth_gap_y) = Stage_SkyHeight(s);
     s.my(var::sp_add) = 0;
     s.my(var::target) = 0;
     s.set_alarm(0, 30);
