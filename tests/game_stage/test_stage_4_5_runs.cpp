@@ -240,11 +240,14 @@ TEST(StageRunsFourFive, TheFifthStagesWavesRunToItsMidboss)
     const StageRun run = Play(5, 0, kStage5Half, {});
     ExpectPlayedThrough(run, kStage5Half);
     ExpectMoments(run, kStage5, kStage5Half);
-    // The breaker takes the spawners launched at rest; the midboss hands
-    // over to this stage's own first attack.
+    // The star spawners are gone with their last kabos before the midboss,
+    // which hands over to this stage's own first attack.
     const long midboss = run.FrameOf(3200);
     for (const char* spawner : {"de_kabo_st5_a", "de_kabo_st5_a2"})
-        for (const Made& m : run.t.MadeOf(spawner)) EXPECT_EQ(run.DestroyedAt(m.id), midboss) << spawner;
+        for (const Made& m : run.t.MadeOf(spawner)) {
+            EXPECT_GT(run.DestroyedAt(m.id), m.frame) << spawner;
+            EXPECT_LT(run.DestroyedAt(m.id), midboss) << spawner;
+        }
     const std::vector<Made> first = run.t.MadeOf("boss_st5m_n1");
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].frame, midboss + 119);
@@ -253,16 +256,16 @@ TEST(StageRunsFourFive, TheFifthStagesWavesRunToItsMidboss)
 
 TEST(StageRunsFourFive, TheFifthStagesLaterWavesRunUpToItsDialogue)
 {
-    const StageRun run = Play(5, kStage5Half, kStage5End, {"-watch-each", "maid_st5_d.speed"});
+    const StageRun run = Play(5, kStage5Half, kStage5End, {"-watch-each", "maid_st5_d.minus_speed"});
     ExpectPlayedThrough(run, kStage5End);
     ExpectMoments(run, kStage5, kStage5End);
     // The diving maids arrive with 5.2 as the nearest single-precision
-    // number, the last pair with 4.5.
+    // number, the last pair with 4.5, as their first steps took them.
     const std::vector<Made> maids = run.t.MadeOf("maid_st5_d");
     ASSERT_EQ(maids.size(), 6u);
     for (size_t k = 0; k < maids.size(); ++k) {
         SCOPED_TRACE(k);
-        const double speed = run.t.EachNumber(maids[k].frame, "maid_st5_d.speed", maids[k].id);
+        const double speed = run.t.EachNumber(maids[k].frame, "maid_st5_d.minus_speed", maids[k].id);
         EXPECT_NEAR(speed, k < 4 ? 5.199999809265137 : 4.5, 1e-9);
     }
 }
