@@ -132,6 +132,30 @@ inline void ExpectLetIn(const StageRun& run, const std::string& spawner, const s
     }
 }
 
+// Whether a sound started in a frame.
+inline bool Sounded(const HarnessTrace& t, long frame, const std::string& sound)
+{
+    const auto f = t.sounds.find(frame);
+    return f != t.sounds.end() && std::count(f->second.begin(), f->second.end(), sound) > 0;
+}
+
+// Two plays of one replay: the same draws, the same instances made at the
+// same places, the same positions and the same sounds.
+inline void ExpectSamePlay(const HarnessTrace& t, const HarnessTrace& again)
+{
+    EXPECT_EQ(again.random, t.random);
+    ASSERT_EQ(again.made.size(), t.made.size());
+    for (size_t k = 0; k < t.made.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(again.made[k].frame, t.made[k].frame);
+        EXPECT_EQ(again.made[k].object, t.made[k].object);
+        EXPECT_EQ(again.made[k].x, t.made[k].x);
+        EXPECT_EQ(again.made[k].y, t.made[k].y);
+    }
+    EXPECT_EQ(again.at, t.at);
+    EXPECT_EQ(again.sounds, t.sounds);
+}
+
 struct Rgb {
     int r, g, b;
     explicit Rgb(uint32_t c) : r(SavedFrame::Red(c)), g(SavedFrame::Green(c)), b(SavedFrame::Blue(c)) {}

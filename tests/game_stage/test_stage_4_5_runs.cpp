@@ -56,12 +56,6 @@ const Moment kStage5[] = {
 constexpr long kStage4Half = 5620, kStage4End = 11264;
 constexpr long kStage5Half = 3330, kStage5End = 10100;
 
-bool Sounded(const HarnessTrace& t, long frame, const std::string& sound)
-{
-    const auto f = t.sounds.find(frame);
-    return f != t.sounds.end() && std::count(f->second.begin(), f->second.end(), sound) > 0;
-}
-
 // The objects a spawner let in, from the frame that made it.
 std::vector<Made> LetIn(const StageRun& run, const Made& spawner, const std::string& creature)
 {
@@ -246,11 +240,14 @@ TEST(StageRunsFourFive, TheFifthStagesWavesRunToItsMidboss)
     const StageRun run = Play(5, 0, kStage5Half, {});
     ExpectPlayedThrough(run, kStage5Half);
     ExpectMoments(run, kStage5, kStage5Half);
-    // The breaker takes the spawners launched at rest; the midboss hands
-    // over to this stage's own first attack.
+    // The star spawners are gone with their last kabos before the midboss,
+    // which hands over to this stage's own first attack.
     const long midboss = run.FrameOf(3200);
     for (const char* spawner : {"de_kabo_st5_a", "de_kabo_st5_a2"})
-        for (const Made& m : run.t.MadeOf(spawner)) EXPECT_EQ(run.DestroyedAt(m.id), midboss) << spawner;
+        for (const Made& m : run.t.MadeOf(spawner)) {
+            EXPECT_GT(run.DestroyedAt(m.id), m.frame) << spawner;
+            EXPECT_LT(run.DestroyedAt(m.id), midboss) << spawner;
+        }
     const std::vector<Made> first = run.t.MadeOf("boss_st5m_n1");
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].frame, midboss + 119);
@@ -259,16 +256,16 @@ TEST(StageRunsFourFive, TheFifthStagesWavesRunToItsMidboss)
 
 TEST(StageRunsFourFive, TheFifthStagesLaterWavesRunUpToItsDialogue)
 {
-    const StageRun run = Play(5, kStage5Half, kStage5End, {"-watch-each", "maid_st5_d.speed"});
+    const StageRun run = Play(5, kStage5Half, kStage5End, {"-watch-each", "maid_st5_d.minus_speed"});
     ExpectPlayedThrough(run, kStage5End);
     ExpectMoments(run, kStage5, kStage5End);
     // The diving maids arrive with 5.2 as the nearest single-precision
-    // number, the last pair with 4.5.
+    // number, the last pair with 4.5, as their first steps took them.
     const std::vector<Made> maids = run.t.MadeOf("maid_st5_d");
     ASSERT_EQ(maids.size(), 6u);
     for (size_t k = 0; k < maids.size(); ++k) {
         SCOPED_TRACE(k);
-        const double speed = run.t.EachNumber(maids[k].frame, "maid_st5_d.speed", maids[k].id);
+        const double speed = run.t.EachNumber(maids[k].frame, "maid_st5_d.minus_speed", maids[k].id);
         EXPECT_NEAR(speed, k < 4 ? 5.199999809265137 : 4.5, 1e-9);
     }
 }
@@ -290,17 +287,7 @@ TEST(StageRunsFourFive, AReplayOfTheFourthStagePlaysTheSameTwice)
     ASSERT_GT(entered, 0);
     EXPECT_EQ(t.Watched(entered, "global.replay"), "1");
     ASSERT_EQ(t.MadeOf("maid_st4_d").size(), 2u) << "the diving maids draw their arms' turns";
-    EXPECT_EQ(again.random, t.random);
-    ASSERT_EQ(again.made.size(), t.made.size());
-    for (size_t k = 0; k < t.made.size(); ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(again.made[k].frame, t.made[k].frame);
-        EXPECT_EQ(again.made[k].object, t.made[k].object);
-        EXPECT_EQ(again.made[k].x, t.made[k].x);
-        EXPECT_EQ(again.made[k].y, t.made[k].y);
-    }
-    EXPECT_EQ(again.at, t.at);
-    EXPECT_EQ(again.sounds, t.sounds);
+    ExpectSamePlay(t, again);
 }
 
 }  // namespace

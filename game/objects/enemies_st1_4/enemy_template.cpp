@@ -29,7 +29,6 @@ void SetServant(Script& s, const Servant& v)
     s.my(var::item_num) = v.item_num;
     s.my(var::item_rate) = v.item_rate;
     s.my(var::item_margin_count) = 30;
-    SetRamp(s, v.rate, v.ramp_start, v.ramp_add);
     s.my(var::parent_rate) = v.parent_rate;
     s.my(var::depend_flag) = 1;
     s.my(var::parent_move_flag) = 1;

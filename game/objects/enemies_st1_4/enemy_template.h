@@ -26,12 +26,11 @@ void SetBody(Script& s, double hp, double item_num, double item_rate, double ite
 // The damage it takes: from `rate`, growing by `add` a step after `start`.
 void SetRamp(Script& s, double rate, double start, double add);
 
-// A servant's life and items, its damage ramp, its bond to its owner (a
-// share of its damage passed on; it dies and moves with its owner) and the
-// shadow it casts from the stage's sky.
+// A servant: its life and items, the share of its damage its owner takes,
+// dying and moving with its owner, no ground shadow, and the stage's sky
+// for its depth. Its damage ramp is the caller's.
 struct Servant {
     double hp, item_num, item_rate, parent_rate;
-    double rate = 0, ramp_start = 0, ramp_add = 0.01;
 };
 void SetServant(Script& s, const Servant& v);
 

@@ -3,7 +3,6 @@
 // turn, the kabos and their spawner, the fairies that cross from both
 // sides, and the big kabo that holds the last waves back.
 #include "game/objects/enemies_st1_4/enemy_template.h"
-#include "game/objects/stage/sky_height.h"
 
 using namespace coderefs;
 using stage_enemy::Aim;
@@ -166,20 +165,8 @@ void tsl_Object_sv_st3_st_a_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     s.event_inherited();
-    s.my(var::hp) = 40;
-    s.my(var::max_hp) = s.my(var::hp);
-    s.my(var::item_num) = 1;
-    s.my(var::item_rate) = 0;
-    s.my(var::item_margin_count) = 30;
-    s.my(var::time_rate) = 1;
-    s.my(var::time_rate_start) = 0;
-    s.my(var::time_rate_add) = 0.01;
-    s.my(var::parent_rate) = 0.5;
-    s.my(var::depend_flag) = 1;
-    s.my(var::parent_move_flag) = 1;
-    s.my(var::shadow_type) = 0;
-    s.my(var::shadow_size) = 32;
-    s.my(var::depth_gap_y) = Stage_SkyHeight(s);
+    enemy_template::SetServant(s, {40, 1, 0, 0.5});
+    enemy_template::SetRamp(s, 1, 0, 0.01);
     s.my(var::flag) = 0;
     s.my(var::add_dir) = 6;
     if (Val(s.x()) > Val(240)) s.my(var::add_dir) = -6;

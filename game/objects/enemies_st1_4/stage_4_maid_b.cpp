@@ -38,7 +38,8 @@ void tsl_Object_sv_st4_st_a_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     s.event_inherited();
-    SetServant(s, {45, 2, 0, 0.1, 0.2, 0, 0.01});
+    SetServant(s, {45, 2, 0, 0.1});
+    SetRamp(s, 0.2, 0, 0.01);
     s.my(var::half_flag) = 0;
     // The two tests differ on the centre line: there the servant takes the
     // right's shots and the left's turn.

@@ -72,12 +72,13 @@ inline void Spawner(Script& s, double dir)
 }
 
 // Seven enemies a fifth of a second apart from the corners of a heptagon,
-// slanting toward the other half of the field, while no boss is on stage.
-inline void HeptagonSlant(Script& s, int32_t object)
+// slanting toward the other half of the field, while no boss is on stage;
+// they enter 2 either side of `speed` by the corner's height.
+inline void HeptagonSlant(Script& s, int32_t object, double speed = 8)
 {
     const Val dir = s.my(var::dir);
     if (NoBoss(s))
-        LaunchBeside(s, object, s.call(fn_lengthdir_x, 80, dir), 0, s.call(fn_lengthdir_y, 2, dir) + 8,
+        LaunchBeside(s, object, s.call(fn_lengthdir_x, 80, dir), 0, s.call(fn_lengthdir_y, 2, dir) + speed,
                      Val(s.x()) > Val(240) ? 240 : 300);
     s.my(var::count) += 1;
     s.my(var::dir) += kHeptagonStep;

@@ -56,6 +56,7 @@ void tsl_Object_sv_st6_st_a_Create_0(CInstance* self_, CInstance* other_)
     Script s(self_, other_, __func__);
     s.event_inherited();
     SetServant(s, {35, 8, 3, 0.5});
+    SetRamp(s, 0, 0, 0.01);
     s.my(var::sp_add) = 0;
     s.set_alarm(0, 30);
     s.set_alarm(1, 50);

@@ -47,6 +47,7 @@ void tsl_Object_sv_st6_st_b_Create_0(CInstance* self_, CInstance* other_)
     Script s(self_, other_, __func__);
     s.event_inherited();
     SetServant(s, {80, 2, 0, 0.1});
+    SetRamp(s, 0, 0, 0.01);
     s.my(var::half_flag) = 0;
     s.my(var::side) = Val(s.xstart()) < Val(240) ? 1 : -1;
     s.my(var::add_dir) = Val(-1) * s.my(var::side);
