@@ -141,13 +141,16 @@ TEST(TutorialDemo, ShowsItsSecondCaptionOverTheFirstSizers)
     EXPECT_EQ(play.EachOf(moment1, "tutorial_text.text").begin()->second,
               "Arrow keys move your ship. Hold Z to fire at what comes from above.");
     ASSERT_FALSE(picture.Empty());
-    // The balloon's frame is light where the caption stands, over the field.
-    int light = 0;
-    for (int x = 300; x < 660; x += 4) {
-        const uint32_t c = picture.Pixel(x, 460);
-        light += SavedFrame::Red(c) > 200 && SavedFrame::Green(c) > 200 && SavedFrame::Blue(c) > 200;
-    }
-    EXPECT_GT(light, 10);
+    // The caption's grey letters across the middle of the window, where
+    // the scenery has none.
+    int letters = 0;
+    for (int y = 452; y < 468; ++y)
+        for (int x = 200; x < 760; ++x) {
+            const uint32_t c = picture.Pixel(x, y);
+            letters += SavedFrame::Red(c) >= 120 && SavedFrame::Red(c) == SavedFrame::Green(c) &&
+                       SavedFrame::Green(c) == SavedFrame::Blue(c);
+        }
+    EXPECT_GT(letters, 200);
 }
 
 // Written into the save area, a file that is no replay, or a replay of no
