@@ -57,7 +57,7 @@ TEST(TutorialDemo, ReRecordsToTheShippedBytesAndPlaysBackFromTheTitleToItsEnd)
                                 [&](const std::string& folder) { recorded = ReadFile(folder + "/shmup/tutorial.demo"); });
     });
     SavedFrame grazing;
-    const long titleToStage = 208;  // checked below
+    const long titleToStage = 207;  // checked below
     const HarnessTrace play = PlayFromTitle(
         int(titleToStage + script.frames), {"-watch", "player.x", "-watch", "player.y", "-watch", "global.graze",
                                             "--shot", std::to_string(titleToStage + kGrazingStep)},
@@ -118,7 +118,7 @@ TEST(TutorialDemo, ReRecordsToTheShippedBytesAndPlaysBackFromTheTitleToItsEnd)
 // Caption 1 opens as the first six sizers come down, two of them from one point.
 TEST(TutorialDemo, ShowsItsSecondCaptionOverTheFirstSizers)
 {
-    const long entry = 208;
+    const long entry = 207;
     const long moment1 = entry + kTimelineLag + 330;
     SavedFrame picture;
     const HarnessTrace play = PlayFromTitle(int(moment1 + 40), {"--shot", std::to_string(moment1 + 30), "-watch-each",
