@@ -6,7 +6,7 @@ RELEASE_DIR := build
 TEST_DIR := build-test
 TSAN_DIR := build-tsan
 
-.PHONY: run test tsan build build-test deps clean
+.PHONY: run test tsan build build-test deps clean tutorial-demo
 
 deps:
 	@bash tools/install-deps.sh
@@ -29,6 +29,11 @@ build-test: deps $(TEST_DIR)/build.ninja
 test: build-test
 	cd $(TEST_DIR) && SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=$${SDL_AUDIODRIVER:-dummy} \
 		ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# Records game/assets/tutorial/tutorial.demo again from its input script
+# (tests/game_tutorial); the result is committed.
+tutorial-demo: build-test
+	cmake --build $(TEST_DIR) --target record_tutorial_demo
 
 $(TSAN_DIR)/build.ninja:
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSHMUP_TSAN=ON -DSHMUP_BENCH=OFF

@@ -158,7 +158,7 @@ TEST(GameDataFile, PathsAndTimelines)
         int first, last;
     } kTimelines[] = {{"tl_debug", 1, 30, 30},   {"tl_stage_1", 17, 0, 5550}, {"tl_stage_2", 21, 140, 7500},
                       {"tl_stage_3", 22, 100, 8520}, {"tl_stage_4", 29, 100, 11264}, {"tl_stage_5", 38, 100, 10100},
-                      {"tl_stage_6", 6, 0, 4000},   {"tl_stage_7", 26, 0, 11600},     {"tl_stage_tutorial", 0, 0, 0}};
+                      {"tl_stage_6", 6, 0, 4000},   {"tl_stage_7", 26, 0, 11600},     {"tl_stage_tutorial", 34, 110, 5220}};
     for (size_t i = 0; i < d.timelines.size(); ++i) {
         const auto& t = d.timelines[i];
         ASSERT_TRUE(t);

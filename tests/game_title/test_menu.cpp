@@ -259,8 +259,11 @@ TEST_F(Menu, ExitEndsTheGame)
     EXPECT_LT(t.steps.rbegin()->first, t.titleStart + 80) << "the game ended before its frames ran out";
 }
 
-TEST_F(Menu, TheTutorialWithoutItsRecordingIsRefused)
+// The shipped demo lies beside the program; a damaged copy in the save area
+// shadows it.
+TEST_F(Menu, TheTutorialWithADamagedRecordingIsRefused)
 {
+    WriteSaved("tutorial.demo", "not a replay");
     const Trace t = Run(60, {{30, {vk_down}}, {34, {vk_down}}, {38, {vk_z}}, {42, {vk_up}}},
                         {"-calls", "audio_play_sound", "-watch", "title_menu.move_flag", "-watch", "title_menu.now"});
     ASSERT_EQ(t.exitCode, 0);

@@ -3,7 +3,8 @@
 // turn what it clears into gold items and at full size purges every bullet.
 // The item collector grows the same way from the player and sends the gold
 // items it touches homing.
-#include "game/script.h"
+#include "game/objects/player/cancel_areas.h"
+
 #include "game_names.h"
 
 using namespace coderefs;
@@ -62,12 +63,13 @@ void SparingBulletCancel(Script& s)
         CancelOther(s);
 }
 
-void SparingLaserCancel(Script& s)
+}  // namespace
+
+void CancelArea_SparingLaserCancel(Script& s)
 {
     if (s.of(kTargetOther, var::enable_flag) > Val(0) && s.of(kTargetOther, var::no_delete_flag) == Val(0))
         CancelOther(s);
 }
-}  // namespace
 
 // ---- tamakeshi ----
 
@@ -99,7 +101,7 @@ void tsl_Object_tamakeshi_Collision_64(CInstance* self_, CInstance* other_)
 void tsl_Object_tamakeshi_Collision_245(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    SparingLaserCancel(s);
+    CancelArea_SparingLaserCancel(s);
 }
 
 // Hurts an enemy that takes hits, through the attack base's contact.
@@ -142,7 +144,7 @@ void tsl_Object_tamakeshi_nodamage_Collision_64(CInstance* self_, CInstance* oth
 void tsl_Object_tamakeshi_nodamage_Collision_245(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    SparingLaserCancel(s);
+    CancelArea_SparingLaserCancel(s);
 }
 
 void tsl_Object_tamakeshi_nodamage_Collision_380(CInstance*, CInstance*) {}
