@@ -27,7 +27,6 @@ constexpr long kEnd = 4000;
 // Past the midboss's entrance, before the maids' spawner.
 constexpr long kFrom = 900, kWavesEnd = 2700;
 
-bool Purple(Rgb c) { return c.r > c.g + 40 && c.b > c.g + 40; }
 bool Cyan(Rgb c) { return c.g > c.r + 50 && c.b > c.r + 50; }
 
 TEST(StageSixRuns, TheStagePlaysItsTimelineFromTheTitleThroughTheMidbossToTheDialogue)

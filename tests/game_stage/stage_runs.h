@@ -63,8 +63,11 @@ inline StageRun Play(int stage, long from, long last, const std::vector<std::str
     StageRun run;
     run.from = from;
     run.frames = 100 + last - from;
-    std::vector<std::string> tokens = {"mode=0", "def=1", "chara=0", "stage=" + std::to_string(stage - 1),
-                                       "muteki=1", "-watch", "global.now_bgm"};
+    // The extra stage is reached only by an extra run, always of its own
+    // difficulty.
+    const bool extra_run = stage == 7;
+    std::vector<std::string> tokens = {extra_run ? "mode=1" : "mode=0", extra_run ? "def=4" : "def=1", "chara=0",
+                                       "stage=" + std::to_string(stage - 1), "muteki=1", "-watch", "global.now_bgm"};
     if (from > 0) tokens.push_back("from=" + std::to_string(from));
     tokens.insert(tokens.end(), extra.begin(), extra.end());
     // One drawing thread: the same pictures, without the software
@@ -93,8 +96,7 @@ inline void ExpectPlayedThrough(const StageRun& run, long last)
 
 // Each object the moments name comes exactly from the moments of the run's
 // steps, at their frames and places, in order.
-template <size_t N>
-void ExpectMoments(const StageRun& run, const Moment (&moments)[N], long last)
+inline void ExpectMoments(const StageRun& run, const std::vector<Moment>& moments, long last)
 {
     std::vector<std::string> names;
     for (const Moment& m : moments)
@@ -113,6 +115,12 @@ void ExpectMoments(const StageRun& run, const Moment (&moments)[N], long last)
             EXPECT_EQ(made[k].y, due[k]->y);
         }
     }
+}
+
+template <size_t N>
+void ExpectMoments(const StageRun& run, const Moment (&moments)[N], long last)
+{
+    ExpectMoments(run, std::vector<Moment>(moments, moments + N), last);
 }
 
 // A spawner's creatures, the first in the frame that made the spawner;
@@ -164,6 +172,7 @@ inline bool Lit(Rgb c) { return std::min({c.r, c.g, c.b}) >= 100; }
 inline bool White(Rgb c) { return std::min({c.r, c.g, c.b}) >= 225; }
 // The kabos' hats.
 inline bool HatPurple(Rgb c) { return c.b > c.g + 15 && c.r > c.g + 5 && std::max({c.r, c.g, c.b}) < 120; }
+inline bool Purple(Rgb c) { return c.r > c.g + 40 && c.b > c.g + 40; }
 inline bool Green(Rgb c) { return c.g > c.r + 60 && c.g > c.b + 60; }
 
 // The colour at the field pixel nearest a position.
