@@ -219,6 +219,21 @@ TEST_P(MidbossSt5Sp2b, EmittersInPairsAndConvergingRings)
         EXPECT_EQ(ops[k].frame, kAt + at[k]) << k;
         EXPECT_EQ(t.EachNumber(ops[k].frame, "op_boss_st7m_sp2b.flag", ops[k].id), k % 2 == 0 ? 1 : -1) << k;
     }
+    // An emitter rides along with the boss's hop at step 480.
+    {
+        const Made& op = ops[2];
+        ASSERT_GT(t.DestroyedAt(op.id), kAt + 490);
+        for (long f = kAt + 480; f <= kAt + 490; ++f) {
+            double ox0, oy0, ox1, oy1, bx0, by0, bx1, by1;
+            ASSERT_TRUE(StoodAt(t, f - 1, op.id, &ox0, &oy0) && StoodAt(t, f, op.id, &ox1, &oy1));
+            ASSERT_TRUE(StoodAt(t, f - 1, boss, &bx0, &by0) && StoodAt(t, f, boss, &bx1, &by1));
+            EXPECT_NEAR(ox1 - ox0, bx1 - bx0, kPlace) << f;
+            EXPECT_NEAR(oy1 - oy0, by1 - by0, kPlace) << f;
+        }
+        double bx0, by0, bx1, by1;
+        ASSERT_TRUE(StoodAt(t, kAt + 479, boss, &bx0, &by0) && StoodAt(t, kAt + 490, boss, &bx1, &by1));
+        EXPECT_GT(std::hypot(bx1 - bx0, by1 - by0), 5);
+    }
     // The first two emitters' volleys: a step after the emitter is set down,
     // then every 8 steps; the last one fired in the step it goes.
     for (size_t k = 0; k < 2; ++k) {
