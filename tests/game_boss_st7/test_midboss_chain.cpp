@@ -273,7 +273,9 @@ TEST_P(MidbossInTheStage, TheTimelineBringsTheLookAndGoesOnAfterTheBreak)
     ASSERT_TRUE(StoodAt(t, shot, id, &x, &y));
     EXPECT_NEAR(x, m.first.x, 0.5);
     EXPECT_NEAR(y, m.first.y, 0.5);
-    if (const char* kind = kFirstBullets[m.chara]) EXPECT_GT(t.Count(shot, kind), 0) << kind;
+    if (const char* kind = kFirstBullets[m.chara]) {
+        EXPECT_GT(t.Count(shot, kind), 0) << kind;
+    }
     ASSERT_EQ(p.width, 960);
     const auto lit = [](uint32_t c, double, double) {
         return SavedFrame::Red(c) + SavedFrame::Green(c) + SavedFrame::Blue(c) > 200;

@@ -13,7 +13,7 @@ using namespace coderefs;
 namespace {
 constexpr int kFirstCharge = 90;
 constexpr int kWheelEvery = 3, kTurnEvery = 75, kSenseEvery = 150;
-constexpr int kFirstTurn = 150, kFirstWheel = 60, kFirstSeeds = 150, kFirstSense = 150;
+constexpr int kFirstTurn = 150, kFirstSeeds = 150, kFirstSense = 150;
 
 constexpr double kWheelBend = 0.6, kWheelBendHold = 30, kWheelBendFade = 60;
 constexpr double kRingOut = 40, kWheelSpeed = 5, kWheelAppear = 8, kChangeRate = 0.5;
@@ -45,9 +45,8 @@ void tsl_Object_boss_st7m_sp2a_Create_0(CInstance* self_, CInstance* other_)
 void tsl_Object_boss_st7m_sp2a_Alarm_2(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.script(tsl_Script_charge_make, s.x(), s.y(), 60, s.my(var::aura_color), 1);
+    BossSt3_Charge(s, 1);
     s.set_alarm(0, kFirstTurn);
-    s.set_alarm(1, kFirstWheel);
     s.set_alarm(3, kFirstSeeds);
     s.set_alarm(4, kFirstSense);
 }
