@@ -222,6 +222,31 @@ TEST(MidbossDamage, NoneForTheFirst240StepsThenRampingToFullOver100)
 
 }  // namespace
 
+// Straight damage of 10 a step on every servant: theirs ramps up from their
+// first step, and a tenth of it reaches the boss, scaled by the boss's own
+// ramp: nothing from the first throw (step 150, all down before step 240),
+// a tenth of four lives of 120 from the second (step 529).
+TEST(MidbossDamage, ServantsPassATenthOnThroughTheBossesRamp)
+{
+    const HarnessTrace t =
+        PlaySt7Made("boss_st7m_sp1a", 240, 160, 640,
+                    std::vector<std::string>{"def=4", Rank(1), "stand=40:440", "hurt=sv_st7m_sp1a:10"} +
+                        WatchEach("boss_base", {"hp"}));
+    ASSERT_EQ(t.status, 0) << t.errors;
+    const int id = t.MadeOf("boss_st7m_sp1a").at(0).id;
+    auto hp = [&](long step) { return t.EachNumber(kAt + step, "boss_base.hp", id); };
+    ASSERT_EQ(MadeIn(t, "sv_st7m_sp1a", kAt + 150).size(), 4u);
+    ASSERT_EQ(MadeIn(t, "sv_st7m_sp1a", kAt + 529).size(), 4u);
+    EXPECT_EQ(hp(530), 1100);
+    // Four servants at 0.01 and then 0.02 of 10, a tenth of it passed on.
+    EXPECT_NEAR(hp(530) - hp(531), 4 * 10 * 0.01 * 0.1, 1e-9);
+    EXPECT_NEAR(hp(531) - hp(532), 4 * 10 * 0.02 * 0.1, 1e-9);
+    EXPECT_EQ(t.Count(kAt + 640, "sv_st7m_sp1a"), 0);
+    const double lost = hp(530) - hp(640);
+    EXPECT_LE(lost, 4 * 120 * 0.1 + 1e-9);
+    EXPECT_GT(lost, 4 * 120 * 0.1 - 2) << "all but the last blows' overshoot";
+}
+
 namespace {
 
 // ---- from the stage's own timeline ----
