@@ -257,7 +257,7 @@ TEST_P(MidbossCat, TheCatJoinsTheyCircleAndStream)
         std::vector<long> expected;
         for (long f = kAt + 120; f <= kAt + 480; f += c.stream_every) expected.push_back(f);
         EXPECT_EQ(FramesMaking(t, kind), expected);
-        for (size_t k = 0; k < 12 && k < expected.size(); ++k) {
+        for (size_t k = 0; k < 18 && k < expected.size(); ++k) {
             const long f = expected[k];
             const std::vector<Made> made = MadeIn(t, kind, f);
             ASSERT_EQ(made.size(), 1u) << f;
@@ -266,7 +266,9 @@ TEST_P(MidbossCat, TheCatJoinsTheyCircleAndStream)
             ASSERT_TRUE(StoodAt(t, f, mover, &x1, &y1));
             const double way = k == 0 ? 0 : HeadingOf(x0, y0, x1, y1);
             EXPECT_NEAR(std::hypot(made[0].x - x1, made[0].y - y1), 48, 1e-3);
-            EXPECT_NEAR(TurnOf(way, t.EachNumber(f, kind + ".direction", made[0].id)), kSweep[k % 9], 2) << k;  // headings from traced positions
+            // Headings from traced positions once the steps are long enough to read.
+            if (k == 0 || f - kAt - 120 >= 12)
+                EXPECT_NEAR(TurnOf(way, t.EachNumber(f, kind + ".direction", made[0].id)), kSweep[k % 9], 1) << k;
             EXPECT_EQ(t.EachNumber(f, kind + ".mf_orig_speed", made[0].id), 4);
         }
     }
