@@ -37,18 +37,19 @@ CInstance* BossSt4_Player(Script& s);
 void BossSt4_ToEdge(Script& s, double steps);
 
 // A cat's Create after its inherited one: a life that play never wears
-// down, a damage rate rising from nothing over 100 steps, 70% of its harm
-// passed to its owner, with which it dies; it never hurts by touch. The big
-// cat can be shot, the small ones not.
+// down, a damage rate rising from nothing over 100 steps, a share of its
+// harm passed to its owner, with which it dies. The stage-4 cats pass 70%
+// and never hurt by touch; the big one can be shot, the small ones not.
 struct CatValues {
     double item_num, shot_hit_flag;
+    double parent_rate = 0.7, hit_flag = 0;
 };
 void BossSt4_CatCreate(Script& s, const CatValues& v);
 // The cats' End Step and Draw: no hit tint, a dark blue afterimage every
-// third step, and a picture that bobs by up to 32 pixels over 360 steps
+// third step, and a picture that bobs by up to `bob` pixels over 360 steps
 // while the body stays put.
 void BossSt4_CatEndStep(Script& s);
-void BossSt4_CatDraw(Script& s);
+void BossSt4_CatDraw(Script& s, double bob = 32);
 // Their paws' charge, `gap` pixels to either side, in green.
 void BossSt4_PawCharge(Script& s, double gap, double steps, double scale);
 // One laser from each paw at the player, of `kind` laid at `speed`.

@@ -19,7 +19,6 @@ constexpr double kPawGap = 45, kPawChargeSteps = 30, kPawChargeScale = 0.66;
 constexpr double kLaserBase = 6.2, kLaserRankOver = 10, kLaserPieces = 50;
 
 constexpr double kAuraEvery = 3, kAuraScale = 1.2, kAuraBehind = 0.1;
-constexpr double kBob = 32;
 constexpr int kWhite = 16777215;
 constexpr double kShotChangeSteps = 1, kShotChangeRate = 1;
 
@@ -36,10 +35,10 @@ void BossSt4_CatCreate(Script& s, const CatValues& v)
     s.my(var::time_rate) = 0;
     s.my(var::time_rate_start) = 0;
     s.my(var::time_rate_add) = 0.01;
-    s.my(var::parent_rate) = 0.7;
+    s.my(var::parent_rate) = v.parent_rate;
     s.my(var::depend_flag) = 1;
     s.my(var::parent_move_flag) = 0;
-    s.my(var::hit_flag) = 0;
+    s.my(var::hit_flag) = v.hit_flag;
     s.my(var::shot_hit_flag) = v.shot_hit_flag;
     s.my(var::y_count) = 0;
 }
@@ -64,9 +63,9 @@ void BossSt4_CatEndStep(Script& s)
     }
 }
 
-void BossSt4_CatDraw(Script& s)
+void BossSt4_CatDraw(Script& s, double bob)
 {
-    const Val y = Val(s.my(var::draw_y)) + s.call(fn_lengthdir_x, kBob, s.my(var::y_count));
+    const Val y = Val(s.my(var::draw_y)) + s.call(fn_lengthdir_x, bob, s.my(var::y_count));
     s.call(fn_draw_sprite_ext, s.sprite_index(), s.image_index(), s.call(fn_round, s.my(var::draw_x)),
            s.call(fn_round, y), s.image_xscale(), s.image_yscale(), s.image_angle(), s.image_blend(),
            s.image_alpha());
