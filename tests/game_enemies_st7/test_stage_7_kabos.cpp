@@ -171,9 +171,15 @@ TEST_F(StageSevenKabos, RowKabosDriftBackThenArePulledUpToOneAndAHalf)
     EXPECT_LT(kabo->speed, 1.5);
     Frames(1);
     EXPECT_NEAR(kabo->speed, 1.5, 1e-5);
-    Frames(200);
-    EXPECT_NEAR(kabo->speed, 1.5, 1e-5);
-    EXPECT_EQ(kabo->direction, 90);
+    // It keeps that pace up and out of the top of the view.
+    int rising = 0;
+    for (; rising < 200 && Alive(kabo); ++rising) {
+        EXPECT_NEAR(kabo->speed, 1.5, 1e-5) << rising;
+        EXPECT_EQ(kabo->direction, 90) << rising;
+        Frames(1);
+    }
+    EXPECT_GT(rising, 0);
+    EXPECT_LT(rising, 200) << "still in the view";
     ExpectNoError();
 }
 

@@ -215,7 +215,12 @@ TEST_F(Control, StageSixFadesItsOverlayLate)
     Enter(rm::rm_stage_6);
     CInstance* stage = Controller();
     ASSERT_NE(stage, nullptr);
-    Frames(3839);
+    // The controller's own timing: the timeline's midboss, which holds the
+    // stage back while it fights, is kept away.
+    Frames(31);
+    ASSERT_TRUE(stage->timeline_running);
+    stage->timeline_running = false;
+    Frames(3808);
     EXPECT_EQ(Number(stage, var::val), 255);
     EXPECT_EQ(Number(stage, var::phase), 0);
     EXPECT_NEAR(stage->speed, 0.3333333, 1e-6);
