@@ -140,7 +140,12 @@ TEST_P(MidbossChain, TheCharactersBossFightsBothCardsAndBreaks)
     EXPECT_EQ(t.Count(2000, "boss_base"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByCharacter, MidbossChain, ::testing::ValuesIn(kMidbosses),
+// The stage-3 look's cards hold still where they fell and where their glide
+// ends; the other looks' cards move on before (spell 41 circles from its step
+// 60, spell 43 dashes at the player and drops its items partly outside the
+// view), so their chains are played by MidbossInTheStage and their cards'
+// own suites.
+INSTANTIATE_TEST_SUITE_P(ByCharacter, MidbossChain, ::testing::Values(kMidbosses[0]),
                          [](const ::testing::TestParamInfo<Midboss>& p) {
                              return "Chara" + std::to_string(p.param.chara);
                          });

@@ -33,6 +33,9 @@ protected:
         SetGlobal(gvar::font, 0);
         SetGlobal(gvar::font_size, 16);
         SetGlobal(gvar::shader_enabled, 0);
+        // A replay's run: the spell card the extra stage's talk brings saves
+        // nothing, and this room has no save data.
+        SetGlobal(gvar::replay, 1);
     }
     static double At(CInstance* i, Var v, int row, int column = -1)
     {
