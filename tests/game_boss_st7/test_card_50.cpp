@@ -141,18 +141,22 @@ class St7Card50 : public testing::TestWithParam<Row50> {};
 TEST_P(St7Card50, StarsSeedsLaunchesAndEdgeWaves)
 {
     const Row50& r = GetParam();
-    std::vector<std::string> tokens{Rank(r.rank), "stand=" + std::to_string(kPlayerX) + ":" + std::to_string(kPlayerY)};
+    std::vector<std::string> tokens{Rank(r.rank), "stand=" + std::to_string(kPlayerX) + ":" + std::to_string(kPlayerY),
+                                    "hurt=boss_st7_sp6a:1"};
     if (r.capped_at > 0) tokens.push_back("set=" + std::to_string(kAt + r.capped_at) + ":boss_st7_sp6a:minus=12");
     const HarnessTrace t = PlaySt7Made("boss_st7_sp6a", 240, 160, r.steps,
                                        tokens + WatchEach("op_boss_st7_sp6a", {"direction", "speed", "flag", "dir"}) +
                                            WatchEach("tama_kome_holy_st7", {"dir"}) +
                                            WatchEach("tama_km_holy", {"direction", "speed"}) +
-                                           WatchEach("boss_base", {"minus"}) + WatchEach("ef_pow_charge", {"image_blend"}));
+                                           WatchEach("boss_base", {"minus", "hp"}) + WatchEach("ef_pow_charge", {"image_blend"}));
     ASSERT_EQ(t.status, 0) << t.errors;
     EXPECT_EQ(t.errors.find("ERROR"), std::string::npos) << t.errors;
     const Made boss = t.MadeOf("boss_st7_sp6a").at(0);
     const long at = boss.frame;
     ASSERT_EQ(t.DestroyedAt(boss.id), -1);
+    // Hurt every step, it loses life only from its step 241.
+    for (long f = at; f <= at + 240; ++f) ASSERT_EQ(t.EachNumber(f, "boss_base.hp", boss.id), 1436) << f - at;
+    EXPECT_LT(t.EachNumber(at + 245, "boss_base.hp", boss.id), 1436);
 
     std::vector<long> charges, volleys;
     for (long c : r.charges) charges.push_back(at + c);

@@ -75,6 +75,10 @@ TEST_P(St7Card51, RingsServantsStreamsAndHops)
     const long at = boss.frame;
     ASSERT_EQ(t.DestroyedAt(boss.id), -1);
 
+    // Its servants' harm reaches it only from its step 241.
+    for (long f = at; f <= at + 240; ++f) ASSERT_EQ(t.EachNumber(f, "boss_base.hp", boss.id), 1404) << f - at;
+    EXPECT_LT(t.EachNumber(at + kSteps, "boss_base.hp", boss.id), 1404);
+
     const auto shifted = [at](const std::vector<long>& steps) {
         std::vector<long> out;
         for (long s : steps) out.push_back(at + s);

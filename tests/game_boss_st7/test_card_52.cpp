@@ -52,6 +52,10 @@ TEST_P(St7Card52, ServantRingsPetalArmsAndAimedRings)
     const long at = boss.frame;
     ASSERT_EQ(t.DestroyedAt(boss.id), -1);
 
+    // Its servants' harm reaches it only from its step 241.
+    for (long f = at; f <= at + 240; ++f) ASSERT_EQ(t.EachNumber(f, "boss_base.hp", boss.id), 1332) << f - at;
+    EXPECT_LT(t.EachNumber(at + 300, "boss_base.hp", boss.id), 1332);
+
     // Ten servants at step 90: five 70 px out, one straight below, five 120
     // px out interleaved, one straight above; each facing out, still.
     double bx, by;
