@@ -1,0 +1,36 @@
+// Spell cards 50 to 52 of the extra stage's boss open alike, at (240, 200),
+// and their emitters leave the playfield alike.
+#include "game/objects/boss_st7/boss_st7_sp_50_52.h"
+
+using namespace coderefs;
+
+namespace {
+constexpr StartMove kCardAt = {240, 200, 90};
+constexpr double kChargeSteps = 60;
+constexpr double kFieldW = 480, kFieldH = 512;
+}  // namespace
+
+void BossSt7Card_Open(Script& s, double special_id, double hp, double time, int32_t next_boss)
+{
+    SpellCard_Open(s, obj::bossback_beat);
+    const PhaseValues values = {
+        .special_id = special_id, .timer_flag = 0, .hp = hp, .time = time,
+        .next_instance = obj::boss_st7_wait, .next_boss = next_boss,
+        .item_num = 24, .item_rate = 0, .item_margin_count = 30,
+        .time_rate = 0, .time_rate_start = 240, .time_rate_add = 0.01, .default_rate = 1, .straight_rate = 1,
+    };
+    BossPhase_Start(s, values, &kCardAt);
+}
+
+void BossSt7Card_Charge(Script& s, double scale)
+{
+    s.script(tsl_Script_charge_make, s.x(), s.y(), kChargeSteps, s.my(var::aura_color), scale);
+}
+
+St7Exit BossSt7Card_Exit(Script& s)
+{
+    const Val x = Val(s.x()), y = Val(s.y());
+    if (Val(0) < x && x < Val(kFieldW)) return St7Exit::TopOrBottom;
+    if (Val(0) < y && y < Val(kFieldH)) return St7Exit::Side;
+    return St7Exit::Corner;
+}
