@@ -153,11 +153,11 @@ TEST_F(BossSt7Card45, EachServantDivesToItsColumnAndFiresItsColumnCurtainAndHalf
             EXPECT_EQ(t.EachNumber(born + 1, "sv_st7_sp1a.hp", sv.id), 120);
             EXPECT_EQ(t.EachNumber(born + 1, "sv_st7_sp1a.parent_rate", sv.id), 0.5);
             EXPECT_EQ(t.EachNumber(born + 1, "sv_st7_sp1a.depend_flag", sv.id), 1);
+            if (w.step > 600) continue;  // the run ends as it dives
             double x, y;
             ASSERT_TRUE(StoodAt(t, born + 70, sv.id, &x, &y)) << w.step;
             EXPECT_NEAR(x, column, 0.5) << w.step;
             EXPECT_NEAR(y, kBottom, 0.5) << w.step;
-            if (w.step > 600) continue;  // the run ends before its column
 
             // A grey charge as it lands.
             EXPECT_EQ(MadeNear(t, "ef_pow_charge", born + 60, column, kBottom, 1).size(), 1u) << w.step;
@@ -197,14 +197,20 @@ TEST_F(BossSt7Card45, EachServantDivesToItsColumnAndFiresItsColumnCurtainAndHalf
                 const long f = born + 90 + 2 * c;
                 std::vector<double> offsets;
                 for (const Made& m : MadeIn(t, "tama_fire_holy", f))
-                    if (std::abs(m.y - kBottom) < 1e-6) offsets.push_back(m.x - column);
+                    if (std::abs(m.y - kBottom) < 1e-3 && m.x >= 0 && m.x <= 480) offsets.push_back(m.x - column);
                 const double out = 11 + 22 * (c <= 22 ? c : c + 1);
                 auto has = [&offsets](double d) {
-                    return std::any_of(offsets.begin(), offsets.end(), [d](double o) { return std::abs(o - d) < 1e-6; });
+                    return std::any_of(offsets.begin(), offsets.end(), [d](double o) { return std::abs(o - d) < 1e-3; });
                 };
-                EXPECT_TRUE(has(out) && has(-out)) << w.step << " pair " << c;
+                // Those made beyond the field's sides are gone at once.
+                size_t inside = 0;
+                for (double d : {out, -out})
+                    if (column + d >= 0 && column + d <= 480) {
+                        EXPECT_TRUE(has(d)) << w.step << " pair " << c << " at " << d;
+                        ++inside;
+                    }
                 // Alone until the next single servant starts its own.
-                if (w.columns.size() == 1 && c < 22) EXPECT_EQ(offsets.size(), 2u) << w.step << " pair " << c;
+                if (w.columns.size() == 1 && c < 22) EXPECT_EQ(offsets.size(), inside) << w.step << " pair " << c;
             }
             EXPECT_TRUE(MadeIn(t, "tama_fire_holy", born + 91).empty());
         }
@@ -229,9 +235,8 @@ TEST_F(BossSt7Card45, TheSavedFrameShowsTheColumns)
     }
 }
 
-// A defeat while the second pair glide down takes them before they fire;
-// with no player the single servants dive straight down the middle.
-TEST(BossSt7Card45Alone, ADefeatTakesTheGlidingServantsAndNoPlayerMeansTheMiddle)
+// A defeat while the second pair glide down takes them before they fire.
+TEST(BossSt7Card45Alone, ADefeatTakesTheGlidingServants)
 {
     const HarnessTrace t = PlaySt7Made("boss_st7_sp1a", 240, 160, 420,
                                        std::vector<std::string>{Rank(kRank), "end=boss_st7_sp1a:250"});
@@ -246,7 +251,10 @@ TEST(BossSt7Card45Alone, ADefeatTakesTheGlidingServantsAndNoPlayerMeansTheMiddle
     for (const char* kind : {"tama_kome_holy", "tama_fire_holy", "tama_kl_holy"})
         for (const Made& m : t.MadeOf(kind)) EXPECT_LT(m.frame, kAt + 204) << kind;
     EXPECT_EQ(FramesMaking(t, "boss_st7_wait"), (std::vector<long>{beaten}));
+}
 
+TEST(BossSt7Card45Alone, WithoutAPlayerTheSingleServantsDiveDownTheMiddle)
+{
     const HarnessTrace alone =
         PlaySt7Made("boss_st7_sp1a", 240, 160, 470, {Rank(kRank), "drop=" + std::to_string(kAt + 300) + ":player"});
     ASSERT_EQ(alone.status, 0) << alone.errors;

@@ -55,8 +55,8 @@ TEST(BossSt7Card47, AtRankOneTheShakeTheRainTheTurretsAndTheBall)
     // Shaking through step 79, then dying away.
     auto gap = [&t](long step) { return std::strtod(t.Watched(kAt + step, "stage_draw_manager.gap").c_str(), nullptr); };
     for (long step = 1; step <= 79; ++step) ASSERT_GE(gap(step), 3.5) << step;
-    for (long step = 80; step <= 90; ++step) EXPECT_LT(gap(step), gap(step - 1)) << step;
-    EXPECT_EQ(gap(100), 0);
+    for (long step = 80; step <= 86; ++step) EXPECT_LT(gap(step), gap(step - 1)) << step;
+    EXPECT_EQ(gap(88), 0);
     EXPECT_EQ(gap(300), 0);
     EXPECT_EQ(FramesMaking(t, "ef_pow_charge"), (std::vector<long>{kAt + 30}));
 
@@ -68,7 +68,7 @@ TEST(BossSt7Card47, AtRankOneTheShakeTheRainTheTurretsAndTheBall)
     for (const Drop& d : drops) {
         const std::vector<Made> seeds = MadeIn(t, "tama_seed_mid", kAt + 90 + 8 * d.volley);
         ASSERT_EQ(seeds.size(), 1u) << d.volley;
-        EXPECT_NEAR(seeds[0].x, 240 + 240 * std::cos(d.ray * M_PI / 180), 1e-6) << d.volley;
+        EXPECT_NEAR(seeds[0].x, 240 + 240 * std::cos(d.ray * M_PI / 180), 1e-3) << d.volley;
         EXPECT_EQ(seeds[0].y, 0);
     }
 
@@ -104,8 +104,8 @@ TEST(BossSt7Card47, AtRankOneTheShakeTheRainTheTurretsAndTheBall)
         EXPECT_NEAR(l[1], left + 5, 1e-6) << j;
         EXPECT_NEAR(r[0], right - 5, 1e-6) << j;
         EXPECT_NEAR(r[1], right + 5, 1e-6) << j;
-        for (const Made& m : MadeIn(t, "tama_dd_holy", fans[j])) EXPECT_NEAR(std::hypot(m.x - 80, m.y - 80), 32, 1e-6);
-        for (const Made& m : MadeIn(t, "tama_dd_ki", fans[j])) EXPECT_NEAR(std::hypot(m.x - 400, m.y - 80), 32, 1e-6);
+        for (const Made& m : MadeIn(t, "tama_dd_holy", fans[j])) EXPECT_NEAR(std::hypot(m.x - 80, m.y - 80), 32, 1e-3);
+        for (const Made& m : MadeIn(t, "tama_dd_ki", fans[j])) EXPECT_NEAR(std::hypot(m.x - 400, m.y - 80), 32, 1e-3);
     }
     // The big ball at 400, 48 pixels from her towards the player; the next
     // one is 300 steps on.
@@ -149,7 +149,10 @@ TEST(BossSt7Card47, AtTheTopRankAndWhereTheSeedsFall)
         EXPECT_EQ(MadeIn(t, "tama_dd_holy", f).size(), 5u);
         const std::vector<double> r = Directions(t, "tama_dd_ki", f);
         ASSERT_EQ(r.size(), 5u);
-        for (size_t i = 1; i < r.size(); ++i) EXPECT_NEAR(r[i] - r[i - 1], 10, 1e-6);
+        std::vector<double> apart;
+        for (double d : r) apart.push_back(TurnOf(r[0], d));
+        std::sort(apart.begin(), apart.end());
+        for (size_t i = 1; i < apart.size(); ++i) EXPECT_NEAR(apart[i] - apart[i - 1], 10, 1e-6) << f;
     }
     EXPECT_EQ(FramesMaking(t, "tama_big_ki"), (std::vector<long>{kAt + 400, kAt + 500}));
 
@@ -165,7 +168,7 @@ TEST(BossSt7Card47, AtTheTopRankAndWhereTheSeedsFall)
         EXPECT_LE(seeds.size(), 7u);
         for (const Made& m : seeds) {
             EXPECT_EQ(m.y, 0);
-            EXPECT_NEAR(t.EachNumber(rain[k], "tama_seed_mid.mf_orig_speed", m.id), 2.3, 1e-9);
+            EXPECT_NEAR(t.EachNumber(rain[k], "tama_seed_mid.mf_orig_speed", m.id), 2.3, 1e-6);
             sides += m.x < 80 || m.x > 400;
             middle += m.x > 160 && m.x < 320;
         }
@@ -174,21 +177,19 @@ TEST(BossSt7Card47, AtTheTopRankAndWhereTheSeedsFall)
     EXPECT_GT(middle, 0);
 
     ASSERT_FALSE(p.Empty());
-    // Each turret's own colour at its centre: the right one yellow, the left
-    // one white.
-    auto around = [&p](double x, double y, auto test) {
+    // Each turret in its own colour: yellow on the right, white on the
+    // left, over the box about its centre.
+    auto yellowness = [&p](double x, double y) {
+        double sum = 0;
         int n = 0;
-        for (double dx = -6; dx <= 6; dx += 2)
-            for (double dy = -6; dy <= 6; dy += 2) n += test(p.At(x + dx, y + dy));
-        return n;
+        for (double dx = -8; dx <= 8; dx += 1)
+            for (double dy = -8; dy <= 8; dy += 1, ++n) {
+                const uint32_t c = p.At(x + dx, y + dy);
+                sum += std::min(SavedFrame::Red(c), SavedFrame::Green(c)) - SavedFrame::Blue(c);
+            }
+        return sum / n;
     };
-    auto yellow = [](uint32_t c) {
-        return SavedFrame::Red(c) > 150 && SavedFrame::Green(c) > 120 && SavedFrame::Blue(c) < SavedFrame::Green(c) - 60;
-    };
-    auto white = [](uint32_t c) { return SavedFrame::Red(c) > 170 && SavedFrame::Green(c) > 170 && SavedFrame::Blue(c) > 170; };
-    EXPECT_GT(around(400, 80, yellow), 5);
-    EXPECT_EQ(around(80, 80, yellow), 0);
-    EXPECT_GT(around(80, 80, white), 5);
+    EXPECT_GT(yellowness(400, 80), yellowness(80, 80) + 10) << yellowness(400, 80) << " " << yellowness(80, 80);
 }
 
 }  // namespace

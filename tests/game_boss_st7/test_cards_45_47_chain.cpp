@@ -67,8 +67,8 @@ TEST(BossSt7Cards45To47Chain, EachPhaseOnceInOrderThroughItsInterlude)
         EXPECT_EQ(MadeIn(t, "bossback_beat", t.MadeOf(card).at(0).frame).size(), 1u) << card;
     EXPECT_EQ(t.MadeOf("bossback_beat").size(), 3u);
 
-    // The first pair of divers, still gliding, go with her, 4 items each;
-    // the turrets 8 each.
+    // The first pair of divers, still gliding, go with her, 4 items each
+    // where they were; the turrets 8 each.
     struct Taken {
         const char* card;
         const char* servant;
@@ -78,11 +78,15 @@ TEST(BossSt7Cards45To47Chain, EachPhaseOnceInOrderThroughItsInterlude)
         const long beaten = t.DestroyedAt(t.MadeOf(k.card).at(0).id);
         const std::vector<Made> servants = t.MadeOf(k.servant);
         ASSERT_EQ(servants.size(), 2u) << k.servant;
-        std::vector<double> drops;
-        for (const Made& m : MadeIn(t, "item_de", beaten)) drops.push_back(t.EachNumber(beaten, "item_de.num", m.id));
-        std::sort(drops.begin(), drops.end());
-        EXPECT_EQ(drops, (std::vector<double>{k.items, k.items, 24})) << k.card;
-        for (const Made& s : servants) EXPECT_EQ(t.DestroyedAt(s.id), beaten) << k.servant;
+        for (const Made& s : servants) {
+            EXPECT_EQ(t.DestroyedAt(s.id), beaten) << k.servant;
+            double x, y;
+            ASSERT_TRUE(StoodAt(t, beaten - 1, s.id, &x, &y));
+            std::vector<double> drops;
+            for (const Made& m : MadeIn(t, "item_de", beaten))
+                if (std::hypot(m.x - x, m.y - y) < 8) drops.push_back(t.EachNumber(beaten, "item_de.num", m.id));
+            EXPECT_EQ(drops, (std::vector<double>{k.items})) << k.servant;
+        }
     }
     EXPECT_TRUE(t.MadeOf("tama_kome_holy").empty()) << "the divers were taken before they fired";
 }

@@ -8,6 +8,7 @@ namespace {
 constexpr double kTime = 60, kItems = 24, kItemMargin = 30, kRampStart = 240, kRampAdd = 0.01;
 constexpr StartMove kGlide = {240, 100, 90};
 
+constexpr double kChargeSteps = 60, kChargeScale = 1.5;
 constexpr double kHopEvery = 180, kHopSteps = 120;
 constexpr double kItemRate = 3, kPassedOn = 0.5;
 }  // namespace
@@ -23,6 +24,11 @@ void BossSt7Spell_Open(Script& s, double special_id, double hp, int32_t next_bos
                                 .straight_rate = 1};
     BossPhase_Start(s, values, &kGlide);
     s.my(var::shot_hit_flag) = 1;
+}
+
+void BossSt7Spell_Charge(Script& s)
+{
+    s.script(tsl_Script_charge_make, s.x(), s.y(), kChargeSteps, s.my(var::aura_color), kChargeScale);
 }
 
 void BossSt7Spell_Hop(Script& s, double home_y, double max_dy)

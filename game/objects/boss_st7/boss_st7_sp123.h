@@ -9,6 +9,10 @@
 // (240, 100), the spell start.
 void BossSt7Spell_Open(Script& s, double special_id, double hp, int32_t next_boss);
 
+// A 60-step charge at the boss in her aura colour, one and a half times
+// the size.
+void BossSt7Spell_Charge(Script& s);
+
 // A slowing hop of about 120 steps around (240, home_y), towards the
 // player's side within the band, again 180 steps later.
 void BossSt7Spell_Hop(Script& s, double home_y, double max_dy);

@@ -11,7 +11,6 @@ using namespace coderefs;
 namespace {
 constexpr double kHp = 1124;
 constexpr int kFirstWave = 61, kFirstCharge = 1, kChargeAfterPair = 112;
-constexpr double kChargeSteps = 60, kChargeScale = 1.5;
 // Steps from a wave of each kind to the next one.
 constexpr double kWaveTable[] = {172, 172, 44, 44, 172};
 constexpr double kTableNum = 5;
@@ -67,7 +66,7 @@ void tsl_Object_boss_st7_sp1a_Alarm_1(CInstance* self_, CInstance* other_)
 void tsl_Object_boss_st7_sp1a_Alarm_2(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.script(tsl_Script_charge_make, s.x(), s.y(), kChargeSteps, s.my(var::aura_color), kChargeScale);
+    BossSt7Spell_Charge(s);
 }
 
 void tsl_Object_boss_st7_sp1a_Draw_0(CInstance* self_, CInstance* other_)

@@ -10,7 +10,6 @@ using namespace coderefs;
 namespace {
 constexpr double kHp = 1124;
 constexpr int kFirstHop = 240, kFirstVolley = 90, kCharge = 30;
-constexpr double kChargeSteps = 60, kChargeScale = 1.5;
 constexpr double kHopY = 120, kHopDy = 32;
 
 constexpr double kStart = 270, kSpeed = 3.5, kMargin = 128, kSlowSteps = 48, kBelow = 48, kOut = 100;
@@ -64,7 +63,7 @@ void tsl_Object_boss_st7_sp2a_Alarm_1(CInstance* self_, CInstance* other_)
 void tsl_Object_boss_st7_sp2a_Alarm_2(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.script(tsl_Script_charge_make, s.x(), s.y(), kChargeSteps, s.my(var::aura_color), kChargeScale);
+    BossSt7Spell_Charge(s);
 }
 
 void tsl_Object_boss_st7_sp2a_Draw_0(CInstance* self_, CInstance* other_)

@@ -13,7 +13,6 @@ namespace {
 constexpr double kHp = 1466;
 constexpr int kFirstRain = 90, kCharge = 30, kTurrets = 90, kFirstBall = 400;
 constexpr int kRainEvery = 8;
-constexpr double kChargeSteps = 60, kChargeScale = 1.5;
 constexpr double kStart = 270, kShake = 4, kShakeWhileAbove = 10;
 constexpr double kWanderY = 120, kWanderDy = 32;
 
@@ -68,7 +67,7 @@ void tsl_Object_boss_st7_sp3a_Alarm_2(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     s.script(tsl_Script_attack_set);
-    s.script(tsl_Script_charge_make, s.x(), s.y(), kChargeSteps, s.my(var::aura_color), kChargeScale);
+    BossSt7Spell_Charge(s);
 }
 
 void tsl_Object_boss_st7_sp3a_Alarm_3(CInstance* self_, CInstance* other_)
