@@ -193,3 +193,34 @@ TEST(BossSt7Card47, AtTheTopRankAndWhereTheSeedsFall)
 }
 
 }  // namespace
+
+namespace {
+
+// The side test is strict: a turret on the middle line is the white one.
+TEST(BossSt7Card47, OnlyATurretRightOfTheMiddleIsYellow)
+{
+    struct Side {
+        double x;
+        bool yellow;
+    };
+    const Side kSides[] = {{240, false}, {240.5, true}};
+    std::vector<std::string> tokens{Rank(1)};
+    for (const Side& side : kSides) tokens.push_back("make=" + std::to_string(kAt + 1) + ":sv_st7_sp3a:" + std::to_string(side.x) + ":80");
+    const HarnessTrace t = PlaySt7Made("boss_st7_sp3a", 240, 160, 10,
+                                       tokens + WatchEach("sv_st7_sp3a", {"sprite_index", "efs_index", "dir", "flag"}));
+    ASSERT_EQ(t.status, 0) << t.errors;
+    const std::vector<Made> made = t.MadeOf("sv_st7_sp3a");
+    ASSERT_EQ(made.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        const Made& m = made[k];
+        EXPECT_NEAR(m.x, kSides[k].x, 1e-6);
+        const long f = kAt + 5;
+        EXPECT_EQ(t.Count(f, "sv_st7_sp3a"), 2);
+        EXPECT_EQ(t.EachNumber(f, "sv_st7_sp3a.sprite_index", m.id), kSides[k].yellow ? kYellowServant : kWhiteServant);
+        EXPECT_EQ(t.EachNumber(f, "sv_st7_sp3a.efs_index", m.id), kSides[k].yellow ? kYellowGlow : kWhiteGlow);
+        EXPECT_EQ(t.EachNumber(f, "sv_st7_sp3a.dir", m.id), kSides[k].yellow ? 270 : 90);
+        EXPECT_EQ(t.EachNumber(f, "sv_st7_sp3a.flag", m.id), kSides[k].yellow ? -1 : 1);
+    }
+}
+
+}  // namespace
