@@ -101,9 +101,7 @@ constexpr double kTurretHp = 999999, kTurretItems = 8;
 constexpr int kFirstFan = 300;
 constexpr double kFanSlowing = -2, kFanSlowingSteps = 60, kFanGap = 10, kFanOut = 32, kFanLead = 2;
 constexpr double kFanTurn = -8.5;
-}  // namespace
 
-namespace {
 // Only a turret right of the middle is the yellow one.
 bool OnTheRight(const Script& s) { return Val(s.x()) > Val(kMiddle); }
 }  // namespace
