@@ -52,7 +52,6 @@ TEST(BossSt7Chain, TheTalkBringsTheBossWhichFightsAndHandsOverToTheFirstSpell)
     ASSERT_TRUE(StoodAt(t, ended + fought, id, &x, &y));
     EXPECT_NEAR(x, 240, 1e-9);
     EXPECT_NEAR(y, 160, 1e-9);
-    EXPECT_EQ(FramesMaking(t, "ef_pow_charge"), (std::vector<long>{ended + 1}));
     EXPECT_NEAR(t.EachNumber(ended + 59, "boss_base.time", id), 39, 1e-5);
 
     // Shot down: 24 items, the bullets cancelled without items, the short
@@ -72,10 +71,16 @@ TEST(BossSt7Chain, TheTalkBringsTheBossWhichFightsAndHandsOverToTheFirstSpell)
     ASSERT_EQ(spell.size(), 1u);
     EXPECT_EQ(spell[0].frame, beaten + 29);
     EXPECT_EQ(t.DestroyedAt(pause[0].id), beaten + 29);
-    // The spell card is still to come: a boss that does nothing.
+    // The attack's one charge; the spell card's own at its first step and
+    // its first servant's as it lands, 121 steps on. The spell fires
+    // nothing before its servants' columns begin at its step 151.
+    EXPECT_EQ(FramesMaking(t, "ef_pow_charge"),
+              (std::vector<long>{ended + 1, spell[0].frame + 1, spell[0].frame + 121}));
     EXPECT_EQ(t.Count(560, "boss_st7_sp1a"), 1);
     for (const Made& m : t.made)
-        EXPECT_FALSE(m.frame > spell[0].frame + 1 && m.object.rfind("tama_", 0) == 0) << m.object << " " << m.frame;
+        EXPECT_FALSE(m.frame > spell[0].frame + 1 && m.frame < spell[0].frame + 151 &&
+                     m.object.rfind("tama_", 0) == 0)
+            << m.object << " " << m.frame;
 }
 
 // Timed out the phase ends without items or a break, one step later than
