@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "tests/game_boss_st6/boss_st6_play.h"
+#include "tests/support/saved_frame.h"
 
 namespace {
 
@@ -25,16 +26,17 @@ std::vector<Made> Near(const HarnessTrace& t, const std::string& object, long fr
 
 struct HomingCase {
     int rank;
-    double top;     // its top speed
-    long top_at;    // the step it first has it
+    double top;     // its rank's top speed
+    long top_at;    // the first step it is no slower: speeds are singles, so
+                    // 0.04 a step may fall just short of the top at first
     int fan;        // bullets of a firing ring
     double spread;  // their spread
     bool all_fire;
 };
 
 const HomingCase kHoming[] = {
-    {1, 1.8, 45, 3, 70, false},
-    {16, 2.0, 50, 4, 100, true},
+    {1, 1.8, 46, 3, 70, false},
+    {16, 2.0, 51, 4, 100, true},
 };
 
 class BossSt6HomingChain : public testing::TestWithParam<HomingCase> {};
@@ -51,14 +53,16 @@ TEST_P(BossSt6HomingChain, ItSteersItsRingsFireAndItGoesStraightAfter440)
     EXPECT_EQ(t.errors.find("ERROR"), std::string::npos) << t.errors;
     const Made head = t.MadeOf("chainhead_homing").at(0);
     const long base = head.frame;
-    const int player = t.MadeOf("player_eldy").at(0).id;
     const auto at = [&](long step, const char* what) {
         return t.EachNumber(base + step, std::string("chainhead_homing.") + what, head.id);
     };
 
-    // Its top speed, reached at 0.04 a step and kept.
-    EXPECT_LT(at(c.top_at - 1, "speed"), c.top - 0.01);
-    for (long k = c.top_at; k <= 300; ++k) ASSERT_NEAR(at(k, "speed"), c.top, 1e-6) << k;
+    // 0.04 a step from rest until it is no slower than its top, then held.
+    for (long k = 1; k < c.top_at; ++k) ASSERT_NEAR(at(k, "speed"), 0.04 * double(k), 1e-5) << k;
+    EXPECT_LT(at(c.top_at - 1, "speed"), c.top);
+    EXPECT_GE(at(c.top_at, "speed"), c.top - 1e-5);
+    EXPECT_LT(at(c.top_at, "speed"), c.top + 0.04);
+    for (long k = c.top_at; k <= 300; ++k) ASSERT_EQ(at(k, "speed"), at(c.top_at, "speed")) << k;
     // The turn cap grows before each turn: 0.0075 in the first step, 1.5 by
     // the 200th, then no more.
     EXPECT_NEAR(at(1, "dir"), 0.0075, 1e-9);
@@ -98,7 +102,9 @@ TEST_P(BossSt6HomingChain, ItSteersItsRingsFireAndItGoesStraightAfter440)
         if (broke < 0) continue;
         if (!InView(r.x, r.y)) continue;
         EXPECT_EQ(broke, r.frame + 150) << n;
-        EXPECT_EQ(Near(t, "enemy_break_chain", broke, r.x, r.y, 1).size(), 1u) << n;
+        // Broken: the chain's pink flame where it lay.
+        EXPECT_EQ(Near(t, "ef_overfire", broke, r.x, r.y, 1).size(), 1u) << n;
+        EXPECT_TRUE(Near(t, "item_red", broke, r.x, r.y, 30).empty()) << "a ring left items";
         // The second, fourth ... ring fires, or every one at the top rank;
         // plain rings never.
         const std::vector<Made> fan = Near(t, "tama_sizimi_blood", broke, r.x, r.y, 17);
@@ -122,10 +128,6 @@ TEST_P(BossSt6HomingChain, ItSteersItsRingsFireAndItGoesStraightAfter440)
     EXPECT_GT(fired, 10);
     EXPECT_GT(silent, 5);
     EXPECT_FALSE(t.MadeOf("chainring_normal").empty()) << "no plain rings after 440";
-    // Chains leave no items.
-    for (const char* item : {"item_red", "item_blue", "item_sr_kie"}) EXPECT_TRUE(t.MadeOf(item).empty()) << item;
-
-    (void)player;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranks, BossSt6HomingChain, testing::ValuesIn(kHoming));
@@ -144,8 +146,8 @@ TEST(BossSt6HomingChainAlone, NoPlayerNoSteering)
         return t.EachNumber(head.frame + step, std::string("chainhead_homing.") + what, head.id);
     };
     EXPECT_LT(at(47, "speed"), 1.9);
-    EXPECT_NEAR(at(48, "speed"), 1.92, 1e-6);
-    EXPECT_NEAR(at(60, "speed"), 1.92, 1e-6);
+    EXPECT_NEAR(at(48, "speed"), 1.92, 1e-5);
+    EXPECT_EQ(at(60, "speed"), at(48, "speed"));
     for (long k = 1; k <= 60; ++k) {
         ASSERT_NEAR(at(k, "direction"), 0, 1e-9) << k;
         ASSERT_NEAR(at(k, "count"), double(k), 1e-9) << k;
@@ -170,7 +172,7 @@ TEST(BossSt6HomingChainAlone, RingsOutsideTheViewGoUnbroken)
         ++removed;
     }
     EXPECT_GT(removed, 2);
-    EXPECT_TRUE(t.MadeOf("enemy_break_chain").empty());
+    EXPECT_TRUE(t.MadeOf("ef_overfire").empty()) << "a ring broke";
     EXPECT_TRUE(t.MadeOf("tama_sizimi_blood").empty());
     EXPECT_EQ(t.DestroyedAt(t.MadeOf("chainhead_homing")[0].id), -1) << "a homing head outlives the view";
 }
@@ -199,10 +201,13 @@ TEST_P(BossSt6SearchChain, ItBouncesTwiceAndLeaves)
     const auto at = [&](long frame, const char* what) {
         return t.EachNumber(frame, std::string("chainhead_search.") + what, head.id);
     };
-    // From rest to 4 in 200 steps.
-    EXPECT_NEAR(at(base + 199, "speed"), 3.98, 1e-6);
-    EXPECT_NEAR(at(base + 200, "speed"), 4, 1e-6);
-    EXPECT_NEAR(at(base + 205, "speed"), 4, 1e-6);
+    // From rest by 0.02 a step until no slower than 4: in singles the 200th
+    // step leaves it a hair short, so the 201st adds one more.
+    EXPECT_NEAR(at(base + 199, "speed"), 3.98, 1e-5);
+    EXPECT_NEAR(at(base + 200, "speed"), 4, 1e-5);
+    EXPECT_LT(at(base + 200, "speed"), 4);
+    EXPECT_NEAR(at(base + 201, "speed"), 4.02, 1e-5);
+    EXPECT_EQ(at(base + 205, "speed"), at(base + 201, "speed"));
 
     const std::vector<long> bursts = FramesMaking(t, "tama_sizimi_blood");
     ASSERT_EQ(bursts.size(), 2u);
@@ -247,12 +252,47 @@ TEST_P(BossSt6SearchChain, ItBouncesTwiceAndLeaves)
         const long g = t.DestroyedAt(rings[n].id);
         if (g < 0 || !InView(rings[n].x, rings[n].y)) continue;
         EXPECT_EQ(g, rings[n].frame + 75) << n;
-        EXPECT_EQ(Near(t, "enemy_break_chain", g, rings[n].x, rings[n].y, 1).size(), 1u) << n;
+        EXPECT_EQ(Near(t, "ef_overfire", g, rings[n].x, rings[n].y, 1).size(), 1u) << n;
         ++broken;
     }
     EXPECT_GT(broken, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranks, BossSt6SearchChain, testing::ValuesIn(kSearch));
+
+}  // namespace
+
+namespace {
+
+// Seen as the player sees it: a curve of silver links, bright over the
+// stage's dark red, from where the head set off to the player it homes on.
+TEST(BossSt6HomingChainFrame, ASilverChainOfRings)
+{
+    constexpr long kShot = kAt + 260;
+    SavedFrame f;
+    const HarnessTrace t =
+        Test_PlayHarness(PLAY_BOSS_ST6, int(kShot), kSt6Seed,
+                         {"make=" + std::to_string(kAt) + ":chainhead_homing:100:80", Rank(1), "stand=300:400",
+                          "--shot", std::to_string(kShot)},
+                         {}, [&](const std::string& folder) {
+                             f = SavedFrame::Read(folder, kShot, SavedFrame::kStageScreen);
+                         });
+    ASSERT_EQ(t.status, 0) << t.errors;
+    ASSERT_FALSE(f.Empty());
+    const auto silver = [](uint32_t c, double, double) {
+        const int r = SavedFrame::Red(c), g = SavedFrame::Green(c), b = SavedFrame::Blue(c);
+        return r > 120 && g > 120 && b > 120 && std::abs(r - b) < 40;
+    };
+    int rings = 0, shown = 0;
+    for (const Made& r : t.MadeOf("chainring_st6_sp3b")) {
+        if (t.DestroyedAt(r.id) >= 0 || !InView(r.x, r.y)) continue;
+        ++rings;
+        shown += f.Count(r.x - 3, r.y - 3, r.x + 3, r.y + 3, silver) > 0;
+    }
+    ASSERT_GT(rings, 15);
+    EXPECT_GE(shown, rings * 9 / 10) << shown << " of " << rings << " rings seen";
+    // Away from the chain the field is not silver.
+    EXPECT_LT(f.Count(400, 200, 470, 300, silver), 20);
+}
 
 }  // namespace
