@@ -58,9 +58,9 @@ struct Sp3aCase {
     long drop;  // the step at whose end every head is taken away; 0 never
 };
 
-// Taken away at 330, the three heads are still there at the polls of 308,
-// 318 and 328, gone at 338's: a new charge at 348, which also puts off the
-// red ring due at 599.
+// Taken away at 330 for two others, the three heads are still there at the
+// polls of 308, 318 and 328, and the two that are left at 338's start a new
+// cycle 10 steps later, which also puts off the red ring due at 599.
 const Sp3aCase kSp3a[] = {{1, 3, 14, true, 330}, {6, 5, 16, false, 0}, {16, 7, 30, false, 0}};
 
 class BossSt6Sp3a : public testing::TestWithParam<Sp3aCase> {};
@@ -74,7 +74,11 @@ TEST_P(BossSt6Sp3a, ChainCyclesServantsAndRedRings)
                                        "-watch-each", "boss_base.next_instance", "-watch-each", "boss_base.next_boss",
                                        "-watch-each", "sv_st6_sp3a.speed"};
     if (c.hurt) tokens.push_back("hurt=boss_st6_sp3a:1");
-    if (c.drop > 0) tokens.push_back("drop=" + std::to_string(kAt + c.drop) + ":chainhead_search");
+    if (c.drop > 0) {
+        const std::string at = std::to_string(kAt + c.drop);
+        tokens.insert(tokens.end(), {"drop=" + at + ":chainhead_search", "make=" + at + ":chainhead_search:120:300",
+                                     "make=" + at + ":chainhead_search:360:300"});
+    }
     const HarnessTrace t = PlayMade("boss_st6_sp3a", 240, 120, kSteps, tokens);
     ASSERT_EQ(t.status, 0) << t.errors;
     EXPECT_EQ(t.errors.find("ERROR"), std::string::npos) << t.errors;
@@ -108,9 +112,13 @@ TEST_P(BossSt6Sp3a, ChainCyclesServantsAndRedRings)
     if (c.drop > 0) {
         ASSERT_EQ(want_charges.size(), 2u);
         EXPECT_EQ(want_charges[1], base + 348);
+        EXPECT_EQ(t.Count(base + 337, "chainhead_search"), 2);
     }
     EXPECT_EQ(BossCharges(t, boss.id), want_charges);
-    EXPECT_EQ(FramesMaking(t, "chainhead_search"), want_heads);
+    std::vector<long> heads_made;
+    for (long f : FramesMaking(t, "chainhead_search"))
+        if (f != base + c.drop) heads_made.push_back(f);
+    EXPECT_EQ(heads_made, want_heads);
     // Exactly three left keeps it polling, two starts a new cycle.
     bool three = false;
     for (size_t n = 0; n + 1 < want_charges.size(); ++n) {
@@ -173,8 +181,8 @@ TEST_P(BossSt6Sp3a, ChainCyclesServantsAndRedRings)
         const auto hp = [&](long k) { return t.EachNumber(base + k, "boss_base.hp", boss.id); };
         for (long k = 0; k <= 240; ++k) ASSERT_EQ(hp(k), 1100) << k;
         EXPECT_NEAR(hp(240) - hp(241), 0.01, 1e-6);
-        EXPECT_LT(hp(339) - hp(340), 1 - 1e-6);
-        for (long k = 341; k <= 360; ++k) ASSERT_NEAR(hp(k - 1) - hp(k), 1, 1e-6) << k;
+        EXPECT_LT(hp(338) - hp(339), 1 - 1e-6);
+        for (long k = 340; k <= 360; ++k) ASSERT_NEAR(hp(k - 1) - hp(k), 1, 1e-6) << k;
     }
 }
 
@@ -190,9 +198,10 @@ struct Sp3bCase {
 
 const Sp3bCase kSp3b[] = {
     {1, 0, {360, 480, 600}, {600, 700}, 10},
-    // The chain taken away at 250: the poll at 300 finds none, charges, and
-    // the servants' cycle starts again 240 steps on.
-    {16, 250, {360, 540, 660}, {600, 660, 720}, 26},
+    // The chain taken away at 250: the poll at 300 finds none and charges,
+    // and the servants' cycle starts again 240 steps on, before the ring
+    // due at 360.
+    {16, 250, {540, 660}, {600, 660, 720}, 26},
 };
 
 class BossSt6Sp3b : public testing::TestWithParam<Sp3bCase> {};
@@ -321,6 +330,26 @@ TEST(BossSt6Sp3bFrame, TheHomingChainAmongTheServants)
     }
     ASSERT_GE(servants, 10);
     EXPECT_GE(shown, servants * 9 / 10) << shown << " of " << servants << " servants seen";
+}
+
+}  // namespace
+
+namespace {
+
+// Both cards end in the long interlude, and that in attack n4.
+TEST(BossSt6Sp3End, OnToTheFourthAttack)
+{
+    for (const char* card : {"boss_st6_sp3a", "boss_st6_sp3b"}) {
+        const HarnessTrace t = PlayMade(card, 240, 120, 160, {"gauge=1", Rank(1), std::string("end=") + card + ":30"});
+        ASSERT_EQ(t.status, 0) << t.errors;
+        const long base = t.MadeOf(card).at(0).frame;
+        ASSERT_EQ(t.MadeOf("boss_st6_wait").size(), 1u) << card;
+        EXPECT_EQ(t.MadeOf("boss_st6_wait")[0].frame, base + 31) << card;
+        ASSERT_EQ(t.MadeOf("boss_st6_n4").size(), 1u) << card;
+        // Made before that step's alarm pass, the interlude's 120 steps
+        // count that step too.
+        EXPECT_EQ(t.MadeOf("boss_st6_n4")[0].frame, base + 150) << card;
+    }
 }
 
 }  // namespace

@@ -80,6 +80,8 @@ void tsl_Object_boss_st6_n1_Alarm_3(CInstance* self_, CInstance* other_)
     s.call(fn_instance_create, Val(s.x()) - kServantDx, Val(s.y()) + kServantDy, obj::sv_st6_n1);
 }
 
+// Opposite fans along the mirror images of the option pair's aims, so that
+// the two patterns turn against each other.
 void tsl_Object_boss_st6_n1_Alarm_4(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
