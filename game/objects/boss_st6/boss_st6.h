@@ -53,3 +53,10 @@ struct Remnant {
     double delete_frame, jitter;
 };
 void LaserRemnant_Fire(Script& s, const Remnant& r);
+
+// ---- what the normal attacks n1 and n3 share ----
+// A hop about the top of the field, again 240 steps later.
+void BossSt6N_Hop(Script& s);
+// Opposite fans of big blue bullets along the mirror images of `ddd`, again
+// after a while by rank.
+void BossSt6N_BigFans(Script& s);

@@ -158,3 +158,32 @@ void LaserRemnant_Fire(Script& s, const Remnant& r)
     s.script(tsl_Script_bullet_reset);
     s.call(fn_instance_destroy);
 }
+
+// ---- the normal attacks ----
+
+namespace {
+constexpr int kNHopEvery = 240;
+constexpr double kBigOut = 16, kBigAccelSteps = 180;
+}  // namespace
+
+void BossSt6N_Hop(Script& s)
+{
+    s.script(tsl_Script_move_set_rand, 240, 120, 160, 48, 40, 24, 20, 16, 1, 180);
+    s.set_alarm(0, kNHopEvery);
+}
+
+void BossSt6N_BigFans(Script& s)
+{
+    s.script(tsl_Script_attack_set);
+    s.script(tsl_Script_parent_set);
+    s.script(tsl_Script_play_se, snd::se_shot_m);
+    s.script(tsl_Script_bullet_set_shine, 1);
+    s.script(tsl_Script_bullet_set_add_speed, s.script(tsl_Script_get_d_rank, 0.35, 0.35, 0.4, 0.4), kBigAccelSteps);
+    const Val ddd = s.my(var::ddd);
+    const Val speed = Val(1) + Val(s.global(gvar::rank)) / Val(16);
+    for (const Val& aim : {-ddd, Val(180) - ddd})
+        s.script(tsl_Script_shot_n_way, obj::tama_big_ao, s.x(), s.y(), s.script(tsl_Script_get_d_rank, 1, 1, 2, 4),
+                 s.script(tsl_Script_get_d_rank, 20, 30, 40, 60), kBigOut, aim, speed, kChangeSteps, kChangeRate);
+    s.script(tsl_Script_bullet_reset);
+    s.set_alarm(4, s.script(tsl_Script_get_d_rank, 40, 35, 30, 30));
+}

@@ -18,11 +18,8 @@ constexpr PhaseValues kPhase = {
 constexpr int kChargeAt = 1, kChargeSteps = 60;
 constexpr double kChargeScale = 1;
 constexpr int kFirstHop = 60, kFirstPair = 60, kServantsAfter = 120, kFirstBig = 240;
-constexpr int kHopEvery = 240;
 constexpr double kPairTurn = 7;  // clockwise, a pair at a time
 constexpr double kServantDx = 48, kServantDy = -16;
-constexpr double kBigOut = 16, kBigAccelSteps = 180;
-constexpr double kChangeSteps = 10, kChangeRate = 0.5;
 
 }  // namespace
 
@@ -52,8 +49,7 @@ void tsl_Object_boss_st6_n1_Alarm_2(CInstance* self_, CInstance* other_)
 void tsl_Object_boss_st6_n1_Alarm_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.script(tsl_Script_move_set_rand, 240, 120, 160, 48, 40, 24, 20, 16, 1, 180);
-    s.set_alarm(0, kHopEvery);
+    BossSt6N_Hop(s);
 }
 
 // Two options back to back along `ddd`.
@@ -89,18 +85,7 @@ void tsl_Object_boss_st6_n1_Alarm_3(CInstance* self_, CInstance* other_)
 void tsl_Object_boss_st6_n1_Alarm_4(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.script(tsl_Script_attack_set);
-    s.script(tsl_Script_parent_set);
-    s.script(tsl_Script_play_se, snd::se_shot_m);
-    s.script(tsl_Script_bullet_set_shine, 1);
-    s.script(tsl_Script_bullet_set_add_speed, s.script(tsl_Script_get_d_rank, 0.35, 0.35, 0.4, 0.4), kBigAccelSteps);
-    const Val ddd = s.my(var::ddd);
-    const Val speed = Val(1) + Val(s.global(gvar::rank)) / Val(16);
-    for (const Val& aim : {-ddd, Val(180) - ddd})
-        s.script(tsl_Script_shot_n_way, obj::tama_big_ao, s.x(), s.y(), s.script(tsl_Script_get_d_rank, 1, 1, 2, 4),
-                 s.script(tsl_Script_get_d_rank, 20, 30, 40, 60), kBigOut, aim, speed, kChangeSteps, kChangeRate);
-    s.script(tsl_Script_bullet_reset);
-    s.set_alarm(4, s.script(tsl_Script_get_d_rank, 40, 35, 30, 30));
+    BossSt6N_BigFans(s);
 }
 
 void tsl_Object_boss_st6_n1_Draw_0(CInstance* self_, CInstance* other_)
