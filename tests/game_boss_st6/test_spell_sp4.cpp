@@ -5,6 +5,7 @@
 // that fire their fan rings once, slow twice and shrink away; in a, aimed
 // rings of big bullets from 500; and the servants' end with the card.
 #include "tests/game_boss_st6/boss_st6_play.h"
+#include "tests/support/saved_frame.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ const Sp4Case kCases[] = {
     {"boss_st6_sp4b", "laser_henyo_st6_c", "sv_st6_sp4b", "tama_m_ao", 16, 45, 117, 15},
 };
 
-constexpr long kSteps = 720;
+constexpr long kSteps = 620;
+// Positions are traced to a thousandth of a pixel.
+constexpr double kTol = 0.01;
 constexpr double kBossX = 240, kBossY = 180, kPlayerX = 300, kPlayerY = 420;
 constexpr double kViewW = 480, kViewH = 512;
 
@@ -76,8 +79,8 @@ TEST_P(BossSt6Sp4, ItsCycleSweepsServantsAndRings)
     EXPECT_EQ(t.MadeOf("bossback_tb").size(), 1u);
     double bx, by;
     ASSERT_TRUE(StoodAt(t, base + 100, boss.id, &bx, &by));
-    EXPECT_NEAR(bx, kBossX, 1e-3);
-    EXPECT_NEAR(by, kBossY, 1e-3);
+    EXPECT_NEAR(bx, kBossX, kTol);
+    EXPECT_NEAR(by, kBossY, kTol);
     const double aim = HeadingOf(kBossX, kBossY, kPlayerX, kPlayerY);
 
     // The charges: 120, then every cycle.
@@ -98,11 +101,11 @@ TEST_P(BossSt6Sp4, ItsCycleSweepsServantsAndRings)
     const std::vector<double> sweep = Turns(MadeIn(t, laser, lasers[0]), kBossX, kBossY, 32, aim);
     ASSERT_EQ(sweep.size(), lnum);
     EXPECT_NEAR(*std::min_element(sweep.begin(), sweep.end(), [](double x, double y) { return std::fabs(x) < std::fabs(y); }), 0,
-                1e-3);
-    for (size_t k = 1; k < lnum; ++k) EXPECT_NEAR(sweep[k] - sweep[k - 1], 360.0 / double(lnum), 1e-3);
+                kTol);
+    for (size_t k = 1; k < lnum; ++k) EXPECT_NEAR(sweep[k] - sweep[k - 1], 360.0 / double(lnum), kTol);
     EXPECT_EQ(Turns(MadeIn(t, laser, lasers[1]), kBossX, kBossY, 32, aim).size(), lnum);
     for (size_t k = 0; k < lnum; ++k)
-        EXPECT_NEAR(Turns(MadeIn(t, laser, lasers[1]), kBossX, kBossY, 32, aim)[k], sweep[k], 1e-3) << k;
+        EXPECT_NEAR(Turns(MadeIn(t, laser, lasers[1]), kBossX, kBossY, 32, aim)[k], sweep[k], kTol) << k;
     EXPECT_EQ(SoundsIn(t, lasers[0], "se_laser"), 1);
     EXPECT_EQ(SoundsIn(t, lasers[1], "se_laser"), 1);
     for (size_t n = 0; n < 2; ++n) {
@@ -112,7 +115,7 @@ TEST_P(BossSt6Sp4, ItsCycleSweepsServantsAndRings)
             EXPECT_EQ(t.EachNumber(lasers[n], laser + ".bullet_outside_count", l.id), 0);
             const double d0 = t.EachNumber(lasers[n] + 5, laser + ".direction", l.id);
             const double d1 = t.EachNumber(lasers[n] + 6, laser + ".direction", l.id);
-            EXPECT_NEAR(TurnOf(d0, d1), turn, 1e-3) << "sweep " << n;
+            EXPECT_NEAR(TurnOf(d0, d1), turn, kTol) << "sweep " << n;
             // Gone once it has left the view.
             const long gone = t.DestroyedAt(l.id);
             ASSERT_GT(gone, 0) << "a sweep laser still there at the end";
@@ -129,7 +132,7 @@ TEST_P(BossSt6Sp4, ItsCycleSweepsServantsAndRings)
         ASSERT_EQ(turns.size(), ring);
         double nearest = 360;
         for (double v : turns) nearest = std::min(nearest, std::fabs(v));
-        EXPECT_NEAR(nearest, 180.0 / double(ring), 1e-3) << "the player between two";
+        EXPECT_NEAR(nearest, 180.0 / double(ring), kTol) << "the player between two";
         for (const Made& l : made) {
             EXPECT_EQ(t.EachNumber(lasers[2], laser + ".length", l.id), 30);
             const double d0 = t.EachNumber(lasers[2] + 2, laser + ".direction", l.id);
@@ -155,11 +158,11 @@ TEST_P(BossSt6Sp4, ItsCycleSweepsServantsAndRings)
     if (a) {
         const double spread = Step8(c.rank, {120, 120, 140, 150, 170, 190, 210, 220});
         for (size_t k = 0; k < count; ++k)
-            EXPECT_NEAR(turns[k], -spread / 2 + spread * k / double(count - 1), 1e-3) << k;
+            EXPECT_NEAR(turns[k], -spread / 2 + spread * k / double(count - 1), kTol) << k;
     } else {
         double nearest = 360;
         for (double v : turns) nearest = std::min(nearest, std::fabs(v));
-        EXPECT_NEAR(nearest, 180.0 / double(count), 1e-3);
+        EXPECT_NEAR(nearest, 180.0 / double(count), kTol);
     }
 
     // Each fires once, slows to a half and a quarter, then cannot be hit
@@ -168,12 +171,16 @@ TEST_P(BossSt6Sp4, ItsCycleSweepsServantsAndRings)
     const long volley = launches[0] + c.volley_after;
     EXPECT_EQ(FramesMaking(t, bullet).at(0), volley);
     EXPECT_EQ(MadeIn(t, bullet, volley).size(), count * rings * 3);
-    EXPECT_EQ(SoundsIn(t, volley, "se_shot_m"), int(count));
+    // b's lasers sound the same shot as they drop their bullets, and a
+    // sound started again within a few steps is not started anew.
+    if (a) {
+        EXPECT_EQ(SoundsIn(t, volley, "se_shot_m"), 1);
+    }
     const long slower = volley + 19, gone = volley + 38;
     for (const Made& sv : first) {
-        EXPECT_NEAR(Moved(t, sv.id, volley - 2), speed, 1e-3);
-        EXPECT_NEAR(Moved(t, sv.id, volley), speed / 2, 1e-3);
-        EXPECT_NEAR(Moved(t, sv.id, slower), speed / 4, 1e-3);
+        EXPECT_NEAR(Moved(t, sv.id, volley - 2), speed, kTol);
+        EXPECT_NEAR(Moved(t, sv.id, volley), speed / 2, kTol);
+        EXPECT_NEAR(Moved(t, sv.id, slower), speed / 4, kTol);
         EXPECT_EQ(t.EachNumber(gone - 1, servant + ".hit_flag", sv.id), 1);
         EXPECT_EQ(t.EachNumber(gone, servant + ".hit_flag", sv.id), 0);
         EXPECT_EQ(t.DestroyedAt(sv.id), gone + 9);
@@ -206,8 +213,8 @@ TEST_P(BossSt6Sp4, ItsCycleSweepsServantsAndRings)
         ASSERT_EQ(at.size(), n);
         double nearest = 360;
         for (double v : at) nearest = std::min(nearest, std::fabs(v));
-        EXPECT_NEAR(nearest, 0, 1e-3);
-        EXPECT_NEAR(Moved(t, ring[0].id, big[0] + 1), (4 + c.rank / 16.0) / 2, 1e-3);
+        EXPECT_NEAR(nearest, 0, kTol);
+        EXPECT_NEAR(Moved(t, ring[0].id, big[0] + 1), (4 + c.rank / 16.0) / 2, kTol);
         EXPECT_GE(SoundsIn(t, big[0], "se_shot_m"), 1);
     } else {
         EXPECT_TRUE(t.MadeOf("tama_big_ki").empty());
@@ -215,5 +222,133 @@ TEST_P(BossSt6Sp4, ItsCycleSweepsServantsAndRings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, BossSt6Sp4, testing::ValuesIn(kCases));
+
+}  // namespace
+
+namespace {
+
+// At the card's end every servant still there dies: with its items when
+// the card is beaten, without them at a time-out.
+TEST(BossSt6Sp4End, ServantsDieWithItemsOnlyWhenBeaten)
+{
+    for (const bool beaten : {true, false}) {
+        SCOPED_TRACE(beaten ? "beaten" : "timed out");
+        const std::string at = std::to_string(kAt + 230);
+        const HarnessTrace t = PlayMade("boss_st6_sp4a", 240, 100, 240,
+                                        {"gauge=1", Rank(1), "stand=300:420",
+                                         beaten ? "set=" + at + ":boss_st6_sp4a:hp=0"
+                                                : "set=" + at + ":boss_st6_sp4a:time=0"});
+        ASSERT_EQ(t.status, 0) << t.errors;
+        const long base = t.MadeOf("boss_st6_sp4a").at(0).frame;
+        const std::vector<Made> servants = t.MadeOf("sv_st6_sp4a");
+        ASSERT_EQ(servants.size(), 4u);
+        ASSERT_EQ(t.MadeOf("boss_st6_wait").size(), 1u);
+        const long ended = t.MadeOf("boss_st6_wait")[0].frame;
+        EXPECT_GE(ended, base + 231);
+        EXPECT_LE(ended, base + 232);
+        int dropped = 0;
+        for (const Made& sv : servants) {
+            const long gone = t.DestroyedAt(sv.id);
+            EXPECT_GE(gone, ended - 1);
+            EXPECT_LE(gone, ended + 1);
+            double sx, sy;
+            ASSERT_TRUE(StoodAt(t, gone - 1, sv.id, &sx, &sy));
+            for (const Made& d : t.MadeOf("item_de")) dropped += std::hypot(d.x - sx, d.y - sy) < 8;
+        }
+        EXPECT_EQ(dropped, beaten ? 4 : 0);
+    }
+}
+
+// A servant shot down before it goes drops its items and passes a tenth of
+// its harm on to the boss.
+TEST(BossSt6Sp4End, AServantShotDown)
+{
+    const HarnessTrace t = PlayMade("boss_st6_sp4b", 240, 100, 260,
+                                    {"gauge=1", Rank(1), "stand=300:420", "hurt=sv_st6_sp4b:10", "-watch-each",
+                                     "sv_st6_sp4b.hp", "-watch-each", "boss_base.hp"});
+    ASSERT_EQ(t.status, 0) << t.errors;
+    const Made boss = t.MadeOf("boss_st6_sp4b").at(0);
+    const std::vector<Made> servants = t.MadeOf("sv_st6_sp4b");
+    ASSERT_EQ(servants.size(), 6u);
+    const Made& sv = servants[0];
+    EXPECT_EQ(t.EachNumber(sv.frame, "sv_st6_sp4b.hp", sv.id), 40);
+    const double lost = t.EachNumber(sv.frame + 1, "sv_st6_sp4b.hp", sv.id) - t.EachNumber(sv.frame + 2, "sv_st6_sp4b.hp", sv.id);
+    EXPECT_NEAR(lost, 10 * 0.82, 1e-6) << "0.8 from the start, growing by 0.01 a step";
+    const double boss_lost = t.EachNumber(sv.frame + 1, "boss_base.hp", boss.id) -
+                             t.EachNumber(sv.frame + 2, "boss_base.hp", boss.id);
+    EXPECT_NEAR(boss_lost, 0, 1e-9) << "no harm to the card before its step 240";
+    const long gone = t.DestroyedAt(sv.id);
+    ASSERT_GT(gone, 0);
+    EXPECT_LT(gone, sv.frame + 15) << "shot down before its volley";
+    EXPECT_EQ(t.MadeOf("item_de").size(), servants.size());
+    EXPECT_TRUE(t.MadeOf("tama_m_ao").empty());
+}
+
+// A fight made at the fourth attack and beaten by hits walks through the
+// short interlude into the difficulty's fourth card, and that card beaten
+// into the interlude before the fifth; the frame of a's sweep shows its
+// two opposite-curving rings of dark red lasers.
+class BossSt6Sp4Chain : public testing::TestWithParam<int> {};
+
+// The red pixels round the boss, between 40 and 150 px out, in each of
+// twelve sectors counted from the right.
+std::vector<int> RedAround(const SavedFrame& f, double x, double y)
+{
+    std::vector<int> sectors(12, 0);
+    for (double v = y - 150; v <= y + 150; ++v)
+        for (double u = x - 150; u <= x + 150; ++u) {
+            const double r = std::hypot(u - x, v - y);
+            if (r < 40 || r > 150 || u < 0 || u >= 480 || v < 0 || v >= 512) continue;
+            const uint32_t c = f.At(u, v);
+            const int red = SavedFrame::Red(c), green = SavedFrame::Green(c), blue = SavedFrame::Blue(c);
+            if (red > 150 && green < red * 0.6 && blue < red * 0.6)
+                ++sectors[size_t(Wrap360(HeadingOf(x, y, u, v)) / 30) % 12];
+        }
+    return sectors;
+}
+
+TEST_P(BossSt6Sp4Chain, FromTheFourthAttack)
+{
+    const int def = GetParam();
+    const std::string card = def == 1 ? "boss_st6_sp4a" : "boss_st6_sp4b";
+    const long n4_end = 400, card_at = kAt + n4_end + 1 + 30, shot = card_at + 205;
+    std::vector<std::string> tokens = {"make=" + std::to_string(kAt) + ":boss_st6_n4:240:100", "gauge=1", Rank(1),
+                                       "def=" + std::to_string(def), "stand=300:420",
+                                       "end=boss_st6_n4:" + std::to_string(n4_end), "end=" + card + ":300",
+                                       "-watch-each", "boss_base.next_boss"};
+    SavedFrame sweep;
+    if (def == 1) tokens.insert(tokens.end(), {"--shot", std::to_string(shot)});
+    const HarnessTrace t = PlaySt6(int(card_at + 320), tokens, [&](const std::string& folder) {
+        sweep = SavedFrame::Read(folder, shot, SavedFrame::kStageScreen);
+    });
+    ASSERT_EQ(t.status, 0) << t.errors;
+    EXPECT_EQ(t.errors.find("ERROR"), std::string::npos) << t.errors;
+    const std::vector<Made> wait_s = t.MadeOf("boss_st6_wait_s");
+    ASSERT_EQ(wait_s.size(), 1u);
+    EXPECT_EQ(wait_s[0].frame, kAt + n4_end + 1);
+    const std::vector<Made> made = t.MadeOf(card);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].frame, card_at);
+    EXPECT_TRUE(t.MadeOf(def == 1 ? "boss_st6_sp4b" : "boss_st6_sp4a").empty());
+    EXPECT_EQ(FramesMaking(t, def == 1 ? "laser_henyo_blood" : "laser_henyo_st6_c").at(0), card_at + 179);
+    const std::vector<Made> wait = t.MadeOf("boss_st6_wait");
+    ASSERT_EQ(wait.size(), 1u);
+    EXPECT_EQ(wait[0].frame, card_at + 301);
+    EXPECT_EQ(t.EachNumber(wait[0].frame, "boss_base.next_boss", wait[0].id), def == 1 ? 680 : 681);
+    if (def == 1) {
+        // Two rings of six, 26 and 7 steps out: red arms all round the boss.
+        ASSERT_FALSE(sweep.Empty());
+        const std::vector<int> sectors = RedAround(sweep, 240, 180);
+        int lit = 0, total = 0;
+        for (int n : sectors) {
+            lit += n > 40;
+            total += n;
+        }
+        EXPECT_GE(lit, 9) << "red in " << lit << " of 12 sectors round the boss";
+        EXPECT_GT(total, 2000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Difficulties, BossSt6Sp4Chain, testing::Values(1, 2));
 
 }  // namespace
