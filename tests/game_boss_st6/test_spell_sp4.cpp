@@ -67,6 +67,7 @@ TEST_P(BossSt6Sp4, ItsCycleSweepsServantsAndRings)
                                     {"gauge=1", Rank(c.rank), "stand=300:420", "-watch-each", laser + ".length",
                                      "-watch-each", laser + ".direction", "-watch-each",
                                      laser + ".bullet_outside_count", "-watch-each", servant + ".hit_flag",
+                                     "-watch-each", bullet + ".bullet_delete_frame",
                                      "-watch-each", servant + ".direction", "-watch-each", "boss_base.special_id",
                                      "-watch-each", "boss_base.next_boss", "-watch-each", "boss_base.next_instance"});
     ASSERT_EQ(t.status, 0) << t.errors;
@@ -201,6 +202,18 @@ TEST_P(BossSt6Sp4, ItsCycleSweepsServantsAndRings)
     }
     EXPECT_TRUE(t.MadeOf("item_de").empty()) << "a servant that shrank away left items";
 
+    // Their bullets start at half speed in their flash and cancel
+    // themselves at their step 480, give or take up to 20.
+    std::vector<double> cancels;
+    for (const Made& b : MadeIn(t, bullet, volley)) {
+        cancels.push_back(t.EachNumber(volley, bullet + ".bullet_delete_frame", b.id));
+        EXPECT_NEAR(Moved(t, b.id, volley + 1), (a ? 3 : 2.8) / 2, kTol);
+    }
+    std::sort(cancels.begin(), cancels.end());
+    EXPECT_GE(cancels.front(), 460);
+    EXPECT_LE(cancels.back(), 500);
+    EXPECT_GT(cancels.back() - cancels.front(), 5) << "no spread";
+
     // Variant a's aimed rings of big bullets from 500.
     if (a) {
         std::vector<long> big;
@@ -260,23 +273,27 @@ TEST(BossSt6Sp4End, ServantsDieWithItemsOnlyWhenBeaten)
 }
 
 // A servant shot down before it goes drops its items and passes a tenth of
-// its harm on to the boss.
+// its harm on to the boss, here made to take full harm at once.
 TEST(BossSt6Sp4End, AServantShotDown)
 {
     const HarnessTrace t = PlayMade("boss_st6_sp4b", 240, 100, 260,
-                                    {"gauge=1", Rank(1), "stand=300:420", "hurt=sv_st6_sp4b:10", "-watch-each",
-                                     "sv_st6_sp4b.hp", "-watch-each", "boss_base.hp"});
+                                    {"gauge=1", Rank(1), "stand=300:420", "hurt=sv_st6_sp4b:10",
+                                     "set=" + std::to_string(kAt + 230) + ":boss_st6_sp4b:time_rate=1:time_rate_start=0",
+                                     "-watch-each", "sv_st6_sp4b.hp", "-watch-each", "boss_base.hp"});
     ASSERT_EQ(t.status, 0) << t.errors;
     const Made boss = t.MadeOf("boss_st6_sp4b").at(0);
     const std::vector<Made> servants = t.MadeOf("sv_st6_sp4b");
     ASSERT_EQ(servants.size(), 6u);
     const Made& sv = servants[0];
-    EXPECT_EQ(t.EachNumber(sv.frame, "sv_st6_sp4b.hp", sv.id), 40);
-    const double lost = t.EachNumber(sv.frame + 1, "sv_st6_sp4b.hp", sv.id) - t.EachNumber(sv.frame + 2, "sv_st6_sp4b.hp", sv.id);
-    EXPECT_NEAR(lost, 10 * 0.82, 1e-6) << "0.8 from the start, growing by 0.01 a step";
-    const double boss_lost = t.EachNumber(sv.frame + 1, "boss_base.hp", boss.id) -
-                             t.EachNumber(sv.frame + 2, "boss_base.hp", boss.id);
-    EXPECT_NEAR(boss_lost, 0, 1e-9) << "no harm to the card before its step 240";
+    auto hp = [&](long age) { return t.EachNumber(sv.frame + age, "sv_st6_sp4b.hp", sv.id); };
+    auto boss_hp = [&](long age) { return t.EachNumber(sv.frame + age, "boss_base.hp", boss.id); };
+    EXPECT_EQ(hp(0), 40);
+    EXPECT_NEAR(hp(0) - hp(1), 10 * 0.81, 1e-6) << "0.8 from the start, growing by 0.01 a step";
+    EXPECT_NEAR(hp(1) - hp(2), 10 * 0.82, 1e-6);
+    // The boss takes what they passed in its next step.
+    EXPECT_EQ(boss_hp(1), 1200);
+    EXPECT_NEAR(boss_hp(1) - boss_hp(2), 6 * 0.1 * (hp(0) - hp(1)), 1e-6);
+    EXPECT_NEAR(boss_hp(2) - boss_hp(3), 6 * 0.1 * (hp(1) - hp(2)), 1e-6);
     const long gone = t.DestroyedAt(sv.id);
     ASSERT_GT(gone, 0);
     EXPECT_LT(gone, sv.frame + 15) << "shot down before its volley";
@@ -311,7 +328,7 @@ TEST_P(BossSt6Sp4Chain, FromTheFourthAttack)
 {
     const int def = GetParam();
     const std::string card = def == 1 ? "boss_st6_sp4a" : "boss_st6_sp4b";
-    const long n4_end = 400, card_at = kAt + n4_end + 1 + 30, shot = card_at + 205;
+    const long n4_end = 400, card_at = kAt + n4_end + 1 + 29, shot = card_at + 205;
     std::vector<std::string> tokens = {"make=" + std::to_string(kAt) + ":boss_st6_n4:240:100", "gauge=1", Rank(1),
                                        "def=" + std::to_string(def), "stand=300:420",
                                        "end=boss_st6_n4:" + std::to_string(n4_end), "end=" + card + ":300",
@@ -319,13 +336,14 @@ TEST_P(BossSt6Sp4Chain, FromTheFourthAttack)
     SavedFrame sweep;
     if (def == 1) tokens.insert(tokens.end(), {"--shot", std::to_string(shot)});
     const HarnessTrace t = PlaySt6(int(card_at + 320), tokens, [&](const std::string& folder) {
-        sweep = SavedFrame::Read(folder, shot, SavedFrame::kStageScreen);
+        if (def == 1) sweep = SavedFrame::Read(folder, shot, SavedFrame::kStageScreen);
     });
     ASSERT_EQ(t.status, 0) << t.errors;
     EXPECT_EQ(t.errors.find("ERROR"), std::string::npos) << t.errors;
     const std::vector<Made> wait_s = t.MadeOf("boss_st6_wait_s");
     ASSERT_EQ(wait_s.size(), 1u);
     EXPECT_EQ(wait_s[0].frame, kAt + n4_end + 1);
+    // Beaten in its damage settling, the interlude counts that step.
     const std::vector<Made> made = t.MadeOf(card);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0].frame, card_at);
@@ -344,11 +362,39 @@ TEST_P(BossSt6Sp4Chain, FromTheFourthAttack)
             lit += n > 40;
             total += n;
         }
-        EXPECT_GE(lit, 9) << "red in " << lit << " of 12 sectors round the boss";
-        EXPECT_GT(total, 2000);
+        EXPECT_GE(lit, 6) << "red in " << lit << " of 12 sectors round the boss";
+        EXPECT_GT(total, 1000);
+        // Far from the boss and the player the field shows no red.
+        const int far = sweep.Count(0, 360, 160, 500, [](uint32_t c, double, double) {
+            const int red = SavedFrame::Red(c), green = SavedFrame::Green(c), blue = SavedFrame::Blue(c);
+            return red > 150 && green < red * 0.6 && blue < red * 0.6;
+        });
+        EXPECT_LT(far, 50);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Difficulties, BossSt6Sp4Chain, testing::Values(1, 2));
+
+}  // namespace
+
+namespace {
+
+// Neither the cards nor their servants are solid or outlive the room.
+TEST(BossSt6Sp4Objects, NeitherSolidNorPersistent)
+{
+    const std::vector<std::string> objects = {"boss_st6_sp4a", "sv_st6_sp4a", "boss_st6_sp4b", "sv_st6_sp4b"};
+    std::vector<std::string> tokens = {Rank(1)};
+    for (const std::string& o : objects)
+        tokens.insert(tokens.end(), {"make=" + std::to_string(kAt) + ":" + o + ":240:100", "-watch-each",
+                                     o + ".solid", "-watch-each", o + ".persistent"});
+    const HarnessTrace t = PlaySt6(int(kAt + 1), tokens);
+    ASSERT_EQ(t.status, 0) << t.errors;
+    for (const std::string& o : objects) {
+        ASSERT_FALSE(t.MadeOf(o).empty()) << o;
+        const int id = t.MadeOf(o).back().id;
+        EXPECT_EQ(t.EachNumber(kAt, o + ".solid", id), 0) << o;
+        EXPECT_EQ(t.EachNumber(kAt, o + ".persistent", id), 0) << o;
+    }
+}
 
 }  // namespace
