@@ -398,3 +398,23 @@ TEST(BossSt6Sp4Objects, NeitherSolidNorPersistent)
 }
 
 }  // namespace
+
+namespace {
+
+// The second sweep fires on the count and the angle the first one kept,
+// whatever they have become in between; it reads neither the rank nor the
+// player anew.
+TEST(BossSt6Sp4Sweep, TheSecondReusesTheFirstsAngles)
+{
+    const HarnessTrace t = PlayMade("boss_st6_sp4b", 240, 100, 200,
+                                    {"gauge=1", Rank(16), "stand=300:420",
+                                     "set=" + std::to_string(kAt + 190) + ":boss_st6_sp4b:lnum=3:shot_dir=45"});
+    ASSERT_EQ(t.status, 0) << t.errors;
+    const long base = t.MadeOf("boss_st6_sp4b").at(0).frame;
+    EXPECT_EQ(MadeIn(t, "laser_henyo_st6_c", base + 179).size(), 10u);
+    const std::vector<double> second = Turns(MadeIn(t, "laser_henyo_st6_c", base + 198), kBossX, kBossY, 32, 45);
+    ASSERT_EQ(second.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(second[k], -120 + 120.0 * k, kTol) << k;
+}
+
+}  // namespace
