@@ -3,6 +3,8 @@
 // from 299 rings of decelerating bullets burst from a point thrown to
 // alternate sides of the boss, ever more often down to every 12 steps; and
 // its hand-over by difficulty.
+#include <algorithm>
+
 #include "tests/game_boss_st6/boss_st6_play.h"
 
 namespace {

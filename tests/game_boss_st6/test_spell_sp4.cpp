@@ -4,6 +4,8 @@
 // a fast straight ring between the player's sides; a launch of servants
 // that fire their fan rings once, slow twice and shrink away; in a, aimed
 // rings of big bullets from 500; and the servants' end with the card.
+#include <algorithm>
+
 #include "tests/game_boss_st6/boss_st6_play.h"
 #include "tests/support/saved_frame.h"
 
@@ -51,7 +53,8 @@ std::vector<double> Turns(const std::vector<Made>& made, double x, double y, dou
 {
     std::vector<double> turns;
     for (const Made& m : made)
-        if (std::fabs(std::hypot(m.x - x, m.y - y) - out) < 1e-2) turns.push_back(TurnOf(from, HeadingOf(x, y, m.x, m.y)));
+        if (std::fabs(std::hypot(m.x - x, m.y - y) - out) < 1e-2)
+            turns.push_back(TurnOf(from, HeadingOf(x, y, m.x, m.y)));
     std::sort(turns.begin(), turns.end());
     return turns;
 }
@@ -101,8 +104,9 @@ TEST_P(BossSt6Sp4, ItsCycleSweepsServantsAndRings)
     ASSERT_EQ(FramesMaking(t, laser), lasers);
     const std::vector<double> sweep = Turns(MadeIn(t, laser, lasers[0]), kBossX, kBossY, 32, aim);
     ASSERT_EQ(sweep.size(), lnum);
-    EXPECT_NEAR(*std::min_element(sweep.begin(), sweep.end(), [](double x, double y) { return std::fabs(x) < std::fabs(y); }), 0,
-                kTol);
+    double along = 360;
+    for (double v : sweep) along = std::min(along, std::fabs(v));
+    EXPECT_NEAR(along, 0, kTol) << "one laser along the player's direction";
     for (size_t k = 1; k < lnum; ++k) EXPECT_NEAR(sweep[k] - sweep[k - 1], 360.0 / double(lnum), kTol);
     EXPECT_EQ(Turns(MadeIn(t, laser, lasers[1]), kBossX, kBossY, 32, aim).size(), lnum);
     for (size_t k = 0; k < lnum; ++k)
@@ -168,7 +172,8 @@ TEST_P(BossSt6Sp4, ItsCycleSweepsServantsAndRings)
 
     // Each fires once, slows to a half and a quarter, then cannot be hit
     // and shrinks away, gone at the tenth step, without items.
-    const size_t rings = a ? size_t(Step8(c.rank, {3, 4, 5, 5, 6, 6, 6, 6})) : size_t(Step8(c.rank, {3, 3, 3, 3, 3, 3, 4, 4}));
+    const size_t rings =
+        size_t(a ? Step8(c.rank, {3, 4, 5, 5, 6, 6, 6, 6}) : Step8(c.rank, {3, 3, 3, 3, 3, 3, 4, 4}));
     const long volley = launches[0] + c.volley_after;
     EXPECT_EQ(FramesMaking(t, bullet).at(0), volley);
     EXPECT_EQ(MadeIn(t, bullet, volley).size(), count * rings * 3);
@@ -278,7 +283,8 @@ TEST(BossSt6Sp4End, AServantShotDown)
 {
     const HarnessTrace t = PlayMade("boss_st6_sp4b", 240, 100, 260,
                                     {"gauge=1", Rank(1), "stand=300:420", "hurt=sv_st6_sp4b:10",
-                                     "set=" + std::to_string(kAt + 230) + ":boss_st6_sp4b:time_rate=1:time_rate_start=0",
+                                     "set=" + std::to_string(kAt + 230) +
+                                         ":boss_st6_sp4b:time_rate=1:time_rate_start=0",
                                      "-watch-each", "sv_st6_sp4b.hp", "-watch-each", "boss_base.hp"});
     ASSERT_EQ(t.status, 0) << t.errors;
     const Made boss = t.MadeOf("boss_st6_sp4b").at(0);
