@@ -13,19 +13,7 @@
 
 namespace {
 
-constexpr int kBodySprite = 451;
-constexpr double kWhite = 16777215;
 constexpr double kX = 240, kY = 150, kPlayerX = 240, kPlayerY = 400;
-
-int BodyDraws(const HarnessTrace& t, long frame)
-{
-    int n = 0;
-    for (const std::string& c : t.CallsNamed(frame, "draw_sprite_ext")) {
-        const std::vector<double> a = CallArgs(c);
-        n += a.size() == 9 && a[0] == kBodySprite && a[7] == kWhite;
-    }
-    return n;
-}
 
 struct EntranceCase {
     int rank;
@@ -161,10 +149,14 @@ INSTANTIATE_TEST_SUITE_P(Ranks, BossSt6SecondEntrance, testing::ValuesIn(kCases)
 
 // From the end of a second spell card: the break where the card ends,
 // (240, 150) after a defeat even when the boss had hopped away, where it
-// stood after a time-out; 150 steps later the entrance in the break's
-// place, and 150 after that the next attack there over the rock shaft.
+// stood after a time-out; 150 steps later (149 counted from the frame of a
+// defeat) the entrance in the break's place, and 150 after that the next
+// attack there over the rock shaft.
 struct EndCase {
     bool defeat;
+    // A defeat makes the break in the begin step, before that step's alarm
+    // pass counts its alarm down once; a time-out makes it after.
+    long break_steps;
 };
 
 class BossSt6SecondForm : public testing::TestWithParam<EndCase> {};
@@ -173,6 +165,7 @@ TEST_P(BossSt6SecondForm, FromTheBreakAfterDefeatOrTimeOut)
 {
     constexpr long kEndAt = 420;
     const bool defeat = GetParam().defeat;
+    const long steps = GetParam().break_steps;
     const std::string ending = defeat ? "end=boss_st6_sp2a:" + std::to_string(kEndAt)
                                       : "set=" + std::to_string(kAt + kEndAt) + ":boss_st6_sp2a:time=0";
     const HarnessTrace t = PlayMade("boss_st6_sp2a", 240, 100, kEndAt + 310, {"gauge=1", Rank(1), ending});
@@ -195,21 +188,21 @@ TEST_P(BossSt6SecondForm, FromTheBreakAfterDefeatOrTimeOut)
         EXPECT_NEAR(brk[0].x, bx, 1);
         EXPECT_NEAR(brk[0].y, by, 1);
     }
-    EXPECT_EQ(t.DestroyedAt(brk[0].id), ended + 150);
+    EXPECT_EQ(t.DestroyedAt(brk[0].id), ended + steps);
     const std::vector<Made> entrance = t.MadeOf("boss_st6_appear_2");
     ASSERT_EQ(entrance.size(), 1u);
-    EXPECT_EQ(entrance[0].frame, ended + 150);
+    EXPECT_EQ(entrance[0].frame, ended + steps);
     EXPECT_NEAR(entrance[0].x, brk[0].x, 1e-6);
     EXPECT_NEAR(entrance[0].y, brk[0].y, 1e-6);
     const std::vector<Made> next = t.MadeOf("boss_st6_n3");
     ASSERT_EQ(next.size(), 1u);
-    EXPECT_EQ(next[0].frame, ended + 300);
+    EXPECT_EQ(next[0].frame, ended + steps + 150);
     EXPECT_NEAR(next[0].x, brk[0].x, 1e-6);
     EXPECT_NEAR(next[0].y, brk[0].y, 1e-6);
-    EXPECT_EQ(FramesMaking(t, "back_st6_t"), (std::vector<long>{ended + 300}));
-    EXPECT_EQ(t.Count(ended + 309, "back_st6_t"), 1);
+    EXPECT_EQ(FramesMaking(t, "back_st6_t"), (std::vector<long>{ended + steps + 150}));
+    EXPECT_EQ(t.Count(ended + steps + 159, "back_st6_t"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, BossSt6SecondForm, testing::Values(EndCase{true}, EndCase{false}));
+INSTANTIATE_TEST_SUITE_P(Endings, BossSt6SecondForm, testing::Values(EndCase{true, 149}, EndCase{false, 150}));
 
 }  // namespace

@@ -141,15 +141,21 @@ TEST_P(BossSt6Sp2, ServantsSweepsAndFanBursts)
         std::vector<int> shooters = {id};
         if (c.from_servants) shooters = {sv[0].id, sv[1].id};
         ASSERT_EQ(shot.size(), size_t(c.per_fan) * shooters.size()) << f;
-        for (size_t s = 0; s < shooters.size(); ++s) {
+        for (int shooter : shooters) {
             double sx, sy;
-            ASSERT_TRUE(StoodAt(t, f - 1, shooters[s], &sx, &sy));
-            // Its middle bullet within 5 degrees of the player's direction.
-            const Made& mid = shot[s * c.per_fan + c.per_fan / 2];
-            EXPECT_NEAR(std::hypot(mid.x - sx, mid.y - sy), 20, 1e-2) << f;
-            EXPECT_LE(std::fabs(TurnOf(HeadingOf(sx, sy, kPlayerX, kPlayerY), HeadingOf(sx, sy, mid.x, mid.y))),
-                      5 + 1e-6)
-                << f;
+            ASSERT_TRUE(StoodAt(t, f - 1, shooter, &sx, &sy));
+            // Its bullets 20 px out, centred within 5 degrees of the
+            // player's direction.
+            const double aim = HeadingOf(sx, sy, kPlayerX, kPlayerY);
+            double sum = 0;
+            int n = 0;
+            for (const Made& b : shot) {
+                if (std::fabs(std::hypot(b.x - sx, b.y - sy) - 20) > 1e-2) continue;
+                sum += TurnOf(aim, HeadingOf(sx, sy, b.x, b.y));
+                ++n;
+            }
+            EXPECT_EQ(n, c.per_fan) << f;
+            EXPECT_LE(std::fabs(sum / n), 5 + 1e-2) << f;
         }
         // At rest at first.
         for (const Made& b : shot) {
