@@ -50,3 +50,16 @@ inline std::vector<double> CallArgs(const std::string& call)
     return out;
 }
 
+// The boss's body drawn untinted at its place in a frame's -calls
+// "draw_sprite_ext" lines: the afterimages draw the same sprite in the aura
+// colour.
+inline int BodyDraws(const HarnessTrace& t, long frame)
+{
+    constexpr double kBodySprite = 451, kUntinted = 16777215;
+    int n = 0;
+    for (const std::string& c : t.CallsNamed(frame, "draw_sprite_ext")) {
+        const std::vector<double> a = CallArgs(c);
+        n += a.size() == 9 && a[0] == kBodySprite && a[7] == kUntinted;
+    }
+    return n;
+}

@@ -9,20 +9,7 @@
 
 namespace {
 
-constexpr int kBodySprite = 451, kBlotSprite = 240;
-constexpr double kWhite = 16777215;
-
-// The body drawn untinted at its place: the afterimages draw the same
-// sprite in the aura colour.
-int BodyDraws(const HarnessTrace& t, long frame)
-{
-    int n = 0;
-    for (const std::string& c : t.CallsNamed(frame, "draw_sprite_ext")) {
-        const std::vector<double> a = CallArgs(c);
-        n += a.size() == 9 && a[0] == kBodySprite && a[7] == kWhite;
-    }
-    return n;
-}
+constexpr int kBlotSprite = 240;
 
 TEST(BossSt6Entrance, UnseenWhileTheDarknessGathersThenBursting)
 {

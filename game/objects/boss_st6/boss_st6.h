@@ -60,3 +60,10 @@ void BossSt6N_Hop(Script& s);
 // Opposite fans of big blue bullets along the mirror images of `ddd`, again
 // after a while by rank.
 void BossSt6N_BigFans(Script& s);
+
+// The darkness of both entrances. Each step while alarm 0 reads above 95,
+// every third one, three blots 120 degrees apart gather onto the boss from
+// 200 to 300 px out; the angle turns 3 degrees a step.
+void BossSt6_GatherBlots(Script& s);
+// Six blots bursting outwards from the boss, 60 degrees apart.
+void BossSt6_BurstBlots(Script& s);

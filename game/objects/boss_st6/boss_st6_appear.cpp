@@ -17,27 +17,10 @@ constexpr double kOutwardApart = 60, kOutwardSpeed = 3;
 constexpr int kBlack = 0;
 }  // namespace
 
-void tsl_Object_boss_st6_appear_Create_0(CInstance* self_, CInstance* other_)
-{
-    Script s(self_, other_, __func__);
-    s.event_inherited();
-    s.my(var::default_rate) = 0;
-    s.my(var::straight_rate) = 0;
-    s.set_alarm(0, kAppearAt);
-    s.set_alarm(1, kSoundAt);
-    s.my(var::aura_color_bu) = s.my(var::aura_color);
-    // Black afterimages add nothing while it is unseen.
-    s.my(var::aura_color) = kBlack;
-    s.my(var::dir) = s.call(fn_random, 360);
-    s.my(var::appflag) = 0;
-}
-
 // Three blots 120 degrees apart, each 200 to 300 px out along its angle,
 // the vertical distance drawn before the horizontal, glide onto the boss.
-void tsl_Object_boss_st6_appear_Step_0(CInstance* self_, CInstance* other_)
+void BossSt6_GatherBlots(Script& s)
 {
-    Script s(self_, other_, __func__);
-    s.event_inherited();
     const Val left = s.alarm(0);
     if (left > Val(kBurstsWhileAbove) && left % Val(kBurstEvery) == Val(0)) {
         for (int k = 0; k < kBlotsPerBurst; ++k) {
@@ -54,6 +37,38 @@ void tsl_Object_boss_st6_appear_Step_0(CInstance* self_, CInstance* other_)
     s.my(var::dir) += kTurnPerStep;
 }
 
+void BossSt6_BurstBlots(Script& s)
+{
+    for (int k = 0; k < kOutward; ++k) {
+        s.call(fn_action_set_relative, 1);
+        s.call(fn_action_create_object_motion, obj::dark_effect_b, 0, 0, kOutwardSpeed, s.my(var::dir));
+        s.call(fn_action_set_relative, 0);
+        s.my(var::dir) += kOutwardApart;
+    }
+}
+
+void tsl_Object_boss_st6_appear_Create_0(CInstance* self_, CInstance* other_)
+{
+    Script s(self_, other_, __func__);
+    s.event_inherited();
+    s.my(var::default_rate) = 0;
+    s.my(var::straight_rate) = 0;
+    s.set_alarm(0, kAppearAt);
+    s.set_alarm(1, kSoundAt);
+    s.my(var::aura_color_bu) = s.my(var::aura_color);
+    // Black afterimages add nothing while it is unseen.
+    s.my(var::aura_color) = kBlack;
+    s.my(var::dir) = s.call(fn_random, 360);
+    s.my(var::appflag) = 0;
+}
+
+void tsl_Object_boss_st6_appear_Step_0(CInstance* self_, CInstance* other_)
+{
+    Script s(self_, other_, __func__);
+    s.event_inherited();
+    BossSt6_GatherBlots(s);
+}
+
 void tsl_Object_boss_st6_appear_Alarm_1(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
@@ -63,12 +78,7 @@ void tsl_Object_boss_st6_appear_Alarm_1(CInstance* self_, CInstance* other_)
 void tsl_Object_boss_st6_appear_Alarm_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    for (int k = 0; k < kOutward; ++k) {
-        s.call(fn_action_set_relative, 1);
-        s.call(fn_action_create_object_motion, obj::dark_effect_b, 0, 0, kOutwardSpeed, s.my(var::dir));
-        s.call(fn_action_set_relative, 0);
-        s.my(var::dir) += kOutwardApart;
-    }
+    BossSt6_BurstBlots(s);
     s.my(var::appflag) = 1;
     s.my(var::aura_color) = s.my(var::aura_color_bu);
 }
