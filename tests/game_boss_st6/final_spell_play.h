@@ -34,16 +34,23 @@ inline long FirstBelow(const HarnessTrace& t, const std::string& expression, int
     return -1;
 }
 
-// The boss's life or time ends a frame below its threshold; the next
-// step's Step sees it, and the stage begins in the step after that.
-inline long StageStart(const HarnessTrace& t, int boss, double life, double time, long from, long to)
+// How the boss's life falls below a threshold: by hits, settled in the
+// begin step before its Step reads the life, or set by the fixture at the
+// end of a frame, read by the next step's Step.
+enum class Worn { kByHits, kBySetting };
+
+// A stage begins in the step after the one whose Step first reads the life
+// or the time below its threshold; the time counts down in the end step.
+inline long StageStart(const HarnessTrace& t, int boss, double life, double time, long from, long to, Worn worn)
 {
     long a = FirstBelow(t, "boss_base.hp", boss, life, from, to);
     long b = FirstBelow(t, "boss_base.time", boss, time, from, to);
+    if (a >= 0) a += worn == Worn::kByHits ? 0 : 1;
+    if (b >= 0) b += 1;
     if (a < 0) a = b;
     if (b < 0) b = a;
-    const long first = std::min(a, b);
-    return first < 0 ? -1 : first + 2;
+    const long seen = std::min(a, b);
+    return seen < 0 ? -1 : seen + 1;
 }
 
 struct Ring {

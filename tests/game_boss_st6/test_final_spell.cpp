@@ -101,8 +101,8 @@ TEST_P(BossSt6Sp6a, ItsSetUpRingsPairsAndStages)
     }
 
     // The two stages, each a step after its threshold.
-    const long second = StageStart(t, boss.id, 3000, 50, base, end);
-    const long third = StageStart(t, boss.id, 1250, 25, base, end);
+    const long second = StageStart(t, boss.id, 3000, 50, base, end, Worn::kBySetting);
+    const long third = StageStart(t, boss.id, 1250, 25, base, end, Worn::kBySetting);
     ASSERT_GT(second, base + 420);
     ASSERT_GT(third, base + 420);
     EXPECT_EQ(second == third, c.thresholds.size() == 1);
@@ -175,7 +175,7 @@ TEST(BossSt6Sp6aEarly, ThresholdsBeforeTheSetUpThenTheTimeRunsOut)
     const Made boss = t.MadeOf("boss_st6_sp6a").at(0);
     const long base = boss.frame;
 
-    EXPECT_EQ(StageStart(t, boss.id, 3000, 50, base, base + 200), base + 102);
+    EXPECT_EQ(StageStart(t, boss.id, 3000, 50, base, base + 200, Worn::kBySetting), base + 102);
     EXPECT_EQ(FramesMaking(t, "ef_pow_charge"), (std::vector<long>{base + 90, base + 102}));
     EXPECT_EQ(t.MadeIn("ef_pow_charge", base + 102).size(), 2u);
 
@@ -265,7 +265,7 @@ TEST(BossSt6Sp6aEnd, WornDownByHitsToTheEnding)
         "boss_st6_sp6a", 240, 100, 1160,
         std::vector<std::string>{"gauge=1", Rank(16), kStand, "def=1", "hurt=boss_st6_sp6a:" + std::to_string(hurt),
                                  "--shot", std::to_string(at)} +
-            kBossWatch,
+            kBossWatch + WatchEach("boss_st6_ql", {"alarm[0]"}),
         [&](const std::string& folder) { shot = SavedFrame::Read(folder, at, SavedFrame::kStageScreen); });
     ASSERT_EQ(t.status, 0) << t.errors;
     EXPECT_EQ(t.errors.find("ERROR"), std::string::npos) << t.errors;
@@ -281,12 +281,15 @@ TEST(BossSt6Sp6aEnd, WornDownByHitsToTheEnding)
     EXPECT_LT(early, hurt * 0.7);
 
     const long over = t.DestroyedAt(boss.id);
-    const long second = StageStart(t, boss.id, 3000, 50, base, over), third = StageStart(t, boss.id, 1250, 25, base, over);
+    const long second = StageStart(t, boss.id, 3000, 50, base, over, Worn::kByHits);
+    const long third = StageStart(t, boss.id, 1250, 25, base, over, Worn::kByHits);
     ASSERT_GT(second, base + 340);
     ASSERT_GT(third, second);
     ASSERT_GT(over, third + 60);
     ASSERT_GT(at, third + 60) << "the saved frame should show the fruit's first ring";
     ASSERT_LT(at, over);
+    EXPECT_EQ(FramesMaking(t, "ef_pow_charge"), (std::vector<long>{base + 90, second, third}));
+    EXPECT_EQ(t.EachNumber(third, "boss_st6_ql.alarm[0]", t.MadeOf("boss_st6_ql").at(0).id), 60);
     EXPECT_EQ(t.FramesMaking("tama_kome_ao").at(0), third + 60);
     EXPECT_LT(hp(over - 1), hurt + 1e-9) << "the last hit took what was left";
 

@@ -34,6 +34,15 @@ std::vector<double> FruitDraw(const HarnessTrace& t, long frame)
     return out.empty() ? std::vector<double>{} : out[0];
 }
 
+// A bomb runs while it or any of its attacks is there.
+bool Bombing(const HarnessTrace& t, long frame)
+{
+    for (const char* part : {"buster_eldy", "ba_eldy_aura", "ba_tamakeshi", "ba_barrier", "tamakeshi",
+                             "tamakeshi_nodamage"})
+        if (t.Count(frame, part) > 0) return true;
+    return false;
+}
+
 float Bob(long y_count) { return float(3 * std::cos(double(float(y_count)) * M_PI / 180)); }
 
 TEST(BossSt6Fruit, GrowsInPassesItsHarmOnBobsAndGreysUnderABomb)
@@ -129,7 +138,7 @@ TEST(BossSt6Fruit, GrowsInPassesItsHarmOnBobsAndGreysUnderABomb)
     // the fruit is drawn grey; otherwise it is never tinted, hit or not.
     long bombed = 0, after = 0, shaken = 0;
     for (long f = made; f <= base + kSteps; ++f) {
-        const bool bomb = t.Count(f, "buster_eldy") > 0;
+        const bool bomb = Bombing(t, f);
         bombed += bomb;
         after += !bomb && f > base + kBombAt;
         const double flag = bomb ? 0 : 1;

@@ -3,6 +3,7 @@
 // in the card's time, passing most of its harm to the boss. It bobs, leaves
 // dark red afterimages and shows grey while a bomb keeps shots off it. Once
 // the card wakes it, it fires aimed rings of rice bullets.
+#include "game/objects/boss_st4/boss_st4.h"
 #include "game/objects/boss_st6/boss_st6_sp6.h"
 
 using namespace coderefs;
@@ -10,8 +11,7 @@ using namespace coderefs;
 namespace {
 constexpr double kLife = 65355;
 constexpr double kGrowWide = 0.05, kGrowFlat = 0.1, kTall = 3;
-constexpr double kAuraEvery = 3, kAuraScale = 1.2, kAuraBehind = 0.1;
-constexpr int kWhite = 16777215, kGrey = 8421504;
+constexpr int kGrey = 8421504;
 constexpr double kBob = 3;
 }  // namespace
 
@@ -60,22 +60,7 @@ void tsl_Object_boss_st6_ql_Step_0(CInstance* self_, CInstance* other_)
 void tsl_Object_boss_st6_ql_Step_2(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.event_inherited();
-    s.set_image_blend(kWhite);
-    s.my(var::y_count) += 1;
-    if (!(Val(s.my(var::y_count)) % Val(kAuraEvery) == Val(0))) return;
-    const Val aura = s.call(fn_instance_create, s.x(), s.y(), obj::boss_aura);
-    const int32_t sprite = s.sprite_index();
-    const double frame = s.image_index(), xscale = s.image_xscale(), yscale = s.image_yscale(), depth = s.depth();
-    for ([[maybe_unused]] CInstance* it : s.with(aura.i32())) {
-        s.set_sprite_index(sprite);
-        s.set_image_index(frame);
-        s.set_image_xscale(xscale * kAuraScale);
-        s.set_image_yscale(yscale * kAuraScale);
-        s.set_image_speed(0);
-        s.set_depth(depth + kAuraBehind);
-        s.set_image_blend(s.call(fn_make_colour_rgb, 128, 16, 16));
-    }
+    BossSt4_CatEndStep(s, 128, 16, 16);
 }
 
 void tsl_Object_boss_st6_ql_Alarm_0(CInstance* self_, CInstance* other_)
@@ -89,8 +74,5 @@ void tsl_Object_boss_st6_ql_Draw_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     if (Val(s.my(var::shot_hit_flag)) == Val(0)) s.set_image_blend(kGrey);
-    const Val y = Val(s.my(var::draw_y)) + s.call(fn_lengthdir_x, kBob, s.my(var::y_count));
-    s.call(fn_draw_sprite_ext, s.sprite_index(), s.image_index(), s.call(fn_round, s.my(var::draw_x)),
-           s.call(fn_round, y), s.image_xscale(), s.image_yscale(), s.image_angle(), s.image_blend(),
-           s.image_alpha());
+    BossSt4_CatDraw(s, kBob);
 }

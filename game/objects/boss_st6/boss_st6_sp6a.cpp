@@ -33,6 +33,14 @@ constexpr double kSecondLife = 3000, kSecondTime = 50, kThirdLife = 1250, kThird
 constexpr double kStageChargeSteps = 60, kStageChargeScale = 1.5;
 constexpr int kStageFireAfter = 60;
 
+// The field and the fruit both stand a little above the boss, owned by it.
+void Raise(Script& s, int32_t object)
+{
+    s.script(tsl_Script_attack_set);
+    s.script(tsl_Script_parent_set);
+    s.call(fn_instance_create, kFieldX, kFieldY, object);
+}
+
 // A stage starts a step after its threshold: the screen cleared, a charge,
 // and whatever `wakes` starts to fire a second later.
 void NextStage(Script& s, int32_t wakes)
@@ -69,18 +77,14 @@ void tsl_Object_boss_st6_sp6a_Alarm_2(CInstance* self_, CInstance* other_)
 void tsl_Object_boss_st6_sp6a_Alarm_1(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.script(tsl_Script_attack_set);
-    s.script(tsl_Script_parent_set);
-    s.call(fn_instance_create, kFieldX, kFieldY, obj::tb_field_sp6);
+    Raise(s, obj::tb_field_sp6);
     s.set_alarm(4, kFruitAfterField);
 }
 
 void tsl_Object_boss_st6_sp6a_Alarm_4(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.script(tsl_Script_attack_set);
-    s.script(tsl_Script_parent_set);
-    s.call(fn_instance_create, kFieldX, kFieldY, obj::boss_st6_ql);
+    Raise(s, obj::boss_st6_ql);
     s.set_alarm(3, kRingAfterFruit);
     s.set_alarm(7, kPairAfterFruit);
 }
