@@ -45,10 +45,10 @@ struct CatValues {
     double parent_rate = 0.7, hit_flag = 0;
 };
 void BossSt4_CatCreate(Script& s, const CatValues& v);
-// The cats' End Step and Draw: no hit tint, a dark blue afterimage every
-// third step, and a picture that bobs by up to `bob` pixels over 360 steps
-// while the body stays put.
-void BossSt4_CatEndStep(Script& s);
+// The cats' End Step and Draw: no hit tint, a dark blue afterimage (or one
+// of the tint given) every third step, and a picture that bobs by up to
+// `bob` pixels over 360 steps while the body stays put.
+void BossSt4_CatEndStep(Script& s, int red = 16, int green = 16, int blue = 128);
 void BossSt4_CatDraw(Script& s, double bob = 32);
 // Their paws' charge, `gap` pixels to either side, in green.
 void BossSt4_PawCharge(Script& s, double gap, double steps, double scale);

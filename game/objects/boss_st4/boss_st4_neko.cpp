@@ -43,7 +43,7 @@ void BossSt4_CatCreate(Script& s, const CatValues& v)
     s.my(var::y_count) = 0;
 }
 
-void BossSt4_CatEndStep(Script& s)
+void BossSt4_CatEndStep(Script& s, int red, int green, int blue)
 {
     s.event_inherited();
     s.set_image_blend(kWhite);
@@ -59,7 +59,7 @@ void BossSt4_CatEndStep(Script& s)
         s.set_image_yscale(yscale * kAuraScale);
         s.set_image_speed(0);
         s.set_depth(depth + kAuraBehind);
-        s.set_image_blend(s.call(fn_make_colour_rgb, 16, 16, 128));
+        s.set_image_blend(s.call(fn_make_colour_rgb, red, green, blue));
     }
 }
 
