@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,20 @@ inline HarnessTrace PlayMade(const std::string& object, double x, double y, long
     tokens.insert(tokens.begin(), "make=" + std::to_string(kAt) + ":" + object + ":" + std::to_string(x) + ":" +
                                       std::to_string(y));
     return PlaySt6(int(kAt + steps), tokens, inspect);
+}
+
+// "-watch-each OBJECT.FIELD" for each field.
+inline std::vector<std::string> WatchEach(const std::string& object, std::initializer_list<const char*> fields)
+{
+    std::vector<std::string> out;
+    for (const char* f : fields) out.insert(out.end(), {"-watch-each", object + "." + f});
+    return out;
+}
+
+inline std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 inline std::string Rank(int rank) { return "rank=" + std::to_string(rank); }

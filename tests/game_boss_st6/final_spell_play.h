@@ -8,20 +8,6 @@ namespace final_spell {
 inline constexpr double kPlayerX = 240, kPlayerY = 450;
 inline const std::string kStand = "stand=240:450";
 
-// "-watch-each OBJECT.FIELD" for every field.
-inline std::vector<std::string> WatchEach(const std::string& object, std::initializer_list<const char*> fields)
-{
-    std::vector<std::string> out;
-    for (const char* f : fields) out.insert(out.end(), {"-watch-each", object + "." + f});
-    return out;
-}
-
-inline std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // The first frame from `from` on that ends with the instance's value below
 // `limit`; -1 when none.
 inline long FirstBelow(const HarnessTrace& t, const std::string& expression, int id, double limit, long from,

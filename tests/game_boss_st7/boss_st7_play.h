@@ -25,16 +25,3 @@ inline HarnessTrace PlaySt7Made(const std::string& object, double x, double y, l
     return PlaySt7(int(kAt + steps), tokens, inspect);
 }
 
-// "-watch-each OBJECT.FIELD" for each field.
-inline std::vector<std::string> WatchEach(const std::string& object, std::initializer_list<const char*> fields)
-{
-    std::vector<std::string> out;
-    for (const char* f : fields) out.insert(out.end(), {"-watch-each", object + "." + f});
-    return out;
-}
-
-inline std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
