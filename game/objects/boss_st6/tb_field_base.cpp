@@ -5,7 +5,7 @@
 // stays still while the field grows, shrinks or moves.
 #include <cmath>
 
-#include "game/objects/boss_st6/boss_st6.h"
+#include "game/objects/boss_st6/tb_field.h"
 
 using namespace coderefs;
 
@@ -67,4 +67,15 @@ void tsl_Object_tb_field_base_Draw_0(CInstance* self_, CInstance* other_)
              kRingSegments, kRingHalfWidth, kRingRepeats, kWhite, 1);
     s.script(tsl_Script_draw_reset_shader);
     s.call(fn_draw_set_blend_mode, kBlendNormal);
+}
+
+void TbField_Open(Script& s, double radius, double alpha)
+{
+    s.event_inherited();
+    s.script(tsl_Script_play_se, snd::se_appear);
+    s.set_image_xscale(radius);
+    s.my(var::size) = s.image_xscale();
+    s.set_image_alpha(alpha);
+    s.my(var::flag) = 0;
+    s.my(var::shot_add) = 0;
 }

@@ -4,7 +4,7 @@
 // three later stages it circles its starting point (when given a circling
 // radius), comes back, and at last clears the screen, changes the
 // servants' fire and shrinks to radius 40.
-#include "game/objects/boss_st6/boss_st6.h"
+#include "game/objects/boss_st6/tb_field.h"
 
 using namespace coderefs;
 
@@ -47,18 +47,12 @@ void Dissolve(Script& s)
 void tsl_Object_tb_field_sp5_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.event_inherited();
-    s.script(tsl_Script_play_se, snd::se_appear);
-    s.set_image_xscale(kStartSize);
-    s.my(var::size) = s.image_xscale();
-    s.set_image_alpha(0);
-    s.my(var::flag) = 0;
+    TbField_Open(s, kStartSize, 0);
     s.my(var::base_x) = s.x();
     s.my(var::base_y) = s.y();
     s.my(var::length) = 0;
     s.my(var::angle) = 0;
     s.my(var::max_length) = 0;
-    s.my(var::shot_add) = 0;
     s.my(var::angle_flag) = 1;
     s.set_alarm(0, kFirstVolley);
     s.set_alarm(1, kStage1);

@@ -2,7 +2,7 @@
 // was raised and, once its card starts it, fires every 3 steps a ring of
 // yellow tiger bullets from its rim that wait, turn a quarter and fly off
 // along the rim; their number and speed follow the rank at each volley.
-#include "game/objects/boss_st6/boss_st6.h"
+#include "game/objects/boss_st6/tb_field.h"
 
 using namespace coderefs;
 
@@ -18,13 +18,8 @@ constexpr double kOtherSpeed = 3, kOtherGain = 1, kOtherGainSteps = 100, kOtherR
 void tsl_Object_tb_field_sp6_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
-    s.event_inherited();
-    s.script(tsl_Script_play_se, snd::se_appear);
-    s.set_image_xscale(kStartSize);
-    s.my(var::size) = s.image_xscale();
-    s.set_image_alpha(1);
-    s.my(var::flag) = 0;
-    s.my(var::shot_add) = 0;
+    // No volley yet: the card that raised it starts them.
+    TbField_Open(s, kStartSize, 1);
 }
 
 void tsl_Object_tb_field_sp6_Alarm_0(CInstance* self_, CInstance* other_)
