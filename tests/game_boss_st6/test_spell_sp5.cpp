@@ -4,6 +4,7 @@
 // servants' magic circles, rings and spirals; damage that never tells; and
 // the time-out as a defeat handing over to the interlude and the final card.
 #include <algorithm>
+#include <cstdio>
 
 #include "tests/game_boss_st6/boss_st6_play.h"
 
@@ -207,6 +208,84 @@ TEST(BossSt6Sp5, TheTimeOutIsADefeatThatLeadsToTheFinalCard)
     EXPECT_GT(finals[0].frame, end);
     EXPECT_NEAR(finals[0].x, 240, 0.5);
     EXPECT_NEAR(finals[0].y, -100, 0.5);
+}
+
+// A servant's period: its alarm after a volley is its base period moved by
+// the wobble of its phase, cut towards zero; the base shortens by 10 down
+// to 80 and the phase turns by 50. One shot down leaves the others as they
+// were.
+struct GapCase {
+    const char* servant;
+    double x, y, next_base, ranger;
+    long alarm;
+    double next_base_after;
+    size_t aimed;  // at rank 1
+};
+const GapCase kGaps[] = {
+    {"sv_st6_sp5a", 120, 160, 240, 50, 217, 230, 20},
+    {"sv_st6_sp5a", 360, 160, 80, 80.6265, 50, 80, 20},  // a wobble of -29.6
+    {"sv_st6_sp5b", 120, 360, 90, 0, 90, 80, 26},
+    {"sv_st6_sp5b", 360, 360, 85, 270, 115, 75, 26},
+    {"sv_st6_sp5b", 240, 100, 240, 140, 220, 230, 26},  // 220.72, cut
+};
+
+TEST(BossSt6Sp5, TheServantsPeriodsAndOneShotDown)
+{
+    const long steps = 60;
+    std::vector<std::string> tokens = {"make=" + std::to_string(kAt) + ":boss_st6_wait:240:-100", Rank(1),
+                                       "stand=240:450"};
+    for (const GapCase& g : kGaps) {
+        char make[160];
+        std::snprintf(make, sizeof make, "make=%ld:%s:%g:%g:next_base=%g:ranger=%g", kAt, g.servant, g.x, g.y,
+                      g.next_base, g.ranger);
+        tokens.push_back(make);
+    }
+    tokens.push_back("make=" + std::to_string(kAt) + ":sv_st6_sp5a:240:260:hp=0");
+    for (const char* sv : {"sv_st6_sp5a", "sv_st6_sp5b"}) {
+        tokens.push_back("poke=" + std::to_string(kAt) + ":" + sv + ":alarm[0]=1");
+        for (const char* name : {".alarm[0]", ".next_base", ".ranger"}) {
+            tokens.push_back("-watch-each");
+            tokens.push_back(std::string(sv) + name);
+        }
+    }
+    const HarnessTrace t = PlaySt6(int(kAt + steps), tokens);
+    ASSERT_EQ(t.status, 0) << t.errors;
+    EXPECT_EQ(t.errors.find("ERROR"), std::string::npos) << t.errors;
+
+    // The one made without life goes at once with its items.
+    const std::vector<Made> easy = t.MadeOf("sv_st6_sp5a"), hard = t.MadeOf("sv_st6_sp5b");
+    const Made* down = nullptr;
+    for (const Made& m : easy)
+        if (m.x == 240) down = &m;
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(t.DestroyedAt(down->id), kAt + 1);
+    EXPECT_EQ(MadeIn(t, "item_green", kAt + 1).size(), 24u);
+
+    for (const GapCase& g : kGaps) {
+        SCOPED_TRACE(std::string(g.servant) + " next_base " + std::to_string(g.next_base));
+        const std::string sv = g.servant;
+        const Made* s = nullptr;
+        for (const Made& m : sv == "sv_st6_sp5a" ? easy : hard)
+            if (m.x == g.x && m.y == g.y) s = &m;
+        ASSERT_NE(s, nullptr);
+        const long volley = kAt + 1;
+        EXPECT_EQ(t.DestroyedAt(s->id), -1);
+        EXPECT_EQ(t.EachNumber(volley, sv + ".alarm[0]", s->id), g.alarm);
+        EXPECT_EQ(t.EachNumber(volley, sv + ".next_base", s->id), g.next_base_after);
+        EXPECT_NEAR(t.EachNumber(volley, sv + ".ranger", s->id), g.ranger + 50, 1e-6);
+        size_t aimed = 0;
+        for (const Made& b : MadeIn(t, "tama_km_ao", volley))
+            aimed += std::fabs(std::hypot(b.x - s->x, b.y - s->y) - 64) < 1e-2;
+        EXPECT_EQ(aimed, g.aimed);
+        EXPECT_EQ(SoundsIn(t, volley, "se_shot_m"), 1);
+        // The next volley comes after the alarm, when it lies in the run.
+        if (volley + g.alarm <= kAt + steps) {
+            size_t next = 0;
+            for (const Made& b : MadeIn(t, "tama_km_dai", volley + g.alarm))
+                next += std::hypot(b.x - s->x, b.y - s->y) < 1e-3;
+            EXPECT_EQ(next, 64u);
+        }
+    }
 }
 
 }  // namespace
