@@ -14,3 +14,7 @@ void Boss_InterludeCreate(Script& s, int steps);
 // An interlude's alarm 0: the next phase at its place, with the boss's
 // picture; an interlude with no next phase stays.
 void Boss_InterludeEnd(Script& s);
+
+// A window of `size` round self onto the shared surface, each point showing
+// the picture at its own room position, at the alpha given.
+void BossBack_Disc(Script& s, const Val& alpha);

@@ -41,24 +41,9 @@ void Veil(Script& s)
 
 // A window onto the surface: each vertex samples the picture at its own
 // room position.
-void DiscVertex(Script& s, double x, double y)
+void DiscVertex(Script& s, double x, double y, const Val& alpha)
 {
-    s.call(fn_draw_vertex_texture_colour, x, y, (x - kSurfaceLeft) / kSurfaceSize, y / kSurfaceSize, kWhite, 1);
-}
-
-void Disc(Script& s)
-{
-    const double x = s.x(), y = s.y();
-    const Val size = s.my(var::size);
-    s.call(fn_draw_primitive_begin_texture, kTriangleList, s.call(fn_surface_get_texture, Val(s.global(gvar::back_surface))));
-    for (int i = 0; i < kDiscSegments; ++i) {
-        DiscVertex(s, x, y);
-        for (int k : {i, i + 1}) {
-            const double a = kDiscSlice * k;
-            DiscVertex(s, x + s.call(fn_lengthdir_x, size, a).real(), y + s.call(fn_lengthdir_y, size, a).real());
-        }
-    }
-    s.call(fn_draw_primitive_end);
+    s.call(fn_draw_vertex_texture_colour, x, y, (x - kSurfaceLeft) / kSurfaceSize, y / kSurfaceSize, kWhite, alpha);
 }
 
 void EdgeRings(Script& s)
@@ -185,6 +170,22 @@ void BeatLayers(Script& s)
 
 }  // namespace
 
+void BossBack_Disc(Script& s, const Val& alpha)
+{
+    const double x = s.x(), y = s.y();
+    const Val size = s.my(var::size);
+    s.call(fn_draw_primitive_begin_texture, kTriangleList, s.call(fn_surface_get_texture, Val(s.global(gvar::back_surface))));
+    for (int i = 0; i < kDiscSegments; ++i) {
+        DiscVertex(s, x, y, alpha);
+        for (int k : {i, i + 1}) {
+            const double a = kDiscSlice * k;
+            DiscVertex(s, x + s.call(fn_lengthdir_x, size, a).real(), y + s.call(fn_lengthdir_y, size, a).real(),
+                       alpha);
+        }
+    }
+    s.call(fn_draw_primitive_end);
+}
+
 void tsl_Object_bossback_base_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
@@ -198,6 +199,7 @@ void tsl_Object_bossback_base_Create_0(CInstance* self_, CInstance* other_)
     s.my(var::count) = 0;
     s.my(var::dir) = 0;
     s.set_image_angle(s.call(fn_random, 360));
+    s.my(var::draw_count) = -1;
     s.script(tsl_Script_play_se, snd::se_id_1);
     s.set_position(s.call(fn_round, s.x()), s.call(fn_round, s.y()));
 }
@@ -286,7 +288,7 @@ void tsl_Object_bossback_base_Draw_0(CInstance* self_, CInstance* other_)
     if (mode == Val(1)) {
         Veil(s);
         s.script(tsl_Script_draw_set_gmap_pos_pre, s.sprite_index(), 0);
-        Disc(s);
+        BossBack_Disc(s, 1);
         s.script(tsl_Script_draw_reset_shader);
         EdgeRings(s);
     }
