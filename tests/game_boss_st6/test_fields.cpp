@@ -122,7 +122,7 @@ TEST(TbFieldBase, ItsDrawFrameByFrame)
     const HarnessTrace t = PlayMade(
         "tb_field_sp6", kFx, kFy, kBaseSteps,
         {Rank(1), "free_surface=" + At(20), "jam=" + At(30), "set=" + At(40) + ":tb_field_sp6:size=0",
-         "poke=" + At(130) + ":tb_field_sp6:image_alpha=0", "-calls", At(1) + "-" + At(kBaseSteps), kDrawCalls,
+         "set=" + At(130) + ":tb_field_sp6:image_alpha=0", "-calls", At(1) + "-" + At(kBaseSteps), kDrawCalls,
          "-watch", "global.back_surface", "-watch-each", "tb_field_sp6.count", "-watch-each", "tb_field_sp6.size",
          "-watch-each", "st6_jam_off.jam_pushed", "-watch-each", "st6_jam_off.jam_popped", "-watch-each",
          "st6_jam_off.jam_balanced"});
@@ -384,15 +384,15 @@ TEST_P(TbFieldSp5Stages, ItsLaterStages)
     const long stage1 = 5, stage2 = 10, stage3 = 361, steps = 420;
     std::vector<std::string> tokens = {
         MakeAt(kAt, "tb_field_sp5:240:256:max_length=" + std::to_string(int(c.max_length))),
-        "poke=" + At(stage1 - 1) + ":tb_field_sp5:alarm[1]=1",
-        "poke=" + At(stage1 - 1) + ":tb_field_sp5:image_xscale=120",
+        "set=" + At(stage1 - 1) + ":tb_field_sp5:alarm[1]=1",
+        "set=" + At(stage1 - 1) + ":tb_field_sp5:image_xscale=120",
         MakeAt(kAt + 340, "boss_st6_wait:240:-100"),
-        "poke=" + At(stage2 - 1) + ":tb_field_sp5:alarm[2]=1",
+        "set=" + At(stage2 - 1) + ":tb_field_sp5:alarm[2]=1",
         MakeAt(kAt + 350, "sv_st6_sp5b:80:80"),
         MakeAt(kAt + 350, "sv_st6_sp5b:400:80"),
         MakeAt(kAt + 350, "sv_st6_sp5a:32:32"),
-        "poke=" + At(stage3 - 1) + ":tb_field_sp5:alarm[3]=1",
-        "poke=" + At(400) + ":tb_field_sp5:image_xscale=40.1",
+        "set=" + At(stage3 - 1) + ":tb_field_sp5:alarm[3]=1",
+        "set=" + At(400) + ":tb_field_sp5:image_xscale=40.1",
         Rank(1), "-watch-each", w + "size", "-watch-each", w + "flag", "-watch-each", w + "length", "-watch-each",
         w + "alarm[3]", "-watch-each", "sv_st6_sp5b.alarm[0]", "-watch-each", "sv_st6_sp5b.alarm[1]",
         "-watch-each", "sv_st6_sp5a.next_base", "-watch-each", "sv_st6_sp5a.alarm[0]"};
@@ -526,7 +526,7 @@ TEST_P(TbFieldSp6, ItGrowsAndFiresOnceStarted)
     const Sp6Case& c = GetParam();
     const long start = 100, steps = 180;
     const HarnessTrace t = PlaySt6(
-        int(kAt + steps), {MakeAt(kAt, "tb_field_sp6:240:160"), "poke=" + At(start) + ":tb_field_sp6:alarm[0]=60",
+        int(kAt + steps), {MakeAt(kAt, "tb_field_sp6:240:160"), "set=" + At(start) + ":tb_field_sp6:alarm[0]=60",
                            Rank(c.rank), "-watch-each", "tb_field_sp6.size", "-watch-each",
                            "tama_tiger_ki.mf_orig_speed", "-watch-each", "tama_tiger_ki.direction"});
     ASSERT_EQ(t.status, 0) << t.errors;

@@ -242,7 +242,7 @@ TEST(BossSt6Sp5, TheServantsPeriodsAndOneShotDown)
     }
     tokens.push_back("make=" + std::to_string(kAt) + ":sv_st6_sp5a:240:260:hp=0");
     for (const char* sv : {"sv_st6_sp5a", "sv_st6_sp5b"}) {
-        tokens.push_back("poke=" + std::to_string(kAt) + ":" + sv + ":alarm[0]=1");
+        tokens.push_back("set=" + std::to_string(kAt) + ":" + sv + ":alarm[0]=1");
         for (const char* name : {".alarm[0]", ".next_base", ".ranger"}) {
             tokens.push_back("-watch-each");
             tokens.push_back(std::string(sv) + name);
