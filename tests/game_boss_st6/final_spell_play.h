@@ -47,12 +47,22 @@ struct Ring {
 
 // A full ring of `r` made in `frame` 16 px round (cx, cy), evenly spread,
 // one bullet on the player, at half speed through its 12-step appearance
-// and then losing 3 over 40 steps (read where the bullets still live).
-inline void ExpectAimedRing(const HarnessTrace& t, const Ring& r, long frame, double cx, double cy)
+// and then losing 3 over 40 steps (read where the bullets still live). Its
+// shot sounds with it, unless the field's volleys, sounding the same every 3
+// steps, started it in the two steps before, which keeps it from starting
+// again.
+inline void ExpectAimedRing(const HarnessTrace& t, const Ring& r, long frame, double cx, double cy,
+                            bool field_fires = false)
 {
     const std::vector<Made> ring = t.MadeIn(r.kind, frame);
     ASSERT_EQ(ring.size(), r.count) << r.kind << " at " << frame;
-    EXPECT_EQ(t.SoundsIn(frame, "se_shot_m"), 1) << frame;
+    if (field_fires)
+        EXPECT_EQ(t.SoundsIn(frame, "se_shot_m") + t.SoundsIn(frame - 1, "se_shot_m") +
+                      t.SoundsIn(frame - 2, "se_shot_m"),
+                  1)
+            << frame;
+    else
+        EXPECT_EQ(t.SoundsIn(frame, "se_shot_m"), 1) << frame;
     const double aim = HeadingOf(cx, cy, kPlayerX, kPlayerY);
     std::vector<double> offsets;
     double nearest = 360;

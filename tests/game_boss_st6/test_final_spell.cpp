@@ -139,7 +139,7 @@ TEST_P(BossSt6Sp6a, ItsSetUpRingsPairsAndStages)
     std::vector<long> rice;
     for (long f = third + 60; f <= end; f += c.rice_every) rice.push_back(f);
     ASSERT_EQ(FramesMaking(t, "tama_kome_ao"), rice);
-    for (long f : rice) ExpectAimedRing(t, {"tama_kome_ao", c.rice, RingSpeed(c.rank)}, f, 240, 160);
+    for (long f : rice) ExpectAimedRing(t, {"tama_kome_ao", c.rice, RingSpeed(c.rank)}, f, 240, 160, true);
 
     // Fruit pairs from 408 every 100 to the end, the stages notwithstanding,
     // right then left, just beyond the sides, at heights in turn.

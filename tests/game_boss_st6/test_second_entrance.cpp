@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "tests/game_boss_st6/boss_st6_play.h"
+#include "tests/support/saved_frame.h"
 
 namespace {
 
@@ -87,9 +88,12 @@ TEST_P(BossSt6SecondEntrance, DarknessChargesThenTheSecondForm)
     // above 30.
     std::vector<long> charges, made_charges;
     for (long k = 20; k <= 120; k += 10) charges.push_back(base + k);
+    std::vector<long> later;
     for (long f : FramesMaking(t, "ef_pow_charge"))
-        if (f >= base) made_charges.push_back(f);  // not the second attack's
+        if (f >= base) (f <= base + 150 ? made_charges : later).push_back(f);  // not the second attack's
     ASSERT_EQ(made_charges, charges);
+    // The third attack's own, at its first step.
+    EXPECT_EQ(later, (std::vector<long>{base + 151}));
     for (long f : charges) {
         const Made ch = MadeIn(t, "ef_pow_charge", f).at(0);
         EXPECT_NEAR(ch.x, kX, 1e-6);
@@ -204,5 +208,47 @@ TEST_P(BossSt6SecondForm, FromTheBreakAfterDefeatOrTimeOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, BossSt6SecondForm, testing::Values(EndCase{true, 149}, EndCase{false, 150}));
+
+}  // namespace
+
+namespace {
+
+// A fight made at the second spell card and beaten by hits comes back in the
+// second form: the third attack with its two servants beside the boss over
+// the rock shaft, each servant a red glow.
+TEST(BossSt6SecondFormFight, TheThirdAttackFightsOverTheRockShaft)
+{
+    constexpr long kEndAt = 420;
+    // Shot down at kEndAt, the break 149 steps, the entrance 150, the
+    // servants at the attack's step 120.
+    const long n3_at = kAt + kEndAt + 1 + 149 + 150, shot = n3_at + 200;
+    SavedFrame frame;
+    const HarnessTrace t = PlayMade("boss_st6_sp2a", 240, 100, shot - kAt + 2,
+                                    {"gauge=1", Rank(8), "end=boss_st6_sp2a:" + std::to_string(kEndAt), "--shot",
+                                     std::to_string(shot)},
+                                    [&](const std::string& folder) {
+                                        frame = SavedFrame::Read(folder, shot, SavedFrame::kStageScreen);
+                                    });
+    ASSERT_EQ(t.status, 0) << t.errors;
+    EXPECT_EQ(t.errors.find("ERROR"), std::string::npos) << t.errors;
+    const std::vector<Made> n3 = t.MadeOf("boss_st6_n3");
+    ASSERT_EQ(n3.size(), 1u);
+    EXPECT_EQ(n3[0].frame, n3_at);
+    EXPECT_EQ(t.Count(shot, "boss_st6_n3"), 1);
+    EXPECT_EQ(t.Count(shot, "back_st6_t"), 1);
+    const std::vector<Made> servants = t.MadeOf("sv_st6_n3");
+    ASSERT_EQ(servants.size(), 2u);
+    ASSERT_FALSE(frame.Empty());
+    for (const Made& sv : servants) {
+        EXPECT_EQ(sv.frame, n3_at + 120);
+        EXPECT_EQ(t.DestroyedAt(sv.id), -1);
+        double x, y;
+        ASSERT_TRUE(StoodAt(t, shot, sv.id, &x, &y));
+        const int glow = frame.Count(x - 20, y - 20, x + 20, y + 20, [](uint32_t c, double, double) {
+            return SavedFrame::Red(c) > 200 && SavedFrame::Green(c) < 160;
+        });
+        EXPECT_GT(glow, 200) << "no red glow at the servant by " << x << ", " << y;
+    }
+}
 
 }  // namespace

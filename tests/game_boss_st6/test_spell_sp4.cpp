@@ -307,11 +307,18 @@ TEST(BossSt6Sp4End, AServantShotDown)
     EXPECT_TRUE(t.MadeOf("tama_m_ao").empty());
 }
 
-// A fight made at the fourth attack and beaten by hits walks through the
-// short interlude into the difficulty's fourth card, and that card beaten
-// into the interlude before the fifth; the frame of a's sweep shows its
-// two opposite-curving rings of dark red lasers.
-class BossSt6Sp4Chain : public testing::TestWithParam<int> {};
+// A fight made at the fourth attack, or at the first chain spell before it,
+// and beaten by hits walks (from the spell, through the long interlude into
+// the fourth attack) through the short interlude into the difficulty's
+// fourth card, and that card beaten into the interlude before the fifth;
+// the frame of a's sweep shows its two opposite-curving rings of dark red
+// lasers.
+struct ChainStart {
+    const char* phase;
+    int def;
+};
+
+class BossSt6Sp4Chain : public testing::TestWithParam<ChainStart> {};
 
 // The red pixels round the boss, between 40 and 150 px out, in each of
 // twelve sectors counted from the right.
@@ -332,11 +339,17 @@ std::vector<int> RedAround(const SavedFrame& f, double x, double y)
 
 TEST_P(BossSt6Sp4Chain, FromTheFourthAttack)
 {
-    const int def = GetParam();
+    const int def = GetParam().def;
+    const std::string start = GetParam().phase;
+    const bool from_spell = start == "boss_st6_sp3a";
     const std::string card = def == 1 ? "boss_st6_sp4a" : "boss_st6_sp4b";
-    const long n4_end = 400, card_at = kAt + n4_end + 1 + 29, shot = card_at + 205;
-    std::vector<std::string> tokens = {"make=" + std::to_string(kAt) + ":boss_st6_n4:240:100", "gauge=1", Rank(1),
+    // Beaten at 300, the spell hands over the step after; the long interlude
+    // counts that step too.
+    const long spell_end = 300, n4_at = from_spell ? kAt + spell_end + 1 + 119 : kAt;
+    const long n4_end = 400, card_at = n4_at + n4_end + 1 + 29, shot = card_at + 205;
+    std::vector<std::string> tokens = {"make=" + std::to_string(kAt) + ":" + start + ":240:100", "gauge=1", Rank(1),
                                        "def=" + std::to_string(def), "stand=300:420",
+                                       "end=boss_st6_sp3a:" + std::to_string(spell_end),
                                        "end=boss_st6_n4:" + std::to_string(n4_end), "end=" + card + ":300",
                                        "-watch-each", "boss_base.next_boss"};
     SavedFrame sweep;
@@ -346,9 +359,18 @@ TEST_P(BossSt6Sp4Chain, FromTheFourthAttack)
     });
     ASSERT_EQ(t.status, 0) << t.errors;
     EXPECT_EQ(t.errors.find("ERROR"), std::string::npos) << t.errors;
+    if (from_spell) {
+        const std::vector<Made> pause = t.MadeOf("boss_st6_wait");
+        ASSERT_EQ(pause.size(), 2u) << "one after the spell, one after the card";
+        EXPECT_EQ(pause[0].frame, kAt + spell_end + 1);
+        EXPECT_EQ(t.EachNumber(pause[0].frame, "boss_base.next_boss", pause[0].id), 674);
+    }
+    const std::vector<Made> n4 = t.MadeOf("boss_st6_n4");
+    ASSERT_EQ(n4.size(), 1u);
+    EXPECT_EQ(n4[0].frame, n4_at);
     const std::vector<Made> wait_s = t.MadeOf("boss_st6_wait_s");
     ASSERT_EQ(wait_s.size(), 1u);
-    EXPECT_EQ(wait_s[0].frame, kAt + n4_end + 1);
+    EXPECT_EQ(wait_s[0].frame, n4_at + n4_end + 1);
     // Beaten in its damage settling, the interlude counts that step.
     const std::vector<Made> made = t.MadeOf(card);
     ASSERT_EQ(made.size(), 1u);
@@ -356,9 +378,9 @@ TEST_P(BossSt6Sp4Chain, FromTheFourthAttack)
     EXPECT_TRUE(t.MadeOf(def == 1 ? "boss_st6_sp4b" : "boss_st6_sp4a").empty());
     EXPECT_EQ(FramesMaking(t, def == 1 ? "laser_henyo_blood" : "laser_henyo_st6_c").at(0), card_at + 179);
     const std::vector<Made> wait = t.MadeOf("boss_st6_wait");
-    ASSERT_EQ(wait.size(), 1u);
-    EXPECT_EQ(wait[0].frame, card_at + 301);
-    EXPECT_EQ(t.EachNumber(wait[0].frame, "boss_base.next_boss", wait[0].id), def == 1 ? 680 : 681);
+    ASSERT_EQ(wait.size(), from_spell ? 2u : 1u);
+    EXPECT_EQ(wait.back().frame, card_at + 301);
+    EXPECT_EQ(t.EachNumber(wait.back().frame, "boss_base.next_boss", wait.back().id), def == 1 ? 680 : 681);
     if (def == 1) {
         // Two rings of six, 26 and 7 steps out: red arms all round the boss.
         ASSERT_FALSE(sweep.Empty());
@@ -379,7 +401,12 @@ TEST_P(BossSt6Sp4Chain, FromTheFourthAttack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Difficulties, BossSt6Sp4Chain, testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Starts, BossSt6Sp4Chain,
+                         testing::Values(ChainStart{"boss_st6_n4", 1}, ChainStart{"boss_st6_n4", 2},
+                                         ChainStart{"boss_st6_sp3a", 1}),
+                         [](const testing::TestParamInfo<ChainStart>& i) {
+                             return std::string(i.param.phase) + "_def" + std::to_string(i.param.def);
+                         });
 
 }  // namespace
 

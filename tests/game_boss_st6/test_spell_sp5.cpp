@@ -236,13 +236,12 @@ TEST(BossSt6Sp5, TheServantsPeriodsAndOneShotDown)
                                        "stand=240:450"};
     for (const GapCase& g : kGaps) {
         char make[160];
-        std::snprintf(make, sizeof make, "make=%ld:%s:%g:%g:next_base=%g:ranger=%g", kAt, g.servant, g.x, g.y,
+        std::snprintf(make, sizeof make, "make=%ld:%s:%g:%g:next_base=%g:ranger=%g:alarm[0]=1", kAt, g.servant, g.x, g.y,
                       g.next_base, g.ranger);
         tokens.push_back(make);
     }
     tokens.push_back("make=" + std::to_string(kAt) + ":sv_st6_sp5a:240:260:hp=0");
     for (const char* sv : {"sv_st6_sp5a", "sv_st6_sp5b"}) {
-        tokens.push_back("set=" + std::to_string(kAt) + ":" + sv + ":alarm[0]=1");
         for (const char* name : {".alarm[0]", ".next_base", ".ranger"}) {
             tokens.push_back("-watch-each");
             tokens.push_back(std::string(sv) + name);
