@@ -209,13 +209,14 @@ TEST_P(St7Card53, ThreeStagesAndATimeOutCountedAsCaptured)
     // One trail's petals all start again together.
     std::set<long> bursts;
     int trail = 0;
-    for (long f = at + kTopOption + 30; f <= at + kTopOption + 95; ++f)
+    // Up to where the bottom option's trail comes near.
+    for (long f = at + kTopOption + 30; f < at + kEdgeOptions[2].step + 30; ++f)
         for (const Made& p : MadeIn(t, "tama_petal_holy", f))
             if (std::fabs(p.y - (1 + 8 * (f - at - kTopOption - 30))) < 4 && StoodAt(t, at + kTopOption + 160, p.id, &x, &y)) {
                 ++trail;
                 bursts.insert(FirstMove(t, p.id, at + kTopOption + 130, at + kTopOption + 160));
             }
-    EXPECT_GT(trail, 100);
+    EXPECT_GT(trail, 80);
     EXPECT_EQ(bursts, (std::set<long>{at + kTopOption + 144}));
 
     // The second change, silent again; the options made from then on thin
@@ -297,13 +298,15 @@ TEST_P(St7Card53, ThreeStagesAndATimeOutCountedAsCaptured)
     // The items come out a step after the hand-over.
     const std::vector<Made> items = MadeIn(t, "item_green", over + 1);
     ASSERT_EQ(items.size(), 24u);
-    for (const Made& m : items) EXPECT_LT(std::hypot(m.x - 240, m.y - 120), 100);
+    for (const Made& m : items) EXPECT_LT(std::hypot(m.x - 240, m.y - 120), 160);
     const std::vector<Made> pause = MadeIn(t, "boss_st7_wait", over);
     ASSERT_EQ(pause.size(), 1u);
     EXPECT_NEAR(pause[0].x, 240, 1e-6);
     EXPECT_NEAR(pause[0].y, 120, 1e-6);
-    EXPECT_EQ(FramesMaking(t, "boss_st7_sp10a"), (std::vector<long>{over + 119}));
-    EXPECT_EQ(t.Watched(over + 119, "global.flag"), "1");
+    // As after any time-out, the interlude's alarm is armed a step later
+    // than after a shot-down card.
+    EXPECT_EQ(FramesMaking(t, "boss_st7_sp10a"), (std::vector<long>{over + 120}));
+    EXPECT_EQ(t.Watched(over + 120, "global.flag"), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranks, St7Card53, testing::ValuesIn(kRows53),

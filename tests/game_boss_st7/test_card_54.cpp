@@ -160,15 +160,12 @@ TEST(St7Card54, StagesByLifeAndTimeThenATimeOutLeavesTheSwirlTurning)
     EXPECT_EQ(t.EachNumber(at + 60, "ef_pow_charge.image_blend", charge[0].id), kAuraColour);
     EXPECT_EQ(t.EachNumber(at + 60, "ef_pow_charge.scale", charge[0].id), 1.5);
     const long first_change = at + 251;
+    // Each change restarts them 10 steps on.
     std::vector<long> seeds;
-    for (long f = at + 120; f < first_change; f += 3) seeds.push_back(f);
-    for (long f = first_change + 10; f <= at + out - 1; f += 3) seeds.push_back(f);
-    // Seeds made in a step that clears the screen are cancelled in it.
-    std::vector<long> seen = FramesMaking(t, "tama_seed_mura");
-    std::vector<long> wanted;
-    for (long f : seeds) if (f != at + 301 && f != at + 341) wanted.push_back(f);
-    for (long f : wanted) EXPECT_TRUE(std::find(seen.begin(), seen.end(), f) != seen.end()) << f - at;
-    for (long f : seen) EXPECT_TRUE(std::find(wanted.begin(), wanted.end(), f) != wanted.end()) << f - at;
+    const long segments[][2] = {{120, 251}, {261, 301}, {311, 341}, {351, out}};
+    for (const auto& s : segments)
+        for (long f = at + s[0]; f < at + s[1]; f += 3) seeds.push_back(f);
+    EXPECT_EQ(FramesMaking(t, "tama_seed_mura"), seeds);
     for (size_t k = 0; k < 5; ++k) ExpectSeeds(t, seeds[k], 2, kSeedTurn * double(k), false, 4.7);
     const std::vector<long> stars = FramesMaking(t, "tama_star_s_mura");
     ASSERT_GE(stars.size(), 2u);
