@@ -9,11 +9,11 @@
 namespace {
 
 constexpr long k52Fought = 92, kPause = 119, k53Lasts = 150, k54LastStageAt = 100, k54Fought = 170;
-constexpr long k53At = k52Fought + 1 + kPause;      // 212
-constexpr long k53Over = k53At + k53Lasts + 1;      // 363
-constexpr long k54At = k53Over + kPause + 1;        // 483: a time-out hands over a step later
-constexpr long k54Over = k54At + k54Fought + 1;     // 653
-constexpr long kTalkAt = k54Over + 149;             // 802
+constexpr long k53At = k52Fought + 1 + kPause;
+constexpr long k53Over = k53At + k53Lasts;  // its time set out the step before
+constexpr long k54At = k53Over + kPause + 1;        // a time-out hands over a step later
+constexpr long k54Over = k54At + k54Fought + 1;
+constexpr long kTalkAt = k54Over + 149;
 constexpr long kShot = k54At + 150;
 constexpr int kSwirlSprite = 462;
 
@@ -35,10 +35,10 @@ TEST(St7Cards52To54Chain, FromCard52ThroughTheSurvivalAndTheLastCardToTheClear)
             "gauge=1", Rank(8), "stand=240:440", "end=boss_st7_sp8a:" + std::to_string(k52Fought),
             "set=" + std::to_string(kAt + k53At + k53Lasts - 1) + ":boss_st7_sp9a:time=0.01",
             "set=" + std::to_string(kAt + k54At + k54LastStageAt) + ":boss_st7_sp10a:hp=999",
-            "end=boss_st7_sp10a:" + std::to_string(k54Fought), "--press", Taps(), "--shot", std::to_string(kShot),
-            "-calls", std::to_string(kShot) + "-" + std::to_string(kShot), "draw_sprite_pos"} +
+            "end=boss_st7_sp10a:" + std::to_string(k54Fought), "--press", Taps(), "--shot", std::to_string(kAt + kShot),
+            "-calls", std::to_string(kAt + kShot) + "-" + std::to_string(kAt + kShot), "draw_sprite_pos"} +
             WatchEach("boss_base", {"special_id", "hp", "flag"}) + WatchEach("boss_beat_ars", {"angle"}),
-        [&](const std::string& folder) { p = SavedFrame::Read(folder, kShot, SavedFrame::kStageScreen); });
+        [&](const std::string& folder) { p = SavedFrame::Read(folder, kAt + kShot, SavedFrame::kStageScreen); });
     ASSERT_EQ(t.status, 0) << t.errors;
     EXPECT_EQ(t.errors.find("ERROR"), std::string::npos) << t.errors;
 
