@@ -289,3 +289,50 @@ TEST(St7Card54, AHeavyHitPassesAllStagesAndADefeatEndsInTheTalk)
 }
 
 }  // namespace
+
+namespace {
+
+// In a challenge each of the two cards is made alone and, however it ends,
+// the break is followed by the challenge's end: neither the interlude nor
+// the next card nor the talk.
+struct Challenge {
+    const char* card;
+    const char* ending;  // a token that ends it at step 100
+    double break_x, break_y;
+    long follows;  // the break's steps: a step more after a time-out, whose hand-over runs a step later
+};
+
+const Challenge kChallenges[] = {
+    {"boss_st7_sp9a", "time=0.01", 240, 120, 150},
+    {"boss_st7_sp10a", "", 240, 180, 149},
+};
+
+class St7LastCardsChallenge : public testing::TestWithParam<Challenge> {};
+
+TEST_P(St7LastCardsChallenge, TheBreakLeadsToTheChallengesEnd)
+{
+    const Challenge& c = GetParam();
+    const std::string card = c.card;
+    const std::string ending = *c.ending ? "set=" + std::to_string(kAt + 99) + ":" + card + ":" + c.ending
+                                         : "end=" + card + ":99";
+    const HarnessTrace t = PlaySt6(int(kAt + 100 + 152), {"mode=3", "def=4", "make=" + std::to_string(kAt) + ":" + card + ":240:160",
+                                                         "gauge=1", Rank(8), "stand=240:440", ending});
+    ASSERT_EQ(t.status, 0) << t.errors;
+    EXPECT_EQ(t.errors.find("ERROR"), std::string::npos) << t.errors;
+    const Made boss = t.MadeOf(card).at(0);
+    const long over = boss.frame + 100;
+    ASSERT_EQ(t.DestroyedAt(boss.id), over);
+    const std::vector<Made> brk = MadeIn(t, "boss_break", over);
+    ASSERT_EQ(brk.size(), 1u);
+    EXPECT_NEAR(brk[0].x, c.break_x, 0.01);
+    EXPECT_NEAR(brk[0].y, c.break_y, 0.01);
+    EXPECT_EQ(MadeIn(t, "gold_getter", over).size(), 1u) << "captured";
+    EXPECT_EQ(FramesMaking(t, "challenge_end"), (std::vector<long>{over + c.follows}));
+    for (const char* never : {"boss_st7_wait", "boss_st7_sp10a", "talk_st7_c"})
+        if (card != never) EXPECT_TRUE(t.MadeOf(never).empty()) << never;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, St7LastCardsChallenge, testing::ValuesIn(kChallenges),
+                         [](const auto& info) { return std::string(info.param.card).substr(9); });
+
+}  // namespace
