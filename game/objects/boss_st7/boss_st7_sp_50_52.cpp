@@ -12,14 +12,19 @@ constexpr double kFieldW = 480, kFieldH = 512;
 
 void BossSt7Card_Open(Script& s, double special_id, double hp, double time, int32_t next_boss)
 {
-    SpellCard_Open(s, obj::bossback_beat);
     const PhaseValues values = {
         .special_id = special_id, .timer_flag = 0, .hp = hp, .time = time,
         .next_instance = obj::boss_st7_wait, .next_boss = next_boss,
         .item_num = 24, .item_rate = 0, .item_margin_count = 30,
         .time_rate = 0, .time_rate_start = 240, .time_rate_add = 0.01, .default_rate = 1, .straight_rate = 1,
     };
-    BossPhase_Start(s, values, &kCardAt);
+    BossSt7Card_Open(s, values, kCardAt);
+}
+
+void BossSt7Card_Open(Script& s, const PhaseValues& values, const StartMove& glide)
+{
+    SpellCard_Open(s, obj::bossback_beat);
+    BossPhase_Start(s, values, &glide);
 }
 
 void BossSt7Card_Charge(Script& s, double scale)
