@@ -38,17 +38,3 @@ inline std::vector<std::string> operator+(std::vector<std::string> a, const std:
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-
-// The frames in which a boss's glide begins, from "-watch-each
-// boss_base.path_position": its path starts again from 0.
-inline std::vector<long> HopFrames(const HarnessTrace& t, int id, long from, long to)
-{
-    std::vector<long> out;
-    double before = 0;
-    for (long f = from; f <= to; ++f) {
-        const double now = t.EachNumber(f, "boss_base.path_position", id);
-        if (now > 0 && (before == 0 || now < before)) out.push_back(f);
-        before = now;
-    }
-    return out;
-}
