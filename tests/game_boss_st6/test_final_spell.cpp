@@ -327,3 +327,76 @@ TEST(BossSt6Sp6aEnd, WornDownByHitsToTheEnding)
 }
 
 }  // namespace
+
+namespace {
+
+// The survival card run out, then the final card worn down by steady hits:
+// the field and the four servants of the survival card, its time-out as a
+// defeat through the interlude into the final card, whose third stage
+// shows its field's ring, the fruit, a fruit of a pair at each side and the
+// fruit's rings, and whose defeat ends in the stage clear.
+TEST(BossSt6Sp6aEnd, FromTheSurvivalCardToTheStageClear)
+{
+    // Thirteen seconds let the servants fire their first volleys.
+    const long survived = kAt + 13 * 60, final_at = survived + 120, at = final_at + kShotAfter;
+    SavedFrame shot;
+    const HarnessTrace t = PlaySt6(
+        int(final_at + 800),
+        std::vector<std::string>{"make=" + std::to_string(kAt) + ":boss_st6_sp5a:240:100:time=13", "gauge=1",
+                                 Rank(16), kStand, "def=1", "hurt=boss_st6_sp6a:16", "--shot", std::to_string(at)} +
+            WatchEach("boss_base", {"hp", "time"}),
+        [&](const std::string& folder) { shot = SavedFrame::Read(folder, at, SavedFrame::kStageScreen); });
+    ASSERT_EQ(t.status, 0) << t.errors;
+    EXPECT_EQ(t.errors.find("ERROR"), std::string::npos) << t.errors;
+
+    const Made card = t.MadeOf("boss_st6_sp5a").at(0);
+    EXPECT_EQ(t.MadeOf("tb_field_sp5").size(), 1u);
+    const std::vector<Made> servants = t.MadeOf("sv_st6_sp5a");
+    ASSERT_EQ(servants.size(), 4u);
+    EXPECT_GT(t.MadeOf("tama_km_ao").size(), 0u) << "the servants fired before the time ran out";
+    EXPECT_EQ(t.DestroyedAt(card.id), survived);
+    for (const Made& s : servants) EXPECT_EQ(t.DestroyedAt(s.id), survived);
+    const std::vector<Made> pause = t.MadeOf("boss_st6_wait");
+    ASSERT_EQ(pause.size(), 1u);
+    EXPECT_EQ(pause[0].frame, survived);
+    const std::vector<Made> finals = t.MadeOf("boss_st6_sp6a");
+    ASSERT_EQ(finals.size(), 1u);
+    EXPECT_EQ(finals[0].frame, final_at);
+
+    const Made boss = finals[0];
+    const long over = t.DestroyedAt(boss.id);
+    ASSERT_GT(over, at) << "the saved frame should come before the defeat";
+    const long third = StageStart(t, boss.id, 1250, 25, final_at, over, Worn::kByHits);
+    ASSERT_GT(at, third + 60) << "the saved frame should show the fruit's first ring";
+    const std::vector<Made> fields = t.MadeOf("tb_field_sp6");
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(t.Count(at, "tb_field_sp6"), 1);
+    EXPECT_EQ(t.Count(at, "boss_st6_ql"), 1);
+    EXPECT_GT(t.MadeOf("tama_kome_ao").size(), 0u);
+
+    // The frame: the field's turning ring about (240, 160), the fruit's
+    // green glow inside it, and a fruit of a pair at each side.
+    ASSERT_FALSE(shot.Empty());
+    const int ring = shot.Count(120, 40, 360, 280, [](uint32_t c, double x, double y) {
+        const double r = std::hypot(x - 240, y - 160);
+        return r > 88 && r < 112 && SavedFrame::Blue(c) > SavedFrame::Red(c) + 40;
+    });
+    EXPECT_GT(ring, 300) << "no ring about the field";
+    EXPECT_GT(GreenIn(shot, 200, 120, 280, 200), 1000);
+    int left = 0, right = 0;
+    for (const Made& m : t.MadeOf("fruit_st6_a")) {
+        double x, y;
+        if (!StoodAt(t, at, m.id, &x, &y) || x < 8 || x > 472) continue;
+        (m.x < 240 ? left : right) += shot.Lit(x, y);
+    }
+    EXPECT_GT(left, 0);
+    EXPECT_GT(right, 0);
+
+    const std::vector<Made> breaks = t.MadeOf("boss_break"), clears = t.MadeOf("stage_clear");
+    ASSERT_EQ(breaks.size(), 1u);
+    EXPECT_EQ(breaks[0].frame, over);
+    ASSERT_EQ(clears.size(), 1u);
+    EXPECT_EQ(clears[0].frame, over + 149);
+}
+
+}  // namespace

@@ -1,22 +1,9 @@
-// Readers the tests of the boss's spells 48 and 49 share: where a glide
-// begins, the middle of a group of bullets, and a slice of those made.
+// Readers the tests of the boss's spells 48 and 49 share: the middle of a
+// group of bullets and a slice of those made.
 #pragma once
 #include "tests/game_boss_st7/boss_st7_play.h"
 
 namespace cards_48_49 {
-
-// The frames in which a glide begins: its path starts again from 0.
-inline std::vector<long> HopFrames(const HarnessTrace& t, int id, long from, long to)
-{
-    std::vector<long> out;
-    double before = 0;
-    for (long f = from; f <= to; ++f) {
-        const double now = t.EachNumber(f, "boss_base.path_position", id);
-        if (now > 0 && (before == 0 || now < before)) out.push_back(f);
-        before = now;
-    }
-    return out;
-}
 
 struct Point {
     double x = 0, y = 0;

@@ -25,3 +25,18 @@ inline HarnessTrace PlaySt7Made(const std::string& object, double x, double y, l
     return PlaySt7(int(kAt + steps), tokens, inspect);
 }
 
+
+// The frames from `from` to `to` in which a glide begins: the boss's path
+// starts again from 0 (the frame before `from` tells where it stood).
+inline std::vector<long> HopFrames(const HarnessTrace& t, int id, long from, long to)
+{
+    std::vector<long> out;
+    double before = t.EachNumber(from - 1, "boss_base.path_position", id);
+    if (std::isnan(before)) before = 0;
+    for (long f = from; f <= to; ++f) {
+        const double now = t.EachNumber(f, "boss_base.path_position", id);
+        if (now > 0 && (before == 0 || now < before)) out.push_back(f);
+        before = now;
+    }
+    return out;
+}

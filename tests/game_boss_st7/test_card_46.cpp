@@ -98,14 +98,7 @@ TEST(BossSt7Card46, AtTheTopRankSixteenRaysEveryTwoStepsAndTheHops)
         EXPECT_GT(high - low, 1e-3) << f;
     }
     // The hops: a glide begins anew at 240 and 420.
-    std::vector<long> hops;
-    double before = t.EachNumber(kAt + 99, "boss_base.path_position", boss);
-    for (long f = kAt + 100; f <= kAt + 430; ++f) {
-        const double now = t.EachNumber(f, "boss_base.path_position", boss);
-        if (now > 0 && (before == 0 || now < before)) hops.push_back(f - kAt);
-        before = now;
-    }
-    EXPECT_EQ(hops, (std::vector<long>{240, 420}));
+    EXPECT_EQ(HopFrames(t, boss, kAt + 100, kAt + 430), (std::vector<long>{kAt + 240, kAt + 420}));
     double x, y;
     ASSERT_TRUE(StoodAt(t, kAt + 239, boss, &x, &y));
     EXPECT_NEAR(x, 240, 0.5);

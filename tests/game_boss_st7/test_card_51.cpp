@@ -31,18 +31,6 @@ constexpr long kSteps = 360;
 constexpr double kPlayerX = 300, kPlayerY = 420;
 constexpr double kViewW = 480, kViewH = 512;
 
-std::vector<long> HopFrames(const HarnessTrace& t, int id, long from, long to)
-{
-    std::vector<long> out;
-    double before = t.EachNumber(from - 1, "boss_base.path_position", id);
-    for (long f = from; f <= to; ++f) {
-        const double now = t.EachNumber(f, "boss_base.path_position", id);
-        if (now > 0 && (before == 0 || now < before)) out.push_back(f);
-        before = now;
-    }
-    return out;
-}
-
 // A wall that leaves a servant: the top or a side.
 bool LeavesServant(double x, double y)
 {

@@ -29,19 +29,6 @@ const Row kRows[] = {
 constexpr double kPlayerX = 300, kPlayerY = 420;
 constexpr long kSteps = 430;
 
-// The frames in which a glide begins: its path starts again from 0.
-std::vector<long> HopFrames(const HarnessTrace& t, int id, long from, long to)
-{
-    std::vector<long> out;
-    double before = 0;
-    for (long f = from; f <= to; ++f) {
-        const double now = t.EachNumber(f, "boss_base.path_position", id);
-        if (now > 0 && (before == 0 || now < before)) out.push_back(f);
-        before = now;
-    }
-    return out;
-}
-
 class BossSt7NormalFrame : public testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(BossSt7NormalFrame, ChargeVolleysHopsAndAimedRings)
