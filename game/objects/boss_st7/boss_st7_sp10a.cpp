@@ -5,7 +5,7 @@
 // turning drop streams from either side, then a whole ellipse of tusks, then
 // the seed streams doubled by their mirror image. Each stage clears the
 // screen. Its end leads through the break to the closing talk.
-#include "game/objects/boss_st7/boss_st7_sp_50_52.h"
+#include "game/objects/boss_st7/boss_st7_cards.h"
 
 using namespace coderefs;
 

@@ -5,30 +5,17 @@
 using namespace coderefs;
 
 namespace {
-constexpr double kTime = 60, kItems = 24, kItemMargin = 30, kRampStart = 240, kRampAdd = 0.01;
+constexpr double kTime = 60;
 constexpr StartMove kGlide = {240, 100, 90};
 
-constexpr double kChargeSteps = 60, kChargeScale = 1.5;
 constexpr double kHopEvery = 180, kHopSteps = 120;
 constexpr double kItemRate = 3, kPassedOn = 0.5;
 }  // namespace
 
 void BossSt7Spell_Open(Script& s, double special_id, double hp, int32_t next_boss)
 {
-    SpellCard_Open(s, obj::bossback_beat);
-    // A time-out is no defeat.
-    const PhaseValues values = {.special_id = special_id, .timer_flag = 0, .hp = hp, .time = kTime,
-                                .next_instance = obj::boss_st7_wait, .next_boss = next_boss, .item_num = kItems,
-                                .item_rate = 0, .item_margin_count = kItemMargin, .time_rate = 0,
-                                .time_rate_start = kRampStart, .time_rate_add = kRampAdd, .default_rate = 1,
-                                .straight_rate = 1};
-    BossPhase_Start(s, values, &kGlide);
+    BossSt7Card_Open(s, BossSt7Card_Values(special_id, hp, kTime, next_boss), kGlide);
     s.my(var::shot_hit_flag) = 1;
-}
-
-void BossSt7Spell_Charge(Script& s)
-{
-    s.script(tsl_Script_charge_make, s.x(), s.y(), kChargeSteps, s.my(var::aura_color), kChargeScale);
 }
 
 void BossSt7Spell_Hop(Script& s, double home_y, double max_dy)

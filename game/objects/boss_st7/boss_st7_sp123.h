@@ -2,16 +2,13 @@
 // at the top middle, the hop about the upper middle, the servants' values
 // and the star whose rays are folded before they are tested.
 #pragma once
-#include "game/objects/boss_st7/boss_st7.h"
+#include "game/objects/boss_st7/boss_st7_cards.h"
 
 // A spell card's Create after its inherited one, up to its own fields: the
 // background, 60 seconds with its life and successor, the glide to
 // (240, 100), the spell start.
 void BossSt7Spell_Open(Script& s, double special_id, double hp, int32_t next_boss);
 
-// A 60-step charge at the boss in her aura colour, one and a half times
-// the size.
-void BossSt7Spell_Charge(Script& s);
 
 // A slowing hop of about 120 steps around (240, home_y), towards the
 // player's side within the band, again 180 steps later.

@@ -4,7 +4,7 @@
 // four later flies back the way the option came, the others vanish. An
 // option leaving through an edge sets off a wave of fire along it. The
 // volleys come faster as the spell goes on.
-#include "game/objects/boss_st7/boss_st7_sp_50_52.h"
+#include "game/objects/boss_st7/boss_st7_cards.h"
 
 using namespace coderefs;
 

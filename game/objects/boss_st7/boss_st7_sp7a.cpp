@@ -5,7 +5,7 @@
 // facing the way the option would bounce, which streams bouncing petals
 // that way and shrinks away after 150 steps. The volleys come faster as the
 // spell goes on.
-#include "game/objects/boss_st7/boss_st7_sp_50_52.h"
+#include "game/objects/boss_st7/boss_st7_cards.h"
 
 using namespace coderefs;
 

@@ -4,7 +4,7 @@
 // the servants draw twenty spiral arms. From step 600 the boss adds a ring
 // of blue bullets aimed at the player every 240 steps, every 60 once its
 // life has fallen below 350. The servants pass 30 percent of their damage on.
-#include "game/objects/boss_st7/boss_st7_sp_50_52.h"
+#include "game/objects/boss_st7/boss_st7_cards.h"
 
 using namespace coderefs;
 

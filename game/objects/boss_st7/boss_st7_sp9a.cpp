@@ -6,7 +6,7 @@
 // four options at a time converge on the player's place from all sides as a
 // ring bursts there. When the time is out the card counts as beaten, with
 // the boss back on the field for the break.
-#include "game/objects/boss_st7/boss_st7_sp_50_52.h"
+#include "game/objects/boss_st7/boss_st7_cards.h"
 
 using namespace coderefs;
 

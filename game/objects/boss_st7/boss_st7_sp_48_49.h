@@ -1,7 +1,7 @@
 // What spells 48 and 49 of the extra stage's boss share: the opening of the
-// card and the slowly charging glow in the aura colour before a volley.
+// card.
 #pragma once
-#include "game/objects/boss_st7/boss_st7.h"
+#include "game/objects/boss_st7/boss_st7_cards.h"
 
 struct St7Spell {
     double special_id;
@@ -14,6 +14,3 @@ struct St7Spell {
 // is 1 and `count` 0.
 void BossSt7Spell_Open(Script& s, const St7Spell& card);
 
-// A 60-step charge at the boss, in its aura colour, one and a half times as
-// large as a normal attack's.
-void BossSt7Spell_Charge(Script& s);
