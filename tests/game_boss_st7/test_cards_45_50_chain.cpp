@@ -1,5 +1,5 @@
-// The extra stage's boss from her first attack through the first three
-// spell cards into the third attack, each phase shot down in turn: every
+// The extra stage's boss from her first attack through her first five
+// spell cards into the sixth, each phase shot down in turn: every
 // phase comes once, in order, each after its interlude where the last one
 // ended; each spell card brings its background, and a defeat takes her
 // servants with their own items.
@@ -12,23 +12,26 @@ struct Ended {
     long age;  // shot down once it has lived this long
 };
 const Ended kEnded[] = {
-    {"boss_st7_n1", 30}, {"boss_st7_sp1a", 70}, {"boss_st7_n2", 30}, {"boss_st7_sp2a", 60}, {"boss_st7_sp3a", 100},
+    {"boss_st7_n1", 30},   {"boss_st7_sp1a", 70}, {"boss_st7_n2", 30},    {"boss_st7_sp2a", 60},
+    {"boss_st7_sp3a", 100}, {"boss_st7_n3", 30},   {"boss_st7_sp4a", 80},  {"boss_st7_n4", 30},
+    {"boss_st7_sp5a", 80},
 };
 
 const char* const kChain[] = {"boss_st7_n1", "boss_st7_wait_s", "boss_st7_sp1a", "boss_st7_wait", "boss_st7_n2",
                               "boss_st7_wait_s", "boss_st7_sp2a", "boss_st7_wait", "boss_st7_sp3a", "boss_st7_wait",
-                              "boss_st7_n3"};
+                              "boss_st7_n3",  "boss_st7_wait_s", "boss_st7_sp4a", "boss_st7_wait", "boss_st7_n4",
+                              "boss_st7_wait_s", "boss_st7_sp5a", "boss_st7_wait", "boss_st7_sp6a"};
 
 bool InChain(const std::string& object)
 {
     return std::any_of(std::begin(kChain), std::end(kChain), [&](const char* c) { return object == c; });
 }
 
-TEST(BossSt7Cards45To47Chain, EachPhaseOnceInOrderThroughItsInterlude)
+TEST(BossSt7Cards45To50Chain, EachPhaseOnceInOrderThroughItsInterlude)
 {
     std::vector<std::string> tokens{Rank(4), "stand=240:440"};
     for (const Ended& e : kEnded) tokens.push_back("end=" + std::string(e.phase) + ":" + std::to_string(e.age));
-    const HarnessTrace t = PlaySt7Made("boss_st7_n1", 240, 160, 720, tokens + WatchEach("item_de", {"num"}));
+    const HarnessTrace t = PlaySt7Made("boss_st7_n1", 240, 160, 1280, tokens + WatchEach("item_de", {"num"}));
     ASSERT_EQ(t.status, 0) << t.errors;
     EXPECT_EQ(t.errors.find("ERROR"), std::string::npos) << t.errors;
 
@@ -63,9 +66,11 @@ TEST(BossSt7Cards45To47Chain, EachPhaseOnceInOrderThroughItsInterlude)
     EXPECT_EQ(t.DestroyedAt(chain.back().id), -1);
 
     // Each spell card with its background.
-    for (const char* card : {"boss_st7_sp1a", "boss_st7_sp2a", "boss_st7_sp3a"})
+    const char* const cards[] = {"boss_st7_sp1a", "boss_st7_sp2a", "boss_st7_sp3a", "boss_st7_sp4a", "boss_st7_sp5a",
+                                 "boss_st7_sp6a"};
+    for (const char* card : cards)
         EXPECT_EQ(MadeIn(t, "bossback_beat", t.MadeOf(card).at(0).frame).size(), 1u) << card;
-    EXPECT_EQ(t.MadeOf("bossback_beat").size(), 3u);
+    EXPECT_EQ(t.MadeOf("bossback_beat").size(), std::size(cards));
 
     // The first pair of divers, still gliding, go with her, 4 items each
     // where they were; the turrets 8 each.
