@@ -6,6 +6,8 @@
 // waking the field and then the fruit; thresholds crossed before the
 // set-up; and its end, by defeat or by time, through the break to the
 // stage clear and, in a main run, to the ending.
+#include <algorithm>
+
 #include "tests/game_boss_st6/final_spell_play.h"
 #include "tests/support/saved_frame.h"
 
@@ -374,14 +376,16 @@ TEST(BossSt6Sp6aEnd, FromTheSurvivalCardToTheStageClear)
     EXPECT_EQ(t.Count(at, "boss_st6_ql"), 1);
     EXPECT_GT(t.MadeOf("tama_kome_ao").size(), 0u);
 
-    // The frame: the field's turning ring about (240, 160), the fruit's
-    // green glow inside it, and a fruit of a pair at each side.
+    // The frame: the field's pale rim and turning ring about (240, 160)
+    // (grey with the shaders off), the fruit's green glow inside it, and a
+    // fruit of a pair at each side.
     ASSERT_FALSE(shot.Empty());
     const int ring = shot.Count(120, 40, 360, 280, [](uint32_t c, double x, double y) {
         const double r = std::hypot(x - 240, y - 160);
-        return r > 88 && r < 112 && SavedFrame::Blue(c) > SavedFrame::Red(c) + 40;
+        return r > 88 && r < 112 &&
+               std::min({SavedFrame::Red(c), SavedFrame::Green(c), SavedFrame::Blue(c)}) > 170;
     });
-    EXPECT_GT(ring, 300) << "no ring about the field";
+    EXPECT_GT(ring, 3000) << "no ring about the field";
     EXPECT_GT(GreenIn(shot, 200, 120, 280, 200), 1000);
     int left = 0, right = 0;
     for (const Made& m : t.MadeOf("fruit_st6_a")) {
