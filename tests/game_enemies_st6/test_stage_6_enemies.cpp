@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runner/run/rooms.h"
 #include "tests/game_enemies/stage_enemy_fixture.h"
 
 namespace {
@@ -463,7 +464,9 @@ TEST_F(StageSixEnemies, AFruitDripsSingleBulletsDownOnlyEarlyInEachPause)
 }
 
 // The boss's last attack collects 10 for every plain fruit that dies while
-// it runs; the twin with a death ring never gives it any.
+// it runs; the twin with a death ring never gives it any. The attack is put
+// in the room without its Create, which opens a whole spell card: only its
+// being there counts here.
 TEST_F(StageSixEnemies, ADyingFruitHurtsTheBossesLastAttackAndItsTwinDoesNot)
 {
     const struct {
@@ -473,7 +476,7 @@ TEST_F(StageSixEnemies, ADyingFruitHurtsTheBossesLastAttackAndItsTwinDoesNot)
     } cases[] = {{obj::fruit_st6_a, true, 15}, {obj::fruit_st6_sp6b, true, 5}, {obj::fruit_st6_a, false, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fruit);
-        CInstance* boss = c.boss ? Make(obj::boss_st6_sp6a, 240, 100) : nullptr;
+        CInstance* boss = c.boss ? Room_CreateInstance(Run_CurrentRoom, 240, 100, obj::boss_st6_sp6a) : nullptr;
         if (boss) Set(boss, var::now_frame_damage, 5);
         const std::set<int32_t> before = Ids();
         CInstance* fruit = Launch(c.fruit, 240, 300, 0, 90);
