@@ -253,6 +253,20 @@ int GreenIn(const SavedFrame& f, double x0, double y0, double x1, double y1)
     return f.Count(x0, y0, x1, y1, [](uint32_t c, double, double) { return SavedFrame::IsGreen(c); });
 }
 
+// In the frame saved at `at`, a fruit of a pair thrown in from the left and
+// one from the right drawn where it stands, inside the field.
+void ExpectFruitShownAtEachSide(const HarnessTrace& t, const SavedFrame& shot, long at)
+{
+    int left = 0, right = 0;
+    for (const Made& m : t.MadeOf("fruit_st6_a")) {
+        double x, y;
+        if (!StoodAt(t, at, m.id, &x, &y) || x < 8 || x > 472) continue;
+        (m.x < 240 ? left : right) += shot.Lit(x, y);
+    }
+    EXPECT_GT(left, 0);
+    EXPECT_GT(right, 0);
+}
+
 // Made alone at the top rank and worn down by steady hits on a Normal run:
 // no harm for its first 240 steps, both stages as its life falls, and its
 // defeat with 48 items of its own and 20 of the fruit's, none from the
@@ -318,14 +332,7 @@ TEST(BossSt6Sp6aEnd, WornDownByHitsToTheEnding)
     // a fruit of a pair; the boss's ring and the rice bullets about it.
     ASSERT_FALSE(shot.Empty());
     EXPECT_GT(GreenIn(shot, 200, 120, 280, 200), 1000);
-    int left = 0, right = 0;
-    for (const Made& m : t.MadeOf("fruit_st6_a")) {
-        double x, y;
-        if (!StoodAt(t, at, m.id, &x, &y) || x < 8 || x > 472) continue;
-        (m.x < 240 ? left : right) += shot.Lit(x, y);
-    }
-    EXPECT_GT(left, 0);
-    EXPECT_GT(right, 0);
+    ExpectFruitShownAtEachSide(t, shot, at);
 }
 
 }  // namespace
@@ -387,14 +394,7 @@ TEST(BossSt6Sp6aEnd, FromTheSurvivalCardToTheStageClear)
     });
     EXPECT_GT(ring, 3000) << "no ring about the field";
     EXPECT_GT(GreenIn(shot, 200, 120, 280, 200), 1000);
-    int left = 0, right = 0;
-    for (const Made& m : t.MadeOf("fruit_st6_a")) {
-        double x, y;
-        if (!StoodAt(t, at, m.id, &x, &y) || x < 8 || x > 472) continue;
-        (m.x < 240 ? left : right) += shot.Lit(x, y);
-    }
-    EXPECT_GT(left, 0);
-    EXPECT_GT(right, 0);
+    ExpectFruitShownAtEachSide(t, shot, at);
 
     const std::vector<Made> breaks = t.MadeOf("boss_break"), clears = t.MadeOf("stage_clear");
     ASSERT_EQ(breaks.size(), 1u);
