@@ -326,6 +326,7 @@ struct GpuCounters {
     uint64_t drawsSkipped = 0;
     uint64_t drawsScissored = 0;
     uint64_t drawsUntextured = 0;
+    uint64_t drawsWhiteVertices = 0;  // drawn without their vertices' colours
     bool sampleCounting = false;
     // Each present waits until the frame's drawing is done, so that a frame's
     // time holds all of its own drawing and none of another's.
@@ -372,6 +373,9 @@ constexpr uint32_t kGpuSaveEmptyAreas = 64;
 // A texture of one opaque white texel (what shapes are drawn with) is not
 // read: every filter of it gives white.
 constexpr uint32_t kGpuSaveWhiteTexel = 128;
+// A draw whose every vertex is opaque white takes the texels as they are:
+// no colour is passed on to its pixels or multiplied there.
+constexpr uint32_t kGpuSaveWhiteVertices = 256;
 
 // The device maker: one per window, standing for the graphics system as a
 // whole (adapters, capabilities) before a device exists.

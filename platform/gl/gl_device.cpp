@@ -445,6 +445,7 @@ bool OneTexelAPixel(const TexVertex v[6], const float m[16], const GpuViewport& 
 struct DrawFacts {
     bool pointSample = false;  // stage 0's linear filtering falls on texel centres
     bool whiteTexture = false; // stage 0 reads opaque white wherever it reads
+    bool whiteVertices = false; // every vertex colour is opaque white
     bool opaque = false;       // every pixel it shades has full alpha before blending
     GlPixelRect bounds;        // in target pixels: the pixels it can reach
     bool skip = false;         // it changes no pixel
@@ -1329,6 +1330,7 @@ uint32_t GlDevice::VariantKey(const DrawFacts& facts) const
     if (alphaOp_ == GpuTextureOp::SelectTexture) flags |= kGlVariantAlphaSelect;
     if (rs(GpuRenderState::AlphaTestEnable)) flags |= kGlVariantAlphaTest;
     if (rs(GpuRenderState::Lighting) && !(flags & kGlVariantPretransformed)) flags |= kGlVariantLighting;
+    if (facts.whiteVertices && !(flags & kGlVariantLighting)) flags |= kGlVariantWhiteVertices;
     int mode = 0, source = 0;
     if (rs(GpuRenderState::FogEnable)) {
         const uint32_t table = rs(GpuRenderState::FogTableMode);
@@ -1567,10 +1569,18 @@ DrawFacts GlDevice::Examine(GpuPrimitive type, const void* vertices, uint32_t co
     Reach(type, static_cast<const uint8_t*>(vertices), count, stride, &f);
     if (f.skip || rs_[int(GpuRenderState::Lighting)]) return f;
     // Vertices without colours are white.
+    const uint32_t at = ((fvf_ & kGpuFvfXyz) ? 12 : 16) + ((fvf_ & kGpuFvfNormal) ? 12 : 0);
+    const auto* bytes = static_cast<const uint8_t*>(vertices) + at;
+    f.whiteVertices = (g_GpuSavings & kGpuSaveWhiteVertices) != 0;
+    if ((fvf_ & kGpuFvfDiffuse) && f.whiteVertices) {
+        for (uint32_t k = 0; k < count && f.whiteVertices; ++k) {
+            uint32_t colour;
+            std::memcpy(&colour, bytes + size_t(k) * stride, 4);
+            f.whiteVertices = colour == 0xffffffffu;
+        }
+    }
     bool alphaFull = true;
     if ((fvf_ & kGpuFvfDiffuse) && alphaOp_ != GpuTextureOp::SelectTexture) {
-        const uint32_t at = ((fvf_ & kGpuFvfXyz) ? 12 : 16) + ((fvf_ & kGpuFvfNormal) ? 12 : 0);
-        const auto* bytes = static_cast<const uint8_t*>(vertices) + at;
         for (uint32_t k = 0; k < count && alphaFull; ++k) alphaFull = bytes[size_t(k) * stride + 3] == 0xff;
     }
     // Known only where a saving can use it: blending that a full alpha makes
@@ -1872,6 +1882,8 @@ bool GlDevice::PrepareDraw(const DrawFacts& facts)
     if (!BindFramebuffer(DepthUsed()) || !ApplyStates(facts)) return false;
     if (depth_ && !attachedDepth_) ++g_GpuCounters.drawsWithoutDepth;
     if (facts.whiteTexture && !gameProgram_) ++g_GpuCounters.drawsUntextured;
+    if (!gameProgram_ && currentProgram_ >= 0 && (uint32_t(currentProgram_) & kGlVariantWhiteVertices))
+        ++g_GpuCounters.drawsWhiteVertices;
 
     MarkTargetsDrawn();
     if (g_GpuCounters.sampleCounting) CountSamples();

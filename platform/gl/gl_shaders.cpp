@@ -86,7 +86,9 @@ uniform mat4 uWorldView;
 #endif
 uniform vec4 uViewport;       // x, y, width, height of the viewport in pixels
 
+#ifndef WHITE_VERTICES
 COLOUR_OUT vec4 vColour;
+#endif
 #ifdef HAS_TEXTURE
 out vec2 vTexCoord;
 #endif
@@ -137,7 +139,7 @@ void main()
     vec3 n = (uWorld * vec4(aNormal, 0.0)).xyz;
     float nl = length(n);
     vColour = zkdev_Light(aColour, (uWorld * p).xyz, nl > 0.0 ? n / nl : vec3(0.0));
-#else
+#elif !defined(WHITE_VERTICES)
     vColour = aColour;
 #endif
 #ifdef HAS_TEXTURE
@@ -152,7 +154,9 @@ const char* const kGlFixedFragmentShader = R"(
 #else
 #define COLOUR_IN in
 #endif
+#ifndef WHITE_VERTICES
 COLOUR_IN vec4 vColour;
+#endif
 #ifdef HAS_TEXTURE
 in vec2 vTexCoord;
 uniform sampler2D uTexture0;
@@ -217,8 +221,10 @@ std::string GlShaderDefines(uint32_t key)
     if (key & kGlVariantFlat) s += "#define FLAT_SHADING\n";
     if (key & kGlVariantPretransformed) s += "#define PRETRANSFORMED\n";
     if (key & kGlVariantTexture) s += "#define HAS_TEXTURE\n";
-    if (key & kGlVariantColourSelect) s += "#define COLOUR_SELECT_TEXTURE\n";
-    if (key & kGlVariantAlphaSelect) s += "#define ALPHA_SELECT_TEXTURE\n";
+    // A colour of ones leaves each channel of the texel as it is.
+    if (key & kGlVariantWhiteVertices) s += "#define WHITE_VERTICES\n";
+    if (key & (kGlVariantColourSelect | kGlVariantWhiteVertices)) s += "#define COLOUR_SELECT_TEXTURE\n";
+    if (key & (kGlVariantAlphaSelect | kGlVariantWhiteVertices)) s += "#define ALPHA_SELECT_TEXTURE\n";
     if (key & kGlVariantAlphaTest) s += "#define ALPHA_TEST\n";
     if (key & kGlVariantLighting) s += "#define LIGHTING\n";
     s += "#define FOG_MODE " + std::to_string(GlVariant_FogMode(key)) + "\n";

@@ -23,10 +23,12 @@ enum : uint32_t {
     kGlVariantAlphaSelect = 16,
     kGlVariantAlphaTest = 32,
     kGlVariantLighting = 1024,
+    // Every vertex colour is opaque white: the texture is taken as it is.
+    kGlVariantWhiteVertices = 2048,
 };
 constexpr int kGlVariantFogModeShift = 6;
 constexpr int kGlVariantFogSourceShift = 8;
-constexpr uint32_t kGlVariantCount = 1u << 11;
+constexpr uint32_t kGlVariantCount = 1u << 12;
 
 constexpr uint32_t GlVariant_Key(uint32_t flags, int fogMode, int fogSource)
 {

@@ -1,0 +1,216 @@
+// Draws whose every vertex is opaque white take the texels as they are, with
+// the white vertices saving: every scene is drawn with the saving off and on
+// and reads back the same, alpha included, and the saving is taken only
+// where every vertex is white.
+#include <cmath>
+#include <string>
+
+#include "gl_fixture.h"
+
+namespace {
+
+struct V20 {
+    float x, y, z;
+    float u, v;
+};
+static_assert(sizeof(V20) == 20);
+
+// Every texel different, with alphas of every kind: none, full and between.
+std::vector<uint32_t> Picture(int w, int h, uint32_t seed)
+{
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    for (size_t k = 0; k < px.size(); ++k) {
+        seed = seed * 1664525u + 1013904223u;
+        uint32_t a = (seed >> 24) & 0xff;
+        if (k % 5 == 0) a = 0;
+        if (k % 5 == 1) a = 0xff;
+        px[k] = (seed & 0xffffffu) | a << 24;
+    }
+    return px;
+}
+
+struct Case {
+    const char* name;
+    bool textured;
+    bool colours;       // the layout has vertex colours (else they are white)
+    uint32_t odd;       // a colour for one vertex of one quad, or 0 for none
+    bool surface;       // drawn to a render target rather than the back buffer
+    uint32_t dstBlend;  // 0 unblended, else the destination factor with the source alpha
+    bool alphaTest;
+    bool fog;
+    bool flat;
+    bool colourSelect;  // stage 0 takes the texture's colour
+};
+
+const Case kCases[] = {
+    {"textured, normal blend, surface", true, true, 0, true, 6, false, false, false, false},
+    {"textured, additive, back buffer", true, true, 0, false, 2, false, false, false, false},
+    {"textured, unblended, surface", true, true, 0, true, 0, false, false, false, false},
+    {"textured, alpha test, surface", true, true, 0, true, 6, true, false, false, false},
+    {"textured, fog, back buffer", true, true, 0, false, 6, false, true, false, false},
+    {"textured, flat, surface", true, true, 0, true, 6, false, false, true, false},
+    {"textured, colour from the texture, surface", true, true, 0, true, 6, false, false, false, true},
+    {"no colours in the layout, surface", true, false, 0, true, 6, false, false, false, false},
+    {"untextured, surface", false, true, 0, true, 6, false, false, false, false},
+    {"one vertex nearly white, surface", true, true, 0xfeffffff, true, 6, false, false, false, false},
+    {"one vertex tinted, back buffer", true, true, 0xffffff00, false, 2, false, false, false, false},
+};
+
+class GlWhiteVertices : public GlDeviceTest, public ::testing::WithParamInterface<Case> {
+protected:
+    static constexpr int kSide = 40, kQuads = 6;
+
+    void TearDown() override
+    {
+        g_GpuSavings = kGpuSaveAll;
+        g_GpuCounters = GpuCounters{};
+        dev_->SetRenderTarget(0, dev_->BackBuffer());
+        dev_->SetTexture(0, nullptr);
+        for (GpuTexture* t : textures_) dev_->ReleaseTexture(t);
+        GlDeviceTest::TearDown();
+    }
+
+    GpuTexture* Texture(int w, int h, bool target, const std::vector<uint32_t>& px = {})
+    {
+        GpuTexture* t = dev_->CreateTexture(w, h, target);
+        EXPECT_NE(t, nullptr);
+        if (t && !px.empty()) EXPECT_TRUE(dev_->UpdateTexture(t, 0, 0, w, h, px.data(), w * 4));
+        if (t) textures_.push_back(t);
+        return t;
+    }
+
+    void Blend(uint32_t dst)
+    {
+        dev_->SetRenderState(GpuRenderState::AlphaBlendEnable, dst != 0);
+        dev_->SetRenderState(GpuRenderState::SrcBlend, 5);
+        dev_->SetRenderState(GpuRenderState::DestBlend, dst ? dst : 6);
+    }
+
+    // The four corners of quad k, turned and overlapping its neighbours.
+    void Corners(int k, float xy[4][2], float uv[4][2])
+    {
+        const float size = 14 + float(k % 3) * 3, x0 = float(k * 5 % 24) - 2, y0 = float(k * 7 % 22) - 2;
+        const float angle = float(k * 29 % 90) * 3.14159265f / 180, c = std::cos(angle), s = std::sin(angle);
+        const float cx = x0 + size / 2, cy = y0 + size / 2;
+        const float dx[4] = {0, size, size, 0}, dy[4] = {0, 0, size, size};
+        const float us[4] = {0.05f, 0.95f, 0.95f, 0.05f}, vs[4] = {0.1f, 0.1f, 0.9f, 0.9f};
+        for (int i = 0; i < 4; ++i) {
+            const float x = x0 + dx[i] - cx, y = y0 + dy[i] - cy;
+            xy[i][0] = cx + x * c - y * s;
+            xy[i][1] = cy + x * s + y * c;
+            uv[i][0] = us[i];
+            uv[i][1] = vs[i];
+        }
+    }
+
+    struct Result {
+        std::vector<uint32_t> pixels, backdrop;
+        GpuCounters counters;
+    };
+
+    Result Draw(const Case& c, uint32_t savings)
+    {
+        g_GpuSavings = savings;
+        g_GpuCounters = GpuCounters{};
+        Result r;
+        GpuTexture* picture = Texture(32, 32, false, Picture(32, 32, 11));
+        GpuTexture* target = c.surface ? Texture(kSide, kSide, true) : nullptr;
+        const int w = c.surface ? kSide : kW, h = c.surface ? kSide : kH;
+        if (target) EXPECT_TRUE(dev_->SetRenderTarget(0, target));
+        Use2D(w, h);
+        dev_->Clear(kGpuClearTarget, 0x00000000, 1, 0);
+        // Something of several alphas underneath, in the renderer's stage 0.
+        dev_->SetTextureStageOp(0, GpuTextureOp::Modulate, GpuTextureOp::Modulate);
+        dev_->SetTexture(0, nullptr);
+        Blend(6);
+        Rect16(0, 0, float(w) / 2, float(h), 0x80ff4020);
+        Rect16(float(w) / 3, float(h) / 4, float(w), float(h), 0x4020a0ff);
+        r.backdrop = Read(target);
+
+        dev_->SetSamplerState(0, GpuSamplerState::MagFilter, 2);
+        dev_->SetSamplerState(0, GpuSamplerState::MinFilter, 2);
+        dev_->SetTexture(0, c.textured ? picture : nullptr);
+        if (c.colourSelect) dev_->SetTextureStageOp(0, GpuTextureOp::SelectTexture, GpuTextureOp::Modulate);
+        Blend(c.dstBlend);
+        if (c.alphaTest) {
+            dev_->SetRenderState(GpuRenderState::AlphaTestEnable, 1);
+            dev_->SetRenderState(GpuRenderState::AlphaFunc, 5);  // greater
+            dev_->SetRenderState(GpuRenderState::AlphaRef, 0x60);
+        }
+        if (c.fog) {
+            const float start = 0.0f, end = 1.0f;
+            uint32_t bits;
+            dev_->SetRenderState(GpuRenderState::FogEnable, 1);
+            dev_->SetRenderState(GpuRenderState::FogTableMode, 3);
+            dev_->SetRenderState(GpuRenderState::FogColor, 0x00306090);
+            std::memcpy(&bits, &start, 4);
+            dev_->SetRenderState(GpuRenderState::FogStart, bits);
+            std::memcpy(&bits, &end, 4);
+            dev_->SetRenderState(GpuRenderState::FogEnd, bits);
+        }
+        if (c.flat) dev_->SetRenderState(GpuRenderState::ShadeMode, 1);
+        for (int k = 0; k < kQuads; ++k) {
+            float xy[4][2], uv[4][2];
+            Corners(k, xy, uv);
+            const int order[6] = {0, 1, 2, 2, 3, 0};
+            const float z = c.fog ? 0.25f * float(k % 4) : 0;
+            if (c.colours) {
+                V24 v[6];
+                for (int i = 0; i < 6; ++i) {
+                    const int j = order[i];
+                    const uint32_t colour = (c.odd && k == 2 && j == 1) ? c.odd : 0xffffffffu;
+                    v[i] = V24{xy[j][0], xy[j][1], z, colour, uv[j][0], uv[j][1]};
+                }
+                dev_->SetVertexFormat(0x142);
+                EXPECT_TRUE(dev_->DrawPrimitiveUP(GpuPrimitive::TriangleList, 2, v, sizeof(V24)));
+            } else {
+                V20 v[6];
+                for (int i = 0; i < 6; ++i) {
+                    const int j = order[i];
+                    v[i] = V20{xy[j][0], xy[j][1], z, uv[j][0], uv[j][1]};
+                }
+                dev_->SetVertexFormat(0x102);
+                EXPECT_TRUE(dev_->DrawPrimitiveUP(GpuPrimitive::TriangleList, 2, v, sizeof(V20)));
+            }
+        }
+        dev_->SetRenderState(GpuRenderState::AlphaTestEnable, 0);
+        dev_->SetRenderState(GpuRenderState::FogEnable, 0);
+        dev_->SetRenderState(GpuRenderState::ShadeMode, 2);
+        dev_->SetTextureStageOp(0, GpuTextureOp::Modulate, GpuTextureOp::Modulate);
+        r.pixels = Read(target);
+        r.counters = g_GpuCounters;
+        dev_->SetRenderTarget(0, dev_->BackBuffer());
+        dev_->SetTexture(0, nullptr);
+        g_GpuSavings = kGpuSaveAll;
+        return r;
+    }
+
+    std::vector<GpuTexture*> textures_;
+};
+
+TEST_P(GlWhiteVertices, SamePixelsAsWithTheirColours)
+{
+    const Case& c = GetParam();
+    const Result off = Draw(c, kGpuSaveAll & ~kGpuSaveWhiteVertices);
+    const Result on = Draw(c, kGpuSaveAll);
+    ASSERT_EQ(on.pixels.size(), off.pixels.size());
+    size_t differ = 0, changed = 0;
+    for (size_t k = 0; k < on.pixels.size(); ++k) {
+        differ += on.pixels[k] != off.pixels[k];
+        changed += on.pixels[k] != on.backdrop[k];
+    }
+    EXPECT_EQ(differ, 0u) << c.name;
+    EXPECT_EQ(on.pixels, off.pixels) << c.name;
+    // The quads drew over much of the target.
+    EXPECT_GT(changed, on.pixels.size() / 3) << c.name;
+    EXPECT_EQ(off.counters.drawsWhiteVertices, 0u);
+    // Every quad but one with a vertex of another colour.
+    const uint64_t white = c.odd ? kQuads - 1 : kQuads;
+    EXPECT_EQ(on.counters.drawsWhiteVertices, white) << c.name;
+    EXPECT_EQ(on.counters.draws, off.counters.draws);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GlWhiteVertices, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });
+
+}  // namespace
