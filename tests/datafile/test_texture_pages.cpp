@@ -120,6 +120,31 @@ TEST_F(TexturePagesTest, ImagesOverflowOntoFurtherPages)
     EXPECT_THAT(error, HasSubstr("big"));
 }
 
+// Four 32-pixel squares alone would fill the first 64-pixel page; the small
+// images, drawn mixed together as bullets are, still share that page.
+TEST_F(TexturePagesTest, SmallImagesShareTheFirstPageBeforeLargeOnes)
+{
+    std::vector<RgbaImage> images;
+    for (int i = 0; i < 4; ++i) images.push_back(Framed("large", 32, 32, 0, 0, 0, 0, 0xFFFFFFFF));
+    for (int i = 0; i < 8; ++i) images.push_back(Framed("small", 4, 4, 0, 0, 0, 0, 0x10203000u | uint32_t(i)));
+    TexturePages p;
+    std::string error;
+    ASSERT_TRUE(PackImages(images, 64, 0, &p, &error)) << error;
+    ASSERT_EQ(p.entries.size(), images.size());
+    EXPECT_EQ(p.pngs.size(), 2u);
+    RgbaImage page;
+    ASSERT_TRUE(DecodePng(p.pngs[0].data(), p.pngs[0].size(), &page));
+    for (size_t i = 4; i < images.size(); ++i) {
+        const PageEntry& e = p.entries[i];
+        EXPECT_EQ(e.page, 0) << "small image " << i;
+        const uint8_t* c = &page.rgba[(size_t(e.y + 3) * page.width + e.x + 3) * 4];
+        EXPECT_EQ(c[3], uint8_t(i - 4)) << "small image " << i << " lies where its entry says";
+    }
+    int onFirst = 0;
+    for (size_t i = 0; i < 4; ++i) onFirst += p.entries[i].page == 0;
+    EXPECT_EQ(onFirst, 2) << "the large ones fill what is left, then the next page";
+}
+
 TEST_F(TexturePagesTest, TheSameManifestGivesTheSameBytesAndReadsBack)
 {
     WritePng("a.png", Framed("a", 30, 20, 4, 6, 6, 4, 0xFF0000FF));

@@ -164,13 +164,21 @@ bool PackImages(const std::vector<RgbaImage>& images, int pageSize, int padding,
     std::vector<size_t> left(images.size());
     for (size_t i = 0; i < left.size(); ++i) left[i] = i;
     for (int page = 0; !left.empty(); ++page) {
-        std::vector<stbrp_rect> rects;
-        for (size_t i : left)
-            rects.push_back({int(i), trims[i].width + 2 * padding, trims[i].height + 2 * padding, 0, 0, 0});
+        // Small images (bullets, glyphs, sparks) are packed first, so that
+        // they share as few pages as they fit: drawn mixed together, a batch
+        // holds many of them only while they come from one page.
+        std::vector<stbrp_rect> rects, large;
+        for (size_t i : left) {
+            const stbrp_rect r{int(i), trims[i].width + 2 * padding, trims[i].height + 2 * padding, 0, 0, 0};
+            (std::max(trims[i].width, trims[i].height) * 16 <= pageSize ? rects : large).push_back(r);
+        }
+        const int small = int(rects.size());
         std::vector<stbrp_node> nodes(static_cast<size_t>(pageSize));
         stbrp_context context;
         stbrp_init_target(&context, pageSize, pageSize, nodes.data(), int(nodes.size()));
-        stbrp_pack_rects(&context, rects.data(), int(rects.size()));
+        stbrp_pack_rects(&context, rects.data(), small);
+        stbrp_pack_rects(&context, large.data(), int(large.size()));
+        rects.insert(rects.end(), large.begin(), large.end());
         std::vector<uint8_t> pixels(size_t(pageSize) * pageSize * 4, 0);
         std::vector<size_t> next;
         for (const stbrp_rect& r : rects) {
