@@ -176,8 +176,8 @@ bool PackImages(const std::vector<RgbaImage>& images, int pageSize, int padding,
         std::vector<stbrp_node> nodes(static_cast<size_t>(pageSize));
         stbrp_context context;
         stbrp_init_target(&context, pageSize, pageSize, nodes.data(), int(nodes.size()));
-        stbrp_pack_rects(&context, rects.data(), small);
-        stbrp_pack_rects(&context, large.data(), int(large.size()));
+        if (small) stbrp_pack_rects(&context, rects.data(), small);
+        if (!large.empty()) stbrp_pack_rects(&context, large.data(), int(large.size()));
         rects.insert(rects.end(), large.begin(), large.end());
         std::vector<uint8_t> pixels(size_t(pageSize) * pageSize * 4, 0);
         std::vector<size_t> next;
