@@ -327,6 +327,7 @@ struct GpuCounters {
     uint64_t drawsScissored = 0;
     uint64_t drawsUntextured = 0;
     uint64_t drawsWhiteVertices = 0;  // drawn without their vertices' colours
+    uint64_t alphaSettles = 0;        // owed alphas put back
     bool sampleCounting = false;
     // Each present waits until the frame's drawing is done, so that a frame's
     // time holds all of its own drawing and none of another's.
@@ -376,6 +377,11 @@ constexpr uint32_t kGpuSaveWhiteTexel = 128;
 // A draw whose every vertex is opaque white takes the texels as they are:
 // no colour is passed on to its pixels or multiplied there.
 constexpr uint32_t kGpuSaveWhiteVertices = 256;
+// A quad copied whose alpha is not to be written, over alpha known to be zero
+// (as a clear to a colour of no alpha leaves it), is copied with its alpha,
+// and the zeros are put back only before something reads or blends with that
+// alpha. A present reads none when the window has no alpha of its own.
+constexpr uint32_t kGpuSaveOwedAlpha = 512;
 
 // The device maker: one per window, standing for the graphics system as a
 // whole (adapters, capabilities) before a device exists.

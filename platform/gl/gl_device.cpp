@@ -85,6 +85,12 @@ struct GpuTexture {
     GlPixelRect opaque;
     // A render target is transparent black outside this.
     GlPixelRect content;
+    // Where a render target's alpha is known to be zero.
+    GlPixelRect alphaZero;
+    // Where a render target's alpha is zero although the texture does not
+    // hold it yet: colours were copied there with their alphas over alphas
+    // not to be written. The zeros are put back before anything reads them.
+    GlPixelRect owedAlpha;
     bool white = false;  // one texel, opaque white
 };
 
@@ -657,7 +663,9 @@ private:
     void Resolve(GpuTexture* t);
     void MarkTargetsDrawn();
     // Binds the colour of t for reading, resolving a multisampled one first.
-    bool BindForRead(GpuTexture* t);
+    bool BindForRead(GpuTexture* t, bool alphaRead = true);
+    void SettleAlpha(GpuTexture* t);
+    void BeforeWriting(GpuTexture* t, const GlPixelRect& r);
     void MarkRenderState(GpuRenderState s);
     // Sends GL the owed bytes of the buffer in [begin, end).
     void SendOwed(GpuVertexBuffer* vb, uint32_t begin, uint32_t end);
@@ -669,6 +677,7 @@ private:
     SDL_Window* window_;
     SDL_GLContext context_;
     bool presents_;  // false on a hidden window of our own: nobody sees it
+    bool windowAlpha_ = false;  // the window's pixels have an alpha channel
     GpuCaps caps_{};
     GpuPresentParams params_{};
     std::vector<Program> programs_ = std::vector<Program>(kGlVariantCount);  // by variant key
@@ -792,6 +801,13 @@ bool GlDevice::Init(const GpuPresentParams& params)
     caps_.rasterCaps = kGpuRasterFogVertex | kGpuRasterFogTable;
     caps_.compressedTextures = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
 
+    if (presents_) {
+        GLint bits = 0;
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
+                                              &bits);
+        windowAlpha_ = bits > 0;
+    }
     if (!MakeBackBuffer(params)) return false;
     ResetStates();
     // The variants of plain 2-D drawing, with and without a texture, are
@@ -816,7 +832,7 @@ bool GlDevice::MakeBackBuffer(const GpuPresentParams& params)
     backBuffer_.height = backDepth_.height = params.height;
     backBuffer_.samples = backDepth_.samples = samples;
     backBuffer_.renderTarget = true;
-    backBuffer_.opaque = backBuffer_.content = {};
+    backBuffer_.opaque = backBuffer_.content = backBuffer_.alphaZero = backBuffer_.owedAlpha = {};
     if (samples) {
         glGenRenderbuffers(1, &backBuffer_.renderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, backBuffer_.renderbuffer);
@@ -928,8 +944,9 @@ bool GlDevice::EndScene()
     return true;
 }
 
-bool GlDevice::BindForRead(GpuTexture* t)
+bool GlDevice::BindForRead(GpuTexture* t, bool alphaRead)
 {
+    if (alphaRead) SettleAlpha(t);
     if (t->samples) {
         EndSampleQuery();
         if (resolveWidth_ != t->width || resolveHeight_ != t->height || !resolveTexture_) {
@@ -959,6 +976,37 @@ bool GlDevice::BindForRead(GpuTexture* t)
     return glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
+void GlDevice::SettleAlpha(GpuTexture* t)
+{
+    if (t->owedAlpha.empty()) return;
+    const GlPixelRect r = t->owedAlpha;
+    t->owedAlpha = {};
+    EndSampleQuery();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copyFbo_);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    dirty_ |= kDirtyColourMask;
+    framebufferDirty_ = true;
+    ++g_GpuCounters.alphaSettles;
+}
+
+void GlDevice::BeforeWriting(GpuTexture* t, const GlPixelRect& r)
+{
+    // Alphas written over all that is owed end the debt; over a part, the
+    // rest is settled first.
+    if (r.contains(t->owedAlpha)) t->owedAlpha = {};
+    else if (!t->owedAlpha.cut(r).empty()) SettleAlpha(t);
+    t->alphaZero = t->alphaZero.without(r);
+}
+
 bool GlDevice::Present()
 {
     ++g_GpuCounters.presents;
@@ -978,7 +1026,7 @@ bool GlDevice::Present()
         if (g_GpuCounters.finishFrames) glFinish();
         return true;
     }
-    if (!BindForRead(&backBuffer_)) return false;
+    if (!BindForRead(&backBuffer_, windowAlpha_)) return false;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -1047,6 +1095,9 @@ void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
             ++g_GpuCounters.clearsSkipped;
         }
     }
+    if (bits & GL_COLOR_BUFFER_BIT)
+        for (GpuTexture* t : targets_)
+            if (t) BeforeWriting(t, ViewportRect(t));
     if (!bits || !BindFramebuffer((bits & depthBits) != 0)) return;
     glEnable(GL_SCISSOR_TEST);
     glScissor(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
@@ -1067,6 +1118,7 @@ void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
             if (!t) continue;
             const GlPixelRect r = ViewportRect(t);
             SetOpaque(t, r, (argb >> 24) == 0xff);
+            if ((argb >> 24) == 0 && t->renderTarget && !t->samples) t->alphaZero = t->alphaZero.join(r);
             if (argb != 0) t->content = t->content.bound(r);
             else if (r.contains(t->content)) t->content = {};
         }
@@ -1865,6 +1917,8 @@ void GlDevice::NoteDrawn(const DrawFacts& facts)
     for (GpuTexture* t : targets_)
         if (t) t->content = t->content.bound(reached.cut({0, 0, t->width, t->height}));
     if (!(colourMask_ & 8)) return;
+    for (GpuTexture* t : targets_)
+        if (t) t->alphaZero = t->alphaZero.without(reached);
     const uint32_t src = rs_[int(GpuRenderState::SrcBlend)], dst = rs_[int(GpuRenderState::DestBlend)];
     // A full source alpha stays full, and so does a full alpha added to.
     const bool full = (facts.opaque && (!blendOn_ || src == 2 || src == 5 || src == 12)) ||
@@ -1877,8 +1931,19 @@ void GlDevice::NoteDrawn(const DrawFacts& facts)
 bool GlDevice::PrepareDraw(const DrawFacts& facts)
 {
     // Sampled render targets show what was drawn into them.
-    for (GpuTexture* t : textures_)
-        if (t && t->stale) Resolve(t);
+    for (GpuTexture* t : textures_) {
+        if (!t) continue;
+        SettleAlpha(t);
+        if (t->stale) Resolve(t);
+    }
+    // A draw that writes alpha, or blends with the alpha there, needs what
+    // is owed first.
+    const uint32_t src = rs_[int(GpuRenderState::SrcBlend)], dst = rs_[int(GpuRenderState::DestBlend)];
+    auto readsAlpha = [](uint32_t f) { return f == 7 || f == 8 || f == 11; };
+    if ((rs_[int(GpuRenderState::ColorWriteEnable)] & 8) ||
+        (rs_[int(GpuRenderState::AlphaBlendEnable)] && (readsAlpha(src) || readsAlpha(dst))))
+        for (GpuTexture* t : targets_)
+            if (t && !t->owedAlpha.cut(facts.bounds).empty()) SettleAlpha(t);
     if (!BindFramebuffer(DepthUsed()) || !ApplyStates(facts)) return false;
     if (depth_ && !attachedDepth_) ++g_GpuCounters.drawsWithoutDepth;
     if (facts.whiteTexture && !gameProgram_) ++g_GpuCounters.drawsUntextured;
@@ -2107,11 +2172,20 @@ bool GlDevice::CopyInsteadOfDrawing(const void* vertices, uint32_t stride)
         y1 > viewport_.y + viewport_.height || sx < 0 || sy < 0 || sx + (x1 - x0) > source->width ||
         sy + (y1 - y0) > source->height)
         return false;
-    const GlPixelRect from{sx, sy, sx + (x1 - x0), sy + (y1 - y0)};
+    const GlPixelRect from{sx, sy, sx + (x1 - x0), sy + (y1 - y0)}, to{x0, y0, x1, y1};
     if ((blend || mask != 0xf) && !Opaque(source, from)) return false;
-    if (mask != 0xf && !(target->renderTarget && !target->samples && target->opaque.contains({x0, y0, x1, y1})))
-        return false;
+    // Where the alpha not written is full, the copy writes the same; where
+    // it is zero, the zeros are owed.
+    const bool plain = target->renderTarget && !target->samples;
+    const bool owe = mask != 0xf && !(plain && target->opaque.contains(to));
+    if (owe && !(plain && (g_GpuSavings & kGpuSaveOwedAlpha) && target->alphaZero.contains(to))) return false;
+    const GlPixelRect opaque = target->opaque, zero = target->alphaZero;
     if (!CopyRect(source, sx, sy, x1 - x0, y1 - y0, target, x0, y0)) return false;
+    if (owe) {
+        target->opaque = opaque;
+        target->alphaZero = zero;
+        target->owedAlpha = to;
+    }
     MarkTargetsDrawn();
     ++g_GpuCounters.drawsCopied;
     return true;
@@ -2210,6 +2284,7 @@ bool GlDevice::UpdateTexture(GpuTexture* t, int x, int y, int width, int height,
     if (!t || (t->samples && t == &backBuffer_) || !pixels || x < 0 || y < 0 || width < 1 || height < 1 ||
         x + width > t->width || y + height > t->height || pitch < width * bytes || pitch % bytes)
         return false;
+    BeforeWriting(t, {x, y, x + width, y + height});
     glBindTexture(GL_TEXTURE_2D, t->texture);
     textureDirty_ |= 1;
     glPixelStorei(GL_UNPACK_ALIGNMENT, bytes);
@@ -2264,6 +2339,7 @@ bool GlDevice::CopyRect(GpuTexture* source, int sx, int sy, int width, int heigh
         sy + height > s->height || dx + width > t->width || dy + height > t->height)
         return false;
     EndSampleQuery();
+    BeforeWriting(t, {dx, dy, dx + width, dy + height});
     if (!BindForRead(s)) return false;
     g_GpuCounters.copiedPixels += uint64_t(width) * uint64_t(height);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copyFbo_);

@@ -407,6 +407,97 @@ TEST_F(GlSavings, EmptyAreasOfSurfacesAreNotShaded)
     }
 }
 
+// A quad copied over alphas not written that a clear left at zero: what
+// reads, blends with, writes, clears or copies those pixels afterwards finds
+// what the quad drawn would have left, zero alphas included.
+TEST_F(GlSavings, ZeroAlphasUnderACopyAreOwed)
+{
+    constexpr int kTexW = 16, kTexH = 12, kSurface = 32;
+    GpuTexture* source = Texture(kTexW, kTexH, true, Picture(kTexW, kTexH, false, 11));
+    GpuTexture* surface = Texture(kSurface, kSurface, true);
+    GpuTexture* other = Texture(kSurface, kSurface, true);
+    enum After { kNothing, kAlphaDrawn, kBlendedByAlpha, kClearedWhole, kSampled, kCopiedOn, kCopyOver, kCopyAcross };
+    const struct {
+        const char* what;
+        bool toSurface;
+        After after;
+        bool settled;  // the zeros had to be put back
+    } cases[] = {
+        {"read back", false, kNothing, true},
+        {"read back from a surface", true, kNothing, true},
+        {"an alpha drawn over part", false, kAlphaDrawn, true},
+        {"blended by the alpha there", false, kBlendedByAlpha, true},
+        {"cleared whole", false, kClearedWhole, false},
+        {"the surface drawn by its alpha", true, kSampled, true},
+        {"copied on to another surface", true, kCopiedOn, true},
+        {"a second copy over the first", false, kCopyOver, true},
+        {"a second copy across the first", false, kCopyAcross, true},
+    };
+    auto copyQuad = [&](float x, float y) {
+        dev_->SetTexture(0, source);
+        Filter(1);
+        Blend(0);
+        V24 v[6];
+        Quad(v, x, y, x + 10, y + 8, 3.0f / kTexW, 2.0f / kTexH, 13.0f / kTexW, 10.0f / kTexH);
+        Draw24(v, 1);
+    };
+    for (const auto& c : cases) {
+        const auto [off, on] = ExpectSame(kGpuSaveOwedAlpha, [&] {
+            GpuTexture* target = c.toSurface ? surface : dev_->BackBuffer();
+            const int w = c.toSurface ? kSurface : kW, h = c.toSurface ? kSurface : kH;
+            dev_->SetRenderTarget(0, target);
+            Use2D(w, h);
+            dev_->Clear(kGpuClearTarget, 0x00604020, 1, 0);
+            dev_->SetRenderState(GpuRenderState::ColorWriteEnable, 7);
+            Backdrop(float(w), float(h));
+            copyQuad(5, 4);
+            dev_->SetTexture(0, nullptr);
+            switch (c.after) {
+            case kNothing: break;
+            case kAlphaDrawn:
+                dev_->SetRenderState(GpuRenderState::ColorWriteEnable, 15);
+                Blend(1);
+                Rect16(9, 7, 20, 20, 0x80ffffff);
+                break;
+            case kBlendedByAlpha:
+                Blend(1, 7, 6);
+                Rect16(2, 2, 12, 10, 0xff00ff00);
+                break;
+            case kClearedWhole: dev_->Clear(kGpuClearTarget, 0xff102030, 1, 0); break;
+            case kSampled:
+                dev_->SetRenderTarget(0, dev_->BackBuffer());
+                Use2D(kW, kH);
+                dev_->SetRenderState(GpuRenderState::ColorWriteEnable, 15);
+                dev_->Clear(kGpuClearTarget, 0xff204060, 1, 0);
+                dev_->SetTexture(0, surface);
+                Filter(1);
+                Blend(1);
+                {
+                    V24 v[6];
+                    Quad(v, 0, 0, kSurface, kSurface, 0, 0, 1, 1);
+                    Draw24(v, 1);
+                }
+                break;
+            case kCopiedOn:
+                EXPECT_TRUE(dev_->CopyRect(surface, 0, 0, kSurface, kSurface, other, 0, 0));
+                break;
+            case kCopyOver: copyQuad(5, 4); break;
+            case kCopyAcross: copyQuad(9, 8); break;
+            }
+            dev_->SetRenderState(GpuRenderState::ColorWriteEnable, 15);
+            dev_->SetRenderTarget(0, dev_->BackBuffer());
+            Use2D(kW, kH);
+            Targets read{Read()};
+            if (c.toSurface) read.push_back(Read(surface));
+            if (c.after == kCopiedOn) read.push_back(Read(other));
+            return read;
+        }, c.what);
+        EXPECT_GT(on.drawsCopied, off.drawsCopied) << c.what;
+        EXPECT_EQ(on.alphaSettles > 0, c.settled) << c.what;
+        EXPECT_EQ(off.alphaSettles, 0u) << c.what;
+    }
+}
+
 // Shapes are drawn with a texture of one white texel, which gives white
 // under any filter: such a draw reads no texture.
 TEST_F(GlSavings, AWhiteTexelIsNotRead)
