@@ -1,7 +1,8 @@
 // Packing images onto texture pages: each image is trimmed of its transparent
 // border, the trimmed rectangles are packed (with padding against filtering
-// bleed) onto pages of one size, and the pages are encoded as PNG. The same
-// images give the same bytes.
+// bleed) onto pages of one size, those no longer than a sixteenth of a page
+// first, and the pages are encoded as PNG. The same images give the same
+// bytes.
 #pragma once
 #include <cstdint>
 #include <string>
