@@ -18,6 +18,8 @@
 // BENCH_FRAMES_BASE has them):
 //  - cpu_ms: the whole process, the rasteriser's threads included;
 //  - raster_ms: the rasteriser's threads alone (and raster_ratio, on / off);
+//  - game_ms: the game's thread alone (its step, its drawing calls and the
+//    driver's work done on it, waits not counted);
 //  - draws, vertices, state_changes as the device counted them;
 //  - copied, point_sampled, ...: the draws each saving changed;
 //  - px_x_screen: the fragments written as a multiple of the window's area,
@@ -26,6 +28,7 @@
 //  - copies_x_screen: pixels copied rather than drawn, in windows.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -73,6 +76,14 @@ constexpr int kPairs = 100;      // timed
 constexpr int kWarmPairs = 4;    // first, untimed
 constexpr int kPixelPairs = 6;   // counted
 constexpr int kBullets = 3000;
+
+// The time one thread of this process (/proc/self/task/TID) has run.
+double TaskCpuSeconds(const fs::path& task)
+{
+    std::ifstream stat(task / "schedstat");
+    uint64_t ns = 0;
+    return stat >> ns ? double(ns) / 1e9 : 0;
+}
 
 int64_t g_Now = 0;
 int64_t FixedNow() { return g_Now += 100; }
@@ -145,6 +156,17 @@ public:
         std::unique_lock lock(mutex_);
         return inRoom_;
     }
+    // The time the game's thread has run (its steps, drawing and the
+    // driver's work done on it), read between frames.
+    double ThreadCpuSeconds()
+    {
+        pid_t tid;
+        {
+            std::unique_lock lock(mutex_);
+            tid = tid_;
+        }
+        return TaskCpuSeconds("/proc/self/task/" + std::to_string(tid));
+    }
 
 private:
     Game()
@@ -160,6 +182,10 @@ private:
         s_Running = this;
         Run_FrameStepHook = [] { s_Running->Hook(); };
         thread_ = std::thread([this] {
+            {
+                std::unique_lock lock(mutex_);
+                tid_ = gettid();
+            }
             WinMain({"bench_frames", "-noaudio"});
             std::unique_lock lock(mutex_);
             ended_ = true;
@@ -212,6 +238,7 @@ private:
     std::function<void(long)> work_;
     long workFrame_ = 0;
     std::string home_;
+    pid_t tid_ = 0;
     static inline Game* s_Running = nullptr;
 };
 
@@ -297,9 +324,7 @@ double RasterCpuSeconds()
         std::string name;
         std::getline(comm, name);
         if (name.rfind("llvmpipe", 0) != 0) continue;
-        std::ifstream stat(task.path() / "schedstat");
-        uint64_t ns = 0;
-        if (stat >> ns) sum += double(ns) / 1e9;
+        sum += TaskCpuSeconds(task.path());
     }
     return sum;
 }
@@ -313,7 +338,7 @@ double ProcessCpuSeconds()
 
 // What the frames drawn one way added up to.
 struct Side {
-    double wall = 0, cpu = 0, raster = 0;
+    double wall = 0, cpu = 0, raster = 0, game = 0;
     int64_t frames = 0;
     GpuCounters gpu;   // counts since the start of the measure
     GpuCounters pixels;  // over the frames with the sample query
@@ -363,11 +388,13 @@ bool TimedFrame(Game& game, bool on, Side* side, double* wall)
     const GpuCounters before = g_GpuCounters;
     const double raster = RasterCpuSeconds();
     const double cpu = ProcessCpuSeconds();
+    const double thread = game.ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const bool ran = game.Frame();
     *wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     side->cpu += ProcessCpuSeconds() - cpu;
     side->raster += RasterCpuSeconds() - raster;
+    side->game += game.ThreadCpuSeconds() - thread;
     side->wall += *wall;
     ++side->frames;
     Add(side->gpu, before, g_GpuCounters);
@@ -437,6 +464,7 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
         if (!on) state.counters["wall_off_ms"] = perFrame(s.wall * 1000);
         state.counters["cpu" + off + "_ms"] = perFrame(s.cpu * 1000);
         state.counters["raster" + off + "_ms"] = perFrame(s.raster * 1000);
+        state.counters["game" + off + "_ms"] = perFrame(s.game * 1000);
         state.counters["state_changes" + off] = perFrame(double(s.gpu.stateChanges));
         state.counters["vertex_kb_sent" + off] = perFrame(double(s.gpu.vertexBytesSent) / 1024);
         const double screen = double(s.pixels.presentedPixels);
