@@ -169,6 +169,9 @@ void CInstance::operator delete(void* block, size_t bytes)
 CInstance::CInstance(float x_, float y_, int32_t id_, int32_t objectIndex, bool addToObjectLists)
     : QXObjectBase(g_InstanceSlotCount, KIND_UNSET)
 {
+    // Before anything makes a variable: those the object's instances made
+    // first get the block's cells.
+    if (Object_Find(objectIndex)) QXObjectBase_UseLayout(this, VariableLayout_ForObject(objectIndex));
     InstanceLink_Init(&collision_link, this);
     InstanceLink_Init(&spatial_link, this);
     InstanceLink_Init(&collect_link, this);

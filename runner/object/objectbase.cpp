@@ -1,6 +1,8 @@
 #include "runner/object/objectbase.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "runner/code/array.h"
 #include "runner/debug/debug_handles.h"
@@ -44,18 +46,68 @@ Value* NewCell(uint32_t kind, uint32_t flags)
     return cell;
 }
 
+bool InLayoutBlock(const QXObjectBase* o, const Value* cell)
+{
+    return o->layout_cells && cell >= o->layout_cells && cell < o->layout_cells + o->layout_cell_count;
+}
+
 void FreeMap(QXObjectBase* o)
 {
     VariableMap* map = o->variables;
+    o->layout_made = 0;
     if (!map) return;
     int32_t position = 0;
     while (Value** cell = RobinHoodMap_Next(map, &position, static_cast<int32_t*>(nullptr))) {
         ReleaseValue(*cell);
-        Variable_CellPool().Free(*cell);
+        if (!InLayoutBlock(o, *cell)) Variable_CellPool().Free(*cell);
     }
     RobinHoodMap_Free(map);
     MEM_FREE(map);
     o->variables = nullptr;
+}
+
+void FreeLayoutBlock(QXObjectBase* o)
+{
+    MEM_FREE(o->layout_cells);
+    o->layout_cells = nullptr;
+    o->layout_cell_count = 0;
+    o->layout_made = 0;
+    o->layout = nullptr;
+}
+
+// The place of a slot in the layout, given now when it has none and places
+// are left; -1 for none.
+int32_t PlaceOf(VariableLayout* layout, int32_t slot)
+{
+    if (slot < 0) return -1;
+    if (slot < layout->size && layout->place[slot] >= 0) return layout->place[slot];
+    if (layout->count >= kLayoutCells) return -1;
+    if (slot >= layout->size) {
+        const int32_t size = std::max(slot + 1, layout->size * 2);
+        layout->place = static_cast<int8_t*>(MEM_REALLOC(layout->place, size_t(size)));
+        std::memset(layout->place + layout->size, -1, size_t(size - layout->size));
+        layout->size = size;
+    }
+    layout->place[slot] = int8_t(layout->count++);
+    return layout->place[slot];
+}
+
+// A new cell for a slot the map does not hold: the layout block's when the
+// slot has a place there, else the pool's.
+Value* CellForSlot(QXObjectBase* o, int32_t slot, uint32_t kind)
+{
+    if (o->layout) {
+        const int32_t k = PlaceOf(o->layout, slot);
+        if (k >= 0 && k < o->layout_cell_count) {
+            Value* cell = &o->layout_cells[k];
+            cell->i64 = 0;
+            cell->flags = 0;
+            cell->kind = kind;
+            o->layout_made |= uint64_t(1) << k;
+            return cell;
+        }
+    }
+    return NewCell(kind, 0);
 }
 
 void FreeFlat(QXObjectBase* o)
@@ -135,6 +187,7 @@ QXObjectBase::~QXObjectBase()
     Debug_ForgetHandle(this);
     ClearInternal(this);
     FreeMap(this);
+    FreeLayoutBlock(this);
     FreeFlat(this);
     prototype = nullptr;
     slot_count = 0;
@@ -151,11 +204,39 @@ Value* QXObjectBase_GetVarSlot(QXObjectBase* o, int32_t slot)
 {
     // A slot outside the flat array goes to the map rather than past the array.
     if (o->flat_values && slot >= 0 && slot < o->slot_count) return &o->flat_values[slot];
+    if (const VariableLayout* layout = o->layout; layout && slot >= 0 && slot < layout->size) {
+        const int32_t k = layout->place[slot];
+        if (k >= 0 && (o->layout_made >> k & 1)) return &o->layout_cells[k];
+    }
     if (!o->variables) o->variables = NewMap();
     if (Value** found = RobinHoodMap_FindValue(o->variables, slot)) return *found;
-    Value* cell = NewCell(o->fresh_kind, 0);
+    Value* cell = CellForSlot(o, slot, o->fresh_kind);
     RobinHoodMap_Insert(o->variables, slot, cell);
     return cell;
+}
+
+VariableLayout* VariableLayout_ForObject(int32_t objectIndex)
+{
+    if (objectIndex < 0) return nullptr;
+    // Kept for the program's life: instances destroyed at its end still hold
+    // theirs.
+    static auto* layouts = new std::vector<VariableLayout*>;
+    if (size_t(objectIndex) >= layouts->size()) layouts->resize(size_t(objectIndex) + 1, nullptr);
+    VariableLayout*& layout = (*layouts)[size_t(objectIndex)];
+    if (!layout) layout = new VariableLayout;
+    return layout;
+}
+
+void QXObjectBase_UseLayout(QXObjectBase* o, VariableLayout* layout)
+{
+    FreeMap(o);
+    FreeLayoutBlock(o);
+    if (!layout) return;
+    o->layout = layout;
+    if (layout->count > 0) {
+        o->layout_cell_count = layout->count;
+        o->layout_cells = static_cast<Value*>(MEM_ALLOC_NOCLEAR(sizeof(Value) * size_t(layout->count)));
+    }
 }
 
 Value* QXObjectBase_FindVariable(QXObjectBase* object, const char* name)
@@ -258,7 +339,7 @@ void QXObjectBase_CopyVariables(QXObjectBase* object, QXObjectBase* source)
     int32_t position = 0;
     int32_t key = 0;
     while (Value** from = RobinHoodMap_Next(source->variables, &position, &key)) {
-        Value* cell = NewCell(KIND_UNDEFINED, 0);
+        Value* cell = CellForSlot(object, key, KIND_UNDEFINED);
         // A copied owned pointer does not own: one object, one deleter.
         Value_Copy(cell, *from);
         RobinHoodMap_Insert(object->variables, key, cell);
@@ -334,6 +415,7 @@ void QXObjectBase_Release(QXObjectBase* o)
     o->defineOwnProperty = nullptr;
     ClearInternal(o);
     FreeMap(o);
+    FreeLayoutBlock(o);
     FreeFlat(o);
     FreeRegex(o);
     o->outer_scope = nullptr;

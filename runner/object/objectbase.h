@@ -15,6 +15,21 @@ struct CScript;
 
 using VariableMap = RobinHoodMap<int32_t, Value*, RobinHoodIntKey>;
 
+// Where the instances of one object keep their first variables: a place in a
+// block of cells for each slot in the order the object's instances first made
+// them, up to kLayoutCells. An instance made after its object's layout has
+// places gets a block of that many cells with it, so that what its code reads
+// lies together and is found without the map; the map still holds every cell.
+constexpr int32_t kLayoutCells = 64;
+struct VariableLayout {
+    int8_t* place = nullptr;  // by slot; -1 for none
+    int32_t size = 0;         // slots in place
+    int32_t count = 0;        // places given
+};
+// The layout of an object's instances (made on first use; never freed, as
+// instances keep it); null for a negative index.
+VariableLayout* VariableLayout_ForObject(int32_t objectIndex);
+
 // Property hooks of the runtime object model, inherited along the prototype
 // chain when null: the own property (left KIND_UNSET when absent), delete
 // (a bool result), define (0 rejected, 1 done, 2 rejected with a throw).
@@ -73,7 +88,17 @@ struct QXObjectBase : CInstanceBase {
     uint32_t fresh_kind;  // the kind a new variable cell starts with
     uint32_t map_word = 0;
     VariableMap* variables = nullptr;  // made on first use
+    // The cells of the layout's places (layout_cell_count of them, made with
+    // the object); bit k of layout_made: place k's cell is in the map.
+    VariableLayout* layout = nullptr;
+    Value* layout_cells = nullptr;
+    int32_t layout_cell_count = 0;
+    uint64_t layout_made = 0;
 };
+
+// Gives the object the layout and a block of as many cells as it has places
+// now; for an object without variables yet.
+void QXObjectBase_UseLayout(QXObjectBase* object, VariableLayout* layout);
 
 // The cell of a slot: the flat cell, or the map cell, made (with the fresh
 // kind) when absent.

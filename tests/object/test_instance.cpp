@@ -504,6 +504,29 @@ TEST_F(InstanceTest, AssignCopiesTheStateAndTheVariables)
     EXPECT_EQ(Object_Find(obj::obj_base)->instances.count, 2);
 }
 
+TEST_F(InstanceTest, InstancesMadeLaterFindTheirObjectsVariablesInTheirBlock)
+{
+    CInstance* first = Make(obj::obj_walker);
+    SetNumber(first, var::hp, 3);
+    const VariableLayout* layout = VariableLayout_ForObject(obj::obj_walker);
+    ASSERT_LT(var::hp.slot, layout->size);
+    const int32_t place = layout->place[var::hp.slot];
+    ASSERT_GE(place, 0);
+
+    CInstance* later = Make(obj::obj_walker);
+    EXPECT_EQ(later->layout, layout);
+    ASSERT_GT(later->layout_cell_count, place);
+    EXPECT_EQ(Number(later, var::hp), -12345) << "its own cell, not yet set";
+    EXPECT_EQ(QXObjectBase_GetVarSlot(later, var::hp.slot), &later->layout_cells[place]);
+    SetNumber(later, var::hp, 8);
+    EXPECT_EQ(Number(later, var::hp), 8);
+    EXPECT_EQ(Number(first, var::hp), 3);
+    CInstance* other = Make(obj::obj_wall);
+    EXPECT_NE(other->layout, layout) << "a layout per object";
+    CInstance orphan(0, 0, 100991, -7, false);
+    EXPECT_EQ(orphan.layout, nullptr) << "no object, no layout";
+}
+
 TEST_F(InstanceTest, ReactivationWithTheSpatialIndexQueuesTheInstance)
 {
     CInstance* i = Make(obj::obj_wall);

@@ -320,4 +320,150 @@ TEST_F(ObjectBaseTest, DestructionReturnsEveryCell)
     EXPECT_EQ(Variable_CellPool().UsedCount(), used);
 }
 
+// Objects sharing a layout: the first makes the variables (from the pool)
+// and gives them places; those made after it find them in their blocks.
+class LayoutTest : public ObjectBaseTest {
+protected:
+    void TearDown() override
+    {
+        for (QXObjectBase* o : made_) delete o;
+        MEM_FREE(layout_.place);
+        ObjectBaseTest::TearDown();
+    }
+    QXObjectBase* Make()
+    {
+        auto* o = new QXObjectBase(8, KIND_UNSET);
+        QXObjectBase_UseLayout(o, &layout_);
+        made_.push_back(o);
+        return o;
+    }
+    static bool InBlock(const QXObjectBase* o, const Value* cell)
+    {
+        return cell >= o->layout_cells && cell < o->layout_cells + o->layout_cell_count;
+    }
+    VariableLayout layout_;
+    std::vector<QXObjectBase*> made_;
+};
+
+TEST_F(LayoutTest, LaterObjectsFindTheFirstOnesVariablesInTheirBlocks)
+{
+    QXObjectBase* first = Make();
+    EXPECT_EQ(first->layout_cells, nullptr) << "no places yet";
+    for (int32_t slot : {5, 2, 7}) first->GetVarSlot(slot);
+    EXPECT_EQ(Variable_CellPool().UsedCount(), usedCells_ + 3);
+    ASSERT_GE(layout_.size, 8);
+    EXPECT_EQ(layout_.place[5], 0);
+    EXPECT_EQ(layout_.place[2], 1);
+    EXPECT_EQ(layout_.place[7], 2);
+    EXPECT_EQ(layout_.count, 3);
+
+    QXObjectBase* second = Make();
+    ASSERT_EQ(second->layout_cell_count, 3);
+    Value* cell = second->GetVarSlot(2);
+    EXPECT_EQ(cell, &second->layout_cells[1]);
+    EXPECT_EQ(Value_Kind(cell), KIND_UNSET) << "a new cell has the fresh kind";
+    Value three = Number(3);
+    Value_Assign(cell, &three);
+    EXPECT_EQ(second->GetVarSlot(2), cell) << "the same cell comes back";
+    ASSERT_NE(second->variables, nullptr);
+    Value** held = RobinHoodMap_FindValue(second->variables, 2);
+    ASSERT_NE(held, nullptr) << "the map holds the block's cells too";
+    EXPECT_EQ(*held, cell);
+    EXPECT_EQ(second->variables->count, 1) << "only what was made";
+    EXPECT_EQ(Variable_CellPool().UsedCount(), usedCells_ + 3) << "no cell from the pool";
+
+    // A slot first made after the block was: a place for later objects,
+    // a pool cell for this one.
+    Value* late = second->GetVarSlot(3);
+    EXPECT_FALSE(InBlock(second, late));
+    EXPECT_EQ(Variable_CellPool().UsedCount(), usedCells_ + 4);
+    EXPECT_EQ(layout_.place[3], 3);
+    QXObjectBase* third = Make();
+    EXPECT_EQ(third->GetVarSlot(3), &third->layout_cells[3]);
+    EXPECT_EQ(Value_Kind(first->GetVarSlot(2)), KIND_UNSET) << "each object its own cells";
+    EXPECT_EQ(second->GetVarSlot(2)->real, 3);
+}
+
+TEST_F(LayoutTest, PlacesStopAtTheLimitAndSlotsBeyondTheTableGrowIt)
+{
+    QXObjectBase* first = Make();
+    for (int32_t slot = 0; slot < kLayoutCells + 1; ++slot) first->GetVarSlot(1000 - slot);
+    EXPECT_EQ(layout_.count, kLayoutCells);
+    EXPECT_GE(layout_.size, 1001);
+    EXPECT_EQ(layout_.place[1000], 0);
+    EXPECT_EQ(layout_.place[1000 - kLayoutCells], -1) << "no place past the limit";
+    EXPECT_EQ(layout_.place[4], -1);
+
+    QXObjectBase* second = Make();
+    EXPECT_EQ(second->layout_cell_count, kLayoutCells);
+    for (int32_t slot = 0; slot < kLayoutCells + 1; ++slot) {
+        Value* cell = second->GetVarSlot(1000 - slot);
+        EXPECT_EQ(InBlock(second, cell), slot < kLayoutCells) << slot;
+    }
+    EXPECT_EQ(second->variables->count, kLayoutCells + 1);
+    EXPECT_EQ(Value_Kind(second->GetVarSlot(2000)), KIND_UNSET) << "a slot past the table reads as new";
+}
+
+TEST_F(LayoutTest, CopiesTakeBlockCellsAndFreeingReturnsOnlyPoolCells)
+{
+    QXObjectBase* first = Make();
+    for (int32_t slot : {1, 4, 9}) first->GetVarSlot(slot);
+    QXObjectBase* from = Make();
+    QXObjectBase* to = Make();
+    Value text;
+    Value_SetUndefined(&text);
+    Value_SetString(&text, "kept");
+    Value_Assign(from->GetVarSlot(1), &text);
+    Value_Free(&text);
+    Value one = Number(1);
+    Value* list = from->GetVarSlot(4);
+    Value_WriteIndexed(list, &one, 0);
+    Value_Assign(from->GetVarSlot(6),
+                 &one);  // no place in the blocks of from and to
+
+    Value_Assign(to->GetVarSlot(4), &one);
+    Value_Assign(to->GetVarSlot(9), &one);
+    QXObjectBase_CopyVariables(to, from);
+    EXPECT_EQ(RobinHoodMap_FindValue(to->variables, 9), nullptr) << "the old map is replaced";
+    Value* fresh = to->GetVarSlot(9);
+    EXPECT_EQ(Value_Kind(fresh), KIND_UNSET);
+    EXPECT_NE(RobinHoodMap_FindValue(to->variables, 9), nullptr) << "made again, in the map";
+    Value* name = to->GetVarSlot(1);
+    EXPECT_EQ(name, &to->layout_cells[0]);
+    ASSERT_EQ(Value_Kind(name), KIND_STRING);
+    EXPECT_EQ(name->str, from->GetVarSlot(1)->str);
+    EXPECT_EQ(name->str->count, 2);
+    Value* copied = to->GetVarSlot(4);
+    EXPECT_EQ(copied, &to->layout_cells[1]);
+    EXPECT_EQ(copied->arr, list->arr);
+    EXPECT_EQ(list->arr->owner, list);
+    Value* sixth = to->GetVarSlot(6);
+    EXPECT_FALSE(InBlock(to, sixth)) << "slot 6 got its place after to was made";
+    EXPECT_EQ(layout_.place[6], 3);
+    EXPECT_EQ(sixth->real, 1);
+
+    // Copied again over itself: the block's cells are taken back and given out
+    // anew.
+    QXObjectBase_CopyVariables(to, from);
+    EXPECT_EQ(to->GetVarSlot(1)->str->count, 2);
+    EXPECT_EQ(to->variables->count, 3) << "slot 9 is gone with the old map";
+    // TearDown deletes them all and finds every pool cell back.
+}
+
+TEST_F(LayoutTest, AReleasedObjectLeavesItsLayoutBehind)
+{
+    Make()->GetVarSlot(3);
+    QXObjectBase* o = QXObjectBase_Allocate(0, KIND_UNSET, false);
+    QXObjectBase_UseLayout(o, &layout_);
+    ASSERT_EQ(o->layout_cell_count, 1);
+    o->GetVarSlot(3);
+    QXObjectBase_Release(o);
+    QXObjectBase* again = QXObjectBase_Allocate(0, KIND_UNSET, false);
+    EXPECT_EQ(again, o) << "from the pool";
+    EXPECT_EQ(again->layout, nullptr);
+    EXPECT_EQ(again->layout_cells, nullptr);
+    EXPECT_EQ(Value_Kind(again->GetVarSlot(3)), KIND_UNSET);
+    QXObjectBase_Release(again);
+}
+
 }  // namespace
