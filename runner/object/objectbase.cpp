@@ -218,8 +218,7 @@ Value* QXObjectBase_GetVarSlot(QXObjectBase* o, int32_t slot)
 VariableLayout* VariableLayout_ForObject(int32_t objectIndex)
 {
     if (objectIndex < 0) return nullptr;
-    // Kept for the program's life: instances destroyed at its end still hold
-    // theirs.
+    // Kept for the program's life: instances destroyed at its end still hold theirs.
     static auto* layouts = new std::vector<VariableLayout*>;
     if (size_t(objectIndex) >= layouts->size()) layouts->resize(size_t(objectIndex) + 1, nullptr);
     VariableLayout*& layout = (*layouts)[size_t(objectIndex)];
