@@ -204,8 +204,8 @@ Value* QXObjectBase_GetVarSlot(QXObjectBase* o, int32_t slot)
 {
     // A slot outside the flat array goes to the map rather than past the array.
     if (o->flat_values && slot >= 0 && slot < o->slot_count) return &o->flat_values[slot];
-    // An object with no block cell made (the first of its kind among them)
-    // goes straight to the map.
+    // Without a block cell made (as for an object's first instances, which
+    // have no block) the lookup goes straight to the map.
     if (const VariableLayout* layout = o->layout; o->layout_made && slot >= 0 && slot < layout->size) {
         const int32_t k = layout->place[slot];
         if (k >= 0 && (o->layout_made >> k & 1)) return &o->layout_cells[k];
