@@ -169,9 +169,6 @@ void CInstance::operator delete(void* block, size_t bytes)
 CInstance::CInstance(float x_, float y_, int32_t id_, int32_t objectIndex, bool addToObjectLists)
     : QXObjectBase(g_InstanceSlotCount, KIND_UNSET)
 {
-    // Before anything makes a variable: those the object's instances made
-    // first get the block's cells.
-    if (Object_Find(objectIndex)) QXObjectBase_UseLayout(this, VariableLayout_ForObject(objectIndex));
     InstanceLink_Init(&collision_link, this);
     InstanceLink_Init(&spatial_link, this);
     InstanceLink_Init(&collect_link, this);
@@ -179,6 +176,9 @@ CInstance::CInstance(float x_, float y_, int32_t id_, int32_t objectIndex, bool 
     creation_stamp = EventStamp;
     ResetState(this);
     CInstance_SetObjectIndex(this, objectIndex, addToObjectLists);
+    // Before anything makes a variable: those the object's instances made
+    // first get the block's cells.
+    if (object) QXObjectBase_UseLayout(this, VariableLayout_ForObject(objectIndex));
     x = xstart = xprevious = x_;
     y = ystart = yprevious = y_;
     id = id_;

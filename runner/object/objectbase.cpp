@@ -37,13 +37,18 @@ VariableMap* NewMap()
     return map;
 }
 
-Value* NewCell(uint32_t kind, uint32_t flags)
+// A cell as a new variable starts: zero payload, the kind and flags given.
+Value* FreshCell(Value* cell, uint32_t kind, uint32_t flags)
 {
-    auto* cell = static_cast<Value*>(Variable_CellPool().Alloc(false));
     cell->i64 = 0;
     cell->flags = flags;
     cell->kind = kind;
     return cell;
+}
+
+Value* NewCell(uint32_t kind, uint32_t flags)
+{
+    return FreshCell(static_cast<Value*>(Variable_CellPool().Alloc(false)), kind, flags);
 }
 
 bool InLayoutBlock(const QXObjectBase* o, const Value* cell)
@@ -99,12 +104,8 @@ Value* CellForSlot(QXObjectBase* o, int32_t slot, uint32_t kind)
     if (o->layout) {
         const int32_t k = PlaceOf(o->layout, slot);
         if (k >= 0 && k < o->layout_cell_count) {
-            Value* cell = &o->layout_cells[k];
-            cell->i64 = 0;
-            cell->flags = 0;
-            cell->kind = kind;
             o->layout_made |= uint64_t(1) << k;
-            return cell;
+            return FreshCell(&o->layout_cells[k], kind, 0);
         }
     }
     return NewCell(kind, 0);
@@ -136,11 +137,7 @@ void FreeRegex(QXObjectBase* o)
 // Fresh flat cells: zero payload, the fresh kind (undefined stays undefined).
 void InitFlatCells(Value* cells, int32_t from, int32_t to, uint32_t freshKind)
 {
-    for (int32_t i = from; i < to; ++i) {
-        cells[i].i64 = 0;
-        cells[i].flags = 0;
-        cells[i].kind = freshKind;
-    }
+    for (int32_t i = from; i < to; ++i) FreshCell(&cells[i], freshKind, 0);
 }
 
 // The cell of a store: the name's slot (registered when new).
