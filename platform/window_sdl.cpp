@@ -57,8 +57,11 @@ bool Platform_VideoDriverShowsNothing(const char* driver)
     return false;
 }
 
+void Platform_SdlBeforeGlWindow() { setenv("mesa_glthread", "true", 0); }
+
 PlatformWindow* Platform_WindowCreate(const char* title, int width, int height, unsigned flags)
 {
+    Platform_SdlBeforeGlWindow();
     Uint32 sdlFlags = SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL;
     if (flags & kWindowBorderless) sdlFlags |= SDL_WINDOW_BORDERLESS;
     if (flags & kWindowResizable) sdlFlags |= SDL_WINDOW_RESIZABLE;

@@ -4,3 +4,9 @@
 struct SDL_Window;
 struct PlatformWindow;
 SDL_Window* Platform_SdlWindow(PlatformWindow* w);
+
+// Called before a window that OpenGL draws into is made: a driver that can
+// run the GL calls on a thread of its own is asked to (a player's own choice
+// in the environment stands), so that the game thread only queues them while
+// the driver processes vertices and bins triangles beside it.
+void Platform_SdlBeforeGlWindow();

@@ -383,6 +383,12 @@ constexpr uint32_t kGpuSaveWhiteVertices = 256;
 // alpha. A present reads none when the window has no alpha of its own.
 constexpr uint32_t kGpuSaveOwedAlpha = 512;
 
+// Bytes of vertices the GL device keeps in flight: what draws from memory
+// and vertex buffers' writes send goes through a buffer of this size, reused
+// as the draws that read it finish. One upload larger than a quarter of it
+// goes to GL directly.
+constexpr uint32_t kGpuStreamBytes = 32u << 20;
+
 // The device maker: one per window, standing for the graphics system as a
 // whole (adapters, capabilities) before a device exists.
 class GpuInterface {

@@ -11,6 +11,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -104,6 +105,100 @@ struct GpuDepthBuffer {
     float pendingZ = 1;
     int pendingStencil = 0;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// Vertices on their way to GL, written into one buffer mapped for the
+// device's life. Uploading from our memory would make a driver that runs GL
+// on a thread of its own wait for that thread at every draw; from here it
+// only queues. Space is reused once a fence says the draws that read it are
+// done.
+class GlStreamRing {
+public:
+    static constexpr uint32_t kSize = kGpuStreamBytes, kReserve = kSize / 4;
+
+    bool Init()
+    {
+        if (epoxy_gl_version() < 44 && !epoxy_has_gl_extension("GL_ARB_buffer_storage")) return false;
+        glGenBuffers(1, &buffer_);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, buffer_);
+        const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+        glBufferStorage(GL_COPY_WRITE_BUFFER, kSize, nullptr, flags);
+        map_ = static_cast<uint8_t*>(glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, kSize, flags));
+        if (!map_) {
+            glDeleteBuffers(1, &buffer_);
+            buffer_ = 0;
+        }
+        return map_ != nullptr;
+    }
+    void Free()
+    {
+        for (const Segment& s : segments_) glDeleteSync(s.fence);
+        segments_.clear();
+        if (buffer_) {
+            glBindBuffer(GL_COPY_WRITE_BUFFER, buffer_);
+            glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+            glDeleteBuffers(1, &buffer_);
+        }
+        buffer_ = 0;
+        map_ = nullptr;
+    }
+    GLuint buffer() const { return buffer_; }
+
+    // Copies the bytes in and returns where they are, or -1 when they do not
+    // fit or there is no ring.
+    int64_t Put(const void* data, uint32_t bytes)
+    {
+        if (!map_ || bytes > kSize / 4) return -1;
+        uint32_t at = (head_ + 15) & ~15u;
+        if (at + bytes > kSize) {
+            Close();
+            at = start_ = 0;
+        }
+        WaitFor(at, at + bytes);
+        std::memcpy(map_ + at, data, bytes);
+        head_ = at + bytes;
+        return at;
+    }
+    // At the end of a frame: what it wrote is fenced, and the space the next
+    // frame will likely take is made free now, when a wait (which makes a
+    // threaded driver catch up) costs least.
+    void EndFrame()
+    {
+        Close();
+        if (head_ + kReserve > kSize) head_ = start_ = 0;
+        WaitFor(head_, head_ + kReserve);
+    }
+
+private:
+    struct Segment {
+        GLsync fence;
+        uint32_t begin, end;
+    };
+    void Close()
+    {
+        if (head_ > start_) {
+            if (GLsync f = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) segments_.push_back({f, start_, head_});
+            else glFinish();
+        }
+        start_ = head_;
+    }
+    void WaitFor(uint32_t begin, uint32_t end)
+    {
+        size_t last = segments_.size();
+        for (size_t i = 0; i < segments_.size(); ++i)
+            if (segments_[i].begin < end && segments_[i].end > begin) last = i;
+        if (last == segments_.size()) return;
+        // Fences pass in order: waiting for the newest in the way waits for all before it.
+        while (glClientWaitSync(segments_[last].fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) == GL_TIMEOUT_EXPIRED) {
+        }
+        for (size_t i = 0; i <= last; ++i) glDeleteSync(segments_[i].fence);
+        segments_.erase(segments_.begin(), segments_.begin() + ptrdiff_t(last) + 1);
+    }
+
+    GLuint buffer_ = 0;
+    uint8_t* map_ = nullptr;
+    uint32_t head_ = 0, start_ = 0;  // the next free byte; where the open segment began
+    std::vector<Segment> segments_;  // written and fenced, oldest first
 };
 
 // Writes go through a copy of the buffer's contents kept here, so that the
@@ -684,8 +779,17 @@ private:
     GLuint vao_ = 0;
     GLuint drawFbo_ = 0, readFbo_ = 0, resolveFbo_ = 0, resolveTexture_ = 0, copyFbo_ = 0;
     int resolveWidth_ = 0, resolveHeight_ = 0;
-    GLuint upBuffer_ = 0;
+    GLuint upBuffer_ = 0;  // for what the ring cannot take
     uint32_t upBufferSize_ = 0;
+    GlStreamRing ring_;
+    // Whether framebuffers with these images attached are complete: asking GL
+    // makes a threaded driver catch up, and only deleting an image (whose name
+    // may then come back as another) changes the answer. Colours first (a
+    // renderbuffer's name with the top bit set), then the depth surface's.
+    using AttachmentKey = std::array<uint32_t, kGpuMaxRenderTargets + 1>;
+    std::vector<std::pair<AttachmentKey, bool>> completeness_;
+    bool Complete(GLenum target, const AttachmentKey& key);
+    static uint32_t ImageKey(const GpuTexture* t) { return !t ? 0 : t->samples ? t->renderbuffer | 1u << 31 : t->texture; }
     GLuint samplers_[kGpuSamplerStages] = {};
     GLuint pointSampler_ = 0;  // stage 0's wrapping with point filters
 
@@ -762,6 +866,7 @@ GlDevice::~GlDevice()
     glDeleteSamplers(kGpuSamplerStages, samplers_);
     glDeleteSamplers(1, &pointSampler_);
     if (upBuffer_) glDeleteBuffers(1, &upBuffer_);
+    ring_.Free();
     if (resolveTexture_) glDeleteTextures(1, &resolveTexture_);
     GLuint fbos[] = {drawFbo_, readFbo_, resolveFbo_, copyFbo_};
     glDeleteFramebuffers(4, fbos);
@@ -780,6 +885,7 @@ bool GlDevice::Init(const GpuPresentParams& params)
     glGenFramebuffers(1, &resolveFbo_);
     glGenFramebuffers(1, &copyFbo_);
     glGenBuffers(1, &upBuffer_);
+    ring_.Init();
     glGenSamplers(kGpuSamplerStages, samplers_);
     glGenSamplers(1, &pointSampler_);
     glSamplerParameteri(pointSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -886,6 +992,7 @@ void GlDevice::FreeBackBuffer()
     if (backBuffer_.renderbuffer) glDeleteRenderbuffers(1, &backBuffer_.renderbuffer);
     if (backDepth_.renderbuffer) glDeleteRenderbuffers(1, &backDepth_.renderbuffer);
     backBuffer_.texture = backBuffer_.renderbuffer = backDepth_.renderbuffer = 0;
+    completeness_.clear();
 }
 
 void GlDevice::ResetStates()
@@ -973,7 +1080,7 @@ bool GlDevice::BindForRead(GpuTexture* t, bool alphaRead)
     }
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     framebufferDirty_ = true;
-    return glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return Complete(GL_READ_FRAMEBUFFER, {t->samples ? resolveTexture_ : t->texture});
 }
 
 void GlDevice::SettleAlpha(GpuTexture* t)
@@ -1024,6 +1131,7 @@ bool GlDevice::Present()
     endedQueries_.clear();
     if (!presents_) {
         if (g_GpuCounters.finishFrames) glFinish();
+        ring_.EndFrame();
         return true;
     }
     if (!BindForRead(&backBuffer_, windowAlpha_)) return false;
@@ -1039,6 +1147,7 @@ bool GlDevice::Present()
                       same ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(window_);
     if (g_GpuCounters.finishFrames) glFinish();
+    ring_.EndFrame();
     framebufferDirty_ = true;
     return true;
 }
@@ -1281,13 +1390,21 @@ void GlDevice::SendOwed(GpuVertexBuffer* vb, uint32_t begin, uint32_t end)
     if (begin >= end) return;
     // One range is kept: what is sent from the middle sends all of it.
     if (begin > vb->owedBegin && end < vb->owedEnd) begin = vb->owedBegin, end = vb->owedEnd;
-    glBindBuffer(GL_ARRAY_BUFFER, vb->buffer);
-    GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
-    if (!vb->owedWaits) access |= GL_MAP_UNSYNCHRONIZED_BIT;
-    if (void* p = glMapBufferRange(GL_ARRAY_BUFFER, begin, end - begin, access)) {
-        std::memcpy(p, vb->contents.data() + begin, end - begin);
+    // GL orders the copy after the draws that read the bytes before.
+    if (const int64_t at = ring_.Put(vb->contents.data() + begin, end - begin); at >= 0) {
+        glBindBuffer(GL_COPY_READ_BUFFER, ring_.buffer());
+        glBindBuffer(GL_COPY_WRITE_BUFFER, vb->buffer);
+        glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, at, begin, end - begin);
         g_GpuCounters.vertexBytesSent += end - begin;
-        glUnmapBuffer(GL_ARRAY_BUFFER);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, vb->buffer);
+        GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
+        if (!vb->owedWaits) access |= GL_MAP_UNSYNCHRONIZED_BIT;
+        if (void* p = glMapBufferRange(GL_ARRAY_BUFFER, begin, end - begin, access)) {
+            std::memcpy(p, vb->contents.data() + begin, end - begin);
+            g_GpuCounters.vertexBytesSent += end - begin;
+            glUnmapBuffer(GL_ARRAY_BUFFER);
+        }
     }
     if (begin == vb->owedBegin) vb->owedBegin = end;
     else vb->owedEnd = begin;
@@ -1348,8 +1465,20 @@ void GlDevice::Attach(GpuDepthBuffer* depth)
                                   GL_RENDERBUFFER, depth->renderbuffer);
     }
     attachedDepth_ = depth;
-    framebufferComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    AttachmentKey key{};
+    for (int i = 0; i < count; ++i) key[size_t(i)] = ImageKey(targets_[i]);
+    if (depth) key[kGpuMaxRenderTargets] = depth->renderbuffer | (depth == &backDepth_ && params_.depth16 ? 1u << 31 : 0);
+    framebufferComplete_ = Complete(GL_FRAMEBUFFER, key);
     dirty_ |= kDirtyRaster;
+}
+
+bool GlDevice::Complete(GLenum target, const AttachmentKey& key)
+{
+    for (const auto& [k, complete] : completeness_)
+        if (k == key) return complete;
+    const bool complete = glCheckFramebufferStatus(target) == GL_FRAMEBUFFER_COMPLETE;
+    completeness_.emplace_back(key, complete);
+    return complete;
 }
 
 bool GlDevice::DeferClear(GpuDepthBuffer* d, GLbitfield bits, float z, int stencil, int x0, int y0, int x1, int y1)
@@ -2068,16 +2197,18 @@ bool GlDevice::DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const
     }
     if (!PrepareDraw(facts)) return false;
     const uint32_t bytes = count * stride;
-    glBindBuffer(GL_ARRAY_BUFFER, upBuffer_);
-    if (bytes > upBufferSize_) {
-        upBufferSize_ = std::max(bytes, upBufferSize_ * 2);
+    GLuint buffer = ring_.buffer();
+    int64_t at = ring_.Put(vertices, bytes);
+    if (at < 0) {
+        buffer = upBuffer_;
+        at = 0;
+        glBindBuffer(GL_ARRAY_BUFFER, upBuffer_);
+        upBufferSize_ = std::max(bytes, upBufferSize_);
         glBufferData(GL_ARRAY_BUFFER, upBufferSize_, nullptr, GL_STREAM_DRAW);
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, upBufferSize_, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices);
-    if (declaration_) BindDeclaration(upBuffer_, 0, stride);
-    else BindVertexLayout(upBuffer_, 0, stride);
+    if (declaration_) BindDeclaration(buffer, uintptr_t(at), stride);
+    else BindVertexLayout(buffer, uintptr_t(at), stride);
     DrawArrays(type, 0, count, facts);
     return true;
 }
@@ -2270,6 +2401,7 @@ void GlDevice::ReleaseTexture(GpuTexture* t)
     glDeleteTextures(1, &t->texture);
     if (t->renderbuffer) glDeleteRenderbuffers(1, &t->renderbuffer);
     delete t;
+    completeness_.clear();
 }
 
 void GlDevice::GetTextureSize(const GpuTexture* t, int* width, int* height) const
@@ -2351,7 +2483,7 @@ bool GlDevice::CopyRect(GpuTexture* source, int sx, int sy, int width, int heigh
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
     }
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    const bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool complete = Complete(GL_DRAW_FRAMEBUFFER, {ImageKey(t)});
     if (complete) {
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -2365,7 +2497,9 @@ bool GlDevice::CopyRect(GpuTexture* source, int sx, int sy, int width, int heigh
         t->white = false;
     }
     framebufferDirty_ = true;
-    return complete && glGetError() == GL_NO_ERROR;
+    // Rectangles checked above copy without error between single-sampled
+    // images; a multisampled side needs the same rectangle on both.
+    return complete && ((!s->samples && !t->samples) || glGetError() == GL_NO_ERROR);
 }
 
 GpuDepthBuffer* GlDevice::CreateDepthBuffer(int width, int height)
@@ -2406,6 +2540,7 @@ void GlDevice::ReleaseDepthBuffer(GpuDepthBuffer* d)
     }
     glDeleteRenderbuffers(1, &d->renderbuffer);
     delete d;
+    completeness_.clear();
 }
 
 bool GlDevice::SetRenderTarget(int index, GpuTexture* target)
@@ -2733,6 +2868,7 @@ public:
                 if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
                 ownVideo_ = true;
             }
+            Platform_SdlBeforeGlWindow();
             window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16, 16,
                                        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
             if (!window_) return Fail(error);
