@@ -20,6 +20,8 @@
 //  - raster_ms: the rasteriser's threads alone (and raster_ratio, on / off);
 //  - game_ms: the game's thread alone (its step, its drawing calls and the
 //    driver's work done on it, waits not counted);
+//  - driver_ms: the thread on which a threaded driver runs the GL calls the
+//    game thread queued (Mesa names it "<program>:gl0"), 0 without one;
 //  - draws, vertices, state_changes as the device counted them;
 //  - copied, point_sampled, ...: the draws each saving changed;
 //  - px_x_screen: the fragments written as a multiple of the window's area,
@@ -313,9 +315,9 @@ int PassOfDrawing(PlatformTexture* texture)
                : kPassInstances;
 }
 
-// The time the rasteriser's threads (Mesa's software rasteriser names them
-// "llvmpipe-N") have run.
-double RasterCpuSeconds()
+// The time the threads whose names `named` accepts have run.
+template <typename Named>
+double ThreadsCpuSeconds(Named named)
 {
     double sum = 0;
     std::error_code ec;
@@ -323,10 +325,22 @@ double RasterCpuSeconds()
         std::ifstream comm(task.path() / "comm");
         std::string name;
         std::getline(comm, name);
-        if (name.rfind("llvmpipe", 0) != 0) continue;
-        sum += TaskCpuSeconds(task.path());
+        if (named(name)) sum += TaskCpuSeconds(task.path());
     }
     return sum;
+}
+
+// Mesa's software rasteriser names its threads "llvmpipe-N".
+double RasterCpuSeconds()
+{
+    return ThreadsCpuSeconds([](const std::string& name) { return name.rfind("llvmpipe", 0) == 0; });
+}
+
+double DriverCpuSeconds()
+{
+    return ThreadsCpuSeconds([](const std::string& name) {
+        return name.size() > 4 && name.compare(name.size() - 4, 4, ":gl0") == 0;
+    });
 }
 
 double ProcessCpuSeconds()
@@ -338,7 +352,7 @@ double ProcessCpuSeconds()
 
 // What the frames drawn one way added up to.
 struct Side {
-    double wall = 0, cpu = 0, raster = 0, game = 0;
+    double wall = 0, cpu = 0, raster = 0, game = 0, driver = 0;
     int64_t frames = 0;
     GpuCounters gpu;   // counts since the start of the measure
     GpuCounters pixels;  // over the frames with the sample query
@@ -389,12 +403,14 @@ bool TimedFrame(Game& game, bool on, Side* side, double* wall)
     const double raster = RasterCpuSeconds();
     const double cpu = ProcessCpuSeconds();
     const double thread = game.ThreadCpuSeconds();
+    const double driver = DriverCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const bool ran = game.Frame();
     *wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     side->cpu += ProcessCpuSeconds() - cpu;
     side->raster += RasterCpuSeconds() - raster;
     side->game += game.ThreadCpuSeconds() - thread;
+    side->driver += DriverCpuSeconds() - driver;
     side->wall += *wall;
     ++side->frames;
     Add(side->gpu, before, g_GpuCounters);
@@ -465,6 +481,7 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
         state.counters["cpu" + off + "_ms"] = perFrame(s.cpu * 1000);
         state.counters["raster" + off + "_ms"] = perFrame(s.raster * 1000);
         state.counters["game" + off + "_ms"] = perFrame(s.game * 1000);
+        state.counters["driver" + off + "_ms"] = perFrame(s.driver * 1000);
         state.counters["state_changes" + off] = perFrame(double(s.gpu.stateChanges));
         state.counters["vertex_kb_sent" + off] = perFrame(double(s.gpu.vertexBytesSent) / 1024);
         const double screen = double(s.pixels.presentedPixels);

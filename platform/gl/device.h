@@ -383,9 +383,10 @@ constexpr uint32_t kGpuSaveWhiteVertices = 256;
 // alpha. A present reads none when the window has no alpha of its own.
 constexpr uint32_t kGpuSaveOwedAlpha = 512;
 
-// Bytes of vertices the GL device keeps in flight: what draws from memory
-// and vertex buffers' writes send goes through a buffer of this size, reused
-// as the draws that read it finish. One upload larger than a quarter of it
+// Bytes of vertices the GL device keeps in flight at most: what draws from
+// memory and vertex buffers' writes send goes through a buffer reused as the
+// draws that read it finish, which grows between frames to four times what
+// a frame sends, up to this. An upload larger than a quarter of the buffer
 // goes to GL directly.
 constexpr uint32_t kGpuStreamBytes = 32u << 20;
 

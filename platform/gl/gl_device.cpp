@@ -111,25 +111,33 @@ struct GpuDepthBuffer {
 // device's life. Uploading from our memory would make a driver that runs GL
 // on a thread of its own wait for that thread at every draw; from here it
 // only queues. Space is reused once a fence says the draws that read it are
-// done.
+// done. The buffer starts small (a device that draws little, as most in the
+// tests, does not pay for a large one) and grows between frames to four
+// times what a frame sends, up to kGpuStreamBytes.
 class GlStreamRing {
 public:
-    static constexpr uint32_t kSize = kGpuStreamBytes, kReserve = kSize / 4;
+    static constexpr uint32_t kFirstSize = 1u << 20;
 
-    bool Init()
+    bool Init(uint32_t size = kFirstSize)
     {
         if (epoxy_gl_version() < 44 && !epoxy_has_gl_extension("GL_ARB_buffer_storage")) return false;
         glGenBuffers(1, &buffer_);
         glBindBuffer(GL_COPY_WRITE_BUFFER, buffer_);
         const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
-        glBufferStorage(GL_COPY_WRITE_BUFFER, kSize, nullptr, flags);
-        map_ = static_cast<uint8_t*>(glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, kSize, flags));
+        glBufferStorage(GL_COPY_WRITE_BUFFER, size, nullptr, flags);
+        map_ = static_cast<uint8_t*>(glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, size, flags));
         if (!map_) {
             glDeleteBuffers(1, &buffer_);
             buffer_ = 0;
+            // Draws go to GL directly then; later calls must not see this error as theirs.
+            while (glGetError() != GL_NO_ERROR) {
+            }
         }
+        size_ = map_ ? size : 0;
+        head_ = start_ = 0;
         return map_ != nullptr;
     }
+    // GL keeps the storage until the draws reading it are done.
     void Free()
     {
         for (const Segment& s : segments_) glDeleteSync(s.fence);
@@ -141,6 +149,7 @@ public:
         }
         buffer_ = 0;
         map_ = nullptr;
+        size_ = 0;
     }
     GLuint buffer() const { return buffer_; }
 
@@ -148,9 +157,10 @@ public:
     // fit or there is no ring.
     int64_t Put(const void* data, uint32_t bytes)
     {
-        if (!map_ || bytes > kSize / 4) return -1;
+        frameBytes_ += bytes;
+        if (!map_ || bytes > size_ / 4) return -1;
         uint32_t at = (head_ + 15) & ~15u;
-        if (at + bytes > kSize) {
+        if (at + bytes > size_) {
             Close();
             at = start_ = 0;
         }
@@ -165,8 +175,18 @@ public:
     void EndFrame()
     {
         Close();
-        if (head_ + kReserve > kSize) head_ = start_ = 0;
-        WaitFor(head_, head_ + kReserve);
+        const uint64_t sent = frameBytes_;
+        frameBytes_ = 0;
+        if (map_ && sent > size_ / 4 && size_ < kGpuStreamBytes) {
+            uint32_t size = size_;
+            while (size < kGpuStreamBytes && size / 4 < sent) size *= 2;
+            Free();
+            Init(size);
+            return;
+        }
+        const uint32_t reserve = size_ / 4;
+        if (head_ + reserve > size_) head_ = start_ = 0;
+        WaitFor(head_, head_ + reserve);
     }
 
 private:
@@ -197,7 +217,9 @@ private:
 
     GLuint buffer_ = 0;
     uint8_t* map_ = nullptr;
+    uint32_t size_ = 0;
     uint32_t head_ = 0, start_ = 0;  // the next free byte; where the open segment began
+    uint64_t frameBytes_ = 0;        // what this frame sent, in the ring or not
     std::vector<Segment> segments_;  // written and fenced, oldest first
 };
 

@@ -1,9 +1,10 @@
 // Draws from memory and vertex buffers' writes reach GL through a buffer the
-// device reuses as the draws that read it finish; with a driver that runs GL
-// on a thread of its own, those draws are done long after the calls return.
-// Every draw must still find its own vertices: within a frame that sends
-// several times what the device keeps in flight, over frames, and when bytes
-// a draw has read are written again.
+// device reuses as the draws that read it finish, and grows between frames;
+// with a driver that runs GL on a thread of its own, those draws are done
+// long after the calls return. Every draw must still find its own vertices:
+// within a frame that sends more than the buffer holds, over frames while it
+// grows and once it is at its largest, and when bytes a draw has read are
+// written again.
 #include "gl_fixture.h"
 
 namespace {
@@ -17,45 +18,56 @@ protected:
     }
 
     // A draw of `bytes` of V16 vertices: all on one point but for the last
-    // quad, which covers column `column` in `colour`.
-    static std::vector<V16> ColumnDraw(uint32_t bytes, int column, uint32_t colour)
+    // quad, which covers the pixel (x, y) in `colour`.
+    static std::vector<V16> PixelDraw(uint32_t bytes, int x, int y, uint32_t colour)
     {
-        std::vector<V16> v(bytes / sizeof(V16) / 6 * 6, V16{float(column), 0, 0, colour});
-        const float x0 = float(column), x1 = x0 + 1, y1 = float(kH);
-        const V16 quad[6] = {{x0, 0, 0, colour}, {x1, 0, 0, colour}, {x0, y1, 0, colour},
-                             {x1, 0, 0, colour}, {x1, y1, 0, colour}, {x0, y1, 0, colour}};
+        std::vector<V16> v(bytes / sizeof(V16) / 6 * 6, V16{float(x), float(y), 0, colour});
+        const float x0 = float(x), x1 = x0 + 1, y0 = float(y), y1 = y0 + 1;
+        const V16 quad[6] = {{x0, y0, 0, colour}, {x1, y0, 0, colour}, {x0, y1, 0, colour},
+                             {x1, y0, 0, colour}, {x1, y1, 0, colour}, {x0, y1, 0, colour}};
         std::copy(quad, quad + 6, v.end() - 6);
         return v;
     }
-    static uint32_t ColourOf(int frame, int column) { return 0xff000000u | uint32_t(frame * 0x400000 + column * 0x1234 + 1); }
+    static uint32_t ColourOf(int frame, int draw) { return 0xff000000u | uint32_t(frame * 0x400000 + draw * 0x1234 + 1); }
 
     GpuVertexBuffer* buffer_ = nullptr;
 };
 
-TEST_F(GlStream, EveryDrawKeepsItsVerticesWhenFramesSendMoreThanIsKeptInFlight)
+struct StreamCase {
+    const char* what;
+    std::vector<uint32_t> draws;  // bytes of each draw of a frame
+};
+
+TEST_F(GlStream, EveryDrawKeepsItsVerticesAsFramesSendMoreThanTheBufferHolds)
 {
-    // Columns 0..5 take draws just under a quarter of what is kept in flight
-    // (together over one and a half times all of it); column 6 one larger
-    // than a quarter, which goes to GL another way.
-    const uint32_t kSizes[] = {kGpuStreamBytes / 4 - 4096, kGpuStreamBytes / 4 - 4096, kGpuStreamBytes / 4 - 4096,
-                               kGpuStreamBytes / 4 - 4096, kGpuStreamBytes / 4 - 4096, kGpuStreamBytes / 4 - 4096,
-                               kGpuStreamBytes / 4 + 4096};
-    constexpr int kColumns = 7;
+    const uint32_t big = kGpuStreamBytes / 4 - 4096;
+    const StreamCase cases[] = {
+        // Over the first buffer in the first frame, which it then outgrows.
+        {"small draws", std::vector<uint32_t>(300, 6144)},
+        // Each just under a quarter of the largest buffer, over one and a
+        // half times all of it a frame; the last larger than a quarter, which
+        // goes to GL another way.
+        {"draws near the largest", {big, big, big, big, big, big, kGpuStreamBytes / 4 + 4096}},
+    };
     dev_->SetVertexFormat(0x42);
-    for (int frame = 0; frame < 3; ++frame) {
-        ASSERT_TRUE(dev_->BeginScene());
-        dev_->Clear(kGpuClearTarget, 0xff000000, 1, 0);
-        for (int c = 0; c < kColumns; ++c) {
-            const std::vector<V16> v = ColumnDraw(kSizes[c], c, ColourOf(frame, c));
-            ASSERT_TRUE(dev_->DrawPrimitiveUP(GpuPrimitive::TriangleList, uint32_t(v.size() / 3), v.data(),
-                                              sizeof(V16)));
+    for (const StreamCase& c : cases) {
+        ASSERT_LE(c.draws.size(), size_t(kW * kH));
+        for (int frame = 0; frame < 3; ++frame) {
+            ASSERT_TRUE(dev_->BeginScene());
+            dev_->Clear(kGpuClearTarget, 0xff000000, 1, 0);
+            for (size_t k = 0; k < c.draws.size(); ++k) {
+                const std::vector<V16> v = PixelDraw(c.draws[k], int(k) % kW, int(k) / kW, ColourOf(frame, int(k)));
+                ASSERT_TRUE(dev_->DrawPrimitiveUP(GpuPrimitive::TriangleList, uint32_t(v.size() / 3), v.data(),
+                                                  sizeof(V16)));
+            }
+            ASSERT_TRUE(dev_->EndScene());
+            const std::vector<uint32_t> px = Read();
+            for (size_t k = 0; k < c.draws.size(); ++k)
+                EXPECT_EQ(px[k], ColourOf(frame, int(k))) << c.what << ", frame " << frame << ", draw " << k;
+            for (size_t k = c.draws.size(); k < px.size(); ++k)
+                EXPECT_EQ(px[k], 0xff000000u) << c.what << ", frame " << frame << ", pixel " << k;
+            ASSERT_TRUE(dev_->Present());
         }
-        ASSERT_TRUE(dev_->EndScene());
-        const std::vector<uint32_t> px = Read();
-        for (int c = 0; c < kColumns; ++c)
-            EXPECT_EQ(Mask(px, kW, kH, ColourOf(frame, c)), RectMask(kW, kH, c, 0, c + 1, kH))
-                << "frame " << frame << ", column " << c;
-        ASSERT_TRUE(dev_->Present());
     }
 }
 
@@ -73,8 +85,10 @@ TEST_F(GlStream, BytesWrittenAgainAfterADrawReachOnlyTheDrawsAfter)
     for (int k = 0; k < 3; ++k) {
         void* p = dev_->LockVertexBuffer(buffer_, 0, kQuadBytes, k == 0 ? uint32_t(kGpuLockDiscard) : 0u);
         ASSERT_NE(p, nullptr);
-        const std::vector<V16> v = ColumnDraw(kQuadBytes, 2 + 3 * k, colours[k]);
-        std::memcpy(p, v.data(), kQuadBytes);
+        const float x0 = float(2 + 3 * k), x1 = x0 + 1, y1 = float(kH);
+        const V16 column[6] = {{x0, 0, 0, colours[k]}, {x1, 0, 0, colours[k]}, {x0, y1, 0, colours[k]},
+                               {x1, 0, 0, colours[k]}, {x1, y1, 0, colours[k]}, {x0, y1, 0, colours[k]}};
+        std::memcpy(p, column, kQuadBytes);
         ASSERT_TRUE(dev_->UnlockVertexBuffer(buffer_));
         dev_->SetStreamSource(buffer_, 0, sizeof(V16));
         ASSERT_TRUE(dev_->DrawPrimitive(GpuPrimitive::TriangleList, 0, 2));
