@@ -811,7 +811,10 @@ private:
     using AttachmentKey = std::array<uint32_t, kGpuMaxRenderTargets + 1>;
     std::vector<std::pair<AttachmentKey, bool>> completeness_;
     bool Complete(GLenum target, const AttachmentKey& key);
-    static uint32_t ImageKey(const GpuTexture* t) { return !t ? 0 : t->samples ? t->renderbuffer | 1u << 31 : t->texture; }
+    static uint32_t ImageKey(const GpuTexture* t)
+    {
+        return !t ? 0 : t->samples ? t->renderbuffer | 1u << 31 : t->texture;
+    }
     GLuint samplers_[kGpuSamplerStages] = {};
     GLuint pointSampler_ = 0;  // stage 0's wrapping with point filters
 
@@ -1489,7 +1492,8 @@ void GlDevice::Attach(GpuDepthBuffer* depth)
     attachedDepth_ = depth;
     AttachmentKey key{};
     for (int i = 0; i < count; ++i) key[size_t(i)] = ImageKey(targets_[i]);
-    if (depth) key[kGpuMaxRenderTargets] = depth->renderbuffer | (depth == &backDepth_ && params_.depth16 ? 1u << 31 : 0);
+    if (depth)
+        key[kGpuMaxRenderTargets] = depth->renderbuffer | (depth == &backDepth_ && params_.depth16 ? 1u << 31 : 0);
     framebufferComplete_ = Complete(GL_FRAMEBUFFER, key);
     dirty_ |= kDirtyRaster;
 }

@@ -28,7 +28,10 @@ protected:
         std::copy(quad, quad + 6, v.end() - 6);
         return v;
     }
-    static uint32_t ColourOf(int frame, int draw) { return 0xff000000u | uint32_t(frame * 0x400000 + draw * 0x1234 + 1); }
+    static uint32_t ColourOf(int frame, int draw)
+    {
+        return 0xff000000u | uint32_t(frame * 0x400000 + draw * 0x1234 + 1);
+    }
 
     GpuVertexBuffer* buffer_ = nullptr;
 };
