@@ -382,6 +382,7 @@ void Add(GpuCounters& sum, const GpuCounters& before, const GpuCounters& after)
     sum.drawsScissored += after.drawsScissored - before.drawsScissored;
     sum.drawsUntextured += after.drawsUntextured - before.drawsUntextured;
     sum.drawsWhiteVertices += after.drawsWhiteVertices - before.drawsWhiteVertices;
+    sum.drawsAffine += after.drawsAffine - before.drawsAffine;
     sum.alphaSettles += after.alphaSettles - before.alphaSettles;
 }
 
@@ -500,6 +501,7 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
         state.counters["scissored"] = perFrame(double(s.gpu.drawsScissored));
         state.counters["untextured"] = perFrame(double(s.gpu.drawsUntextured));
         state.counters["white_vertices"] = perFrame(double(s.gpu.drawsWhiteVertices));
+        state.counters["affine"] = perFrame(double(s.gpu.drawsAffine));
         state.counters["alpha_settles"] = perFrame(double(s.gpu.alphaSettles));
         state.counters["copies_x_screen"] = double(s.pixels.copiedPixels) / screen;
         state.counters["clears_x_screen"] = double(s.pixels.clearedPixels) / screen;

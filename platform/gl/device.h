@@ -328,6 +328,7 @@ struct GpuCounters {
     uint64_t drawsUntextured = 0;
     uint64_t drawsWhiteVertices = 0;  // drawn without their vertices' colours
     uint64_t alphaSettles = 0;        // owed alphas put back
+    uint64_t drawsAffine = 0;         // interpolated in screen space
     bool sampleCounting = false;
     // Each present waits until the frame's drawing is done, so that a frame's
     // time holds all of its own drawing and none of another's.
@@ -382,6 +383,11 @@ constexpr uint32_t kGpuSaveWhiteVertices = 256;
 // and the zeros are put back only before something reads or blends with that
 // alpha. A present reads none when the window has no alpha of its own.
 constexpr uint32_t kGpuSaveOwedAlpha = 512;
+// Where every vertex's clip w is exactly 1 (a world, view and projection
+// whose product leaves w as it is), colours and texture coordinates are
+// interpolated in screen space: dividing by a w of 1 changes nothing, and a
+// software rasteriser then skips a divide and multiplies for every pixel.
+constexpr uint32_t kGpuSaveAffine = 1024;
 
 // Bytes of vertices the GL device keeps in flight at most: what draws from
 // memory and vertex buffers' writes send goes through a buffer reused as the

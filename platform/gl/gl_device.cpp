@@ -836,6 +836,9 @@ private:
     GpuTexture* textures_[kGpuSamplerStages] = {};
     uint32_t textureDirty_ = 0xff;
     float world_[16], view_[16], projection_[16];
+    float worldView_[16], worldViewProj_[16];  // their products
+    bool wIsOne_ = true;                       // every vertex's clip w is 1
+    void NoteTransforms();
     GpuLight lights_[kGpuMaxLights];
     bool lightOn_[kGpuMaxLights] = {};
     GpuMaterial material_;
@@ -1033,6 +1036,7 @@ void GlDevice::ResetStates()
     std::memcpy(world_, kIdentity, sizeof world_);
     std::memcpy(view_, kIdentity, sizeof view_);
     std::memcpy(projection_, kIdentity, sizeof projection_);
+    NoteTransforms();
     targets_[0] = &backBuffer_;
     for (int i = 1; i < kGpuMaxRenderTargets; ++i) targets_[i] = nullptr;
     depth_ = &backDepth_;
@@ -1338,6 +1342,16 @@ void GlDevice::SetTransform(GpuTransform which, const float m[16])
     float* dst = which == GpuTransform::World ? world_ : which == GpuTransform::View ? view_ : projection_;
     std::memcpy(dst, m, 16 * sizeof(float));
     dirty_ |= kDirtyTransforms | kDirtyUniforms;
+    NoteTransforms();
+}
+
+void GlDevice::NoteTransforms()
+{
+    Multiply(worldView_, world_, view_);
+    Multiply(worldViewProj_, worldView_, projection_);
+    // w = x m3 + y m7 + z m11 + m15
+    const float* m = worldViewProj_;
+    wIsOne_ = m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
 }
 
 GpuVertexBuffer* GlDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage)
@@ -1538,6 +1552,8 @@ uint32_t GlDevice::VariantKey(const DrawFacts& facts) const
     if (rs(GpuRenderState::AlphaTestEnable)) flags |= kGlVariantAlphaTest;
     if (rs(GpuRenderState::Lighting) && !(flags & kGlVariantPretransformed)) flags |= kGlVariantLighting;
     if (facts.whiteVertices && !(flags & kGlVariantLighting)) flags |= kGlVariantWhiteVertices;
+    if ((g_GpuSavings & kGpuSaveAffine) && wIsOne_ && !(flags & kGlVariantPretransformed))
+        flags |= kGlVariantAffine;
     int mode = 0, source = 0;
     if (rs(GpuRenderState::FogEnable)) {
         const uint32_t table = rs(GpuRenderState::FogTableMode);
@@ -1669,13 +1685,10 @@ bool GlDevice::ApplyStates(const DrawFacts& facts)
     }
 
     if (dirty_ & kDirtyTransforms) {
-        float wv[16], wvp[16];
-        Multiply(wv, world_, view_);
-        Multiply(wvp, wv, projection_);
         // Row-order matrices with row vectors read as GL's column-major
         // matrices times column vectors.
-        glUniformMatrix4fv(p.worldViewProj, 1, GL_FALSE, wvp);
-        glUniformMatrix4fv(p.worldView, 1, GL_FALSE, wv);
+        glUniformMatrix4fv(p.worldViewProj, 1, GL_FALSE, worldViewProj_);
+        glUniformMatrix4fv(p.worldView, 1, GL_FALSE, worldView_);
         glUniformMatrix4fv(p.world, 1, GL_FALSE, world_);
     }
     if ((dirty_ & kDirtyUniforms) && p.lightColour >= 0) UploadLights(p);
@@ -1820,12 +1833,8 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
     // Vertices in target pixels (pixel x spans [x, x + 1)), under an affine
     // transform only.
     const bool pretransformed = !(fvf_ & kGpuFvfXyz);
-    float wv[16], m[16];
-    if (!pretransformed) {
-        Multiply(wv, world_, view_);
-        Multiply(m, wv, projection_);
-        if (m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1) return;
-    }
+    const float* m = worldViewProj_;
+    if (!pretransformed && !wIsOne_) return;
     const float vw = float(viewport_.width), vh = float(viewport_.height);
     auto place = [&](const uint8_t* v, float* px, float* py) {
         float p[4];
@@ -2104,6 +2113,8 @@ bool GlDevice::PrepareDraw(const DrawFacts& facts)
     if (facts.whiteTexture && !gameProgram_) ++g_GpuCounters.drawsUntextured;
     if (!gameProgram_ && currentProgram_ >= 0 && (uint32_t(currentProgram_) & kGlVariantWhiteVertices))
         ++g_GpuCounters.drawsWhiteVertices;
+    if (!gameProgram_ && currentProgram_ >= 0 && (uint32_t(currentProgram_) & kGlVariantAffine))
+        ++g_GpuCounters.drawsAffine;
 
     MarkTargetsDrawn();
     if (g_GpuCounters.sampleCounting) CountSamples();
@@ -2247,9 +2258,7 @@ bool GlDevice::SamplesTexelCentres(GpuPrimitive type, const void* vertices, uint
         type != GpuPrimitive::TriangleList || count == 0 || count % 6 != 0 ||
         (ss_[0][int(GpuSamplerState::MagFilter)] != 2 && ss_[0][int(GpuSamplerState::MinFilter)] != 2))
         return false;
-    float wv[16], m[16];
-    Multiply(wv, world_, view_);
-    Multiply(m, wv, projection_);
+    const float* m = worldViewProj_;
     // Corners are held to a small part of the rasteriser's and the filter's
     // steps, so that no neighbour gets a weight that shows.
     constexpr float kSlack = 1.0f / 1024;
@@ -2316,9 +2325,7 @@ bool GlDevice::CopyInsteadOfDrawing(const void* vertices, uint32_t stride)
     std::memcpy(v, vertices, sizeof v);
     for (const TexVertex& k : v)
         if (k.colour != 0xffffffffu) return false;
-    float wv[16], m[16];
-    Multiply(wv, world_, view_);
-    Multiply(m, wv, projection_);
+    const float* m = worldViewProj_;
     QuadTexels q;
     if (!OneTexelAPixel(v, m, viewport_, source->width, source->height, linear ? 1.0f / 1024 : 1.0f / 64,
                         (g_GpuSavings & kGpuSaveCopyEitherLayout) != 0, &q)) return false;

@@ -39,7 +39,7 @@ const char* const kGlFixedVertexShader = R"(
 #ifdef FLAT_SHADING
 #define COLOUR_OUT flat out
 #else
-#define COLOUR_OUT out
+#define COLOUR_OUT SCREEN_LINEAR out
 #endif
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec4 aColour;
@@ -90,7 +90,7 @@ uniform vec4 uViewport;       // x, y, width, height of the viewport in pixels
 COLOUR_OUT vec4 vColour;
 #endif
 #ifdef HAS_TEXTURE
-out vec2 vTexCoord;
+SCREEN_LINEAR out vec2 vTexCoord;
 #endif
 // What fog is computed from: z / w in 0..1 (source 0), the w of the
 // projection (1), eye z (2) or the distance from the eye (3).
@@ -152,13 +152,13 @@ const char* const kGlFixedFragmentShader = R"(
 #ifdef FLAT_SHADING
 #define COLOUR_IN flat in
 #else
-#define COLOUR_IN in
+#define COLOUR_IN SCREEN_LINEAR in
 #endif
 #ifndef WHITE_VERTICES
 COLOUR_IN vec4 vColour;
 #endif
 #ifdef HAS_TEXTURE
-in vec2 vTexCoord;
+SCREEN_LINEAR in vec2 vTexCoord;
 uniform sampler2D uTexture0;
 #endif
 #if FOG_MODE != 0
@@ -227,6 +227,9 @@ std::string GlShaderDefines(uint32_t key)
     if (key & (kGlVariantAlphaSelect | kGlVariantWhiteVertices)) s += "#define ALPHA_SELECT_TEXTURE\n";
     if (key & kGlVariantAlphaTest) s += "#define ALPHA_TEST\n";
     if (key & kGlVariantLighting) s += "#define LIGHTING\n";
+    // Every clip w is 1: screen-space interpolation gives the same values
+    // without a divide per pixel.
+    s += key & kGlVariantAffine ? "#define SCREEN_LINEAR noperspective\n" : "#define SCREEN_LINEAR\n";
     s += "#define FOG_MODE " + std::to_string(GlVariant_FogMode(key)) + "\n";
     s += "#define FOG_SOURCE " + std::to_string(GlVariant_FogSource(key)) + "\n";
     return s;

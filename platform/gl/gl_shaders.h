@@ -25,10 +25,12 @@ enum : uint32_t {
     kGlVariantLighting = 1024,
     // Every vertex colour is opaque white: the texture is taken as it is.
     kGlVariantWhiteVertices = 2048,
+    // Every vertex's clip w is exactly 1.
+    kGlVariantAffine = 4096,
 };
 constexpr int kGlVariantFogModeShift = 6;
 constexpr int kGlVariantFogSourceShift = 8;
-constexpr uint32_t kGlVariantCount = 1u << 12;
+constexpr uint32_t kGlVariantCount = 1u << 13;
 
 constexpr uint32_t GlVariant_Key(uint32_t flags, int fogMode, int fogSource)
 {

@@ -2,10 +2,9 @@
 // the white vertices saving: every scene is drawn with the saving off and on
 // and reads back the same, alpha included, and the saving is taken only
 // where every vertex is white.
-#include <cmath>
 #include <string>
 
-#include "gl_fixture.h"
+#include "gl_scene_fixture.h"
 
 namespace {
 
@@ -14,20 +13,6 @@ struct V20 {
     float u, v;
 };
 static_assert(sizeof(V20) == 20);
-
-// Every texel different, with alphas of every kind: none, full and between.
-std::vector<uint32_t> Picture(int w, int h, uint32_t seed)
-{
-    std::vector<uint32_t> px(size_t(w) * size_t(h));
-    for (size_t k = 0; k < px.size(); ++k) {
-        seed = seed * 1664525u + 1013904223u;
-        uint32_t a = (seed >> 24) & 0xff;
-        if (k % 5 == 0) a = 0;
-        if (k % 5 == 1) a = 0xff;
-        px[k] = (seed & 0xffffffu) | a << 24;
-    }
-    return px;
-}
 
 struct Case {
     const char* name;
@@ -56,51 +41,15 @@ const Case kCases[] = {
     {"one vertex tinted, back buffer", true, true, 0xffffff00, false, 2, false, false, false, false},
 };
 
-class GlWhiteVertices : public GlDeviceTest, public ::testing::WithParamInterface<Case> {
+class GlWhiteVertices : public GlSceneTest, public ::testing::WithParamInterface<Case> {
 protected:
     static constexpr int kSide = 40, kQuads = 6;
-
-    void TearDown() override
-    {
-        g_GpuSavings = kGpuSaveAll;
-        g_GpuCounters = GpuCounters{};
-        dev_->SetRenderTarget(0, dev_->BackBuffer());
-        dev_->SetTexture(0, nullptr);
-        for (GpuTexture* t : textures_) dev_->ReleaseTexture(t);
-        GlDeviceTest::TearDown();
-    }
-
-    GpuTexture* Texture(int w, int h, bool target, const std::vector<uint32_t>& px = {})
-    {
-        GpuTexture* t = dev_->CreateTexture(w, h, target);
-        EXPECT_NE(t, nullptr);
-        if (t && !px.empty()) EXPECT_TRUE(dev_->UpdateTexture(t, 0, 0, w, h, px.data(), w * 4));
-        if (t) textures_.push_back(t);
-        return t;
-    }
 
     void Blend(uint32_t dst)
     {
         dev_->SetRenderState(GpuRenderState::AlphaBlendEnable, dst != 0);
         dev_->SetRenderState(GpuRenderState::SrcBlend, 5);
         dev_->SetRenderState(GpuRenderState::DestBlend, dst ? dst : 6);
-    }
-
-    // The four corners of quad k, turned and overlapping its neighbours.
-    void Corners(int k, float xy[4][2], float uv[4][2])
-    {
-        const float size = 14 + float(k % 3) * 3, x0 = float(k * 5 % 24) - 2, y0 = float(k * 7 % 22) - 2;
-        const float angle = float(k * 29 % 90) * 3.14159265f / 180, c = std::cos(angle), s = std::sin(angle);
-        const float cx = x0 + size / 2, cy = y0 + size / 2;
-        const float dx[4] = {0, size, size, 0}, dy[4] = {0, 0, size, size};
-        const float us[4] = {0.05f, 0.95f, 0.95f, 0.05f}, vs[4] = {0.1f, 0.1f, 0.9f, 0.9f};
-        for (int i = 0; i < 4; ++i) {
-            const float x = x0 + dx[i] - cx, y = y0 + dy[i] - cy;
-            xy[i][0] = cx + x * c - y * s;
-            xy[i][1] = cy + x * s + y * c;
-            uv[i][0] = us[i];
-            uv[i][1] = vs[i];
-        }
     }
 
     struct Result {
@@ -113,7 +62,7 @@ protected:
         g_GpuSavings = savings;
         g_GpuCounters = GpuCounters{};
         Result r;
-        GpuTexture* picture = Texture(32, 32, false, Picture(32, 32, 11));
+        GpuTexture* picture = Texture(32, 32, false, MixedAlphaPicture(32, 32, 11));
         GpuTexture* target = c.surface ? Texture(kSide, kSide, true) : nullptr;
         const int w = c.surface ? kSide : kW, h = c.surface ? kSide : kH;
         if (target) EXPECT_TRUE(dev_->SetRenderTarget(0, target));
@@ -137,21 +86,11 @@ protected:
             dev_->SetRenderState(GpuRenderState::AlphaFunc, 5);  // greater
             dev_->SetRenderState(GpuRenderState::AlphaRef, 0x60);
         }
-        if (c.fog) {
-            const float start = 0.0f, end = 1.0f;
-            uint32_t bits;
-            dev_->SetRenderState(GpuRenderState::FogEnable, 1);
-            dev_->SetRenderState(GpuRenderState::FogTableMode, 3);
-            dev_->SetRenderState(GpuRenderState::FogColor, 0x00306090);
-            std::memcpy(&bits, &start, 4);
-            dev_->SetRenderState(GpuRenderState::FogStart, bits);
-            std::memcpy(&bits, &end, 4);
-            dev_->SetRenderState(GpuRenderState::FogEnd, bits);
-        }
+        if (c.fog) LinearFog();
         if (c.flat) dev_->SetRenderState(GpuRenderState::ShadeMode, 1);
         for (int k = 0; k < kQuads; ++k) {
-            float xy[4][2], uv[4][2];
-            Corners(k, xy, uv);
+            float xy[4][2];
+            TurnedQuadCorners(k, xy);
             const int order[6] = {0, 1, 2, 2, 3, 0};
             const float z = c.fog ? 0.25f * float(k % 4) : 0;
             if (c.colours) {
@@ -159,7 +98,7 @@ protected:
                 for (int i = 0; i < 6; ++i) {
                     const int j = order[i];
                     const uint32_t colour = (c.odd && k == 2 && j == 1) ? c.odd : 0xffffffffu;
-                    v[i] = V24{xy[j][0], xy[j][1], z, colour, uv[j][0], uv[j][1]};
+                    v[i] = V24{xy[j][0], xy[j][1], z, colour, kQuadU[j], kQuadV[j]};
                 }
                 dev_->SetVertexFormat(0x142);
                 EXPECT_TRUE(dev_->DrawPrimitiveUP(GpuPrimitive::TriangleList, 2, v, sizeof(V24)));
@@ -167,7 +106,7 @@ protected:
                 V20 v[6];
                 for (int i = 0; i < 6; ++i) {
                     const int j = order[i];
-                    v[i] = V20{xy[j][0], xy[j][1], z, uv[j][0], uv[j][1]};
+                    v[i] = V20{xy[j][0], xy[j][1], z, kQuadU[j], kQuadV[j]};
                 }
                 dev_->SetVertexFormat(0x102);
                 EXPECT_TRUE(dev_->DrawPrimitiveUP(GpuPrimitive::TriangleList, 2, v, sizeof(V20)));
@@ -184,8 +123,6 @@ protected:
         g_GpuSavings = kGpuSaveAll;
         return r;
     }
-
-    std::vector<GpuTexture*> textures_;
 };
 
 TEST_P(GlWhiteVertices, SamePixelsAsWithTheirColours)
@@ -193,16 +130,7 @@ TEST_P(GlWhiteVertices, SamePixelsAsWithTheirColours)
     const Case& c = GetParam();
     const Result off = Draw(c, kGpuSaveAll & ~kGpuSaveWhiteVertices);
     const Result on = Draw(c, kGpuSaveAll);
-    ASSERT_EQ(on.pixels.size(), off.pixels.size());
-    size_t differ = 0, changed = 0;
-    for (size_t k = 0; k < on.pixels.size(); ++k) {
-        differ += on.pixels[k] != off.pixels[k];
-        changed += on.pixels[k] != on.backdrop[k];
-    }
-    EXPECT_EQ(differ, 0u) << c.name;
-    EXPECT_EQ(on.pixels, off.pixels) << c.name;
-    // The quads drew over much of the target.
-    EXPECT_GT(changed, on.pixels.size() / 3) << c.name;
+    ExpectSamePixels(on.pixels, off.pixels, on.backdrop, c.name);
     EXPECT_EQ(off.counters.drawsWhiteVertices, 0u);
     // Every quad but one with a vertex of another colour.
     const uint64_t white = c.odd ? kQuads - 1 : kQuads;

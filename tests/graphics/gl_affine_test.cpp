@@ -1,0 +1,170 @@
+// Where every vertex's clip w is 1 the device interpolates in screen space:
+// every scene is drawn with that saving off and on and reads back the same,
+// alpha included, and the saving is taken exactly where the transforms leave
+// w at 1.
+#include <string>
+
+#include "gl_scene_fixture.h"
+
+namespace {
+
+enum class Transform {
+    Flat2D,       // the renderer's 2-D view and projection
+    TurnedWorld,  // a world that turns and moves: w stays 1
+    Perspective,  // a world that makes w = z + 1, the vertices placed to match
+    DoubledW,     // a projection that gives every vertex w = 2
+};
+
+struct Case {
+    const char* name;
+    Transform transform;
+    bool textured;
+    bool surface;  // drawn to a render target rather than the back buffer
+    bool flat;
+    bool fog;
+    bool fromBuffer;  // the quads come from a vertex buffer rather than memory
+    bool affine;      // the saving applies
+};
+
+const Case kCases[] = {
+    {"2-D, textured, surface", Transform::Flat2D, true, true, false, false, false, true},
+    {"2-D, textured, back buffer, from a vertex buffer", Transform::Flat2D, true, false, false, false, true, true},
+    {"2-D, untextured, surface", Transform::Flat2D, false, true, false, false, false, true},
+    {"2-D, flat, surface", Transform::Flat2D, true, true, true, false, false, true},
+    {"2-D, fog, back buffer", Transform::Flat2D, true, false, false, true, false, true},
+    {"turned world, textured, surface", Transform::TurnedWorld, true, true, false, false, false, true},
+    {"perspective, textured, surface", Transform::Perspective, true, true, false, false, false, false},
+    {"perspective, untextured, back buffer", Transform::Perspective, false, false, false, false, true, false},
+    {"w of 2, textured, surface", Transform::DoubledW, true, true, false, false, false, false},
+};
+
+class GlAffine : public GlSceneTest, public ::testing::WithParamInterface<Case> {
+protected:
+    static constexpr int kSide = 40, kQuads = 6;
+
+    void TearDown() override
+    {
+        if (buffer_) dev_->ReleaseVertexBuffer(buffer_);
+        GlSceneTest::TearDown();
+    }
+
+    void SetTransforms(Transform t, int w, int h)
+    {
+        Use2D(w, h);
+        float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        if (t == Transform::TurnedWorld) {
+            // Half a turn about the target's centre, which a turned room
+            // position undoes.
+            const float m[16] = {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, float(w), float(h), 0, 1};
+            std::memcpy(world, m, sizeof m);
+        }
+        if (t == Transform::Perspective) world[11] = 1;  // w = z + 1
+        dev_->SetTransform(GpuTransform::World, world);
+        if (t == Transform::DoubledW) {
+            float proj[16];
+            Projection2D(proj, w, h);
+            for (float& e : proj) e *= 2;
+            dev_->SetTransform(GpuTransform::Projection, proj);
+        }
+    }
+
+    // The room position that lands on target pixel (x, y) at depth z.
+    static void Place(Transform t, int w, int h, float x, float y, float z, float* px, float* py)
+    {
+        *px = x, *py = y;
+        if (t == Transform::TurnedWorld) *px = float(w) - x, *py = float(h) - y;
+        if (t == Transform::Perspective) *px = x * (z + 1), *py = y * (z + 1);
+    }
+
+    struct Result {
+        std::vector<uint32_t> pixels, backdrop;
+        GpuCounters counters;
+    };
+
+    Result Draw(const Case& c, uint32_t savings)
+    {
+        g_GpuSavings = savings;
+        Result r;
+        GpuTexture* picture = Texture(32, 32, false, MixedAlphaPicture(32, 32, 5));
+        GpuTexture* target = c.surface ? Texture(kSide, kSide, true) : nullptr;
+        const int w = c.surface ? kSide : kW, h = c.surface ? kSide : kH;
+        if (target) EXPECT_TRUE(dev_->SetRenderTarget(0, target));
+        Use2D(w, h);
+        dev_->Clear(kGpuClearTarget, 0x00000000, 1, 0);
+        // Something of several alphas underneath.
+        dev_->SetTextureStageOp(0, GpuTextureOp::Modulate, GpuTextureOp::Modulate);
+        dev_->SetTexture(0, nullptr);
+        dev_->SetRenderState(GpuRenderState::AlphaBlendEnable, 1);
+        dev_->SetRenderState(GpuRenderState::SrcBlend, 5);
+        dev_->SetRenderState(GpuRenderState::DestBlend, 6);
+        Rect16(0, 0, float(w) / 2, float(h), 0x80ff4020);
+        Rect16(float(w) / 3, float(h) / 4, float(w), float(h), 0x4020a0ff);
+        r.backdrop = Read(target);
+
+        g_GpuCounters = GpuCounters{};
+        SetTransforms(c.transform, w, h);
+        dev_->SetSamplerState(0, GpuSamplerState::MagFilter, 2);
+        dev_->SetSamplerState(0, GpuSamplerState::MinFilter, 2);
+        dev_->SetTexture(0, c.textured ? picture : nullptr);
+        if (c.fog) LinearFog();
+        if (c.flat) dev_->SetRenderState(GpuRenderState::ShadeMode, 1);
+        // A colour of its own at every corner, so that their blend shows.
+        const uint32_t colours[4] = {0xffff2040, 0x8040ff20, 0xff2080ff, 0x40ffffff};
+        std::vector<V24> all;
+        for (int k = 0; k < kQuads; ++k) {
+            float xy[4][2];
+            TurnedQuadCorners(k, xy);
+            const int order[6] = {0, 1, 2, 2, 3, 0};
+            for (int j : order) {
+                const float z = 0.2f * float((k + j) % 4);
+                V24 v{0, 0, z, colours[(j + k) % 4], kQuadU[j], kQuadV[j]};
+                Place(c.transform, w, h, xy[j][0], xy[j][1], z, &v.x, &v.y);
+                all.push_back(v);
+            }
+        }
+        dev_->SetVertexFormat(0x142);
+        if (c.fromBuffer) {
+            const uint32_t bytes = uint32_t(all.size() * sizeof(V24));
+            if (!buffer_) buffer_ = dev_->CreateVertexBuffer(bytes, 0);
+            EXPECT_NE(buffer_, nullptr);
+            void* p = buffer_ ? dev_->LockVertexBuffer(buffer_, 0, bytes, 0) : nullptr;
+            EXPECT_NE(p, nullptr);
+            if (p) std::memcpy(p, all.data(), bytes);
+            EXPECT_TRUE(buffer_ && dev_->UnlockVertexBuffer(buffer_));
+            dev_->SetStreamSource(buffer_, 0, sizeof(V24));
+            for (int k = 0; k < kQuads; ++k)
+                EXPECT_TRUE(dev_->DrawPrimitive(GpuPrimitive::TriangleList, uint32_t(k * 6), 2));
+        } else {
+            for (int k = 0; k < kQuads; ++k)
+                EXPECT_TRUE(dev_->DrawPrimitiveUP(GpuPrimitive::TriangleList, 2, &all[size_t(k) * 6], sizeof(V24)));
+        }
+        r.counters = g_GpuCounters;
+        dev_->SetRenderState(GpuRenderState::FogEnable, 0);
+        dev_->SetRenderState(GpuRenderState::ShadeMode, 2);
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        dev_->SetTransform(GpuTransform::World, identity);
+        r.pixels = Read(target);
+        dev_->SetRenderTarget(0, dev_->BackBuffer());
+        dev_->SetTexture(0, nullptr);
+        g_GpuSavings = kGpuSaveAll;
+        return r;
+    }
+
+    GpuVertexBuffer* buffer_ = nullptr;
+};
+
+TEST_P(GlAffine, SamePixelsAsInterpolatedWithW)
+{
+    const Case& c = GetParam();
+    const Result off = Draw(c, kGpuSaveAll & ~kGpuSaveAffine);
+    const Result on = Draw(c, kGpuSaveAll);
+    ExpectSamePixels(on.pixels, off.pixels, on.backdrop, c.name);
+    EXPECT_EQ(off.counters.drawsAffine, 0u) << c.name;
+    EXPECT_EQ(on.counters.drawsAffine, c.affine ? uint64_t(kQuads) : 0u) << c.name;
+    EXPECT_EQ(on.counters.draws, uint64_t(kQuads)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GlAffine, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });
+
+}  // namespace

@@ -1,0 +1,96 @@
+// Scenes drawn with one of the GL device's savings off and then on, to
+// compare what they read back: pictures with alphas of every kind, turned
+// quads that overlap, and the textures a test made released after it.
+#pragma once
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "gl_fixture.h"
+
+// Every texel different, with alphas of every kind: none, full and between.
+inline std::vector<uint32_t> MixedAlphaPicture(int w, int h, uint32_t seed)
+{
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    for (size_t k = 0; k < px.size(); ++k) {
+        seed = seed * 1664525u + 1013904223u;
+        uint32_t a = (seed >> 24) & 0xff;
+        if (k % 5 == 0) a = 0;
+        if (k % 5 == 1) a = 0xff;
+        px[k] = (seed & 0xffffffu) | a << 24;
+    }
+    return px;
+}
+
+// Texture coordinates of the corners of every quad.
+constexpr float kQuadU[4] = {0.05f, 0.95f, 0.95f, 0.05f}, kQuadV[4] = {0.1f, 0.1f, 0.9f, 0.9f};
+
+// The four corners of quad k in target pixels, turned and overlapping its
+// neighbours.
+inline void TurnedQuadCorners(int k, float xy[4][2])
+{
+    const float size = 14 + float(k % 3) * 3, x0 = float(k * 5 % 24) - 2, y0 = float(k * 7 % 22) - 2;
+    const float angle = float(k * 29 % 90) * 3.14159265f / 180, c = std::cos(angle), s = std::sin(angle);
+    const float cx = x0 + size / 2, cy = y0 + size / 2;
+    const float dx[4] = {0, size, size, 0}, dy[4] = {0, 0, size, size};
+    for (int i = 0; i < 4; ++i) {
+        const float x = x0 + dx[i] - cx, y = y0 + dy[i] - cy;
+        xy[i][0] = cx + x * c - y * s;
+        xy[i][1] = cy + x * s + y * c;
+    }
+}
+
+class GlSceneTest : public GlDeviceTest {
+protected:
+    void TearDown() override
+    {
+        g_GpuSavings = kGpuSaveAll;
+        g_GpuCounters = GpuCounters{};
+        dev_->SetRenderTarget(0, dev_->BackBuffer());
+        dev_->SetTexture(0, nullptr);
+        for (GpuTexture* t : textures_) dev_->ReleaseTexture(t);
+        GlDeviceTest::TearDown();
+    }
+
+    GpuTexture* Texture(int w, int h, bool target, const std::vector<uint32_t>& px = {})
+    {
+        GpuTexture* t = dev_->CreateTexture(w, h, target);
+        EXPECT_NE(t, nullptr);
+        if (t && !px.empty()) EXPECT_TRUE(dev_->UpdateTexture(t, 0, 0, w, h, px.data(), w * 4));
+        if (t) textures_.push_back(t);
+        return t;
+    }
+
+    // Linear table fog over depths 0 to 1, in a colour of its own.
+    void LinearFog()
+    {
+        const float start = 0.0f, end = 1.0f;
+        uint32_t bits;
+        dev_->SetRenderState(GpuRenderState::FogEnable, 1);
+        dev_->SetRenderState(GpuRenderState::FogTableMode, 3);
+        dev_->SetRenderState(GpuRenderState::FogColor, 0x00306090);
+        std::memcpy(&bits, &start, 4);
+        dev_->SetRenderState(GpuRenderState::FogStart, bits);
+        std::memcpy(&bits, &end, 4);
+        dev_->SetRenderState(GpuRenderState::FogEnd, bits);
+    }
+
+    // The saving changed no pixel, and the scene drew over much of the
+    // target (else there was little to compare).
+    static void ExpectSamePixels(const std::vector<uint32_t>& on, const std::vector<uint32_t>& off,
+                                 const std::vector<uint32_t>& backdrop, const char* name)
+    {
+        ASSERT_EQ(on.size(), off.size());
+        ASSERT_EQ(on.size(), backdrop.size());
+        size_t differ = 0, changed = 0;
+        for (size_t k = 0; k < on.size(); ++k) {
+            differ += on[k] != off[k];
+            changed += on[k] != backdrop[k];
+        }
+        EXPECT_EQ(differ, 0u) << name;
+        EXPECT_EQ(on, off) << name;
+        EXPECT_GT(changed, on.size() / 3) << name;
+    }
+
+    std::vector<GpuTexture*> textures_;
+};
