@@ -124,7 +124,7 @@ Value* Value_Assign(Value* dst, const Value* src)
     return dst;
 }
 
-void Value_Copy(Value* dst, const Value* src)
+void Value_CopyCounted(Value* dst, const Value* src)
 {
     const Value s = *src;
     dst->kind = s.kind;

@@ -76,8 +76,14 @@ void Value_Free(Value* v);
 // dst becomes a copy of src, releasing what dst owned; safe when src lives
 // inside what dst releases.
 Value* Value_Assign(Value* dst, const Value* src);
-// dst (uninitialised) becomes a copy of src.
-void Value_Copy(Value* dst, const Value* src);
+// dst (uninitialised) becomes a copy of src. Numbers, most of what scripts
+// copy, have nothing to count and are copied here.
+void Value_CopyCounted(Value* dst, const Value* src);
+inline void Value_Copy(Value* dst, const Value* src)
+{
+    if (Value_Kind(src) == KIND_NUMBER) *dst = *src;
+    else Value_CopyCounted(dst, src);
+}
 // false when the record could not be allocated: v is then a string with no record.
 bool Value_SetString(Value* v, const char* text);
 bool Value_InitString(Value* v, const char* text);
