@@ -1,5 +1,7 @@
 // The stage rooms' bullet drawer: one Draw over a room of 1,000 or 4,000
-// bullets and 20 bending lasers, on the recording device (time per frame).
+// bullets, on the recording device (time per frame). No lasers: a laser's
+// creation reads the bullet settings and list templates the game's start-up
+// makes, which this room does not have.
 #include <benchmark/benchmark.h>
 
 #include "fixture_names.h"
@@ -58,7 +60,6 @@ void BM_BulletDrawerDraw(benchmark::State& state)
         SetVar(b, var::mf_mode, 0);
         SetVar(b, var::shine_flag, k % 8 == 0 ? 1 : 0);
     }
-    for (int k = 0; k < 20; ++k) Room_CreateInstance(Run_CurrentRoom, float(k * 20), 100, obj::laser_test);
     // As start-up leaves it: no laser surface yet.
     SetVar(g_GlobalObject, gvar::laser_surface, -4);
     CInstance* drawer = Room_CreateInstance(Run_CurrentRoom, 0, 0, obj::bullet_ef_drawer);
