@@ -88,7 +88,9 @@ protected:
         GpuTexture* picture = Texture(32, 32, false, MixedAlphaPicture(32, 32, 5));
         GpuTexture* target = c.surface ? Texture(kSide, kSide, true) : nullptr;
         const int w = c.surface ? kSide : kW, h = c.surface ? kSide : kH;
-        if (target) EXPECT_TRUE(dev_->SetRenderTarget(0, target));
+        if (target) {
+            EXPECT_TRUE(dev_->SetRenderTarget(0, target));
+        }
         Use2D(w, h);
         dev_->Clear(kGpuClearTarget, 0x00000000, 1, 0);
         // Something of several alphas underneath.

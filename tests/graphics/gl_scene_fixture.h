@@ -56,7 +56,9 @@ protected:
     {
         GpuTexture* t = dev_->CreateTexture(w, h, target);
         EXPECT_NE(t, nullptr);
-        if (t && !px.empty()) EXPECT_TRUE(dev_->UpdateTexture(t, 0, 0, w, h, px.data(), w * 4));
+        if (t && !px.empty()) {
+            EXPECT_TRUE(dev_->UpdateTexture(t, 0, 0, w, h, px.data(), w * 4));
+        }
         if (t) textures_.push_back(t);
         return t;
     }
