@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "gl_fixture.h"
+#include "gl_scene_fixture.h"
 
 namespace {
 
@@ -43,30 +43,15 @@ void Quad(V24 out[6], float x0, float y0, float x1, float y1, float u0, float v0
     std::memcpy(out, v, sizeof v);
 }
 
-class GlSavings : public GlDeviceTest {
+class GlSavings : public GlSceneTest {
 protected:
     void TearDown() override
     {
-        g_GpuSavings = kGpuSaveAll;
-        g_GpuCounters = GpuCounters{};
-        dev_->SetRenderTarget(0, dev_->BackBuffer());
         dev_->SetDepthBuffer(dev_->BackBufferDepth());
-        for (int i = 0; i < kGpuSamplerStages; ++i) dev_->SetTexture(i, nullptr);
-        for (GpuTexture* t : textures_) dev_->ReleaseTexture(t);
+        for (int i = 1; i < kGpuSamplerStages; ++i) dev_->SetTexture(i, nullptr);
         for (GpuDepthBuffer* d : depths_) dev_->ReleaseDepthBuffer(d);
         if (buffer_) dev_->ReleaseVertexBuffer(buffer_);
-        GlDeviceTest::TearDown();
-    }
-
-    GpuTexture* Texture(int w, int h, bool target, const std::vector<uint32_t>& px = {})
-    {
-        GpuTexture* t = dev_->CreateTexture(w, h, target);
-        EXPECT_NE(t, nullptr);
-        if (t && !px.empty()) {
-            EXPECT_TRUE(dev_->UpdateTexture(t, 0, 0, w, h, px.data(), w * 4));
-        }
-        if (t) textures_.push_back(t);
-        return t;
+        GlSceneTest::TearDown();
     }
 
     // What a scene leaves in each target it reads back.
@@ -125,7 +110,6 @@ protected:
         Rect16(w / 3, h / 4, w, h, 0x4020a0ff);
     }
 
-    std::vector<GpuTexture*> textures_;
     std::vector<GpuDepthBuffer*> depths_;
     GpuVertexBuffer* buffer_ = nullptr;
 };

@@ -63,6 +63,26 @@ protected:
         return t;
     }
 
+    // Makes target (the back buffer when null) the one drawn to, clears it
+    // and draws something of several alphas on it with normal blending in
+    // stage 0 untextured, as the renderer draws shapes; what it then holds.
+    std::vector<uint32_t> Backdrop(GpuTexture* target, int w, int h)
+    {
+        if (target) {
+            EXPECT_TRUE(dev_->SetRenderTarget(0, target));
+        }
+        Use2D(w, h);
+        dev_->Clear(kGpuClearTarget, 0x00000000, 1, 0);
+        dev_->SetTextureStageOp(0, GpuTextureOp::Modulate, GpuTextureOp::Modulate);
+        dev_->SetTexture(0, nullptr);
+        dev_->SetRenderState(GpuRenderState::AlphaBlendEnable, 1);
+        dev_->SetRenderState(GpuRenderState::SrcBlend, 5);
+        dev_->SetRenderState(GpuRenderState::DestBlend, 6);
+        Rect16(0, 0, float(w) / 2, float(h), 0x80ff4020);
+        Rect16(float(w) / 3, float(h) / 4, float(w), float(h), 0x4020a0ff);
+        return Read(target);
+    }
+
     // Linear table fog over depths 0 to 1, in a colour of its own.
     void LinearFog()
     {

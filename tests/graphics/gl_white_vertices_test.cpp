@@ -65,18 +65,7 @@ protected:
         GpuTexture* picture = Texture(32, 32, false, MixedAlphaPicture(32, 32, 11));
         GpuTexture* target = c.surface ? Texture(kSide, kSide, true) : nullptr;
         const int w = c.surface ? kSide : kW, h = c.surface ? kSide : kH;
-        if (target) {
-            EXPECT_TRUE(dev_->SetRenderTarget(0, target));
-        }
-        Use2D(w, h);
-        dev_->Clear(kGpuClearTarget, 0x00000000, 1, 0);
-        // Something of several alphas underneath, in the renderer's stage 0.
-        dev_->SetTextureStageOp(0, GpuTextureOp::Modulate, GpuTextureOp::Modulate);
-        dev_->SetTexture(0, nullptr);
-        Blend(6);
-        Rect16(0, 0, float(w) / 2, float(h), 0x80ff4020);
-        Rect16(float(w) / 3, float(h) / 4, float(w), float(h), 0x4020a0ff);
-        r.backdrop = Read(target);
+        r.backdrop = Backdrop(target, w, h);
 
         dev_->SetSamplerState(0, GpuSamplerState::MagFilter, 2);
         dev_->SetSamplerState(0, GpuSamplerState::MinFilter, 2);
