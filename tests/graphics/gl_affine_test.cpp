@@ -51,7 +51,8 @@ protected:
     void SetTransforms(Transform t, int w, int h)
     {
         Use2D(w, h);
-        float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        float world[16];
+        std::memcpy(world, kIdentity, sizeof world);
         if (t == Transform::TurnedWorld) {
             // Half a turn about the target's centre, which a turned room
             // position undoes.
@@ -130,8 +131,7 @@ protected:
         r.counters = g_GpuCounters;
         dev_->SetRenderState(GpuRenderState::FogEnable, 0);
         dev_->SetRenderState(GpuRenderState::ShadeMode, 2);
-        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        dev_->SetTransform(GpuTransform::World, identity);
+        dev_->SetTransform(GpuTransform::World, kIdentity);
         r.pixels = Read(target);
         dev_->SetRenderTarget(0, dev_->BackBuffer());
         dev_->SetTexture(0, nullptr);

@@ -7,7 +7,6 @@ GpuInterface* GlDeviceTest::gpu_ = nullptr;
 namespace {
 constexpr uint32_t kRed = 0xffff0000, kGreen = 0xff00ff00, kBlue = 0xff0000ff, kWhite = 0xffffffff;
 constexpr uint32_t kBlack0 = 0x00000000;
-const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 }  // namespace
 
 TEST_F(GlDeviceTest, NewBackBufferIsClearAndMatchesTheParameters)
