@@ -383,6 +383,7 @@ void Add(GpuCounters& sum, const GpuCounters& before, const GpuCounters& after)
     sum.drawsUntextured += after.drawsUntextured - before.drawsUntextured;
     sum.drawsWhiteVertices += after.drawsWhiteVertices - before.drawsWhiteVertices;
     sum.drawsAffine += after.drawsAffine - before.drawsAffine;
+    sum.drawsOneColour += after.drawsOneColour - before.drawsOneColour;
     sum.alphaSettles += after.alphaSettles - before.alphaSettles;
 }
 
@@ -502,6 +503,7 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
         state.counters["untextured"] = perFrame(double(s.gpu.drawsUntextured));
         state.counters["white_vertices"] = perFrame(double(s.gpu.drawsWhiteVertices));
         state.counters["affine"] = perFrame(double(s.gpu.drawsAffine));
+        state.counters["one_colour"] = perFrame(double(s.gpu.drawsOneColour));
         state.counters["alpha_settles"] = perFrame(double(s.gpu.alphaSettles));
         state.counters["copies_x_screen"] = double(s.pixels.copiedPixels) / screen;
         state.counters["clears_x_screen"] = double(s.pixels.clearedPixels) / screen;

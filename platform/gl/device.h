@@ -329,6 +329,7 @@ struct GpuCounters {
     uint64_t drawsWhiteVertices = 0;  // drawn without their vertices' colours
     uint64_t alphaSettles = 0;        // owed alphas put back
     uint64_t drawsAffine = 0;         // interpolated in screen space
+    uint64_t drawsOneColour = 0;      // one colour taken for all their pixels
     bool sampleCounting = false;
     // Each present waits until the frame's drawing is done, so that a frame's
     // time holds all of its own drawing and none of another's.
@@ -388,6 +389,11 @@ constexpr uint32_t kGpuSaveOwedAlpha = 512;
 // interpolated in screen space: dividing by a w of 1 changes nothing, and a
 // software rasteriser then skips a divide and multiplies for every pixel.
 constexpr uint32_t kGpuSaveAffine = 1024;
+// A draw interpolated in screen space whose every vertex has one colour takes
+// that colour as it is for every pixel, as flat shading does: a constant
+// interpolates to itself there, and the rasteriser then interpolates nothing
+// for it.
+constexpr uint32_t kGpuSaveOneColour = 2048;
 
 // Bytes of vertices the GL device keeps in flight at most: what draws from
 // memory and vertex buffers' writes send goes through a buffer reused as the

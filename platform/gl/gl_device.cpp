@@ -569,6 +569,7 @@ struct DrawFacts {
     bool pointSample = false;  // stage 0's linear filtering falls on texel centres
     bool whiteTexture = false; // stage 0 reads opaque white wherever it reads
     bool whiteVertices = false; // every vertex colour is opaque white
+    bool oneColour = false;    // every vertex has the same colour
     bool opaque = false;       // every pixel it shades has full alpha before blending
     GlPixelRect bounds;        // in target pixels: the pixels it can reach
     bool skip = false;         // it changes no pixel
@@ -1554,6 +1555,11 @@ uint32_t GlDevice::VariantKey(const DrawFacts& facts) const
     if (facts.whiteVertices && !(flags & kGlVariantLighting)) flags |= kGlVariantWhiteVertices;
     if ((g_GpuSavings & kGpuSaveAffine) && wIsOne_ && !(flags & kGlVariantPretransformed))
         flags |= kGlVariantAffine;
+    // Interpolated in screen space, one colour gives itself exactly, as the
+    // provoking vertex does.
+    if ((g_GpuSavings & kGpuSaveOneColour) && facts.oneColour && (flags & kGlVariantAffine) &&
+        !(flags & (kGlVariantFlat | kGlVariantWhiteVertices | kGlVariantLighting)))
+        flags |= kGlVariantFlat;
     int mode = 0, source = 0;
     if (rs(GpuRenderState::FogEnable)) {
         const uint32_t table = rs(GpuRenderState::FogTableMode);
@@ -1791,14 +1797,17 @@ DrawFacts GlDevice::Examine(GpuPrimitive type, const void* vertices, uint32_t co
     // Vertices without colours are white.
     const uint32_t at = ((fvf_ & kGpuFvfXyz) ? 12 : 16) + ((fvf_ & kGpuFvfNormal) ? 12 : 0);
     const auto* bytes = static_cast<const uint8_t*>(vertices) + at;
-    f.whiteVertices = (g_GpuSavings & kGpuSaveWhiteVertices) != 0;
-    if ((fvf_ & kGpuFvfDiffuse) && f.whiteVertices) {
-        for (uint32_t k = 0; k < count && f.whiteVertices; ++k) {
+    f.oneColour = true;
+    uint32_t first = 0xffffffffu;
+    if (fvf_ & kGpuFvfDiffuse) {
+        std::memcpy(&first, bytes, 4);
+        for (uint32_t k = 1; k < count && f.oneColour; ++k) {
             uint32_t colour;
             std::memcpy(&colour, bytes + size_t(k) * stride, 4);
-            f.whiteVertices = colour == 0xffffffffu;
+            f.oneColour = colour == first;
         }
     }
+    f.whiteVertices = (g_GpuSavings & kGpuSaveWhiteVertices) && f.oneColour && first == 0xffffffffu;
     bool alphaFull = true;
     if ((fvf_ & kGpuFvfDiffuse) && alphaOp_ != GpuTextureOp::SelectTexture) {
         for (uint32_t k = 0; k < count && alphaFull; ++k) alphaFull = bytes[size_t(k) * stride + 3] == 0xff;
@@ -2115,6 +2124,9 @@ bool GlDevice::PrepareDraw(const DrawFacts& facts)
         ++g_GpuCounters.drawsWhiteVertices;
     if (!gameProgram_ && currentProgram_ >= 0 && (uint32_t(currentProgram_) & kGlVariantAffine))
         ++g_GpuCounters.drawsAffine;
+    if (!gameProgram_ && currentProgram_ >= 0 && (uint32_t(currentProgram_) & kGlVariantFlat) &&
+        rs_[int(GpuRenderState::ShadeMode)] != 1)
+        ++g_GpuCounters.drawsOneColour;
 
     MarkTargetsDrawn();
     if (g_GpuCounters.sampleCounting) CountSamples();

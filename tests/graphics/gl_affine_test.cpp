@@ -1,7 +1,7 @@
-// Where every vertex's clip w is 1 the device interpolates in screen space:
-// every scene is drawn with that saving off and on and reads back the same,
-// alpha included, and the saving is taken exactly where the transforms leave
-// w at 1.
+// Where every vertex's clip w is 1 the device interpolates in screen space,
+// and takes one colour shared by every vertex as it is: every scene is drawn
+// with that saving off and on and reads back the same, alpha included, and
+// the savings are taken exactly where the transforms leave w at 1.
 #include <string>
 
 #include "gl_scene_fixture.h"
@@ -24,18 +24,25 @@ struct Case {
     bool fog;
     bool fromBuffer;  // the quads come from a vertex buffer rather than memory
     bool affine;      // the saving applies
+    bool oneColour;   // every vertex has the same colour (else each corner its own)
 };
 
 const Case kCases[] = {
-    {"2-D, textured, surface", Transform::Flat2D, true, true, false, false, false, true},
-    {"2-D, textured, back buffer, from a vertex buffer", Transform::Flat2D, true, false, false, false, true, true},
-    {"2-D, untextured, surface", Transform::Flat2D, false, true, false, false, false, true},
-    {"2-D, flat, surface", Transform::Flat2D, true, true, true, false, false, true},
-    {"2-D, fog, back buffer", Transform::Flat2D, true, false, false, true, false, true},
-    {"turned world, textured, surface", Transform::TurnedWorld, true, true, false, false, false, true},
-    {"perspective, textured, surface", Transform::Perspective, true, true, false, false, false, false},
-    {"perspective, untextured, back buffer", Transform::Perspective, false, false, false, false, true, false},
-    {"w of 2, textured, surface", Transform::DoubledW, true, true, false, false, false, false},
+    {"2-D, textured, surface", Transform::Flat2D, true, true, false, false, false, true, false},
+    {"2-D, textured, back buffer, from a vertex buffer", Transform::Flat2D, true, false, false, false, true, true, false},
+    {"2-D, untextured, surface", Transform::Flat2D, false, true, false, false, false, true, false},
+    {"2-D, flat, surface", Transform::Flat2D, true, true, true, false, false, true, false},
+    {"2-D, fog, back buffer", Transform::Flat2D, true, false, false, true, false, true, false},
+    {"turned world, textured, surface", Transform::TurnedWorld, true, true, false, false, false, true, false},
+    {"perspective, textured, surface", Transform::Perspective, true, true, false, false, false, false, false},
+    {"perspective, untextured, back buffer", Transform::Perspective, false, false, false, false, true, false, false},
+    {"w of 2, textured, surface", Transform::DoubledW, true, true, false, false, false, false, false},
+    {"2-D, one colour, textured, surface", Transform::Flat2D, true, true, false, false, false, true, true},
+    {"2-D, one colour, fog, back buffer, from a vertex buffer", Transform::Flat2D, true, false, false, true, true, true, true},
+    {"2-D, one colour, flat, surface", Transform::Flat2D, true, true, true, false, false, true, true},
+    {"turned world, one colour, untextured, surface", Transform::TurnedWorld, false, true, false, false, false, true, true},
+    {"perspective, one colour, textured, surface", Transform::Perspective, true, true, false, false, false, false, true},
+    {"w of 2, one colour, untextured, back buffer", Transform::DoubledW, false, false, false, false, false, false, true},
 };
 
 class GlAffine : public GlSceneTest, public ::testing::WithParamInterface<Case> {
@@ -107,7 +114,7 @@ protected:
             const int order[6] = {0, 1, 2, 2, 3, 0};
             for (int j : order) {
                 const float z = 0.2f * float((k + j) % 4);
-                V24 v{0, 0, z, colours[(j + k) % 4], kQuadU[j], kQuadV[j]};
+                V24 v{0, 0, z, c.oneColour ? colours[1] : colours[(j + k) % 4], kQuadU[j], kQuadV[j]};
                 Place(c.transform, w, h, xy[j][0], xy[j][1], z, &v.x, &v.y);
                 all.push_back(v);
             }
@@ -150,6 +157,9 @@ TEST_P(GlAffine, SamePixelsAsInterpolatedWithW)
     ExpectSamePixels(on.pixels, off.pixels, on.backdrop, c.name);
     EXPECT_EQ(off.counters.drawsAffine, 0u) << c.name;
     EXPECT_EQ(on.counters.drawsAffine, c.affine ? uint64_t(kQuads) : 0u) << c.name;
+    // One colour is taken as it is only where it is interpolated in screen
+    // space: under perspective a constant need not come back exactly.
+    EXPECT_EQ(on.counters.drawsOneColour, c.affine && c.oneColour && !c.flat ? uint64_t(kQuads) : 0u) << c.name;
     EXPECT_EQ(on.counters.draws, uint64_t(kQuads)) << c.name;
 }
 

@@ -1,7 +1,9 @@
-// Draws whose every vertex is opaque white take the texels as they are, with
-// the white vertices saving: every scene is drawn with the saving off and on
-// and reads back the same, alpha included, and the saving is taken only
-// where every vertex is white.
+// Draws whose every vertex has one colour: opaque white ones take the texels
+// as they are (the white vertices saving), others interpolated in screen
+// space take the colour as flat shading does (the one colour saving). Every
+// scene is drawn with both savings off and on and reads back the same, alpha
+// included, and each saving is taken exactly where every vertex of a draw
+// has its colour.
 #include <string>
 
 #include "gl_scene_fixture.h"
@@ -18,6 +20,7 @@ struct Case {
     const char* name;
     bool textured;
     bool colours;       // the layout has vertex colours (else they are white)
+    uint32_t colour;    // of every vertex
     uint32_t odd;       // a colour for one vertex of one quad, or 0 for none
     bool surface;       // drawn to a render target rather than the back buffer
     uint32_t dstBlend;  // 0 unblended, else the destination factor with the source alpha
@@ -27,21 +30,32 @@ struct Case {
     bool colourSelect;  // stage 0 takes the texture's colour
 };
 
+constexpr uint32_t kWhite = 0xffffffffu, kGlow = 0x80ffffffu, kTint = 0xc04080ffu;
+
 const Case kCases[] = {
-    {"textured, normal blend, surface", true, true, 0, true, 6, false, false, false, false},
-    {"textured, additive, back buffer", true, true, 0, false, 2, false, false, false, false},
-    {"textured, unblended, surface", true, true, 0, true, 0, false, false, false, false},
-    {"textured, alpha test, surface", true, true, 0, true, 6, true, false, false, false},
-    {"textured, fog, back buffer", true, true, 0, false, 6, false, true, false, false},
-    {"textured, flat, surface", true, true, 0, true, 6, false, false, true, false},
-    {"textured, colour from the texture, surface", true, true, 0, true, 6, false, false, false, true},
-    {"no colours in the layout, surface", true, false, 0, true, 6, false, false, false, false},
-    {"untextured, surface", false, true, 0, true, 6, false, false, false, false},
-    {"one vertex nearly white, surface", true, true, 0xfeffffff, true, 6, false, false, false, false},
-    {"one vertex tinted, back buffer", true, true, 0xffffff00, false, 2, false, false, false, false},
+    {"white, textured, normal blend, surface", true, true, kWhite, 0, true, 6, false, false, false, false},
+    {"white, textured, additive, back buffer", true, true, kWhite, 0, false, 2, false, false, false, false},
+    {"white, textured, unblended, surface", true, true, kWhite, 0, true, 0, false, false, false, false},
+    {"white, textured, alpha test, surface", true, true, kWhite, 0, true, 6, true, false, false, false},
+    {"white, textured, fog, back buffer", true, true, kWhite, 0, false, 6, false, true, false, false},
+    {"white, textured, flat, surface", true, true, kWhite, 0, true, 6, false, false, true, false},
+    {"white, colour from the texture, surface", true, true, kWhite, 0, true, 6, false, false, false, true},
+    {"no colours in the layout, surface", true, false, kWhite, 0, true, 6, false, false, false, false},
+    {"white, untextured, surface", false, true, kWhite, 0, true, 6, false, false, false, false},
+    {"one vertex nearly white, surface", true, true, kWhite, 0xfeffffff, true, 6, false, false, false, false},
+    {"one vertex tinted, back buffer", true, true, kWhite, 0xffffff00, false, 2, false, false, false, false},
+    {"half alpha, textured, additive, back buffer", true, true, kGlow, 0, false, 2, false, false, false, false},
+    {"tinted, textured, normal blend, surface", true, true, kTint, 0, true, 6, false, false, false, false},
+    {"tinted, textured, unblended, surface", true, true, kTint, 0, true, 0, false, false, false, false},
+    {"tinted, textured, alpha test, surface", true, true, kTint, 0, true, 6, true, false, false, false},
+    {"tinted, textured, fog, back buffer", true, true, kTint, 0, false, 6, false, true, false, false},
+    {"tinted, flat already, surface", true, true, kTint, 0, true, 6, false, false, true, false},
+    {"tinted, colour from the texture, surface", true, true, kTint, 0, true, 6, false, false, false, true},
+    {"tinted, untextured, surface", false, true, kTint, 0, true, 6, false, false, false, false},
+    {"tinted, one vertex off by one, surface", true, true, kTint, 0xc04080feu, true, 6, false, false, false, false},
 };
 
-class GlWhiteVertices : public GlSceneTest, public ::testing::WithParamInterface<Case> {
+class GlVertexColour : public GlSceneTest, public ::testing::WithParamInterface<Case> {
 protected:
     static constexpr int kSide = 40, kQuads = 6;
 
@@ -60,12 +74,12 @@ protected:
     Result Draw(const Case& c, uint32_t savings)
     {
         g_GpuSavings = savings;
-        g_GpuCounters = GpuCounters{};
         Result r;
         GpuTexture* picture = Texture(32, 32, false, MixedAlphaPicture(32, 32, 11));
         GpuTexture* target = c.surface ? Texture(kSide, kSide, true) : nullptr;
         const int w = c.surface ? kSide : kW, h = c.surface ? kSide : kH;
         r.backdrop = Backdrop(target, w, h);
+        g_GpuCounters = GpuCounters{};
 
         dev_->SetSamplerState(0, GpuSamplerState::MagFilter, 2);
         dev_->SetSamplerState(0, GpuSamplerState::MinFilter, 2);
@@ -88,7 +102,7 @@ protected:
                 V24 v[6];
                 for (int i = 0; i < 6; ++i) {
                     const int j = order[i];
-                    const uint32_t colour = (c.odd && k == 2 && j == 1) ? c.odd : 0xffffffffu;
+                    const uint32_t colour = (c.odd && k == 2 && j == 1) ? c.odd : c.colour;
                     v[i] = V24{xy[j][0], xy[j][1], z, colour, kQuadU[j], kQuadV[j]};
                 }
                 dev_->SetVertexFormat(0x142);
@@ -116,20 +130,24 @@ protected:
     }
 };
 
-TEST_P(GlWhiteVertices, SamePixelsAsWithTheirColours)
+TEST_P(GlVertexColour, SamePixelsAsWithTheirColours)
 {
     const Case& c = GetParam();
-    const Result off = Draw(c, kGpuSaveAll & ~kGpuSaveWhiteVertices);
+    const Result off = Draw(c, kGpuSaveAll & ~(kGpuSaveWhiteVertices | kGpuSaveOneColour));
     const Result on = Draw(c, kGpuSaveAll);
     ExpectSamePixels(on.pixels, off.pixels, on.backdrop, c.name);
     EXPECT_EQ(off.counters.drawsWhiteVertices, 0u);
+    EXPECT_EQ(off.counters.drawsOneColour, 0u);
     // Every quad but one with a vertex of another colour.
-    const uint64_t white = c.odd ? kQuads - 1 : kQuads;
-    EXPECT_EQ(on.counters.drawsWhiteVertices, white) << c.name;
+    const uint64_t same = c.odd ? kQuads - 1 : kQuads;
+    const bool white = !c.colours || c.colour == kWhite;
+    EXPECT_EQ(on.counters.drawsWhiteVertices, white ? same : 0u) << c.name;
+    // Flat shading takes one colour already.
+    EXPECT_EQ(on.counters.drawsOneColour, white || c.flat ? 0u : same) << c.name;
     EXPECT_EQ(on.counters.draws, off.counters.draws);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, GlWhiteVertices, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Scenes, GlVertexColour, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
