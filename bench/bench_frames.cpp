@@ -384,6 +384,7 @@ void Add(GpuCounters& sum, const GpuCounters& before, const GpuCounters& after)
     sum.drawsWhiteVertices += after.drawsWhiteVertices - before.drawsWhiteVertices;
     sum.drawsAffine += after.drawsAffine - before.drawsAffine;
     sum.drawsOneColour += after.drawsOneColour - before.drawsOneColour;
+    sum.drawsFromRing += after.drawsFromRing - before.drawsFromRing;
     sum.alphaSettles += after.alphaSettles - before.alphaSettles;
 }
 
@@ -504,6 +505,7 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
         state.counters["white_vertices"] = perFrame(double(s.gpu.drawsWhiteVertices));
         state.counters["affine"] = perFrame(double(s.gpu.drawsAffine));
         state.counters["one_colour"] = perFrame(double(s.gpu.drawsOneColour));
+        state.counters["from_ring"] = perFrame(double(s.gpu.drawsFromRing));
         state.counters["alpha_settles"] = perFrame(double(s.gpu.alphaSettles));
         state.counters["copies_x_screen"] = double(s.pixels.copiedPixels) / screen;
         state.counters["clears_x_screen"] = double(s.pixels.clearedPixels) / screen;

@@ -330,6 +330,7 @@ struct GpuCounters {
     uint64_t alphaSettles = 0;        // owed alphas put back
     uint64_t drawsAffine = 0;         // interpolated in screen space
     uint64_t drawsOneColour = 0;      // one colour taken for all their pixels
+    uint64_t drawsFromRing = 0;       // of vertex buffers' bytes sent with them
     bool sampleCounting = false;
     // Each present waits until the frame's drawing is done, so that a frame's
     // time holds all of its own drawing and none of another's.
@@ -394,6 +395,12 @@ constexpr uint32_t kGpuSaveAffine = 1024;
 // interpolates to itself there, and the rasteriser then interpolates nothing
 // for it.
 constexpr uint32_t kGpuSaveOneColour = 2048;
+// A vertex buffer's bytes written since GL last had them, drawn for the first
+// time, are drawn from where they are sent with the draw, as draws from
+// memory are, rather than sent into the buffer's own storage and drawn from
+// there: the copy from one to the other is left out. Drawn again, they go to
+// the buffer's storage as before.
+constexpr uint32_t kGpuSaveRingDraws = 4096;
 
 // Bytes of vertices the GL device keeps in flight at most: what draws from
 // memory and vertex buffers' writes send goes through a buffer reused as the

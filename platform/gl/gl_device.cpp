@@ -238,6 +238,11 @@ struct GpuVertexBuffer {
     // that neither discarded nor promised not to overwrite).
     uint32_t owedBegin = 0, owedEnd = 0;
     bool owedWaits = false;
+    // Owed bytes drawn from the stream ring since they were written, which a
+    // draw that reads them again takes from the storage; and whether the
+    // storage holds bytes that draws may still read.
+    uint32_t ringBegin = 0, ringEnd = 0;
+    bool stored = false;
 };
 
 struct GpuVertexDeclaration {
@@ -787,6 +792,9 @@ private:
     void MarkRenderState(GpuRenderState s);
     // Sends GL the owed bytes of the buffer in [begin, end).
     void SendOwed(GpuVertexBuffer* vb, uint32_t begin, uint32_t end);
+    // Draws the stream's bytes [first, end) from the ring when none of them
+    // is in the buffer's storage yet and none was drawn from the ring before.
+    bool DrawOwedFromRing(GpuPrimitive type, uint32_t first, uint32_t end, const DrawFacts& facts);
     // Counts the samples of what is drawn next in the pass now named.
     void CountSamples();
     // Ends the counting query, before a copy or the present.
@@ -1392,12 +1400,17 @@ void* GlDevice::LockVertexBuffer(GpuVertexBuffer* vb, uint32_t offset, uint32_t 
     const uint32_t end = offset + bytes;
     if (lockFlags & kGpuLockDiscard) {
         // Fresh storage: the draws still reading the old contents keep
-        // theirs, and the rest of the buffer holds nothing to send.
-        glBindBuffer(GL_ARRAY_BUFFER, vb->buffer);
-        glBufferData(GL_ARRAY_BUFFER, vb->size, nullptr, GL_STREAM_DRAW);
+        // theirs, and the rest of the buffer holds nothing to send. Storage
+        // that no draw has read from has nothing to keep.
+        if (vb->stored) {
+            glBindBuffer(GL_ARRAY_BUFFER, vb->buffer);
+            glBufferData(GL_ARRAY_BUFFER, vb->size, nullptr, GL_STREAM_DRAW);
+            vb->stored = false;
+        }
         vb->owedBegin = offset;
         vb->owedEnd = end;
         vb->owedWaits = false;
+        vb->ringBegin = vb->ringEnd = 0;
     } else {
         if (vb->owedBegin == vb->owedEnd) {
             vb->owedBegin = offset;
@@ -1446,6 +1459,7 @@ void GlDevice::SendOwed(GpuVertexBuffer* vb, uint32_t begin, uint32_t end)
             glUnmapBuffer(GL_ARRAY_BUFFER);
         }
     }
+    vb->stored = true;
     if (begin == vb->owedBegin) vb->owedBegin = end;
     else vb->owedEnd = begin;
     if (vb->owedBegin >= vb->owedEnd) vb->owedBegin = vb->owedEnd = 0, vb->owedWaits = false;
@@ -2222,11 +2236,31 @@ bool GlDevice::DrawPrimitive(GpuPrimitive type, uint32_t startVertex, uint32_t p
         return true;
     }
     if (!PrepareDraw(facts)) return false;
-    const uint64_t first = streamOffset_ + uint64_t(startVertex) * streamStride_;
-    SendOwed(stream_, uint32_t(first), uint32_t(first + uint64_t(vertices) * streamStride_));
+    const uint32_t first = uint32_t(streamOffset_ + uint64_t(startVertex) * streamStride_);
+    const uint32_t end = first + vertices * streamStride_;
+    if (DrawOwedFromRing(type, first, end, facts)) return true;
+    SendOwed(stream_, first, end);
     if (declaration_) BindDeclaration(stream_->buffer, streamOffset_, streamStride_);
     else BindVertexLayout(stream_->buffer, streamOffset_, streamStride_);
     DrawArrays(type, GLint(startVertex), vertices, facts);
+    return true;
+}
+
+bool GlDevice::DrawOwedFromRing(GpuPrimitive type, uint32_t first, uint32_t end, const DrawFacts& facts)
+{
+    GpuVertexBuffer* vb = stream_;
+    if (!(g_GpuSavings & kGpuSaveRingDraws) || first < vb->owedBegin || end > vb->owedEnd ||
+        (first < vb->ringEnd && end > vb->ringBegin))
+        return false;
+    const int64_t at = ring_.Put(vb->contents.data() + first, end - first);
+    if (at < 0) return false;
+    if (vb->ringBegin == vb->ringEnd) vb->ringBegin = first, vb->ringEnd = end;
+    else vb->ringBegin = std::min(vb->ringBegin, first), vb->ringEnd = std::max(vb->ringEnd, end);
+    g_GpuCounters.vertexBytesSent += end - first;
+    ++g_GpuCounters.drawsFromRing;
+    if (declaration_) BindDeclaration(ring_.buffer(), uintptr_t(at), streamStride_);
+    else BindVertexLayout(ring_.buffer(), uintptr_t(at), streamStride_);
+    DrawArrays(type, 0, (end - first) / streamStride_, facts);
     return true;
 }
 

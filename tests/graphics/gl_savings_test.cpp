@@ -150,6 +150,59 @@ TEST_F(GlSavings, VertexBuffersSendWhatIsDrawn)
     EXPECT_EQ(off.vertexBytesSent, kBytes + (kBytes - kQuad) + kQuad);
 }
 
+// Bytes of a vertex buffer drawn for the first time since they were written
+// are drawn from the stream ring; drawn again, or written again after a
+// draw, they come from the buffer's own storage, which must then hold them.
+// Additive blending shows every draw that lands twice.
+TEST_F(GlSavings, NewVertexBufferBytesAreDrawnFromTheRing)
+{
+    constexpr uint32_t kBytes = 65536, kQuad = 6 * sizeof(V24);
+    buffer_ = dev_->CreateVertexBuffer(kBytes, kGpuBufferDynamic | kGpuBufferWriteOnly);
+    ASSERT_NE(buffer_, nullptr);
+    auto write = [&](uint32_t offset, uint32_t bytes, uint32_t flags, float x, uint32_t colour) {
+        void* p = dev_->LockVertexBuffer(buffer_, offset, bytes, flags);
+        EXPECT_NE(p, nullptr);
+        if (!p) return;
+        Quad(static_cast<V24*>(p), x, 2, x + 6, 20, 0, 0, 1, 1, colour);
+        EXPECT_TRUE(dev_->UnlockVertexBuffer(buffer_));
+    };
+    auto draw = [&](uint32_t offset, uint32_t quads = 1) {
+        dev_->SetVertexFormat(0x142);
+        dev_->SetStreamSource(buffer_, offset, sizeof(V24));
+        EXPECT_TRUE(dev_->DrawPrimitive(GpuPrimitive::TriangleList, 0, 2 * quads));
+    };
+    const auto [off, on] = ExpectSame(kGpuSaveRingDraws, [&] {
+        dev_->Clear(kGpuClearTarget, 0xff000000, 1, 0);
+        dev_->SetTexture(0, nullptr);
+        Blend(1, 2, 2);
+        write(0, 0, kGpuLockDiscard, 1, 0xff400000);  // all of the buffer: from the ring
+        draw(0);
+        write(kQuad, 0, kGpuLockNoOverwrite, 8, 0xff004000);  // from the ring
+        draw(kQuad);
+        // Nothing was stored yet: a discard needs no fresh storage.
+        write(0, 0, kGpuLockDiscard, 15, 0xff000040);  // from the ring
+        draw(0);
+        draw(0);  // again: from the storage, which gets them now
+        // Written again after a draw: from the storage.
+        write(0, kQuad, 0, 22, 0xff404000);
+        draw(0);
+        write(kQuad, 0, kGpuLockNoOverwrite, 29, 0xff004040);  // from the ring
+        draw(kQuad);
+        // A draw over bytes drawn and bytes new: from the storage.
+        write(2 * kQuad, 0, kGpuLockNoOverwrite, 36, 0xff400040);
+        draw(kQuad, 2);
+        // Stored bytes may still be read: this discard takes fresh storage.
+        write(0, 0, kGpuLockDiscard, 43, 0xff404040);  // from the ring
+        draw(0);
+        return Targets{Read()};
+    }, "locks of every kind");
+    EXPECT_EQ(off.drawsFromRing, 0u);
+    EXPECT_EQ(on.drawsFromRing, 5u);
+    // Each draw's own bytes, and only those: five quads through the ring and
+    // four to the storage.
+    EXPECT_EQ(on.vertexBytesSent, 9 * kQuad);
+}
+
 // Drawing without the depth and stencil tests leaves the depth-stencil
 // surface off the target, and its clears wait for the next draw that tests:
 // what that draw finds is what the clears left, whole or in part, in the
