@@ -84,25 +84,15 @@ protected:
         if (t == Transform::Perspective) *px = x * (z + 1), *py = y * (z + 1);
     }
 
-    struct Result {
-        std::vector<uint32_t> pixels, backdrop;
-        GpuCounters counters;
-    };
-
-    Result Draw(const Case& c, uint32_t savings)
+    SceneResult Draw(const Case& c, uint32_t savings)
     {
-        g_GpuSavings = savings;
-        Result r;
-        GpuTexture* picture = Texture(32, 32, false, MixedAlphaPicture(32, 32, 5));
-        GpuTexture* target = c.surface ? Texture(kSide, kSide, true) : nullptr;
-        const int w = c.surface ? kSide : kW, h = c.surface ? kSide : kH;
-        r.backdrop = Backdrop(target, w, h);
-
-        g_GpuCounters = GpuCounters{};
-        SetTransforms(c.transform, w, h);
+        SceneResult r;
+        const Stage st = SetStage(c.surface, kSide, 5, savings);
+        r.backdrop = st.backdrop;
+        SetTransforms(c.transform, st.w, st.h);
         dev_->SetSamplerState(0, GpuSamplerState::MagFilter, 2);
         dev_->SetSamplerState(0, GpuSamplerState::MinFilter, 2);
-        dev_->SetTexture(0, c.textured ? picture : nullptr);
+        dev_->SetTexture(0, c.textured ? st.picture : nullptr);
         if (c.fog) LinearFog();
         if (c.flat) dev_->SetRenderState(GpuRenderState::ShadeMode, 1);
         // A colour of its own at every corner, so that their blend shows.
@@ -115,7 +105,7 @@ protected:
             for (int j : order) {
                 const float z = 0.2f * float((k + j) % 4);
                 V24 v{0, 0, z, c.oneColour ? colours[1] : colours[(j + k) % 4], kQuadU[j], kQuadV[j]};
-                Place(c.transform, w, h, xy[j][0], xy[j][1], z, &v.x, &v.y);
+                Place(c.transform, st.w, st.h, xy[j][0], xy[j][1], z, &v.x, &v.y);
                 all.push_back(v);
             }
         }
@@ -139,7 +129,7 @@ protected:
         dev_->SetRenderState(GpuRenderState::FogEnable, 0);
         dev_->SetRenderState(GpuRenderState::ShadeMode, 2);
         dev_->SetTransform(GpuTransform::World, kIdentity);
-        r.pixels = Read(target);
+        r.pixels = Read(st.target);
         dev_->SetRenderTarget(0, dev_->BackBuffer());
         dev_->SetTexture(0, nullptr);
         g_GpuSavings = kGpuSaveAll;
@@ -152,8 +142,8 @@ protected:
 TEST_P(GlAffine, SamePixelsAsInterpolatedWithW)
 {
     const Case& c = GetParam();
-    const Result off = Draw(c, kGpuSaveAll & ~kGpuSaveAffine);
-    const Result on = Draw(c, kGpuSaveAll);
+    const SceneResult off = Draw(c, kGpuSaveAll & ~kGpuSaveAffine);
+    const SceneResult on = Draw(c, kGpuSaveAll);
     ExpectSamePixels(on.pixels, off.pixels, on.backdrop, c.name);
     EXPECT_EQ(off.counters.drawsAffine, 0u) << c.name;
     EXPECT_EQ(on.counters.drawsAffine, c.affine ? uint64_t(kQuads) : 0u) << c.name;

@@ -110,6 +110,23 @@ protected:
         Rect16(w / 3, h / 4, w, h, 0x4020a0ff);
     }
 
+    // A quad from x to x + 6 across, written to buffer_ under one lock.
+    void WriteQuad(uint32_t offset, uint32_t bytes, uint32_t flags, float x, uint32_t colour)
+    {
+        void* p = dev_->LockVertexBuffer(buffer_, offset, bytes, flags);
+        EXPECT_NE(p, nullptr);
+        if (!p) return;
+        Quad(static_cast<V24*>(p), x, 2, x + 6, 20, 0, 0, 1, 1, colour);
+        EXPECT_TRUE(dev_->UnlockVertexBuffer(buffer_));
+    }
+    void DrawQuads(uint32_t offset, uint32_t quads = 1)
+    {
+        dev_->SetVertexFormat(0x142);
+        dev_->SetStreamSource(buffer_, offset, sizeof(V24));
+        EXPECT_TRUE(dev_->DrawPrimitive(GpuPrimitive::TriangleList, 0, 2 * quads));
+    }
+    static constexpr uint32_t kBytes = 65536, kQuad = 6 * sizeof(V24);
+
     std::vector<GpuDepthBuffer*> depths_;
     GpuVertexBuffer* buffer_ = nullptr;
 };
@@ -119,31 +136,18 @@ protected:
 // overwrite, or took back bytes drawn before.
 TEST_F(GlSavings, VertexBuffersSendWhatIsDrawn)
 {
-    constexpr uint32_t kBytes = 65536, kQuad = 6 * sizeof(V24);
     buffer_ = dev_->CreateVertexBuffer(kBytes, kGpuBufferDynamic | kGpuBufferWriteOnly);
     ASSERT_NE(buffer_, nullptr);
-    auto write = [&](uint32_t offset, uint32_t bytes, uint32_t flags, float x, uint32_t colour) {
-        void* p = dev_->LockVertexBuffer(buffer_, offset, bytes, flags);
-        EXPECT_NE(p, nullptr);
-        if (!p) return;
-        Quad(static_cast<V24*>(p), x, 2, x + 9, 20, 0, 0, 1, 1, colour);
-        EXPECT_TRUE(dev_->UnlockVertexBuffer(buffer_));
-    };
-    auto draw = [&](uint32_t offset) {
-        dev_->SetVertexFormat(0x142);
-        dev_->SetStreamSource(buffer_, offset, sizeof(V24));
-        EXPECT_TRUE(dev_->DrawPrimitive(GpuPrimitive::TriangleList, 0, 2));
-    };
     const auto [off, on] = ExpectSame(kGpuSaveLazyVertexCopy, [&] {
         dev_->Clear(kGpuClearTarget, 0xff000000, 1, 0);
         Blend(0);
-        write(0, 0, kGpuLockDiscard, 1, 0xffff0000);  // all of the buffer
-        draw(0);
-        write(kQuad, 0, kGpuLockNoOverwrite, 11, 0xff00ff00);
-        draw(kQuad);
+        WriteQuad(0, 0, kGpuLockDiscard, 1, 0xffff0000);  // all of the buffer
+        DrawQuads(0);
+        WriteQuad(kQuad, 0, kGpuLockNoOverwrite, 11, 0xff00ff00);
+        DrawQuads(kQuad);
         // Bytes a draw has read, taken back: the draw keeps what it read.
-        write(0, kQuad, 0, 21, 0xff0000ff);
-        draw(0);
+        WriteQuad(0, kQuad, 0, 21, 0xff0000ff);
+        DrawQuads(0);
         return Targets{Read()};
     }, "locks of every kind");
     EXPECT_EQ(on.vertexBytesSent, 3 * kQuad);
@@ -156,44 +160,31 @@ TEST_F(GlSavings, VertexBuffersSendWhatIsDrawn)
 // Additive blending shows every draw that lands twice.
 TEST_F(GlSavings, NewVertexBufferBytesAreDrawnFromTheRing)
 {
-    constexpr uint32_t kBytes = 65536, kQuad = 6 * sizeof(V24);
     buffer_ = dev_->CreateVertexBuffer(kBytes, kGpuBufferDynamic | kGpuBufferWriteOnly);
     ASSERT_NE(buffer_, nullptr);
-    auto write = [&](uint32_t offset, uint32_t bytes, uint32_t flags, float x, uint32_t colour) {
-        void* p = dev_->LockVertexBuffer(buffer_, offset, bytes, flags);
-        EXPECT_NE(p, nullptr);
-        if (!p) return;
-        Quad(static_cast<V24*>(p), x, 2, x + 6, 20, 0, 0, 1, 1, colour);
-        EXPECT_TRUE(dev_->UnlockVertexBuffer(buffer_));
-    };
-    auto draw = [&](uint32_t offset, uint32_t quads = 1) {
-        dev_->SetVertexFormat(0x142);
-        dev_->SetStreamSource(buffer_, offset, sizeof(V24));
-        EXPECT_TRUE(dev_->DrawPrimitive(GpuPrimitive::TriangleList, 0, 2 * quads));
-    };
     const auto [off, on] = ExpectSame(kGpuSaveRingDraws, [&] {
         dev_->Clear(kGpuClearTarget, 0xff000000, 1, 0);
         dev_->SetTexture(0, nullptr);
         Blend(1, 2, 2);
-        write(0, 0, kGpuLockDiscard, 1, 0xff400000);  // all of the buffer: from the ring
-        draw(0);
-        write(kQuad, 0, kGpuLockNoOverwrite, 8, 0xff004000);  // from the ring
-        draw(kQuad);
+        WriteQuad(0, 0, kGpuLockDiscard, 1, 0xff400000);  // all of the buffer: from the ring
+        DrawQuads(0);
+        WriteQuad(kQuad, 0, kGpuLockNoOverwrite, 8, 0xff004000);  // from the ring
+        DrawQuads(kQuad);
         // Nothing was stored yet: a discard needs no fresh storage.
-        write(0, 0, kGpuLockDiscard, 15, 0xff000040);  // from the ring
-        draw(0);
-        draw(0);  // again: from the storage, which gets them now
+        WriteQuad(0, 0, kGpuLockDiscard, 15, 0xff000040);  // from the ring
+        DrawQuads(0);
+        DrawQuads(0);  // again: from the storage, which gets them now
         // Written again after a draw: from the storage.
-        write(0, kQuad, 0, 22, 0xff404000);
-        draw(0);
-        write(kQuad, 0, kGpuLockNoOverwrite, 29, 0xff004040);  // from the ring
-        draw(kQuad);
+        WriteQuad(0, kQuad, 0, 22, 0xff404000);
+        DrawQuads(0);
+        WriteQuad(kQuad, 0, kGpuLockNoOverwrite, 29, 0xff004040);  // from the ring
+        DrawQuads(kQuad);
         // A draw over bytes drawn and bytes new: from the storage.
-        write(2 * kQuad, 0, kGpuLockNoOverwrite, 36, 0xff400040);
-        draw(kQuad, 2);
+        WriteQuad(2 * kQuad, 0, kGpuLockNoOverwrite, 36, 0xff400040);
+        DrawQuads(kQuad, 2);
         // Stored bytes may still be read: this discard takes fresh storage.
-        write(0, 0, kGpuLockDiscard, 43, 0xff404040);  // from the ring
-        draw(0);
+        WriteQuad(0, 0, kGpuLockDiscard, 43, 0xff404040);  // from the ring
+        DrawQuads(0);
         return Targets{Read()};
     }, "locks of every kind");
     EXPECT_EQ(off.drawsFromRing, 0u);

@@ -83,6 +83,34 @@ protected:
         return Read(target);
     }
 
+    // What a scene draws with and on: a picture of mixed alphas, and the
+    // target (a surface side pixels square, else the back buffer) with the
+    // backdrop drawn on it, under the savings given; the counters then start
+    // from nothing.
+    struct Stage {
+        GpuTexture* picture = nullptr;
+        GpuTexture* target = nullptr;
+        int w = 0, h = 0;
+        std::vector<uint32_t> backdrop;
+    };
+    Stage SetStage(bool surface, int side, uint32_t seed, uint32_t savings)
+    {
+        g_GpuSavings = savings;
+        Stage st;
+        st.picture = Texture(32, 32, false, MixedAlphaPicture(32, 32, seed));
+        st.target = surface ? Texture(side, side, true) : nullptr;
+        st.w = surface ? side : kW;
+        st.h = surface ? side : kH;
+        st.backdrop = Backdrop(st.target, st.w, st.h);
+        g_GpuCounters = GpuCounters{};
+        return st;
+    }
+    // What a scene read back, and its counters.
+    struct SceneResult {
+        std::vector<uint32_t> pixels, backdrop;
+        GpuCounters counters;
+    };
+
     // Linear table fog over depths 0 to 1, in a colour of its own.
     void LinearFog()
     {

@@ -66,24 +66,14 @@ protected:
         dev_->SetRenderState(GpuRenderState::DestBlend, dst ? dst : 6);
     }
 
-    struct Result {
-        std::vector<uint32_t> pixels, backdrop;
-        GpuCounters counters;
-    };
-
-    Result Draw(const Case& c, uint32_t savings)
+    SceneResult Draw(const Case& c, uint32_t savings)
     {
-        g_GpuSavings = savings;
-        Result r;
-        GpuTexture* picture = Texture(32, 32, false, MixedAlphaPicture(32, 32, 11));
-        GpuTexture* target = c.surface ? Texture(kSide, kSide, true) : nullptr;
-        const int w = c.surface ? kSide : kW, h = c.surface ? kSide : kH;
-        r.backdrop = Backdrop(target, w, h);
-        g_GpuCounters = GpuCounters{};
-
+        SceneResult r;
+        const Stage st = SetStage(c.surface, kSide, 11, savings);
+        r.backdrop = st.backdrop;
         dev_->SetSamplerState(0, GpuSamplerState::MagFilter, 2);
         dev_->SetSamplerState(0, GpuSamplerState::MinFilter, 2);
-        dev_->SetTexture(0, c.textured ? picture : nullptr);
+        dev_->SetTexture(0, c.textured ? st.picture : nullptr);
         if (c.colourSelect) dev_->SetTextureStageOp(0, GpuTextureOp::SelectTexture, GpuTextureOp::Modulate);
         Blend(c.dstBlend);
         if (c.alphaTest) {
@@ -121,7 +111,7 @@ protected:
         dev_->SetRenderState(GpuRenderState::FogEnable, 0);
         dev_->SetRenderState(GpuRenderState::ShadeMode, 2);
         dev_->SetTextureStageOp(0, GpuTextureOp::Modulate, GpuTextureOp::Modulate);
-        r.pixels = Read(target);
+        r.pixels = Read(st.target);
         r.counters = g_GpuCounters;
         dev_->SetRenderTarget(0, dev_->BackBuffer());
         dev_->SetTexture(0, nullptr);
@@ -133,8 +123,8 @@ protected:
 TEST_P(GlVertexColour, SamePixelsAsWithTheirColours)
 {
     const Case& c = GetParam();
-    const Result off = Draw(c, kGpuSaveAll & ~(kGpuSaveWhiteVertices | kGpuSaveOneColour));
-    const Result on = Draw(c, kGpuSaveAll);
+    const SceneResult off = Draw(c, kGpuSaveAll & ~(kGpuSaveWhiteVertices | kGpuSaveOneColour));
+    const SceneResult on = Draw(c, kGpuSaveAll);
     ExpectSamePixels(on.pixels, off.pixels, on.backdrop, c.name);
     EXPECT_EQ(off.counters.drawsWhiteVertices, 0u);
     EXPECT_EQ(off.counters.drawsOneColour, 0u);
