@@ -385,6 +385,7 @@ void Add(GpuCounters& sum, const GpuCounters& before, const GpuCounters& after)
     sum.drawsAffine += after.drawsAffine - before.drawsAffine;
     sum.drawsOneColour += after.drawsOneColour - before.drawsOneColour;
     sum.drawsFromRing += after.drawsFromRing - before.drawsFromRing;
+    sum.splitRuns += after.splitRuns - before.splitRuns;
     sum.alphaSettles += after.alphaSettles - before.alphaSettles;
 }
 
@@ -506,6 +507,7 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
         state.counters["affine"] = perFrame(double(s.gpu.drawsAffine));
         state.counters["one_colour"] = perFrame(double(s.gpu.drawsOneColour));
         state.counters["from_ring"] = perFrame(double(s.gpu.drawsFromRing));
+        state.counters["split_runs"] = perFrame(double(s.gpu.splitRuns));
         state.counters["alpha_settles"] = perFrame(double(s.gpu.alphaSettles));
         state.counters["copies_x_screen"] = double(s.pixels.copiedPixels) / screen;
         state.counters["clears_x_screen"] = double(s.pixels.clearedPixels) / screen;

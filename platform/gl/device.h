@@ -331,6 +331,7 @@ struct GpuCounters {
     uint64_t drawsAffine = 0;         // interpolated in screen space
     uint64_t drawsOneColour = 0;      // one colour taken for all their pixels
     uint64_t drawsFromRing = 0;       // of vertex buffers' bytes sent with them
+    uint64_t splitRuns = 0;           // of draws split where GL clips
     bool sampleCounting = false;
     // Each present waits until the frame's drawing is done, so that a frame's
     // time holds all of its own drawing and none of another's.
@@ -401,6 +402,11 @@ constexpr uint32_t kGpuSaveOneColour = 2048;
 // there: the copy from one to the other is left out. Drawn again, they go to
 // the buffer's storage as before.
 constexpr uint32_t kGpuSaveRingDraws = 4096;
+// A list of triangles some of which GL clips (they reach past the viewport
+// or the depth range) and some not is drawn as runs of each, in order: a
+// software rasteriser clips whole groups of vertices at a time and then
+// sends every triangle of the group down a slower path.
+constexpr uint32_t kGpuSaveSplitClipped = 8192;
 
 // Bytes of vertices the GL device keeps in flight at most: what draws from
 // memory and vertex buffers' writes send goes through a buffer reused as the

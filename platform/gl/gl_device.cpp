@@ -577,6 +577,8 @@ struct DrawFacts {
     bool oneColour = false;    // every vertex has the same colour
     bool opaque = false;       // every pixel it shades has full alpha before blending
     GlPixelRect bounds;        // in target pixels: the pixels it can reach
+    bool unclipped = false;    // every vertex lies within the view volume: GL clips nothing
+    bool split = false;        // drawn in runs, as splitRuns_ holds
     bool skip = false;         // it changes no pixel
     bool scissored = false;    // only the pixels within scissor can change
     GlPixelRect scissor;
@@ -852,6 +854,8 @@ private:
     bool lightOn_[kGpuMaxLights] = {};
     GpuMaterial material_;
     GpuViewport viewport_{};
+    // Where the runs of a split draw start, in its vertices.
+    mutable std::vector<uint32_t> splitRuns_;
     uint32_t fvf_ = 0;
     GpuVertexBuffer* stream_ = nullptr;
     uint32_t streamOffset_ = 0, streamStride_ = 0;
@@ -1567,7 +1571,9 @@ uint32_t GlDevice::VariantKey(const DrawFacts& facts) const
     if (rs(GpuRenderState::AlphaTestEnable)) flags |= kGlVariantAlphaTest;
     if (rs(GpuRenderState::Lighting) && !(flags & kGlVariantPretransformed)) flags |= kGlVariantLighting;
     if (facts.whiteVertices && !(flags & kGlVariantLighting)) flags |= kGlVariantWhiteVertices;
-    if ((g_GpuSavings & kGpuSaveAffine) && wIsOne_ && !(flags & kGlVariantPretransformed))
+    // Where GL clips, it takes screen-space attributes of the new vertices
+    // from positions other than those of the vertices given.
+    if ((g_GpuSavings & kGpuSaveAffine) && wIsOne_ && facts.unclipped && !(flags & kGlVariantPretransformed))
         flags |= kGlVariantAffine;
     // Interpolated in screen space, one colour gives itself exactly, as the
     // provoking vertex does.
@@ -1880,12 +1886,39 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
     };
     bool flat = true;  // every 1/w is 1: texture coordinates run linearly across the target
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    // Clear of the view volume's faces by more than the rounding of our sums
+    // and GL's.
+    const float slack = 1.0f / 64, left = float(viewport_.x) + slack, right = float(viewport_.x) + vw - slack;
+    const float top = float(viewport_.y) + slack, bottom = float(viewport_.y) + vh - slack;
+    auto inside = [&](const uint8_t* v, float px, float py) {
+        float p[3];
+        std::memcpy(p, v, sizeof p);
+        const float z = p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14];
+        return px > left && px < right && py > top && py < bottom && z > 1e-6f && z < 1 - 1e-6f;
+    };
+    // Triangles GL clips are drawn apart from runs of those it need not: a
+    // software rasteriser clips whole groups of vertices at a time, and then
+    // takes a slower path for every triangle in them.
+    const bool runs = !pretransformed && type == GpuPrimitive::TriangleList && (g_GpuSavings & kGpuSaveSplitClipped);
+    splitRuns_.clear();
+    bool all = !pretransformed, triangle = true, lastTriangle = true;
     for (uint32_t k = 0; k < count; ++k) {
+        const uint8_t* v = vertices + size_t(k) * stride;
         float px, py;
-        flat = place(vertices + size_t(k) * stride, &px, &py) && flat;
+        flat = place(v, &px, &py) && flat;
         x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+        if (pretransformed) continue;
+        const bool in = inside(v, px, py);
+        all = all && in;
+        // A triangle is clipped where any of its corners is outside.
+        triangle = (k % 3 == 0 || triangle) && in;
+        if (!runs || k % 3 != 2) continue;
+        if (k == 2 || triangle != lastTriangle) splitRuns_.push_back(k - 2);
+        lastTriangle = triangle;
     }
+    f->unclipped = all;
     f->bounds = f->bounds.cut(pixels(x0, y0, x1, y1));
+    f->split = runs && splitRuns_.size() > 1;
 
     // Of a render target drawn from, only texels within its contents can
     // change a pixel.
@@ -2332,7 +2365,15 @@ void GlDevice::DrawArrays(GpuPrimitive type, GLint first, uint32_t count, const 
         glSamplerParameteri(pointSampler_, GL_TEXTURE_WRAP_T, GlAddress(ss_[0][int(GpuSamplerState::AddressV)]));
         glBindSampler(0, pointSampler_);
     }
-    glDrawArrays(GlPrimitive(type), first, GLsizei(count));
+    if (facts.split) {
+        for (size_t i = 0; i < splitRuns_.size(); ++i) {
+            const uint32_t end = i + 1 < splitRuns_.size() ? splitRuns_[i + 1] : count;
+            glDrawArrays(GlPrimitive(type), first + GLint(splitRuns_[i]), GLsizei(end - splitRuns_[i]));
+        }
+        g_GpuCounters.splitRuns += splitRuns_.size();
+    } else {
+        glDrawArrays(GlPrimitive(type), first, GLsizei(count));
+    }
     if (point) {
         glBindSampler(0, samplers_[0]);
         ++g_GpuCounters.drawsPointSampled;

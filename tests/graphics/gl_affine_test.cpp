@@ -1,7 +1,8 @@
-// Where every vertex's clip w is 1 the device interpolates in screen space,
-// and takes one colour shared by every vertex as it is: every scene is drawn
-// with that saving off and on and reads back the same, alpha included, and
-// the savings are taken exactly where the transforms leave w at 1.
+// Where every vertex's clip w is 1 and GL clips nothing the device
+// interpolates in screen space, and takes one colour shared by every vertex
+// as it is: every scene is drawn with that saving off and on and reads back
+// the same, alpha included, and the savings are taken exactly where the
+// transforms leave w at 1 and the quads stay inside the target.
 #include <string>
 
 #include "gl_scene_fixture.h"
@@ -25,24 +26,28 @@ struct Case {
     bool fromBuffer;  // the quads come from a vertex buffer rather than memory
     bool affine;      // the saving applies
     bool oneColour;   // every vertex has the same colour (else each corner its own)
+    bool crossing;    // the quads reach past the target's edges, where GL clips
 };
 
 const Case kCases[] = {
-    {"2-D, textured, surface", Transform::Flat2D, true, true, false, false, false, true, false},
-    {"2-D, textured, back buffer, from a vertex buffer", Transform::Flat2D, true, false, false, false, true, true, false},
-    {"2-D, untextured, surface", Transform::Flat2D, false, true, false, false, false, true, false},
-    {"2-D, flat, surface", Transform::Flat2D, true, true, true, false, false, true, false},
-    {"2-D, fog, back buffer", Transform::Flat2D, true, false, false, true, false, true, false},
-    {"turned world, textured, surface", Transform::TurnedWorld, true, true, false, false, false, true, false},
-    {"perspective, textured, surface", Transform::Perspective, true, true, false, false, false, false, false},
-    {"perspective, untextured, back buffer", Transform::Perspective, false, false, false, false, true, false, false},
-    {"w of 2, textured, surface", Transform::DoubledW, true, true, false, false, false, false, false},
-    {"2-D, one colour, textured, surface", Transform::Flat2D, true, true, false, false, false, true, true},
-    {"2-D, one colour, fog, back buffer, from a vertex buffer", Transform::Flat2D, true, false, false, true, true, true, true},
-    {"2-D, one colour, flat, surface", Transform::Flat2D, true, true, true, false, false, true, true},
-    {"turned world, one colour, untextured, surface", Transform::TurnedWorld, false, true, false, false, false, true, true},
-    {"perspective, one colour, textured, surface", Transform::Perspective, true, true, false, false, false, false, true},
-    {"w of 2, one colour, untextured, back buffer", Transform::DoubledW, false, false, false, false, false, false, true},
+    {"2-D, textured, surface", Transform::Flat2D, true, true, false, false, false, true, false, false},
+    {"2-D, textured, back buffer, from a vertex buffer", Transform::Flat2D, true, false, false, false, true, true, false, false},
+    {"2-D, untextured, surface", Transform::Flat2D, false, true, false, false, false, true, false, false},
+    {"2-D, flat, surface", Transform::Flat2D, true, true, true, false, false, true, false, false},
+    {"2-D, fog, back buffer", Transform::Flat2D, true, false, false, true, false, true, false, false},
+    {"turned world, textured, surface", Transform::TurnedWorld, true, true, false, false, false, true, false, false},
+    {"perspective, textured, surface", Transform::Perspective, true, true, false, false, false, false, false, false},
+    {"perspective, untextured, back buffer", Transform::Perspective, false, false, false, false, true, false, false, false},
+    {"w of 2, textured, surface", Transform::DoubledW, true, true, false, false, false, false, false, false},
+    {"2-D, one colour, textured, surface", Transform::Flat2D, true, true, false, false, false, true, true, false},
+    {"2-D, one colour, fog, back buffer, from a vertex buffer", Transform::Flat2D, true, false, false, true, true, true, true, false},
+    {"2-D, one colour, flat, surface", Transform::Flat2D, true, true, true, false, false, true, true, false},
+    {"turned world, one colour, untextured, surface", Transform::TurnedWorld, false, true, false, false, false, true, true, false},
+    {"perspective, one colour, textured, surface", Transform::Perspective, true, true, false, false, false, false, true, false},
+    {"w of 2, one colour, untextured, back buffer", Transform::DoubledW, false, false, false, false, false, false, true, false},
+    {"2-D, across the edges, textured, surface", Transform::Flat2D, true, true, false, false, false, true, false, true},
+    {"2-D, one colour, across the edges, back buffer", Transform::Flat2D, true, false, false, false, false, true, true, true},
+    {"turned world, across the edges, untextured, surface", Transform::TurnedWorld, false, true, false, false, false, true, false, true},
 };
 
 class GlAffine : public GlSceneTest, public ::testing::WithParamInterface<Case> {
@@ -100,7 +105,7 @@ protected:
         std::vector<V24> all;
         for (int k = 0; k < kQuads; ++k) {
             float xy[4][2];
-            TurnedQuadCorners(k, xy);
+            TurnedQuadCorners(k, st.w, st.h, c.crossing, xy);
             const int order[6] = {0, 1, 2, 2, 3, 0};
             for (int j : order) {
                 const float z = 0.2f * float((k + j) % 4);
@@ -146,10 +151,13 @@ TEST_P(GlAffine, SamePixelsAsInterpolatedWithW)
     const SceneResult on = Draw(c, kGpuSaveAll);
     ExpectSamePixels(on.pixels, off.pixels, on.backdrop, c.name);
     EXPECT_EQ(off.counters.drawsAffine, 0u) << c.name;
-    EXPECT_EQ(on.counters.drawsAffine, c.affine ? uint64_t(kQuads) : 0u) << c.name;
+    // Where GL clips, the saving is not taken: the screen-space attributes of
+    // the vertices it makes would differ.
+    const bool affine = c.affine && !c.crossing;
+    EXPECT_EQ(on.counters.drawsAffine, affine ? uint64_t(kQuads) : 0u) << c.name;
     // One colour is taken as it is only where it is interpolated in screen
     // space: under perspective a constant need not come back exactly.
-    EXPECT_EQ(on.counters.drawsOneColour, c.affine && c.oneColour && !c.flat ? uint64_t(kQuads) : 0u) << c.name;
+    EXPECT_EQ(on.counters.drawsOneColour, affine && c.oneColour && !c.flat ? uint64_t(kQuads) : 0u) << c.name;
     EXPECT_EQ(on.counters.draws, uint64_t(kQuads)) << c.name;
 }
 

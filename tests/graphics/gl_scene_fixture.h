@@ -25,18 +25,28 @@ inline std::vector<uint32_t> MixedAlphaPicture(int w, int h, uint32_t seed)
 // Texture coordinates of the corners of every quad.
 constexpr float kQuadU[4] = {0.05f, 0.95f, 0.95f, 0.05f}, kQuadV[4] = {0.1f, 0.1f, 0.9f, 0.9f};
 
-// The four corners of quad k in target pixels, turned and overlapping its
-// neighbours.
-inline void TurnedQuadCorners(int k, float xy[4][2])
+// The four corners of quad k in the pixels of a w x h target, turned and
+// overlapping its neighbours: inside the target by a pixel, or centred on
+// its left edge (k even) or its bottom edge (k odd), where GL clips.
+inline void TurnedQuadCorners(int k, int w, int h, bool across, float xy[4][2])
 {
     const float size = 14 + float(k % 3) * 3, x0 = float(k * 5 % 24) - 2, y0 = float(k * 7 % 22) - 2;
     const float angle = float(k * 29 % 90) * 3.14159265f / 180, c = std::cos(angle), s = std::sin(angle);
     const float cx = x0 + size / 2, cy = y0 + size / 2;
     const float dx[4] = {0, size, size, 0}, dy[4] = {0, 0, size, size};
+    // The corners fall within [-5, 38] x [-2, 36] before they are placed.
+    const float sx = float(w - 2) / 43, sy = float(h - 2) / 38;
     for (int i = 0; i < 4; ++i) {
         const float x = x0 + dx[i] - cx, y = y0 + dy[i] - cy;
         xy[i][0] = cx + x * c - y * s;
         xy[i][1] = cy + x * s + y * c;
+        if (!across) {
+            xy[i][0] = 1 + (xy[i][0] + 5) * sx, xy[i][1] = 1 + (xy[i][1] + 2) * sy;
+        } else if (k % 2 == 0) {
+            xy[i][0] += -cx + 0.3f;
+        } else {
+            xy[i][1] += float(h) - cy + 0.2f;
+        }
     }
 }
 
@@ -126,9 +136,9 @@ protected:
     }
 
     // The saving changed no pixel, and the scene drew over much of the
-    // target (else there was little to compare).
+    // target, a third unless told (else there was little to compare).
     static void ExpectSamePixels(const std::vector<uint32_t>& on, const std::vector<uint32_t>& off,
-                                 const std::vector<uint32_t>& backdrop, const char* name)
+                                 const std::vector<uint32_t>& backdrop, const char* name, size_t parts = 3)
     {
         ASSERT_EQ(on.size(), off.size());
         ASSERT_EQ(on.size(), backdrop.size());
@@ -139,7 +149,7 @@ protected:
         }
         EXPECT_EQ(differ, 0u) << name;
         EXPECT_EQ(on, off) << name;
-        EXPECT_GT(changed, on.size() / 3) << name;
+        EXPECT_GT(changed, on.size() / parts) << name;
     }
 
     std::vector<GpuTexture*> textures_;

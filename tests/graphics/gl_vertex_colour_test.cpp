@@ -85,7 +85,7 @@ protected:
         if (c.flat) dev_->SetRenderState(GpuRenderState::ShadeMode, 1);
         for (int k = 0; k < kQuads; ++k) {
             float xy[4][2];
-            TurnedQuadCorners(k, xy);
+            TurnedQuadCorners(k, st.w, st.h, false, xy);
             const int order[6] = {0, 1, 2, 2, 3, 0};
             const float z = c.fog ? 0.25f * float(k % 4) : 0;
             if (c.colours) {
