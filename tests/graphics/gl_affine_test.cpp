@@ -54,12 +54,6 @@ class GlAffine : public GlSceneTest, public ::testing::WithParamInterface<Case> 
 protected:
     static constexpr int kSide = 40, kQuads = 6;
 
-    void TearDown() override
-    {
-        if (buffer_) dev_->ReleaseVertexBuffer(buffer_);
-        GlSceneTest::TearDown();
-    }
-
     void SetTransforms(Transform t, int w, int h)
     {
         Use2D(w, h);
@@ -95,13 +89,7 @@ protected:
         const Stage st = SetStage(c.surface, kSide, 5, savings);
         r.backdrop = st.backdrop;
         SetTransforms(c.transform, st.w, st.h);
-        dev_->SetSamplerState(0, GpuSamplerState::MagFilter, 2);
-        dev_->SetSamplerState(0, GpuSamplerState::MinFilter, 2);
-        dev_->SetTexture(0, c.textured ? st.picture : nullptr);
-        if (c.fog) LinearFog();
-        if (c.flat) dev_->SetRenderState(GpuRenderState::ShadeMode, 1);
-        // A colour of its own at every corner, so that their blend shows.
-        const uint32_t colours[4] = {0xffff2040, 0x8040ff20, 0xff2080ff, 0x40ffffff};
+        Paint(st, c.textured, c.fog, c.flat);
         std::vector<V24> all;
         for (int k = 0; k < kQuads; ++k) {
             float xy[4][2];
@@ -109,27 +97,12 @@ protected:
             const int order[6] = {0, 1, 2, 2, 3, 0};
             for (int j : order) {
                 const float z = 0.2f * float((k + j) % 4);
-                V24 v{0, 0, z, c.oneColour ? colours[1] : colours[(j + k) % 4], kQuadU[j], kQuadV[j]};
+                V24 v{0, 0, z, c.oneColour ? kCornerColours[1] : kCornerColours[(j + k) % 4], kQuadU[j], kQuadV[j]};
                 Place(c.transform, st.w, st.h, xy[j][0], xy[j][1], z, &v.x, &v.y);
                 all.push_back(v);
             }
         }
-        dev_->SetVertexFormat(0x142);
-        if (c.fromBuffer) {
-            const uint32_t bytes = uint32_t(all.size() * sizeof(V24));
-            if (!buffer_) buffer_ = dev_->CreateVertexBuffer(bytes, 0);
-            EXPECT_NE(buffer_, nullptr);
-            void* p = buffer_ ? dev_->LockVertexBuffer(buffer_, 0, bytes, 0) : nullptr;
-            EXPECT_NE(p, nullptr);
-            if (p) std::memcpy(p, all.data(), bytes);
-            EXPECT_TRUE(buffer_ && dev_->UnlockVertexBuffer(buffer_));
-            dev_->SetStreamSource(buffer_, 0, sizeof(V24));
-            for (int k = 0; k < kQuads; ++k)
-                EXPECT_TRUE(dev_->DrawPrimitive(GpuPrimitive::TriangleList, uint32_t(k * 6), 2));
-        } else {
-            for (int k = 0; k < kQuads; ++k)
-                EXPECT_TRUE(dev_->DrawPrimitiveUP(GpuPrimitive::TriangleList, 2, &all[size_t(k) * 6], sizeof(V24)));
-        }
+        DrawLists(all, 6, c.fromBuffer);
         r.counters = g_GpuCounters;
         dev_->SetRenderState(GpuRenderState::FogEnable, 0);
         dev_->SetRenderState(GpuRenderState::ShadeMode, 2);
@@ -140,8 +113,6 @@ protected:
         g_GpuSavings = kGpuSaveAll;
         return r;
     }
-
-    GpuVertexBuffer* buffer_ = nullptr;
 };
 
 TEST_P(GlAffine, SamePixelsAsInterpolatedWithW)

@@ -50,7 +50,6 @@ protected:
         dev_->SetDepthBuffer(dev_->BackBufferDepth());
         for (int i = 1; i < kGpuSamplerStages; ++i) dev_->SetTexture(i, nullptr);
         for (GpuDepthBuffer* d : depths_) dev_->ReleaseDepthBuffer(d);
-        if (buffer_) dev_->ReleaseVertexBuffer(buffer_);
         GlSceneTest::TearDown();
     }
 
@@ -128,7 +127,6 @@ protected:
     static constexpr uint32_t kBytes = 65536, kQuad = 6 * sizeof(V24);
 
     std::vector<GpuDepthBuffer*> depths_;
-    GpuVertexBuffer* buffer_ = nullptr;
 };
 
 // A vertex buffer's locks reach GL where draws read them: the bytes drawn,

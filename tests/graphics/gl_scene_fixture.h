@@ -54,6 +54,7 @@ class GlSceneTest : public GlDeviceTest {
 protected:
     void TearDown() override
     {
+        if (buffer_) dev_->ReleaseVertexBuffer(buffer_);
         g_GpuSavings = kGpuSaveAll;
         g_GpuCounters = GpuCounters{};
         dev_->SetRenderTarget(0, dev_->BackBuffer());
@@ -121,6 +122,19 @@ protected:
         GpuCounters counters;
     };
 
+    // Linear filtering of the picture or no texture, fog as LinearFog gives
+    // it or none, flat or smooth shading.
+    void Paint(const Stage& st, bool textured, bool fog, bool flat)
+    {
+        dev_->SetSamplerState(0, GpuSamplerState::MagFilter, 2);
+        dev_->SetSamplerState(0, GpuSamplerState::MinFilter, 2);
+        dev_->SetTexture(0, textured ? st.picture : nullptr);
+        if (fog) LinearFog();
+        if (flat) dev_->SetRenderState(GpuRenderState::ShadeMode, 1);
+    }
+    // A colour of its own at every corner of a quad, so that their blend shows.
+    static constexpr uint32_t kCornerColours[4] = {0xffff2040, 0x8040ff20, 0xff2080ff, 0x40ffffff};
+
     // Linear table fog over depths 0 to 1, in a colour of its own.
     void LinearFog()
     {
@@ -152,5 +166,30 @@ protected:
         EXPECT_GT(changed, on.size() / parts) << name;
     }
 
+    // Triangle lists of `each` vertices at a time, from memory or from a
+    // vertex buffer that holds all of them.
+    void DrawLists(const std::vector<V24>& all, size_t each, bool fromBuffer)
+    {
+        dev_->SetVertexFormat(0x142);
+        if (fromBuffer) {
+            const uint32_t bytes = uint32_t(all.size() * sizeof(V24));
+            if (!buffer_) buffer_ = dev_->CreateVertexBuffer(bytes, 0);
+            ASSERT_NE(buffer_, nullptr);
+            void* p = dev_->LockVertexBuffer(buffer_, 0, bytes, 0);
+            ASSERT_NE(p, nullptr);
+            std::memcpy(p, all.data(), bytes);
+            EXPECT_TRUE(dev_->UnlockVertexBuffer(buffer_));
+            dev_->SetStreamSource(buffer_, 0, sizeof(V24));
+        }
+        for (size_t k = 0; k + each <= all.size(); k += each) {
+            if (fromBuffer) {
+                EXPECT_TRUE(dev_->DrawPrimitive(GpuPrimitive::TriangleList, uint32_t(k), uint32_t(each / 3)));
+            } else {
+                EXPECT_TRUE(dev_->DrawPrimitiveUP(GpuPrimitive::TriangleList, uint32_t(each / 3), &all[k], sizeof(V24)));
+            }
+        }
+    }
+
     std::vector<GpuTexture*> textures_;
+    GpuVertexBuffer* buffer_ = nullptr;
 };

@@ -46,12 +46,6 @@ class GlSplitClipped : public GlSceneTest, public ::testing::WithParamInterface<
 protected:
     static constexpr int kSide = 40, kQuads = 8;
 
-    void TearDown() override
-    {
-        if (buffer_) dev_->ReleaseVertexBuffer(buffer_);
-        GlSceneTest::TearDown();
-    }
-
     // Whether quad k is across an edge of the viewport, or of the depth range.
     static bool AtEdge(const Case& c, int k) { return c.mix == Mix::Crossing || (c.mix == Mix::Mixed && k % 3 != 1); }
     static bool PastFar(const Case& c, int k) { return c.mix == Mix::DeepZ && k % 3 != 1; }
@@ -82,12 +76,7 @@ protected:
         const int vw = c.w ? c.w : st.w, vh = c.w ? c.h : st.h;
         dev_->SetViewport({c.x, c.y, vw, vh, 0.0f, 1.0f});
         Use2D(vw, vh);
-        dev_->SetSamplerState(0, GpuSamplerState::MagFilter, 2);
-        dev_->SetSamplerState(0, GpuSamplerState::MinFilter, 2);
-        dev_->SetTexture(0, c.textured ? st.picture : nullptr);
-        if (c.fog) LinearFog();
-        if (c.flat) dev_->SetRenderState(GpuRenderState::ShadeMode, 1);
-        const uint32_t colours[4] = {0xffff2040, 0x8040ff20, 0xff2080ff, 0x40ffffff};
+        Paint(st, c.textured, c.fog, c.flat);
         const int order[6] = {0, 1, 2, 2, 3, 0};
         std::vector<V24> all;
         for (int k = 0; k < kQuads; ++k) {
@@ -96,23 +85,10 @@ protected:
             for (int j : order) {
                 // Room depth 31999 / 2 is the far end of the depth range.
                 const float z = PastFar(c, k) ? 17000.0f * float(j % 2) : 0.2f * float((k + j) % 4);
-                all.push_back(V24{xy[j][0], xy[j][1], z, colours[(j + k) % 4], kQuadU[j], kQuadV[j]});
+                all.push_back(V24{xy[j][0], xy[j][1], z, kCornerColours[(j + k) % 4], kQuadU[j], kQuadV[j]});
             }
         }
-        dev_->SetVertexFormat(0x142);
-        const uint32_t triangles = uint32_t(all.size() / 3), bytes = uint32_t(all.size() * sizeof(V24));
-        if (c.fromBuffer) {
-            if (!buffer_) buffer_ = dev_->CreateVertexBuffer(bytes, 0);
-            EXPECT_NE(buffer_, nullptr);
-            void* p = buffer_ ? dev_->LockVertexBuffer(buffer_, 0, bytes, 0) : nullptr;
-            EXPECT_NE(p, nullptr);
-            if (p) std::memcpy(p, all.data(), bytes);
-            EXPECT_TRUE(buffer_ && dev_->UnlockVertexBuffer(buffer_));
-            dev_->SetStreamSource(buffer_, 0, sizeof(V24));
-            EXPECT_TRUE(dev_->DrawPrimitive(GpuPrimitive::TriangleList, 0, triangles));
-        } else {
-            EXPECT_TRUE(dev_->DrawPrimitiveUP(GpuPrimitive::TriangleList, triangles, all.data(), sizeof(V24)));
-        }
+        DrawLists(all, all.size(), c.fromBuffer);
         r.counters = g_GpuCounters;
         dev_->SetRenderState(GpuRenderState::FogEnable, 0);
         dev_->SetRenderState(GpuRenderState::ShadeMode, 2);
@@ -120,8 +96,6 @@ protected:
         dev_->SetViewport({0, 0, st.w, st.h, 0.0f, 1.0f});
         return r;
     }
-
-    GpuVertexBuffer* buffer_ = nullptr;
 };
 
 TEST_P(GlSplitClipped, SamePixelsAsOneDraw)
