@@ -109,8 +109,8 @@ TEST_P(GlSplitClipped, SamePixelsAsOneDraw)
     if (c.mix == Mix::Inside || c.mix == Mix::Crossing) {
         EXPECT_EQ(on.counters.splitRuns, 0u) << c.name;
     } else {
-        // Runs of crossing quads 0 and 2, inside 1, crossing 2 and 3, ...:
-        // at least one run each, split where they meet.
+        // Quad 0 across, 1 inside, 2 and 3 across, 4 inside, 5 and 6 across,
+        // 7 inside: a run at least for each, split where they meet.
         EXPECT_GE(on.counters.splitRuns, 5u) << c.name;
     }
     EXPECT_EQ(on.counters.draws, 1u) << c.name;
