@@ -1865,7 +1865,8 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
     const float* m = worldViewProj_;
     if (!pretransformed && !wIsOne_) return;
     const float vw = float(viewport_.width), vh = float(viewport_.height);
-    auto place = [&](const uint8_t* v, float* px, float* py) {
+    // Also the depth before the depth range, where pz is given.
+    auto place = [&](const uint8_t* v, float* px, float* py, float* pz = nullptr) {
         float p[4];
         std::memcpy(p, v, pretransformed ? 16 : 12);
         if (pretransformed) {
@@ -1876,6 +1877,7 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
         const float cy = p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13];
         *px = (cx + 1) * vw / 2 + 0.5f + float(viewport_.x);
         *py = (1 - cy) * vh / 2 + 0.5f + float(viewport_.y);
+        if (pz) *pz = p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14];
         return true;
     };
     auto pixels = [](float x0, float y0, float x1, float y1) {
@@ -1890,11 +1892,8 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
     // and GL's.
     const float slack = 1.0f / 64, left = float(viewport_.x) + slack, right = float(viewport_.x) + vw - slack;
     const float top = float(viewport_.y) + slack, bottom = float(viewport_.y) + vh - slack;
-    auto inside = [&](const uint8_t* v, float px, float py) {
-        float p[3];
-        std::memcpy(p, v, sizeof p);
-        const float z = p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14];
-        return px > left && px < right && py > top && py < bottom && z > 1e-6f && z < 1 - 1e-6f;
+    auto inside = [&](float px, float py, float pz) {
+        return px > left && px < right && py > top && py < bottom && pz > 1e-6f && pz < 1 - 1e-6f;
     };
     // Triangles GL clips are drawn apart from runs of those it need not: a
     // software rasteriser clips whole groups of vertices at a time, and then
@@ -1903,12 +1902,11 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
     splitRuns_.clear();
     bool all = !pretransformed, triangle = true, lastTriangle = true;
     for (uint32_t k = 0; k < count; ++k) {
-        const uint8_t* v = vertices + size_t(k) * stride;
-        float px, py;
-        flat = place(v, &px, &py) && flat;
+        float px, py, pz = 0;
+        flat = place(vertices + size_t(k) * stride, &px, &py, &pz) && flat;
         x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
         if (pretransformed) continue;
-        const bool in = inside(v, px, py);
+        const bool in = inside(px, py, pz);
         all = all && in;
         // A triangle is clipped where any of its corners is outside.
         triangle = (k % 3 == 0 || triangle) && in;
