@@ -386,6 +386,7 @@ void Add(GpuCounters& sum, const GpuCounters& before, const GpuCounters& after)
     sum.drawsOneColour += after.drawsOneColour - before.drawsOneColour;
     sum.drawsFromRing += after.drawsFromRing - before.drawsFromRing;
     sum.splitRuns += after.splitRuns - before.splitRuns;
+    sum.trianglesLeftOut += after.trianglesLeftOut - before.trianglesLeftOut;
     sum.alphaSettles += after.alphaSettles - before.alphaSettles;
 }
 
@@ -508,6 +509,7 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
         state.counters["one_colour"] = perFrame(double(s.gpu.drawsOneColour));
         state.counters["from_ring"] = perFrame(double(s.gpu.drawsFromRing));
         state.counters["split_runs"] = perFrame(double(s.gpu.splitRuns));
+        state.counters["triangles_left_out"] = perFrame(double(s.gpu.trianglesLeftOut));
         state.counters["alpha_settles"] = perFrame(double(s.gpu.alphaSettles));
         state.counters["copies_x_screen"] = double(s.pixels.copiedPixels) / screen;
         state.counters["clears_x_screen"] = double(s.pixels.clearedPixels) / screen;

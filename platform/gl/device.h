@@ -331,7 +331,8 @@ struct GpuCounters {
     uint64_t drawsAffine = 0;         // interpolated in screen space
     uint64_t drawsOneColour = 0;      // one colour taken for all their pixels
     uint64_t drawsFromRing = 0;       // of vertex buffers' bytes sent with them
-    uint64_t splitRuns = 0;           // of draws split where GL clips
+    uint64_t splitRuns = 0;           // of draws split where GL clips or triangles are left out
+    uint64_t trianglesLeftOut = 0;    // of lists, for covering no pixel centre
     bool sampleCounting = false;
     // Each present waits until the frame's drawing is done, so that a frame's
     // time holds all of its own drawing and none of another's.
@@ -407,6 +408,11 @@ constexpr uint32_t kGpuSaveRingDraws = 4096;
 // software rasteriser clips whole groups of vertices at a time and then
 // sends every triangle of the group down a slower path.
 constexpr uint32_t kGpuSaveSplitClipped = 8192;
+// Triangles of a list that cover no pixel centre of the viewport are left
+// out of the draw (a draw of none of them is not made): bounds that hold no
+// centre shade nothing, as when a whole scene is drawn to a viewport of one
+// pixel. Filled triangles to a target of one sample only.
+constexpr uint32_t kGpuSaveMissedTriangles = 16384;
 
 // Bytes of vertices the GL device keeps in flight at most: what draws from
 // memory and vertex buffers' writes send goes through a buffer reused as the

@@ -1898,25 +1898,56 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
     // Triangles GL clips are drawn apart from runs of those it need not: a
     // software rasteriser clips whole groups of vertices at a time, and then
     // takes a slower path for every triangle in them.
-    const bool runs = !pretransformed && type == GpuPrimitive::TriangleList && (g_GpuSavings & kGpuSaveSplitClipped);
+    const bool list = !pretransformed && type == GpuPrimitive::TriangleList;
+    const bool splits = list && (g_GpuSavings & kGpuSaveSplitClipped);
+    // A triangle whose bounds hold no pixel centre of the viewport (by more
+    // than GL's snapping of vertices) shades nothing: filled, one sample.
+    const bool drops = list && (g_GpuSavings & kGpuSaveMissedTriangles) && rs_[int(GpuRenderState::FillMode)] == 3 &&
+                       !(targets_[0] && targets_[0]->samples);
+    auto holdsCentre = [&](float a, float b, float from, float to) {
+        if (!(a > -1e6f && b < 1e6f)) return true;
+        const float c = std::max(std::ceil(a - slack - 0.5f), from);
+        return c + 0.5f <= b + slack && c < to;
+    };
     splitRuns_.clear();
-    bool all = !pretransformed, triangle = true, lastTriangle = true;
+    bool all = !pretransformed, in3 = true, drawn = false;
+    float t0 = 0, t1 = 0, u0 = 0, u1 = 0;  // the triangle's bounds
+    enum Kind { kMissed, kInside, kClipped } last = kMissed;
     for (uint32_t k = 0; k < count; ++k) {
         float px, py, pz = 0;
         flat = place(vertices + size_t(k) * stride, &px, &py, &pz) && flat;
         x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
         if (pretransformed) continue;
         const bool in = inside(px, py, pz);
-        all = all && in;
         // A triangle is clipped where any of its corners is outside.
-        triangle = (k % 3 == 0 || triangle) && in;
-        if (!runs || k % 3 != 2) continue;
-        if (k == 2 || triangle != lastTriangle) splitRuns_.push_back(k - 2);
-        lastTriangle = triangle;
+        if (k % 3 == 0) in3 = true, t0 = t1 = px, u0 = u1 = py;
+        in3 = in3 && in;
+        t0 = std::min(t0, px), t1 = std::max(t1, px), u0 = std::min(u0, py), u1 = std::max(u1, py);
+        if (k % 3 != 2 || !list) {
+            all = all && in;
+            continue;
+        }
+        const bool missed = drops && !(holdsCentre(t0, t1, float(viewport_.x), float(viewport_.x) + vw) &&
+                                       holdsCentre(u0, u1, float(viewport_.y), float(viewport_.y) + vh));
+        all = all && (in3 || missed);
+        drawn = drawn || !missed;
+        g_GpuCounters.trianglesLeftOut += missed;
+        const Kind kind = missed ? kMissed : in3 || !splits ? kInside : kClipped;
+        if (kind != last) {
+            if (last != kMissed) splitRuns_.push_back(k - 2);
+            if (kind != kMissed) splitRuns_.push_back(k - 2);
+        }
+        last = kind;
     }
+    if (last != kMissed) splitRuns_.push_back(count - count % 3);
     f->unclipped = all;
     f->bounds = f->bounds.cut(pixels(x0, y0, x1, y1));
-    f->split = runs && splitRuns_.size() > 1;
+    if (list && count >= 3 && !drawn) {
+        f->skip = true;
+        return;
+    }
+    // Drawn whole when its one run is all of it.
+    f->split = list && !(splitRuns_.size() == 2 && splitRuns_[0] == 0 && splitRuns_[1] == count - count % 3);
 
     // Of a render target drawn from, only texels within its contents can
     // change a pixel.
@@ -2364,11 +2395,9 @@ void GlDevice::DrawArrays(GpuPrimitive type, GLint first, uint32_t count, const 
         glBindSampler(0, pointSampler_);
     }
     if (facts.split) {
-        for (size_t i = 0; i < splitRuns_.size(); ++i) {
-            const uint32_t end = i + 1 < splitRuns_.size() ? splitRuns_[i + 1] : count;
-            glDrawArrays(GlPrimitive(type), first + GLint(splitRuns_[i]), GLsizei(end - splitRuns_[i]));
-        }
-        g_GpuCounters.splitRuns += splitRuns_.size();
+        for (size_t i = 0; i + 1 < splitRuns_.size(); i += 2)
+            glDrawArrays(GlPrimitive(type), first + GLint(splitRuns_[i]), GLsizei(splitRuns_[i + 1] - splitRuns_[i]));
+        g_GpuCounters.splitRuns += splitRuns_.size() / 2;
     } else {
         glDrawArrays(GlPrimitive(type), first, GLsizei(count));
     }

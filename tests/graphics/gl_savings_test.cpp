@@ -166,22 +166,22 @@ TEST_F(GlSavings, NewVertexBufferBytesAreDrawnFromTheRing)
         Blend(1, 2, 2);
         WriteQuad(0, 0, kGpuLockDiscard, 1, 0xff400000);  // all of the buffer: from the ring
         DrawQuads(0);
-        WriteQuad(kQuad, 0, kGpuLockNoOverwrite, 8, 0xff004000);  // from the ring
+        WriteQuad(kQuad, 0, kGpuLockNoOverwrite, 5, 0xff004000);  // from the ring
         DrawQuads(kQuad);
         // Nothing was stored yet: a discard needs no fresh storage.
-        WriteQuad(0, 0, kGpuLockDiscard, 15, 0xff000040);  // from the ring
+        WriteQuad(0, 0, kGpuLockDiscard, 9, 0xff000040);  // from the ring
         DrawQuads(0);
         DrawQuads(0);  // again: from the storage, which gets them now
         // Written again after a draw: from the storage.
-        WriteQuad(0, kQuad, 0, 22, 0xff404000);
+        WriteQuad(0, kQuad, 0, 13, 0xff404000);
         DrawQuads(0);
-        WriteQuad(kQuad, 0, kGpuLockNoOverwrite, 29, 0xff004040);  // from the ring
+        WriteQuad(kQuad, 0, kGpuLockNoOverwrite, 17, 0xff004040);  // from the ring
         DrawQuads(kQuad);
         // A draw over bytes drawn and bytes new: from the storage.
-        WriteQuad(2 * kQuad, 0, kGpuLockNoOverwrite, 36, 0xff400040);
+        WriteQuad(2 * kQuad, 0, kGpuLockNoOverwrite, 21, 0xff400040);
         DrawQuads(kQuad, 2);
         // Stored bytes may still be read: this discard takes fresh storage.
-        WriteQuad(0, 0, kGpuLockDiscard, 43, 0xff404040);  // from the ring
+        WriteQuad(0, 0, kGpuLockDiscard, 25, 0xff404040);  // from the ring
         DrawQuads(0);
         return Targets{Read()};
     }, "locks of every kind");
