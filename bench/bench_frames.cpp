@@ -27,7 +27,12 @@
 //  - px_x_screen: the fragments written as a multiple of the window's area,
 //    and px_<pass>: those of each pass (a few more frames with a sample
 //    query; its waits make those frames' times no measure);
-//  - copies_x_screen: pixels copied rather than drawn, in windows.
+//  - copies_x_screen: pixels copied rather than drawn, in windows;
+//  - steady_ms: a frame's wall time when frames follow one another as the
+//    game runs them, the present not waiting for the drawing, so that one
+//    frame's step may overlap the last one's drawing (blocks of frames with
+//    the savings off and on in turn, each ended by a wait for its drawing;
+//    and steady_ratio, on / off).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -77,6 +82,8 @@ constexpr int kVkZ = 90;
 constexpr int kPairs = 100;      // timed
 constexpr int kWarmPairs = 4;    // first, untimed
 constexpr int kPixelPairs = 6;   // counted
+constexpr int kSteadyBlocks = 4;  // of each side, frames in a row
+constexpr int kSteadyFrames = 30;
 constexpr int kBullets = 3000;
 
 // The time one thread of this process (/proc/self/task/TID) has run.
@@ -399,11 +406,16 @@ uint32_t SavingsFrom(const char* variable, uint32_t otherwise)
 }
 
 // One frame drawn with the savings on or off, added to its side.
-bool TimedFrame(Game& game, bool on, Side* side, double* wall)
+void SetSavings(bool on)
 {
     static const uint32_t compared = SavingsFrom("BENCH_FRAMES_SAVINGS", kGpuSaveAll);
     static const uint32_t base = SavingsFrom("BENCH_FRAMES_BASE", kGpuSaveAll);
     g_GpuSavings = on ? base | compared : base & ~compared;
+}
+
+bool TimedFrame(Game& game, bool on, Side* side, double* wall)
+{
+    SetSavings(on);
     const GpuCounters before = g_GpuCounters;
     const double raster = RasterCpuSeconds();
     const double cpu = ProcessCpuSeconds();
@@ -426,7 +438,8 @@ bool TimedFrame(Game& game, bool on, Side* side, double* wall)
 using FrameCheck = std::function<const char*()>;
 
 // kPairs pairs of frames of the screen the game is on, the savings off and
-// on, and then kPixelPairs pairs with the fragments counted.
+// on, then blocks of frames in a row, and then kPixelPairs pairs with the
+// fragments counted.
 void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check = {})
 {
     const uint32_t savings = g_GpuSavings;
@@ -460,6 +473,19 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
         ++pair;
         state.SetIterationTime(onWall);
     }
+    double steady[2] = {};
+    for (int k = 0; k < 2 * kSteadyBlocks && !error; ++k) {
+        const bool on = k % 2 == (k / 2) % 2;
+        const auto start = std::chrono::steady_clock::now();
+        for (int f = 0; f < kSteadyFrames && !error; ++f) {
+            SetSavings(on);
+            g_GpuCounters.finishFrames = f == kSteadyFrames - 1;
+            if (!game.Frame()) error = "the game ended";
+        }
+        steady[on] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!error && check) error = check();
+    }
+    g_GpuCounters.finishFrames = true;
     g_GpuCounters.sampleCounting = true;
     Batch_PassOfDrawing = PassOfDrawing;
     for (int k = 0; k < 2 * kPixelPairs && !error; ++k) {
@@ -519,6 +545,10 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
     state.counters["cpu_ratio"] = state.counters["cpu_ms"] / state.counters["cpu_off_ms"];
     if (state.counters["raster_off_ms"] > 0)
         state.counters["raster_ratio"] = state.counters["raster_ms"] / state.counters["raster_off_ms"];
+    const double blockFrames = double(kSteadyBlocks * kSteadyFrames);
+    state.counters["steady_ms"] = steady[1] / blockFrames * 1000;
+    state.counters["steady_off_ms"] = steady[0] / blockFrames * 1000;
+    if (steady[0] > 0) state.counters["steady_ratio"] = steady[1] / steady[0];
     state.counters["wall_ratio"] = sides[1].wall / double(sides[1].frames) / state.counters["wall_off_ms"] * 1000;
 }
 

@@ -333,6 +333,8 @@ struct GpuCounters {
     uint64_t drawsFromRing = 0;       // of vertex buffers' bytes sent with them
     uint64_t splitRuns = 0;           // of draws split where GL clips or triangles are left out
     uint64_t trianglesLeftOut = 0;    // of lists, for covering no pixel centre
+    uint64_t ringFences = 0;          // fences and waits of the stream ring, each
+    uint64_t ringWaits = 0;           // making a threaded driver catch up
     bool sampleCounting = false;
     // Each present waits until the frame's drawing is done, so that a frame's
     // time holds all of its own drawing and none of another's.
@@ -413,11 +415,17 @@ constexpr uint32_t kGpuSaveSplitClipped = 8192;
 // centre shade nothing, as when a whole scene is drawn to a viewport of one
 // pixel. Filled triangles to a target of one sample only.
 constexpr uint32_t kGpuSaveMissedTriangles = 16384;
+// The buffer vertices reach GL through is fenced a quarter of it at a time,
+// rather than at every frame's end, and its space is waited for only when a
+// draw needs it: each fence and wait makes a driver that runs GL on a thread
+// of its own catch up with the game, and so the next frame could not start
+// while the last was still drawn.
+constexpr uint32_t kGpuSaveRareFences = 32768;
 
 // Bytes of vertices the GL device keeps in flight at most: what draws from
 // memory and vertex buffers' writes send goes through a buffer reused as the
 // draws that read it finish, which grows between frames to four times what
-// a frame sends, up to this. An upload larger than a quarter of the buffer
+// a frame sends (sixteen with kGpuSaveRareFences), up to this. An upload larger than a quarter of the buffer
 // goes to GL directly.
 constexpr uint32_t kGpuStreamBytes = 32u << 20;
 

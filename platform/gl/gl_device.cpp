@@ -113,7 +113,8 @@ struct GpuDepthBuffer {
 // only queues. Space is reused once a fence says the draws that read it are
 // done. The buffer starts small (a device that draws little, as most in the
 // tests, does not pay for a large one) and grows between frames to four
-// times what a frame sends, up to kGpuStreamBytes.
+// times what a frame sends (sixteen with kGpuSaveRareFences), up to
+// kGpuStreamBytes.
 class GlStreamRing {
 public:
     static constexpr uint32_t kFirstSize = 1u << 20;
@@ -174,16 +175,23 @@ public:
     // threaded driver catch up) costs least.
     void EndFrame()
     {
-        Close();
+        // A fence or a wait makes a threaded driver catch up, and with it the
+        // rasteriser it feeds: done every frame, the next frame cannot start
+        // while this one is drawn. With the saving a quarter of the ring is
+        // fenced at a time, and space is waited for only when it is needed.
+        const bool rare = (g_GpuSavings & kGpuSaveRareFences) != 0;
+        if (!rare || head_ - start_ >= size_ / 4) Close();
         const uint64_t sent = frameBytes_;
         frameBytes_ = 0;
-        if (map_ && sent > size_ / 4 && size_ < kGpuStreamBytes) {
+        const uint32_t frames = rare ? 16 : 4;
+        if (map_ && sent > size_ / frames && size_ < kGpuStreamBytes) {
             uint32_t size = size_;
-            while (size < kGpuStreamBytes && size / 4 < sent) size *= 2;
+            while (size < kGpuStreamBytes && size / frames < sent) size *= 2;
             Free();
             Init(size);
             return;
         }
+        if (rare) return;
         const uint32_t reserve = size_ / 4;
         if (head_ + reserve > size_) head_ = start_ = 0;
         WaitFor(head_, head_ + reserve);
@@ -197,6 +205,7 @@ private:
     void Close()
     {
         if (head_ > start_) {
+            ++g_GpuCounters.ringFences;
             if (GLsync f = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) segments_.push_back({f, start_, head_});
             else glFinish();
         }
@@ -209,6 +218,7 @@ private:
             if (segments_[i].begin < end && segments_[i].end > begin) last = i;
         if (last == segments_.size()) return;
         // Fences pass in order: waiting for the newest in the way waits for all before it.
+        ++g_GpuCounters.ringWaits;
         while (glClientWaitSync(segments_[last].fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) == GL_TIMEOUT_EXPIRED) {
         }
         for (size_t i = 0; i <= last; ++i) glDeleteSync(segments_[i].fence);

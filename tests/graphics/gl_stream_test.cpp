@@ -74,6 +74,56 @@ TEST_F(GlStream, EveryDrawKeepsItsVerticesAsFramesSendMoreThanTheBufferHolds)
     }
 }
 
+// Frames follow one another with nothing read back between them, as the
+// game runs, so that GL may draw a frame after its calls returned: each
+// frame's draws, at pixels of their own that no later frame clears, keep
+// their vertices as the frames after go twice round the buffer (at its
+// largest after the first frame). Fenced every frame, the buffer makes a
+// threaded driver catch up at every frame's end; with kGpuSaveRareFences a
+// quarter of it is fenced at a time, and waited for only when taken again.
+TEST_F(GlStream, FramesNotWaitedForKeepTheirVerticesRoundTheBuffer)
+{
+    constexpr int kFrames = 44, kDraws = 16;
+    static_assert(kFrames * kDraws <= kW * kH);
+    const uint32_t bytes = kGpuStreamBytes / 20 / kDraws;  // two and a fifth times round
+    dev_->SetVertexFormat(0x42);
+    for (const bool rare : {true, false}) {
+        g_GpuSavings = rare ? kGpuSaveAll : kGpuSaveAll & ~kGpuSaveRareFences;
+        dev_->Clear(kGpuClearTarget, 0xff000000, 1, 0);
+        const GpuCounters before = g_GpuCounters;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            ASSERT_TRUE(dev_->BeginScene());
+            for (int k = 0; k < kDraws; ++k) {
+                const int at = frame * kDraws + k;
+                const std::vector<V16> v = PixelDraw(bytes, at % kW, at / kW, ColourOf(frame, k));
+                ASSERT_TRUE(dev_->DrawPrimitiveUP(GpuPrimitive::TriangleList, uint32_t(v.size() / 3), v.data(),
+                                                  sizeof(V16)));
+            }
+            ASSERT_TRUE(dev_->EndScene());
+            ASSERT_TRUE(dev_->Present());
+        }
+        const uint64_t fences = g_GpuCounters.ringFences - before.ringFences;
+        const uint64_t waits = g_GpuCounters.ringWaits - before.ringWaits;
+        const std::vector<uint32_t> px = Read();
+        for (int at = 0; at < kFrames * kDraws; ++at)
+            EXPECT_EQ(px[size_t(at)], ColourOf(at / kDraws, at % kDraws))
+                << (rare ? "rare fences" : "fences every frame") << ", frame " << at / kDraws << ", draw " << at % kDraws;
+        for (size_t at = kFrames * kDraws; at < px.size(); ++at) EXPECT_EQ(px[at], 0xff000000u) << "pixel " << at;
+        if (rare) {
+            // A quarter of the buffer is five frames: nine fences and one
+            // at each of two turns, and a wait at most for each quarter
+            // taken again.
+            EXPECT_LE(fences, 12u);
+            EXPECT_GE(fences, 9u);
+            EXPECT_LE(waits, 9u);
+        } else {
+            EXPECT_GE(fences, uint64_t(kFrames));
+            EXPECT_GE(waits, uint64_t(kFrames / 2));
+        }
+    }
+    g_GpuSavings = kGpuSaveAll;
+}
+
 // A lock that neither discards nor promises not to overwrite, over bytes a
 // draw has just read: the draw made before keeps the old vertices, the one
 // after takes the new, though neither may have been done when the lock came.
