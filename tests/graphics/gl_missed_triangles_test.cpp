@@ -107,9 +107,7 @@ protected:
 
     SceneResult Draw(const Case& c, uint32_t savings)
     {
-        SceneResult r;
         const Stage st = SetStage(c.surface, kSide, 5, savings);
-        r.backdrop = st.backdrop;
         const int vw = c.w ? c.w : st.w, vh = c.w ? c.h : st.h;
         dev_->SetViewport({c.x, c.y, vw, vh, 0.0f, 1.0f});
         Use2D(c.roomW, c.roomH);
@@ -117,11 +115,8 @@ protected:
         dev_->SetRenderState(GpuRenderState::FillMode, c.fill);
         const std::vector<V24> all = Quads(c);
         DrawLists(all, all.size(), c.fromBuffer);
-        r.counters = g_GpuCounters;
         dev_->SetRenderState(GpuRenderState::FillMode, 3);
-        r.pixels = Read(st.target);
-        dev_->SetViewport({0, 0, st.w, st.h, 0.0f, 1.0f});
-        return r;
+        return Result(st);
     }
 };
 

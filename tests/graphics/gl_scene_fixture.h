@@ -122,6 +122,18 @@ protected:
         GpuCounters counters;
     };
 
+    // What the scene drew on its stage, with the counters as the drawing
+    // left them; the viewport is all of the target again.
+    SceneResult Result(const Stage& st)
+    {
+        SceneResult r;
+        r.backdrop = st.backdrop;
+        r.counters = g_GpuCounters;
+        r.pixels = Read(st.target);
+        dev_->SetViewport({0, 0, st.w, st.h, 0.0f, 1.0f});
+        return r;
+    }
+
     // Linear filtering of the picture or no texture, fog as LinearFog gives
     // it or none, flat or smooth shading.
     void Paint(const Stage& st, bool textured, bool fog, bool flat)

@@ -70,9 +70,7 @@ protected:
 
     SceneResult Draw(const Case& c, uint32_t savings)
     {
-        SceneResult r;
         const Stage st = SetStage(c.surface, kSide, 3, savings);
-        r.backdrop = st.backdrop;
         const int vw = c.w ? c.w : st.w, vh = c.w ? c.h : st.h;
         dev_->SetViewport({c.x, c.y, vw, vh, 0.0f, 1.0f});
         Use2D(vw, vh);
@@ -89,12 +87,9 @@ protected:
             }
         }
         DrawLists(all, all.size(), c.fromBuffer);
-        r.counters = g_GpuCounters;
         dev_->SetRenderState(GpuRenderState::FogEnable, 0);
         dev_->SetRenderState(GpuRenderState::ShadeMode, 2);
-        r.pixels = Read(st.target);
-        dev_->SetViewport({0, 0, st.w, st.h, 0.0f, 1.0f});
-        return r;
+        return Result(st);
     }
 };
 
