@@ -1914,15 +1914,26 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
     // than GL's snapping of vertices) shades nothing: filled, one sample.
     const bool drops = list && (g_GpuSavings & kGpuSaveMissedTriangles) && rs_[int(GpuRenderState::FillMode)] == 3 &&
                        !(targets_[0] && targets_[0]->samples);
+    // Centres lie at from + 0.5 .. to - 0.5; bounds a pixel across or more
+    // hold one wherever they are.
     auto holdsCentre = [&](float a, float b, float from, float to) {
         if (!(a > -1e6f && b < 1e6f)) return true;
-        const float c = std::max(std::ceil(a - slack - 0.5f), from);
-        return c + 0.5f <= b + slack && c < to;
+        const float lo = std::max(a - slack, from), hi = std::min(b + slack, to);
+        if (hi - lo >= 1) return true;
+        // The first centre from lo; above -1, truncating takes the ceiling
+        // more cheaply.
+        const float edge = lo - 0.5f, cut = float(int(edge));
+        const float c = edge > -1 ? cut + (cut < edge ? 1.0f : 0.0f) : std::ceil(edge);
+        return c + 0.5f <= hi;
     };
     splitRuns_.clear();
     bool all = !pretransformed, in3 = true, drawn = false;
     float t0 = 0, t1 = 0, u0 = 0, u1 = 0;  // the triangle's bounds
     enum Kind { kMissed, kInside, kClipped } last = kMissed;
+    // Missed triangles GL need not clip, few between kept ones, stay in the
+    // run (they shade nothing): a draw call for each run costs more.
+    constexpr uint32_t kFewMissed = 8;
+    uint32_t missedInRun = 0;  // at the end of the run
     for (uint32_t k = 0; k < count; ++k) {
         float px, py, pz = 0;
         flat = place(vertices + size_t(k) * stride, &px, &py, &pz) && flat;
@@ -1940,8 +1951,18 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
         const bool missed = drops && !(holdsCentre(t0, t1, float(viewport_.x), float(viewport_.x) + vw) &&
                                        holdsCentre(u0, u1, float(viewport_.y), float(viewport_.y) + vh));
         all = all && (in3 || missed);
+        if (missed && last == kInside && (in3 || !splits)) {
+            if (++missedInRun < kFewMissed) continue;
+            // Too many: the run ends before them, and they are left out.
+            splitRuns_.push_back(k + 1 - 3 * missedInRun);
+            g_GpuCounters.trianglesLeftOut += missedInRun;
+            missedInRun = 0;
+            last = kMissed;
+            continue;
+        }
         drawn = drawn || !missed;
         g_GpuCounters.trianglesLeftOut += missed;
+        missedInRun = 0;
         const Kind kind = missed ? kMissed : in3 || !splits ? kInside : kClipped;
         if (kind != last) {
             if (last != kMissed) splitRuns_.push_back(k - 2);
@@ -1949,7 +1970,9 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
         }
         last = kind;
     }
-    if (last != kMissed) splitRuns_.push_back(count - count % 3);
+    // A run's last missed triangles are left out.
+    if (last != kMissed) splitRuns_.push_back(count - count % 3 - 3 * missedInRun);
+    g_GpuCounters.trianglesLeftOut += missedInRun;
     f->unclipped = all;
     f->bounds = f->bounds.cut(pixels(x0, y0, x1, y1));
     if (list && count >= 3 && !drawn) {

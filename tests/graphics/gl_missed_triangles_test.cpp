@@ -149,9 +149,12 @@ TEST_P(GlMissedTriangles, SamePixelsAsTheWholeList)
         EXPECT_EQ(on.counters.trianglesLeftOut, 0u) << c.name;
         return;
     }
-    // Most triangles of a room in a few pixels, or of specks, cover no centre.
-    EXPECT_GT(on.counters.trianglesLeftOut, off.counters.vertices / 3 / 2) << c.name;
-    EXPECT_LT(on.counters.trianglesLeftOut, off.counters.vertices / 3 + (c.scene == Scene::AllMissed)) << c.name;
+    // Most triangles of a room in a few pixels cover no centre; of specks,
+    // those in runs of several that miss are left out, and a few missing
+    // between kept ones stay in the draw.
+    const uint64_t triangles = off.counters.vertices / 3;
+    EXPECT_GT(on.counters.trianglesLeftOut, c.scene == Scene::Specks ? triangles / 8 : triangles / 2) << c.name;
+    EXPECT_LT(on.counters.trianglesLeftOut, triangles + (c.scene == Scene::AllMissed)) << c.name;
     EXPECT_EQ(on.counters.drawsSkipped - off.counters.drawsSkipped, c.scene == Scene::AllMissed ? 1u : 0u) << c.name;
 }
 
