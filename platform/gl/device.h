@@ -411,9 +411,10 @@ constexpr uint32_t kGpuSaveRingDraws = 4096;
 // sends every triangle of the group down a slower path.
 constexpr uint32_t kGpuSaveSplitClipped = 8192;
 // Triangles of a list that cover no pixel centre of the viewport are left
-// out of the draw (a draw of none of them is not made): bounds that hold no
-// centre shade nothing, as when a whole scene is drawn to a viewport of one
-// pixel. Filled triangles to a target of one sample only.
+// out of the draw where several come together or GL would clip them (a draw
+// of none is not made): bounds that hold no centre shade nothing, as when a
+// whole scene is drawn to a viewport of one pixel. Filled triangles to a
+// target of one sample only.
 constexpr uint32_t kGpuSaveMissedTriangles = 16384;
 // The buffer vertices reach GL through is fenced a quarter of it at a time,
 // rather than at every frame's end, and its space is waited for only when a
@@ -425,8 +426,8 @@ constexpr uint32_t kGpuSaveRareFences = 32768;
 // Bytes of vertices the GL device keeps in flight at most: what draws from
 // memory and vertex buffers' writes send goes through a buffer reused as the
 // draws that read it finish, which grows between frames to four times what
-// a frame sends (sixteen with kGpuSaveRareFences), up to this. An upload larger than a quarter of the buffer
-// goes to GL directly.
+// a frame sends (sixteen with kGpuSaveRareFences), up to this. An upload
+// larger than a quarter of the buffer goes to GL directly.
 constexpr uint32_t kGpuStreamBytes = 32u << 20;
 
 // The device maker: one per window, standing for the graphics system as a

@@ -158,6 +158,47 @@ TEST_P(GlMissedTriangles, SamePixelsAsTheWholeList)
     EXPECT_EQ(on.counters.drawsSkipped - off.counters.drawsSkipped, c.scene == Scene::AllMissed ? 1u : 0u) << c.name;
 }
 
+// Missed triangles GL need not clip stay in the draw when fewer than eight
+// come between kept ones (a draw call for each run costs more than they
+// do); more, or any GL would clip, are left out, and the draw is made of the
+// runs around them.
+TEST_F(GlMissedTriangles, FewMissedBetweenKeptStayInTheDraw)
+{
+    struct Gap {
+        const char* what;
+        int specks;     // quads of two triangles between pixel centres
+        bool offTarget;  // past the target's right edge instead
+        uint64_t leftOut, runs;
+    };
+    const Gap gaps[] = {
+        {"three quads between", 3, false, 0, 0},
+        {"four quads between", 4, false, 8, 2},
+        {"six quads between", 6, false, 12, 2},
+        {"one quad off the target", 1, true, 2, 2},
+    };
+    for (const Gap& g : gaps) {
+        SceneResult r[2];
+        for (const bool on : {false, true}) {
+            const Stage st = SetStage(true, kSide, 9, on ? kGpuSaveAll : kGpuSaveAll & ~kGpuSaveMissedTriangles);
+            Use2D(st.w, st.h);
+            Paint(st, true, false, false);
+            std::vector<V24> all;
+            AddRect(&all, 2, 2, 20, 38, 0);
+            for (int k = 0; k < g.specks; ++k) {
+                const float x = g.offTarget ? 45.0f : 22.6f + float(k), y = 10.6f + float(k);
+                AddRect(&all, x, y, x + 0.8f, y + 0.8f, k + 1);
+            }
+            AddRect(&all, 21, 3, 38, 37, 3);
+            DrawLists(all, all.size(), false);
+            r[on] = Result(st);
+        }
+        EXPECT_EQ(r[1].pixels, r[0].pixels) << g.what;
+        EXPECT_EQ(r[1].counters.trianglesLeftOut, g.leftOut) << g.what;
+        EXPECT_EQ(r[1].counters.splitRuns, g.runs) << g.what;
+        EXPECT_EQ(r[1].counters.draws, 1u) << g.what;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenes, GlMissedTriangles, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return "Case" + std::to_string(info.index); });
 
