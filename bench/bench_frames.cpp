@@ -476,9 +476,9 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
     double steady[2] = {};
     for (int k = 0; k < 2 * kSteadyBlocks && !error; ++k) {
         const bool on = k % 2 == (k / 2) % 2;
+        SetSavings(on);
         const auto start = std::chrono::steady_clock::now();
         for (int f = 0; f < kSteadyFrames && !error; ++f) {
-            SetSavings(on);
             g_GpuCounters.finishFrames = f == kSteadyFrames - 1;
             if (!game.Frame()) error = "the game ended";
         }

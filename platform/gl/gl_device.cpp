@@ -1927,7 +1927,7 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
         return c + 0.5f <= hi;
     };
     splitRuns_.clear();
-    bool all = !pretransformed, in3 = true, drawn = false;
+    bool all = !pretransformed, in3 = true;
     float t0 = 0, t1 = 0, u0 = 0, u1 = 0;  // the triangle's bounds
     enum Kind { kMissed, kInside, kClipped } last = kMissed;
     // Missed triangles GL need not clip, few between kept ones, stay in the
@@ -1960,7 +1960,6 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
             last = kMissed;
             continue;
         }
-        drawn = drawn || !missed;
         g_GpuCounters.trianglesLeftOut += missed;
         missedInRun = 0;
         const Kind kind = missed ? kMissed : in3 || !splits ? kInside : kClipped;
@@ -1975,7 +1974,8 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
     g_GpuCounters.trianglesLeftOut += missedInRun;
     f->unclipped = all;
     f->bounds = f->bounds.cut(pixels(x0, y0, x1, y1));
-    if (list && count >= 3 && !drawn) {
+    // Every triangle kept is in a run.
+    if (list && count >= 3 && splitRuns_.empty()) {
         f->skip = true;
         return;
     }
