@@ -37,6 +37,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -79,10 +80,18 @@ namespace fs = std::filesystem;
 using namespace coderefs;
 
 constexpr int kVkZ = 90;
-constexpr int kPairs = 100;      // timed
+int CountFrom(const char* variable, int otherwise)
+{
+    const char* text = std::getenv(variable);
+    return text ? std::max(1, std::atoi(text)) : otherwise;
+}
+
+// Timed pairs and blocks of frames in a row; BENCH_FRAMES_PAIRS and
+// BENCH_FRAMES_STEADY set them (to profile one of the two alone).
+const int kPairs = CountFrom("BENCH_FRAMES_PAIRS", 100);
 constexpr int kWarmPairs = 4;    // first, untimed
 constexpr int kPixelPairs = 6;   // counted
-constexpr int kSteadyBlocks = 4;  // of each side, frames in a row
+const int kSteadyBlocks = CountFrom("BENCH_FRAMES_STEADY", 4);  // of each side, frames in a row
 constexpr int kSteadyFrames = 30;
 constexpr int kBullets = 3000;
 

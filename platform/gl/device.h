@@ -318,6 +318,7 @@ struct GpuCounters {
     uint64_t drawsCopied = 0;
     uint64_t drawsPointSampled = 0;
     uint64_t vertexBytesSent = 0;     // from vertex buffers' locks to GL
+    uint64_t ringBytes = 0;           // put into the stream ring for draws
     uint64_t drawsWithoutDepth = 0;   // to a target whose depth-stencil surface was left off
     uint64_t depthClearsDeferred = 0;
     uint64_t drawsUnblended = 0;
@@ -414,7 +415,7 @@ constexpr uint32_t kGpuSaveSplitClipped = 8192;
 // out of the draw where several come together or GL would clip them (a draw
 // of none is not made): bounds that hold no centre shade nothing, as when a
 // whole scene is drawn to a viewport of one pixel. Filled triangles to a
-// target of one sample only.
+// target of one sample only. The vertices of those left out are not sent.
 constexpr uint32_t kGpuSaveMissedTriangles = 16384;
 // The buffer vertices reach GL through is fenced a quarter of it at a time,
 // rather than at every frame's end, and its space is waited for only when a

@@ -154,9 +154,9 @@ public:
     }
     GLuint buffer() const { return buffer_; }
 
-    // Copies the bytes in and returns where they are, or -1 when they do not
-    // fit or there is no ring.
-    int64_t Put(const void* data, uint32_t bytes)
+    // Takes room for the bytes and returns where it is (*to to write them
+    // there), or -1 when they do not fit or there is no ring.
+    int64_t Reserve(uint32_t bytes, uint8_t** to)
     {
         frameBytes_ += bytes;
         if (!map_ || bytes > size_ / 4) return -1;
@@ -166,8 +166,15 @@ public:
             at = start_ = 0;
         }
         WaitFor(at, at + bytes);
-        std::memcpy(map_ + at, data, bytes);
+        *to = map_ + at;
         head_ = at + bytes;
+        return at;
+    }
+    int64_t Put(const void* data, uint32_t bytes)
+    {
+        uint8_t* to = nullptr;
+        const int64_t at = Reserve(bytes, &to);
+        if (at >= 0) std::memcpy(to, data, bytes);
         return at;
     }
     // At the end of a frame: what it wrote is fenced, and the space the next
@@ -792,6 +799,10 @@ private:
     // the texture one texel a pixel, so each pixel centre falls on a texel
     // centre and the filter weighs no neighbour.
     bool SamplesTexelCentres(GpuPrimitive type, const void* vertices, uint32_t count, uint32_t stride) const;
+    // Puts a draw's vertices into the ring and returns where they are, or -1:
+    // of a list drawn in runs only the runs, one after another (splitRuns_
+    // then counts from the first).
+    int64_t PutDrawn(const uint8_t* vertices, uint32_t count, uint32_t stride, const DrawFacts& facts);
     // Draws, point sampling stage 0 when that shades the same pixels.
     void DrawArrays(GpuPrimitive type, GLint first, uint32_t count, const DrawFacts& facts);
     // Copies a multisampled render target's colour into its texture.
@@ -2347,11 +2358,12 @@ bool GlDevice::DrawOwedFromRing(GpuPrimitive type, uint32_t first, uint32_t end,
     if (!(g_GpuSavings & kGpuSaveRingDraws) || first < vb->owedBegin || end > vb->owedEnd ||
         (first < vb->ringEnd && end > vb->ringBegin))
         return false;
-    const int64_t at = ring_.Put(vb->contents.data() + first, end - first);
+    const uint64_t sent = g_GpuCounters.ringBytes;
+    const int64_t at = PutDrawn(vb->contents.data() + first, (end - first) / streamStride_, streamStride_, facts);
     if (at < 0) return false;
     if (vb->ringBegin == vb->ringEnd) vb->ringBegin = first, vb->ringEnd = end;
     else vb->ringBegin = std::min(vb->ringBegin, first), vb->ringEnd = std::max(vb->ringEnd, end);
-    g_GpuCounters.vertexBytesSent += end - first;
+    g_GpuCounters.vertexBytesSent += g_GpuCounters.ringBytes - sent;
     ++g_GpuCounters.drawsFromRing;
     if (declaration_) BindDeclaration(ring_.buffer(), uintptr_t(at), streamStride_);
     else BindVertexLayout(ring_.buffer(), uintptr_t(at), streamStride_);
@@ -2376,7 +2388,7 @@ bool GlDevice::DrawPrimitiveUP(GpuPrimitive type, uint32_t primitiveCount, const
     if (!PrepareDraw(facts)) return false;
     const uint32_t bytes = count * stride;
     GLuint buffer = ring_.buffer();
-    int64_t at = ring_.Put(vertices, bytes);
+    int64_t at = PutDrawn(static_cast<const uint8_t*>(vertices), count, stride, facts);
     if (at < 0) {
         buffer = upBuffer_;
         at = 0;
@@ -2411,6 +2423,32 @@ bool GlDevice::SamplesTexelCentres(GpuPrimitive type, const void* vertices, uint
         if (!OneTexelAPixel(v, m, viewport_, t->width, t->height, kSlack, true, &q)) return false;
     }
     return true;
+}
+
+int64_t GlDevice::PutDrawn(const uint8_t* vertices, uint32_t count, uint32_t stride, const DrawFacts& facts)
+{
+    uint32_t kept = count;
+    if (facts.split && (g_GpuSavings & kGpuSaveMissedTriangles)) {
+        kept = 0;
+        for (size_t i = 0; i + 1 < splitRuns_.size(); i += 2) kept += splitRuns_[i + 1] - splitRuns_[i];
+    }
+    uint8_t* to = nullptr;
+    const int64_t at = ring_.Reserve(kept * stride, &to);
+    if (at < 0) return at;
+    g_GpuCounters.ringBytes += uint64_t(kept) * stride;
+    if (kept == count) {
+        std::memcpy(to, vertices, size_t(count) * stride);
+        return at;
+    }
+    // Triangles left out between the runs are not sent.
+    uint32_t next = 0;
+    for (size_t i = 0; i + 1 < splitRuns_.size(); i += 2) {
+        const uint32_t n = splitRuns_[i + 1] - splitRuns_[i];
+        std::memcpy(to + size_t(next) * stride, vertices + size_t(splitRuns_[i]) * stride, size_t(n) * stride);
+        splitRuns_[i] = next;
+        splitRuns_[i + 1] = next += n;
+    }
+    return at;
 }
 
 void GlDevice::DrawArrays(GpuPrimitive type, GLint first, uint32_t count, const DrawFacts& facts)

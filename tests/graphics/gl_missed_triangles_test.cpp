@@ -114,6 +114,10 @@ protected:
         Paint(st, true, false, false);
         dev_->SetRenderState(GpuRenderState::FillMode, c.fill);
         const std::vector<V24> all = Quads(c);
+        // A buffer of its own for each side, whose new bytes are drawn from
+        // the ring as the other side's were.
+        if (buffer_) dev_->ReleaseVertexBuffer(buffer_);
+        buffer_ = nullptr;
         DrawLists(all, all.size(), c.fromBuffer);
         dev_->SetRenderState(GpuRenderState::FillMode, 3);
         return Result(st);
@@ -145,6 +149,10 @@ TEST_P(GlMissedTriangles, SamePixelsAsTheWholeList)
     }
     EXPECT_EQ(off.counters.trianglesLeftOut, 0u) << c.name;
     EXPECT_EQ(off.counters.draws, 1u) << c.name;
+    // The vertices of triangles left out are not sent.
+    EXPECT_GE(off.counters.ringBytes, off.counters.vertices * sizeof(V24)) << c.name;
+    EXPECT_EQ(on.counters.ringBytes, off.counters.ringBytes - 3 * on.counters.trianglesLeftOut * sizeof(V24))
+        << c.name;
     if (!c.leavesOut) {
         EXPECT_EQ(on.counters.trianglesLeftOut, 0u) << c.name;
         return;
@@ -194,6 +202,7 @@ TEST_F(GlMissedTriangles, FewMissedBetweenKeptStayInTheDraw)
         }
         EXPECT_EQ(r[1].pixels, r[0].pixels) << g.what;
         EXPECT_EQ(r[1].counters.trianglesLeftOut, g.leftOut) << g.what;
+        EXPECT_EQ(r[0].counters.ringBytes - r[1].counters.ringBytes, 3 * g.leftOut * sizeof(V24)) << g.what;
         EXPECT_EQ(r[1].counters.splitRuns, g.runs) << g.what;
         EXPECT_EQ(r[1].counters.draws, 1u) << g.what;
     }

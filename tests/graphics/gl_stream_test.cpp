@@ -17,15 +17,16 @@ protected:
         GlDeviceTest::TearDown();
     }
 
-    // A draw of `bytes` of V16 vertices: all on one point but for the last
-    // quad, which covers the pixel (x, y) in `colour`.
+    // A draw of `bytes` of V16 vertices: the quad that covers the pixel
+    // (x, y) in `colour`, over and over. Every triangle covers the pixel's
+    // centre, so the device sends them all.
     static std::vector<V16> PixelDraw(uint32_t bytes, int x, int y, uint32_t colour)
     {
-        std::vector<V16> v(bytes / sizeof(V16) / 6 * 6, V16{float(x), float(y), 0, colour});
         const float x0 = float(x), x1 = x0 + 1, y0 = float(y), y1 = y0 + 1;
         const V16 quad[6] = {{x0, y0, 0, colour}, {x1, y0, 0, colour}, {x0, y1, 0, colour},
                              {x1, y0, 0, colour}, {x1, y1, 0, colour}, {x0, y1, 0, colour}};
-        std::copy(quad, quad + 6, v.end() - 6);
+        std::vector<V16> v(bytes / sizeof(V16) / 6 * 6);
+        for (size_t k = 0; k < v.size(); ++k) v[k] = quad[k % 6];
         return v;
     }
     static uint32_t ColourOf(int frame, int draw)
