@@ -800,8 +800,8 @@ private:
     // centre and the filter weighs no neighbour.
     bool SamplesTexelCentres(GpuPrimitive type, const void* vertices, uint32_t count, uint32_t stride) const;
     // Puts a draw's vertices into the ring and returns where they are, or -1:
-    // of a list drawn in runs only the runs, one after another (splitRuns_
-    // then counts from the first).
+    // of a list drawn in runs only the runs, one after another, those GL
+    // clips alike joined (splitRuns_ then counts from the first).
     int64_t PutDrawn(const uint8_t* vertices, uint32_t count, uint32_t stride, const DrawFacts& facts);
     // Draws, point sampling stage 0 when that shades the same pixels.
     void DrawArrays(GpuPrimitive type, GLint first, uint32_t count, const DrawFacts& facts);
@@ -877,6 +877,7 @@ private:
     GpuViewport viewport_{};
     // Where the runs of a split draw start, in its vertices.
     mutable std::vector<uint32_t> splitRuns_;
+    mutable std::vector<uint8_t> splitClipped_;  // of each run, whether GL clips its triangles
     uint32_t fvf_ = 0;
     GpuVertexBuffer* stream_ = nullptr;
     uint32_t streamOffset_ = 0, streamStride_ = 0;
@@ -1938,6 +1939,7 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
         return c + 0.5f <= hi;
     };
     splitRuns_.clear();
+    splitClipped_.clear();
     bool all = !pretransformed, in3 = true;
     float t0 = 0, t1 = 0, u0 = 0, u1 = 0;  // the triangle's bounds
     enum Kind { kMissed, kInside, kClipped } last = kMissed;
@@ -1976,7 +1978,10 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
         const Kind kind = missed ? kMissed : in3 || !splits ? kInside : kClipped;
         if (kind != last) {
             if (last != kMissed) splitRuns_.push_back(k - 2);
-            if (kind != kMissed) splitRuns_.push_back(k - 2);
+            if (kind != kMissed) {
+                splitRuns_.push_back(k - 2);
+                splitClipped_.push_back(kind == kClipped);
+            }
         }
         last = kind;
     }
@@ -2440,14 +2445,26 @@ int64_t GlDevice::PutDrawn(const uint8_t* vertices, uint32_t count, uint32_t str
         std::memcpy(to, vertices, size_t(count) * stride);
         return at;
     }
-    // Triangles left out between the runs are not sent.
+    // Triangles left out between the runs are not sent, and runs that GL
+    // clips alike, side by side then, are drawn as one.
     uint32_t next = 0;
+    size_t out = 0;
     for (size_t i = 0; i + 1 < splitRuns_.size(); i += 2) {
         const uint32_t n = splitRuns_[i + 1] - splitRuns_[i];
+        const uint8_t clipped = splitClipped_[i / 2];
         std::memcpy(to + size_t(next) * stride, vertices + size_t(splitRuns_[i]) * stride, size_t(n) * stride);
-        splitRuns_[i] = next;
-        splitRuns_[i + 1] = next += n;
+        if (out > 0 && splitClipped_[out / 2 - 1] == clipped) {
+            splitRuns_[out - 1] = next + n;
+        } else {
+            splitRuns_[out] = next;
+            splitRuns_[out + 1] = next + n;
+            splitClipped_[out / 2] = clipped;
+            out += 2;
+        }
+        next += n;
     }
+    splitRuns_.resize(out);
+    splitClipped_.resize(out / 2);
     return at;
 }
 

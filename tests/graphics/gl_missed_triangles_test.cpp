@@ -167,22 +167,23 @@ TEST_P(GlMissedTriangles, SamePixelsAsTheWholeList)
 }
 
 // Missed triangles GL need not clip stay in the draw when fewer than eight
-// come between kept ones (a draw call for each run costs more than they
-// do); more, or any GL would clip, are left out, and the draw is made of the
-// runs around them.
+// come between kept ones; more, or any GL would clip, are left out, and the
+// runs around them, sent one after the other, are drawn as one.
 TEST_F(GlMissedTriangles, FewMissedBetweenKeptStayInTheDraw)
 {
     struct Gap {
         const char* what;
         int specks;     // quads of two triangles between pixel centres
         bool offTarget;  // past the target's right edge instead
+        bool across;     // the last quad reaches past that edge: GL clips it
         uint64_t leftOut, runs;
     };
     const Gap gaps[] = {
-        {"three quads between", 3, false, 0, 0},
-        {"four quads between", 4, false, 8, 2},
-        {"six quads between", 6, false, 12, 2},
-        {"one quad off the target", 1, true, 2, 2},
+        {"three quads between", 3, false, false, 0, 0},
+        {"four quads between", 4, false, false, 8, 1},
+        {"six quads between", 6, false, false, 12, 1},
+        {"one quad off the target", 1, true, false, 2, 1},
+        {"four quads before one GL clips", 4, false, true, 8, 2},
     };
     for (const Gap& g : gaps) {
         SceneResult r[2];
@@ -196,7 +197,7 @@ TEST_F(GlMissedTriangles, FewMissedBetweenKeptStayInTheDraw)
                 const float x = g.offTarget ? 45.0f : 22.6f + float(k), y = 10.6f + float(k);
                 AddRect(&all, x, y, x + 0.8f, y + 0.8f, k + 1);
             }
-            AddRect(&all, 21, 3, 38, 37, 3);
+            AddRect(&all, 21, 3, g.across ? 45.0f : 38.0f, 37, 3);
             DrawLists(all, all.size(), false);
             r[on] = Result(st);
         }
