@@ -875,7 +875,7 @@ private:
     bool lightOn_[kGpuMaxLights] = {};
     GpuMaterial material_;
     GpuViewport viewport_{};
-    // Where the runs of a split draw start, in its vertices.
+    // The runs of a split draw, as (begin, end) in its vertices.
     mutable std::vector<uint32_t> splitRuns_;
     mutable std::vector<uint8_t> splitClipped_;  // of each run, whether GL clips its triangles
     uint32_t fvf_ = 0;
