@@ -801,8 +801,10 @@ private:
     bool SamplesTexelCentres(GpuPrimitive type, const void* vertices, uint32_t count, uint32_t stride) const;
     // Puts a draw's vertices into the ring and returns where they are, or -1:
     // of a list drawn in runs only the runs, one after another, those GL
-    // clips alike joined (splitRuns_ then counts from the first).
-    int64_t PutDrawn(const uint8_t* vertices, uint32_t count, uint32_t stride, const DrawFacts& facts);
+    // clips alike joined (splitRuns_ then counts from the first); *bytes
+    // tells how many went in.
+    int64_t PutDrawn(const uint8_t* vertices, uint32_t count, uint32_t stride, const DrawFacts& facts,
+                     uint32_t* bytes = nullptr);
     // Draws, point sampling stage 0 when that shades the same pixels.
     void DrawArrays(GpuPrimitive type, GLint first, uint32_t count, const DrawFacts& facts);
     // Copies a multisampled render target's colour into its texture.
@@ -2363,12 +2365,13 @@ bool GlDevice::DrawOwedFromRing(GpuPrimitive type, uint32_t first, uint32_t end,
     if (!(g_GpuSavings & kGpuSaveRingDraws) || first < vb->owedBegin || end > vb->owedEnd ||
         (first < vb->ringEnd && end > vb->ringBegin))
         return false;
-    const uint64_t sent = g_GpuCounters.ringBytes;
-    const int64_t at = PutDrawn(vb->contents.data() + first, (end - first) / streamStride_, streamStride_, facts);
+    uint32_t sent = 0;
+    const int64_t at =
+        PutDrawn(vb->contents.data() + first, (end - first) / streamStride_, streamStride_, facts, &sent);
     if (at < 0) return false;
     if (vb->ringBegin == vb->ringEnd) vb->ringBegin = first, vb->ringEnd = end;
     else vb->ringBegin = std::min(vb->ringBegin, first), vb->ringEnd = std::max(vb->ringEnd, end);
-    g_GpuCounters.vertexBytesSent += g_GpuCounters.ringBytes - sent;
+    g_GpuCounters.vertexBytesSent += sent;
     ++g_GpuCounters.drawsFromRing;
     if (declaration_) BindDeclaration(ring_.buffer(), uintptr_t(at), streamStride_);
     else BindVertexLayout(ring_.buffer(), uintptr_t(at), streamStride_);
@@ -2430,7 +2433,8 @@ bool GlDevice::SamplesTexelCentres(GpuPrimitive type, const void* vertices, uint
     return true;
 }
 
-int64_t GlDevice::PutDrawn(const uint8_t* vertices, uint32_t count, uint32_t stride, const DrawFacts& facts)
+int64_t GlDevice::PutDrawn(const uint8_t* vertices, uint32_t count, uint32_t stride, const DrawFacts& facts,
+                           uint32_t* bytes)
 {
     uint32_t kept = count;
     if (facts.split && (g_GpuSavings & kGpuSaveMissedTriangles)) {
@@ -2441,6 +2445,7 @@ int64_t GlDevice::PutDrawn(const uint8_t* vertices, uint32_t count, uint32_t str
     const int64_t at = ring_.Reserve(kept * stride, &to);
     if (at < 0) return at;
     g_GpuCounters.ringBytes += uint64_t(kept) * stride;
+    if (bytes) *bytes = kept * stride;
     if (kept == count) {
         std::memcpy(to, vertices, size_t(count) * stride);
         return at;
