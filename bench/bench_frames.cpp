@@ -404,6 +404,8 @@ void Add(GpuCounters& sum, const GpuCounters& before, const GpuCounters& after)
     sum.splitRuns += after.splitRuns - before.splitRuns;
     sum.trianglesLeftOut += after.trianglesLeftOut - before.trianglesLeftOut;
     sum.alphaSettles += after.alphaSettles - before.alphaSettles;
+    sum.swapsLate += after.swapsLate - before.swapsLate;
+    sum.flushes += after.flushes - before.flushes;
 }
 
 // The savings compared: all, or those of the mask in BENCH_FRAMES_SAVINGS
@@ -546,6 +548,8 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
         state.counters["split_runs"] = perFrame(double(s.gpu.splitRuns));
         state.counters["triangles_left_out"] = perFrame(double(s.gpu.trianglesLeftOut));
         state.counters["alpha_settles"] = perFrame(double(s.gpu.alphaSettles));
+        state.counters["late_swaps"] = perFrame(double(s.gpu.swapsLate));
+        state.counters["flushes"] = perFrame(double(s.gpu.flushes));
         state.counters["copies_x_screen"] = double(s.pixels.copiedPixels) / screen;
         state.counters["clears_x_screen"] = double(s.pixels.clearedPixels) / screen;
         for (int p = 0; p < kPassCount; ++p)

@@ -336,6 +336,9 @@ struct GpuCounters {
     uint64_t trianglesLeftOut = 0;    // of lists, for covering no pixel centre
     uint64_t ringFences = 0;          // fences and waits of the stream ring, each
     uint64_t ringWaits = 0;           // making a threaded driver catch up
+    uint64_t swaps = 0;               // of the window's buffers
+    uint64_t swapsLate = 0;           // of those, made after the present
+    uint64_t flushes = 0;             // made to start the drawing sent so far
     bool sampleCounting = false;
     // Each present waits until the frame's drawing is done, so that a frame's
     // time holds all of its own drawing and none of another's.
@@ -423,6 +426,18 @@ constexpr uint32_t kGpuSaveMissedTriangles = 16384;
 // of its own catch up with the game, and so the next frame could not start
 // while the last was still drawn.
 constexpr uint32_t kGpuSaveRareFences = 32768;
+// The window's buffers are swapped not at the present but before the next
+// present, or once the next frame's drawing could reach half the back
+// buffer's pixels: a software driver's swap waits for all the drawing sent
+// before it, and made at once it would keep the game's next step from
+// running while the frame is still drawn. The window shows the same frames;
+// each is shown once the next frame starts to draw.
+constexpr uint32_t kGpuSaveLateSwap = 65536;
+// What has been drawn is handed on every kGpuFlushVertices vertices: a driver
+// that runs GL on a thread of its own, and a software rasteriser, otherwise
+// start on a frame's drawing only when something waits for it.
+constexpr uint32_t kGpuSaveEarlyFlush = 131072;
+constexpr uint32_t kGpuFlushVertices = 6000;
 
 // Bytes of vertices the GL device keeps in flight at most: what draws from
 // memory and vertex buffers' writes send goes through a buffer reused as the

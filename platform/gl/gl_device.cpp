@@ -824,10 +824,23 @@ private:
     void CountSamples();
     // Ends the counting query, before a copy or the present.
     void EndSampleQuery();
+    void Swap(bool late);
+    void SwapOwed()
+    {
+        if (swapOwed_) Swap(true);
+    }
+    // Drawing of the next frame that can reach these pixels: past half the
+    // back buffer, the owed swap is made.
+    void NoteReach(uint64_t pixels);
 
     SDL_Window* window_;
     SDL_GLContext context_;
     bool presents_;  // false on a hidden window of our own: nobody sees it
+    // The last present's swap, not yet made (kGpuSaveLateSwap), and the
+    // pixels the drawing since then could reach.
+    bool swapOwed_ = false;
+    uint64_t reachedSincePresent_ = 0;
+    uint32_t verticesSinceFlush_ = 0;  // drawn since GL was last handed them (kGpuSaveEarlyFlush)
     bool windowAlpha_ = false;  // the window's pixels have an alpha channel
     GpuCaps caps_{};
     GpuPresentParams params_{};
@@ -907,6 +920,7 @@ private:
 GlDevice::~GlDevice()
 {
     SDL_GL_MakeCurrent(window_, context_);
+    SwapOwed();
     for (GpuVertexBuffer* vb : buffers_owned_) {
         glDeleteBuffers(1, &vb->buffer);
         delete vb;
@@ -1088,6 +1102,7 @@ void GlDevice::ResetStates()
 bool GlDevice::Reset(const GpuPresentParams& params)
 {
     SDL_GL_MakeCurrent(window_, context_);
+    SwapOwed();
     for (GpuVertexBuffer* vb : buffers_owned_)
         if (vb->mapped) UnlockVertexBuffer(vb);
     FreeBackBuffer();
@@ -1200,6 +1215,8 @@ bool GlDevice::Present()
         ring_.EndFrame();
         return true;
     }
+    // The window's back buffer still holds the last frame until it is swapped.
+    SwapOwed();
     if (!BindForRead(&backBuffer_, windowAlpha_)) return false;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -1211,11 +1228,36 @@ bool GlDevice::Present()
     // The window's row 0 is its bottom row.
     glBlitFramebuffer(0, 0, backBuffer_.width, backBuffer_.height, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
                       same ? GL_NEAREST : GL_LINEAR);
-    SDL_GL_SwapWindow(window_);
-    if (g_GpuCounters.finishFrames) glFinish();
-    ring_.EndFrame();
     framebufferDirty_ = true;
+    if ((g_GpuSavings & kGpuSaveLateSwap) && !g_GpuCounters.finishFrames) {
+        // Started now, the frame's drawing goes on while the game steps.
+        glFlush();
+        verticesSinceFlush_ = 0;
+        swapOwed_ = true;
+        reachedSincePresent_ = 0;
+        return true;
+    }
+    Swap(false);
+    if (g_GpuCounters.finishFrames) glFinish();
     return true;
+}
+
+void GlDevice::Swap(bool late)
+{
+    swapOwed_ = false;
+    SDL_GL_SwapWindow(window_);
+    ++g_GpuCounters.swaps;
+    g_GpuCounters.swapsLate += late;
+    // The swap has made a threaded driver catch up: the ring's fence now
+    // costs nothing more.
+    ring_.EndFrame();
+}
+
+void GlDevice::NoteReach(uint64_t pixels)
+{
+    if (!swapOwed_) return;
+    reachedSincePresent_ += pixels;
+    if (reachedSincePresent_ * 2 >= uint64_t(backBuffer_.width) * uint64_t(backBuffer_.height)) Swap(true);
 }
 
 void GlDevice::CountSamples()
@@ -1289,6 +1331,7 @@ void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
     if (bits & GL_COLOR_BUFFER_BIT) {
         MarkTargetsDrawn();
         g_GpuCounters.clearedPixels += uint64_t(ViewportRect(targets_[0]).area());
+        NoteReach(uint64_t(ViewportRect(targets_[0]).area()));
         for (GpuTexture* t : targets_) {
             if (!t) continue;
             const GlPixelRect r = ViewportRect(t);
@@ -2500,6 +2543,15 @@ void GlDevice::DrawArrays(GpuPrimitive type, GLint first, uint32_t count, const 
     }
     if (facts.scissored) glDisable(GL_SCISSOR_TEST);
     NoteDrawn(facts);
+    if (g_GpuSavings & kGpuSaveEarlyFlush) {
+        verticesSinceFlush_ += count;
+        if (verticesSinceFlush_ >= kGpuFlushVertices) {
+            glFlush();
+            ++g_GpuCounters.flushes;
+            verticesSinceFlush_ = 0;
+        }
+    }
+    NoteReach(uint64_t(facts.bounds.area()));
 }
 
 bool GlDevice::CopyInsteadOfDrawing(const void* vertices, uint32_t stride)
