@@ -198,7 +198,19 @@ public:
             Init(size);
             return;
         }
-        if (rare) return;
+        if (rare) {
+            // Twice what this frame sent is made free now, and the ring turned
+            // if it would not hold it: a turn or a wait within the next frame
+            // would stop it in the middle.
+            const uint64_t next = 2 * sent;
+            if (!map_ || next > size_ / 4) return;
+            if (head_ + next > size_) {
+                Close();
+                head_ = start_ = 0;
+            }
+            WaitFor(head_, head_ + uint32_t(next));
+            return;
+        }
         const uint32_t reserve = size_ / 4;
         if (head_ + reserve > size_) head_ = start_ = 0;
         WaitFor(head_, head_ + reserve);

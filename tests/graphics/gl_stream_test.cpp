@@ -92,14 +92,19 @@ TEST_F(GlStream, FramesNotWaitedForKeepTheirVerticesRoundTheBuffer)
         g_GpuSavings = rare ? kGpuSaveAll : kGpuSaveAll & ~kGpuSaveRareFences;
         dev_->Clear(kGpuClearTarget, 0xff000000, 1, 0);
         const GpuCounters before = g_GpuCounters;
+        // Fences and waits while a frame draws, after the first (which the
+        // buffer outgrows).
+        uint64_t withinFrames = 0;
         for (int frame = 0; frame < kFrames; ++frame) {
             ASSERT_TRUE(dev_->BeginScene());
+            const uint64_t start = g_GpuCounters.ringFences + g_GpuCounters.ringWaits;
             for (int k = 0; k < kDraws; ++k) {
                 const int at = frame * kDraws + k;
                 const std::vector<V16> v = PixelDraw(bytes, at % kW, at / kW, ColourOf(frame, k));
                 ASSERT_TRUE(dev_->DrawPrimitiveUP(GpuPrimitive::TriangleList, uint32_t(v.size() / 3), v.data(),
                                                   sizeof(V16)));
             }
+            if (frame > 0) withinFrames += g_GpuCounters.ringFences + g_GpuCounters.ringWaits - start;
             ASSERT_TRUE(dev_->EndScene());
             ASSERT_TRUE(dev_->Present());
         }
@@ -117,6 +122,8 @@ TEST_F(GlStream, FramesNotWaitedForKeepTheirVerticesRoundTheBuffer)
             EXPECT_LE(fences, 12u);
             EXPECT_GE(fences, 9u);
             EXPECT_LE(waits, 9u);
+            // The turns are taken at frames' ends.
+            EXPECT_EQ(withinFrames, 0u);
         } else {
             EXPECT_GE(fences, uint64_t(kFrames));
             EXPECT_GE(waits, uint64_t(kFrames / 2));
