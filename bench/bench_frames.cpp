@@ -404,7 +404,6 @@ void Add(GpuCounters& sum, const GpuCounters& before, const GpuCounters& after)
     sum.splitRuns += after.splitRuns - before.splitRuns;
     sum.trianglesLeftOut += after.trianglesLeftOut - before.trianglesLeftOut;
     sum.alphaSettles += after.alphaSettles - before.alphaSettles;
-    sum.swapsLate += after.swapsLate - before.swapsLate;
     sum.flushes += after.flushes - before.flushes;
 }
 
@@ -548,7 +547,6 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
         state.counters["split_runs"] = perFrame(double(s.gpu.splitRuns));
         state.counters["triangles_left_out"] = perFrame(double(s.gpu.trianglesLeftOut));
         state.counters["alpha_settles"] = perFrame(double(s.gpu.alphaSettles));
-        state.counters["late_swaps"] = perFrame(double(s.gpu.swapsLate));
         state.counters["flushes"] = perFrame(double(s.gpu.flushes));
         state.counters["copies_x_screen"] = double(s.pixels.copiedPixels) / screen;
         state.counters["clears_x_screen"] = double(s.pixels.clearedPixels) / screen;
