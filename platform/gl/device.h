@@ -421,10 +421,11 @@ constexpr uint32_t kGpuSaveSplitClipped = 8192;
 // target of one sample only. The vertices of those left out are not sent.
 constexpr uint32_t kGpuSaveMissedTriangles = 16384;
 // The buffer vertices reach GL through is fenced a quarter of it at a time,
-// rather than at every frame's end, and its space is waited for only when a
-// draw needs it: each fence and wait makes a driver that runs GL on a thread
-// of its own catch up with the game, and so the next frame could not start
-// while the last was still drawn.
+// rather than at every frame's end, and at a frame's end only the space of
+// twice what it sent is waited for (the buffer turning there if that space
+// is not left before its end): each fence and wait makes a driver that runs
+// GL on a thread of its own catch up with the game, and so the next frame
+// could not start while the last was still drawn.
 constexpr uint32_t kGpuSaveRareFences = 32768;
 // The window's buffers are swapped not at the present but before the next
 // present, or once the next frame's drawing could reach half the back

@@ -1260,8 +1260,8 @@ void GlDevice::Swap(bool late)
     SDL_GL_SwapWindow(window_);
     ++g_GpuCounters.swaps;
     g_GpuCounters.swapsLate += late;
-    // The swap has made a threaded driver catch up: the ring's fence now
-    // costs nothing more.
+    // A software driver's swap has made its GL thread catch up: the ring's
+    // fence and wait cost least now.
     ring_.EndFrame();
 }
 
