@@ -1342,8 +1342,9 @@ void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
     dirty_ |= kDirtyColourMask | kDirtyDepth | kDirtyStencil;
     if (bits & GL_COLOR_BUFFER_BIT) {
         MarkTargetsDrawn();
-        g_GpuCounters.clearedPixels += uint64_t(ViewportRect(targets_[0]).area());
-        NoteReach(uint64_t(ViewportRect(targets_[0]).area()));
+        const uint64_t cleared = uint64_t(ViewportRect(targets_[0]).area());
+        g_GpuCounters.clearedPixels += cleared;
+        NoteReach(cleared);
         for (GpuTexture* t : targets_) {
             if (!t) continue;
             const GlPixelRect r = ViewportRect(t);
