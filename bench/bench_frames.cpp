@@ -1,12 +1,13 @@
 // The game's screens as a player sees them, drawn by the GL device on a
 // hidden window (Mesa's software rasteriser on a machine without a GPU): the
 // title, the three selection screens, stage 1 with the player firing, stage 1
-// with 3,000 bullets of eight kinds of the bullet library, and stage 1 under
-// the boss's last spell card on Hard. The game runs on a thread of its own
-// under a fixed clock and seed, parked between frames; the screens follow one
-// another as a player reaches them, so they run in order. In the stage the
-// player cannot be hit, as in the stage tests, so that nothing clears the
-// field.
+// with 3,000 bullets of eight kinds of the bullet library, stage 1 under its
+// boss's last spell card on Hard, and the heaviest card on Hard of each later
+// stage's boss (opened in stage 1, over its scenery). The game runs on a
+// thread of its own under a fixed clock and seed, parked between frames; the
+// screens follow one another as a player reaches them, so they run in order.
+// In the stage the player cannot be hit, as in the stage tests, so that
+// nothing clears the field.
 //
 // One iteration is two frames in a row, one drawn with the device's savings
 // off and one with them on (the order swapping every iteration), each from
@@ -32,7 +33,8 @@
 //    game runs them, the present not waiting for the drawing, so that one
 //    frame's step may overlap the last one's drawing (blocks of frames with
 //    the savings off and on in turn, each ended by a wait for its drawing;
-//    and steady_ratio, on / off).
+//    and steady_ratio, on / off); steady_game_ms and steady_raster_ms the
+//    game's thread and the rasteriser's threads in those frames, savings on.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -483,16 +485,19 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
         ++pair;
         state.SetIterationTime(onWall);
     }
-    double steady[2] = {};
+    double steady[2] = {}, steadyGame[2] = {}, steadyRaster[2] = {};
     for (int k = 0; k < 2 * kSteadyBlocks && !error; ++k) {
         const bool on = k % 2 == (k / 2) % 2;
         SetSavings(on);
+        const double thread = game.ThreadCpuSeconds(), raster = RasterCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         for (int f = 0; f < kSteadyFrames && !error; ++f) {
             g_GpuCounters.finishFrames = f == kSteadyFrames - 1;
             if (!game.Frame()) error = "the game ended";
         }
         steady[on] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        steadyGame[on] += game.ThreadCpuSeconds() - thread;
+        steadyRaster[on] += RasterCpuSeconds() - raster;
         if (!error && check) error = check();
     }
     g_GpuCounters.finishFrames = true;
@@ -559,6 +564,8 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
     const double blockFrames = double(kSteadyBlocks * kSteadyFrames);
     state.counters["steady_ms"] = steady[1] / blockFrames * 1000;
     state.counters["steady_off_ms"] = steady[0] / blockFrames * 1000;
+    state.counters["steady_game_ms"] = steadyGame[1] / blockFrames * 1000;
+    state.counters["steady_raster_ms"] = steadyRaster[1] / blockFrames * 1000;
     if (steady[0] > 0) state.counters["steady_ratio"] = steady[1] / steady[0];
     state.counters["wall_ratio"] = sides[1].wall / double(sides[1].frames) / state.counters["wall_off_ms"] * 1000;
 }
@@ -767,56 +774,92 @@ void BM_Stage1Bullets(benchmark::State& state)
 }
 BENCHMARK(BM_Stage1Bullets)->Apply(Screens);
 
-// The boss's last spell card on Hard at the highest rank, in the stage as
-// the player meets it: the stage's own waves stopped and its field cleared,
-// the boss's gauge made and the spell opened as the boss's chain opens it.
-// The boss is kept from falling, so that the spell lasts.
-void OpenLastSpell(long frame)
+// What a spell leaves on the field: its boss, bullets, lasers, background
+// and the boss's ring, aura and look.
+void ClearSpell()
 {
-    if (frame != 1) {
-        for (CInstance* boss : InstancesOf(obj::boss_st1_sp2b)) Inst(boss).my(var::hp) = 1250;
-        return;
-    }
     g_Placed.clear();
-    for (int32_t kind : {obj::tama_base, obj::enemy_base})
+    for (int32_t kind : {obj::enemy_base, obj::tama_base, obj::laser_base, obj::bossback_base, obj::boss_ring,
+                         obj::boss_aura, obj::boss_beat_ars})
         for (CInstance* i : InstancesOf(kind)) Instance_Destroy(i);
-    const std::vector<CInstance*> stages = InstancesOf(obj::stage_base);
-    if (stages.empty()) return;
-    CInstance* stage = stages.front();
-    stage->timeline_running = 0;
-    Script s(stage, stage, "bench_frames");
-    s.global(gvar::def) = 2;
-    s.global(gvar::rank) = 16;
-    s.global(gvar::flag) = 0;
-    s.global(gvar::col) = 0;
-    s.global(gvar::parent) = -4;
-    s.script(tsl_Script_bullet_reset);
-    s.script(tsl_Script_gauge_create);
-    s.script(tsl_Script_gauge_set_name, "Shepherd");
-    s.script(tsl_Script_gauge_setting, 0, 1, 1);
-    s.script(tsl_Script_gauge_setting_end);
-    s.call(fn_instance_create, 240, 160, obj::boss_st1_sp2b);
 }
 
-void BM_Stage1LastSpell(benchmark::State& state)
+// A boss's spell card on Hard at the highest rank, opened in stage 1 as the
+// boss's chain opens it: the stage's own waves stopped and its field
+// cleared, the boss's gauge made and the spell's phase made at (240, 160).
+// The boss is kept from falling, its life held at what it was made with,
+// so that the spell lasts. The spells of the later stages are opened in
+// stage 1 as the boss tests open them, over stage 1's scenery.
+std::function<void(long)> OpenSpell(int32_t phase, const char* name)
+{
+    auto life = std::make_shared<double>(-1);
+    return [phase, name, life](long frame) {
+        if (frame != 1) {
+            for (CInstance* boss : InstancesOf(phase)) {
+                if (*life < 0) *life = Inst(boss).my(var::hp).real();
+                Inst(boss).my(var::hp) = *life;
+            }
+            return;
+        }
+        ClearSpell();
+        const std::vector<CInstance*> stages = InstancesOf(obj::stage_base);
+        if (stages.empty()) return;
+        CInstance* stage = stages.front();
+        stage->timeline_running = 0;
+        Script s(stage, stage, "bench_frames");
+        s.global(gvar::def) = 2;
+        s.global(gvar::rank) = 16;
+        s.global(gvar::flag) = 0;
+        s.global(gvar::col) = 0;
+        s.global(gvar::parent) = -4;
+        s.script(tsl_Script_bullet_reset);
+        s.script(tsl_Script_gauge_create);
+        s.script(tsl_Script_gauge_set_name, name);
+        s.script(tsl_Script_gauge_setting, 0, 1, 1);
+        s.script(tsl_Script_gauge_setting_end);
+        s.call(fn_instance_create, 240, 160, phase);
+    };
+}
+
+void MeasureSpell(benchmark::State& state, int32_t phase, const char* name, size_t least)
 {
     Game& game = Game::Get();
     if (!ReachStage(state, game)) return;
-    game.OnFrame(InStage(OpenLastSpell));
-    // Its background up and its columns of snakes out across the field.
+    game.OnFrame(InStage(OpenSpell(phase, name)));
+    // Its background up and its bullets out across the field.
     game.RunUntil([] { return false; }, 480);
-    if (InstancesOf(obj::boss_st1_sp2b).empty()) {
+    if (InstancesOf(phase).empty()) {
         state.SkipWithError("the spell did not open");
         return;
     }
-    auto count = std::make_shared<BulletCount>(BulletCount{100});
-    MeasureFrames(state, game, [count] {
-        if (InstancesOf(obj::boss_st1_sp2b).empty()) return "the spell ended";
+    auto count = std::make_shared<BulletCount>(BulletCount{least});
+    MeasureFrames(state, game, [phase, count] {
+        if (InstancesOf(phase).empty()) return "the spell ended";
         return (*count)();
     });
     if (count->frames) state.counters["bullets"] = count->sum / double(count->frames);
+    // The next spell starts from a field of its own.
+    game.OnFrame(InStage([](long frame) {
+        if (frame == 0) ClearSpell();
+    }));
+    game.Frame();
 }
+
+// Stage 1's last spell, its columns of snakes out across the field.
+void BM_Stage1LastSpell(benchmark::State& state) { MeasureSpell(state, obj::boss_st1_sp2b, "Shepherd", 100); }
 BENCHMARK(BM_Stage1LastSpell)->Apply(Screens);
+
+// The spell card of each later stage's boss, on Hard, whose drawing costs
+// the rasteriser most (each stage's cards measured so: stage 2's second,
+// stage 3's and 4's last, stage 5's last by a little, stage 6's second,
+// stage 7's fifth).
+void BM_HeaviestSpell(benchmark::State& state, int32_t phase) { MeasureSpell(state, phase, "", 0); }
+BENCHMARK_CAPTURE(BM_HeaviestSpell, Stage2, obj::boss_st2_sp2a)->Apply(Screens);
+BENCHMARK_CAPTURE(BM_HeaviestSpell, Stage3, obj::boss_st3_sp3b)->Apply(Screens);
+BENCHMARK_CAPTURE(BM_HeaviestSpell, Stage4, obj::boss_st4_sp4a)->Apply(Screens);
+BENCHMARK_CAPTURE(BM_HeaviestSpell, Stage5, obj::boss_st5_sp4b)->Apply(Screens);
+BENCHMARK_CAPTURE(BM_HeaviestSpell, Stage6, obj::boss_st6_sp2b)->Apply(Screens);
+BENCHMARK_CAPTURE(BM_HeaviestSpell, Stage7, obj::boss_st7_sp5a)->Apply(Screens);
 
 }  // namespace
 
