@@ -775,7 +775,8 @@ void BM_Stage1Bullets(benchmark::State& state)
 BENCHMARK(BM_Stage1Bullets)->Apply(Screens);
 
 // What a spell leaves on the field: its boss, bullets, lasers, background
-// and the boss's ring, aura and look.
+// and the boss's ring, aura and look; cleared as each spell opens, so that
+// it starts from a field of its own.
 void ClearSpell()
 {
     g_Placed.clear();
@@ -792,12 +793,11 @@ void ClearSpell()
 // stage 1 as the boss tests open them, over stage 1's scenery.
 std::function<void(long)> OpenSpell(int32_t phase, const char* name)
 {
-    auto life = std::make_shared<double>(-1);
-    return [phase, name, life](long frame) {
+    return [phase, name, life = -1.0](long frame) mutable {
         if (frame != 1) {
             for (CInstance* boss : InstancesOf(phase)) {
-                if (*life < 0) *life = Inst(boss).my(var::hp).real();
-                Inst(boss).my(var::hp) = *life;
+                if (life < 0) life = Inst(boss).my(var::hp).real();
+                Inst(boss).my(var::hp) = life;
             }
             return;
         }
@@ -838,11 +838,6 @@ void MeasureSpell(benchmark::State& state, int32_t phase, const char* name, size
         return (*count)();
     });
     if (count->frames) state.counters["bullets"] = count->sum / double(count->frames);
-    // The next spell starts from a field of its own.
-    game.OnFrame(InStage([](long frame) {
-        if (frame == 0) ClearSpell();
-    }));
-    game.Frame();
 }
 
 // Stage 1's last spell, its columns of snakes out across the field.
