@@ -34,7 +34,11 @@
 //    frame's step may overlap the last one's drawing (blocks of frames with
 //    the savings off and on in turn, each ended by a wait for its drawing;
 //    and steady_ratio, on / off); steady_game_ms and steady_raster_ms the
-//    game's thread and the rasteriser's threads in those frames, savings on.
+//    game's thread and the rasteriser's threads in those frames, savings on,
+//    and steady_swap_wait_ms, steady_ring_wait_ms, steady_flush_wait_ms the
+//    wall time the game's thread spent in the window's swaps, the vertex
+//    ring's fences and waits, and the flushes: where it waits for a driver
+//    that has fallen behind.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -486,10 +490,12 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
         state.SetIterationTime(onWall);
     }
     double steady[2] = {}, steadyGame[2] = {}, steadyRaster[2] = {};
+    GpuCounters steadyWaits;  // savings on
     for (int k = 0; k < 2 * kSteadyBlocks && !error; ++k) {
         const bool on = k % 2 == (k / 2) % 2;
         SetSavings(on);
         const double thread = game.ThreadCpuSeconds(), raster = RasterCpuSeconds();
+        const GpuCounters before = g_GpuCounters;
         const auto start = std::chrono::steady_clock::now();
         for (int f = 0; f < kSteadyFrames && !error; ++f) {
             g_GpuCounters.finishFrames = f == kSteadyFrames - 1;
@@ -498,6 +504,11 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
         steady[on] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         steadyGame[on] += game.ThreadCpuSeconds() - thread;
         steadyRaster[on] += RasterCpuSeconds() - raster;
+        if (on) {
+            steadyWaits.swapWaitNs += g_GpuCounters.swapWaitNs - before.swapWaitNs;
+            steadyWaits.ringWaitNs += g_GpuCounters.ringWaitNs - before.ringWaitNs;
+            steadyWaits.flushWaitNs += g_GpuCounters.flushWaitNs - before.flushWaitNs;
+        }
         if (!error && check) error = check();
     }
     g_GpuCounters.finishFrames = true;
@@ -566,6 +577,9 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
     state.counters["steady_off_ms"] = steady[0] / blockFrames * 1000;
     state.counters["steady_game_ms"] = steadyGame[1] / blockFrames * 1000;
     state.counters["steady_raster_ms"] = steadyRaster[1] / blockFrames * 1000;
+    state.counters["steady_swap_wait_ms"] = double(steadyWaits.swapWaitNs) / blockFrames / 1e6;
+    state.counters["steady_ring_wait_ms"] = double(steadyWaits.ringWaitNs) / blockFrames / 1e6;
+    state.counters["steady_flush_wait_ms"] = double(steadyWaits.flushWaitNs) / blockFrames / 1e6;
     if (steady[0] > 0) state.counters["steady_ratio"] = steady[1] / steady[0];
     state.counters["wall_ratio"] = sides[1].wall / double(sides[1].frames) / state.counters["wall_off_ms"] * 1000;
 }

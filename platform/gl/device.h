@@ -339,6 +339,10 @@ struct GpuCounters {
     uint64_t swaps = 0;               // of the window's buffers
     uint64_t swapsLate = 0;           // of those, made after the present
     uint64_t flushes = 0;             // made to start the drawing sent so far
+    // Wall time spent in the calls through which the game's thread waits for
+    // a driver that has fallen behind: the window's swaps, the vertex ring's
+    // fences and waits for space, and the flushes (ns).
+    uint64_t swapWaitNs = 0, ringWaitNs = 0, flushWaitNs = 0;
     bool sampleCounting = false;
     // Each present waits until the frame's drawing is done, so that a frame's
     // time holds all of its own drawing and none of another's.

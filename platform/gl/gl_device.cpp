@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +107,27 @@ struct GpuDepthBuffer {
     int pendingStencil = 0;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
+
+namespace {
+
+// Adds the wall time of its scope to a counter.
+class WaitTimer {
+public:
+    explicit WaitTimer(uint64_t* ns) : ns_(ns) {}
+    ~WaitTimer()
+    {
+        *ns_ += uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_)
+                             .count());
+    }
+    WaitTimer(const WaitTimer&) = delete;
+    WaitTimer& operator=(const WaitTimer&) = delete;
+
+private:
+    uint64_t* ns_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
 
 // Vertices on their way to GL, written into one buffer mapped for the
 // device's life. Uploading from our memory would make a driver that runs GL
@@ -225,6 +247,7 @@ private:
     {
         if (head_ > start_) {
             ++g_GpuCounters.ringFences;
+            const WaitTimer timer(&g_GpuCounters.ringWaitNs);
             if (GLsync f = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) segments_.push_back({f, start_, head_});
             else glFinish();
         }
@@ -238,6 +261,7 @@ private:
         if (last == segments_.size()) return;
         // Fences pass in order: waiting for the newest in the way waits for all before it.
         ++g_GpuCounters.ringWaits;
+        const WaitTimer timer(&g_GpuCounters.ringWaitNs);
         while (glClientWaitSync(segments_[last].fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) == GL_TIMEOUT_EXPIRED) {
         }
         for (size_t i = 0; i <= last; ++i) glDeleteSync(segments_[i].fence);
@@ -1243,7 +1267,10 @@ bool GlDevice::Present()
     framebufferDirty_ = true;
     if ((g_GpuSavings & kGpuSaveLateSwap) && !g_GpuCounters.finishFrames) {
         // Started now, the frame's drawing goes on while the game steps.
-        glFlush();
+        {
+            const WaitTimer timer(&g_GpuCounters.flushWaitNs);
+            glFlush();
+        }
         verticesSinceFlush_ = 0;
         swapOwed_ = true;
         reachedSincePresent_ = 0;
@@ -1257,7 +1284,10 @@ bool GlDevice::Present()
 void GlDevice::Swap(bool late)
 {
     swapOwed_ = false;
-    SDL_GL_SwapWindow(window_);
+    {
+        const WaitTimer timer(&g_GpuCounters.swapWaitNs);
+        SDL_GL_SwapWindow(window_);
+    }
     ++g_GpuCounters.swaps;
     g_GpuCounters.swapsLate += late;
     // A software driver's swap has made its GL thread catch up: the ring's
@@ -2559,6 +2589,7 @@ void GlDevice::DrawArrays(GpuPrimitive type, GLint first, uint32_t count, const 
     if (g_GpuSavings & kGpuSaveEarlyFlush) {
         verticesSinceFlush_ += count;
         if (verticesSinceFlush_ >= kGpuFlushVertices) {
+            const WaitTimer timer(&g_GpuCounters.flushWaitNs);
             glFlush();
             ++g_GpuCounters.flushes;
             verticesSinceFlush_ = 0;
