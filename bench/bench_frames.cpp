@@ -490,7 +490,7 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
         state.SetIterationTime(onWall);
     }
     double steady[2] = {}, steadyGame[2] = {}, steadyRaster[2] = {};
-    GpuCounters steadyWaits;  // savings on
+    uint64_t swapWaitNs = 0, ringWaitNs = 0, flushWaitNs = 0;  // in those frames, savings on
     for (int k = 0; k < 2 * kSteadyBlocks && !error; ++k) {
         const bool on = k % 2 == (k / 2) % 2;
         SetSavings(on);
@@ -505,9 +505,9 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
         steadyGame[on] += game.ThreadCpuSeconds() - thread;
         steadyRaster[on] += RasterCpuSeconds() - raster;
         if (on) {
-            steadyWaits.swapWaitNs += g_GpuCounters.swapWaitNs - before.swapWaitNs;
-            steadyWaits.ringWaitNs += g_GpuCounters.ringWaitNs - before.ringWaitNs;
-            steadyWaits.flushWaitNs += g_GpuCounters.flushWaitNs - before.flushWaitNs;
+            swapWaitNs += g_GpuCounters.swapWaitNs - before.swapWaitNs;
+            ringWaitNs += g_GpuCounters.ringWaitNs - before.ringWaitNs;
+            flushWaitNs += g_GpuCounters.flushWaitNs - before.flushWaitNs;
         }
         if (!error && check) error = check();
     }
@@ -577,9 +577,9 @@ void MeasureFrames(benchmark::State& state, Game& game, const FrameCheck& check 
     state.counters["steady_off_ms"] = steady[0] / blockFrames * 1000;
     state.counters["steady_game_ms"] = steadyGame[1] / blockFrames * 1000;
     state.counters["steady_raster_ms"] = steadyRaster[1] / blockFrames * 1000;
-    state.counters["steady_swap_wait_ms"] = double(steadyWaits.swapWaitNs) / blockFrames / 1e6;
-    state.counters["steady_ring_wait_ms"] = double(steadyWaits.ringWaitNs) / blockFrames / 1e6;
-    state.counters["steady_flush_wait_ms"] = double(steadyWaits.flushWaitNs) / blockFrames / 1e6;
+    state.counters["steady_swap_wait_ms"] = double(swapWaitNs) / blockFrames / 1e6;
+    state.counters["steady_ring_wait_ms"] = double(ringWaitNs) / blockFrames / 1e6;
+    state.counters["steady_flush_wait_ms"] = double(flushWaitNs) / blockFrames / 1e6;
     if (steady[0] > 0) state.counters["steady_ratio"] = steady[1] / steady[0];
     state.counters["wall_ratio"] = sides[1].wall / double(sides[1].frames) / state.counters["wall_off_ms"] * 1000;
 }
