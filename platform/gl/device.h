@@ -443,6 +443,11 @@ constexpr uint32_t kGpuSaveLateSwap = 65536;
 // start on a frame's drawing only when something waits for it.
 constexpr uint32_t kGpuSaveEarlyFlush = 131072;
 constexpr uint32_t kGpuFlushVertices = 6000;
+// A quad that would be copied is drawn instead where its target has drawing
+// the driver has not finished and its source has none: a software
+// rasteriser's copy waits until all that was drawn before it is finished,
+// where the draw joins the target's other drawing.
+constexpr uint32_t kGpuSaveDrawRatherThanWait = 262144;
 
 // Bytes of vertices the GL device keeps in flight at most: what draws from
 // memory and vertex buffers' writes send goes through a buffer reused as the

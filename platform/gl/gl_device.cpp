@@ -94,6 +94,9 @@ struct GpuTexture {
     // not to be written. The zeros are put back before anything reads them.
     GlPixelRect owedAlpha;
     bool white = false;  // one texel, opaque white
+    // The device's wait round in which it was last drawn into: its drawing is
+    // unfinished while that round lasts.
+    uint64_t drawnInRound = 0;
 };
 
 struct GpuDepthBuffer {
@@ -846,6 +849,18 @@ private:
     // Copies a multisampled render target's colour into its texture.
     void Resolve(GpuTexture* t);
     void MarkTargetsDrawn();
+    // Whether t has been drawn into since the driver last waited for all the
+    // drawing sent (as a copy, a read or a texture drawn from with drawing
+    // of its own unfinished make it do). Only the choice between copying and
+    // drawing rests on it, never what the pixels become.
+    bool Unfinished(const GpuTexture* t) const { return t->drawnInRound == waitRound_; }
+    void MarkUnfinished(GpuTexture* t) { t->drawnInRound = waitRound_; }
+    void MarkTargetsUnfinished()
+    {
+        for (GpuTexture* t : targets_)
+            if (t) MarkUnfinished(t);
+    }
+    void NoteWaitForAll() { ++waitRound_; }
     // Binds the colour of t for reading, resolving a multisampled one first.
     bool BindForRead(GpuTexture* t, bool alphaRead = true);
     void SettleAlpha(GpuTexture* t);
@@ -876,6 +891,7 @@ private:
     // pixels the drawing since then could reach.
     bool swapOwed_ = false;
     uint64_t reachedSincePresent_ = 0;
+    uint64_t waitRound_ = 1;  // rounds of drawing, each ended by a wait for all of it
     uint32_t verticesSinceFlush_ = 0;  // drawn since GL was last handed them (kGpuSaveEarlyFlush)
     bool windowAlpha_ = false;  // the window's pixels have an alpha channel
     GpuCaps caps_{};
@@ -1219,6 +1235,7 @@ void GlDevice::SettleAlpha(GpuTexture* t)
     glDisable(GL_SCISSOR_TEST);
     dirty_ |= kDirtyColourMask;
     framebufferDirty_ = true;
+    MarkUnfinished(t);
     ++g_GpuCounters.alphaSettles;
 }
 
@@ -1247,13 +1264,17 @@ bool GlDevice::Present()
     }
     endedQueries_.clear();
     if (!presents_) {
-        if (g_GpuCounters.finishFrames) glFinish();
+        if (g_GpuCounters.finishFrames) {
+            glFinish();
+            NoteWaitForAll();
+        }
         ring_.EndFrame();
         return true;
     }
     // The window's back buffer still holds the last frame until it is swapped.
     SwapOwed();
     if (!BindForRead(&backBuffer_, windowAlpha_)) return false;
+    if (Unfinished(&backBuffer_)) NoteWaitForAll();
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -1277,7 +1298,10 @@ bool GlDevice::Present()
         return true;
     }
     Swap(false);
-    if (g_GpuCounters.finishFrames) glFinish();
+    if (g_GpuCounters.finishFrames) {
+        glFinish();
+        NoteWaitForAll();
+    }
     return true;
 }
 
@@ -1372,6 +1396,7 @@ void GlDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil)
     dirty_ |= kDirtyColourMask | kDirtyDepth | kDirtyStencil;
     if (bits & GL_COLOR_BUFFER_BIT) {
         MarkTargetsDrawn();
+        MarkTargetsUnfinished();
         const uint64_t cleared = uint64_t(ViewportRect(targets_[0]).area());
         g_GpuCounters.clearedPixels += cleared;
         NoteReach(cleared);
@@ -1893,6 +1918,7 @@ void GlDevice::UploadLights(const Program& p)
 void GlDevice::Resolve(GpuTexture* t)
 {
     EndSampleQuery();
+    if (Unfinished(t)) NoteWaitForAll();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->renderbuffer);
@@ -2341,7 +2367,10 @@ bool GlDevice::PrepareDraw(const DrawFacts& facts)
         rs_[int(GpuRenderState::ShadeMode)] != 1)
         ++g_GpuCounters.drawsOneColour;
 
+    for (const GpuTexture* t : textures_)
+        if (t && Unfinished(t)) NoteWaitForAll();
     MarkTargetsDrawn();
+    MarkTargetsUnfinished();
     if (g_GpuCounters.sampleCounting) CountSamples();
     return true;
 }
@@ -2646,6 +2675,10 @@ bool GlDevice::CopyInsteadOfDrawing(const void* vertices, uint32_t stride)
     const bool plain = target->renderTarget && !target->samples;
     const bool owe = mask != 0xf && !(plain && target->opaque.contains(to));
     if (owe && !(plain && (g_GpuSavings & kGpuSaveOwedAlpha) && target->alphaZero.contains(to))) return false;
+    // Copied, a quad over drawing unfinished would wait for all of it; drawn,
+    // it joins that drawing. Where the source's drawing is unfinished, both
+    // ways wait.
+    if ((g_GpuSavings & kGpuSaveDrawRatherThanWait) && Unfinished(target) && !Unfinished(source)) return false;
     const GlPixelRect opaque = target->opaque, zero = target->alphaZero;
     if (!CopyRect(source, sx, sy, x1 - x0, y1 - y0, target, x0, y0)) return false;
     if (owe) {
@@ -2753,6 +2786,7 @@ bool GlDevice::UpdateTexture(GpuTexture* t, int x, int y, int width, int height,
         x + width > t->width || y + height > t->height || pitch < width * bytes || pitch % bytes)
         return false;
     BeforeWriting(t, {x, y, x + width, y + height});
+    if (Unfinished(t)) NoteWaitForAll();
     glBindTexture(GL_TEXTURE_2D, t->texture);
     textureDirty_ |= 1;
     glPixelStorei(GL_UNPACK_ALIGNMENT, bytes);
@@ -2792,6 +2826,7 @@ bool GlDevice::ReadPixels(GpuTexture* source, int x, int y, int width, int heigh
         pitch < width * 4 || pitch % 4)
         return false;
     if (!BindForRead(t)) return false;
+    if (Unfinished(t)) NoteWaitForAll();
     glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
     glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
@@ -2809,6 +2844,7 @@ bool GlDevice::CopyRect(GpuTexture* source, int sx, int sy, int width, int heigh
     EndSampleQuery();
     BeforeWriting(t, {dx, dy, dx + width, dy + height});
     if (!BindForRead(s)) return false;
+    if (Unfinished(s) || Unfinished(t)) NoteWaitForAll();
     g_GpuCounters.copiedPixels += uint64_t(width) * uint64_t(height);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copyFbo_);
     if (t->samples) {

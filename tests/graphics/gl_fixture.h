@@ -29,6 +29,10 @@ static_assert(sizeof(V16) == 16 && sizeof(V24) == 24 && sizeof(V36) == 36);
 
 constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
+// Every saving but kGpuSaveDrawRatherThanWait, for scenes that draw before
+// the quad they copy: with it, that quad would be drawn over that drawing.
+constexpr uint32_t kGpuSaveAllCopying = kGpuSaveAll & ~kGpuSaveDrawRatherThanWait;
+
 // The 2-D projection as the renderer builds it for a view of w x h target
 // pixels: room x right, y down, with its half-pixel offset in elements 12, 13.
 inline void Projection2D(float out[16], int w, int h)

@@ -101,7 +101,9 @@ protected:
     }
 
     // The same pixels with the savings on and off, both ways of drawing;
-    // the counters of the draws with the savings off and with them on.
+    // the counters of the draws with the savings off and with them on. Each
+    // draw follows a clear: the quads these tests see copied are drawn over
+    // one with every saving on.
     std::pair<GpuCounters, GpuCounters> ExpectSameEitherWay(const std::vector<Quad>& quads, const std::string& what)
     {
         GpuCounters off, on;
@@ -111,7 +113,7 @@ protected:
             const auto plain = Draw(quads, fromBuffer);
             off.drawsPointSampled += g_GpuCounters.drawsPointSampled;
             off.drawsCopied += g_GpuCounters.drawsCopied;
-            g_GpuSavings = kGpuSaveAll;
+            g_GpuSavings = kGpuSaveAllCopying;
             g_GpuCounters = GpuCounters{};
             const auto saved = Draw(quads, fromBuffer);
             on.drawsPointSampled += g_GpuCounters.drawsPointSampled;

@@ -70,12 +70,13 @@ protected:
         g_GpuSavings = kGpuSaveAll;
         return r;
     }
-    // The scene with the saving off, then on: the same pixels. The counters
-    // of both runs, off first.
-    std::pair<GpuCounters, GpuCounters> ExpectSame(uint32_t saving, const Scene& scene, const std::string& what)
+    // The scene with the saving off, then on, the others of all as they are:
+    // the same pixels. The counters of both runs, off first.
+    std::pair<GpuCounters, GpuCounters> ExpectSame(uint32_t saving, const Scene& scene, const std::string& what,
+                                                   uint32_t all = kGpuSaveAll)
     {
-        const Run off = Draw(kGpuSaveAll & ~saving, scene);
-        const Run on = Draw(kGpuSaveAll, scene);
+        const Run off = Draw(all & ~saving, scene);
+        const Run on = Draw(all, scene);
         EXPECT_EQ(on.pixels.size(), off.pixels.size()) << what;
         for (size_t k = 0; k < on.pixels.size() && k < off.pixels.size(); ++k)
             EXPECT_EQ(on.pixels[k], off.pixels[k]) << what << ", target " << k;
@@ -372,7 +373,7 @@ TEST_F(GlSavings, MoreQuadsAreCopied)
             dev_->SetRenderState(GpuRenderState::CullMode, 1);
             dev_->SetRenderState(GpuRenderState::ColorWriteEnable, 15);
             return Targets{Read()};
-        }, c.what);
+        }, c.what, kGpuSaveAllCopying);
         EXPECT_EQ(on.drawsCopied > 0, c.copied) << c.what;
         EXPECT_EQ(off.drawsCopied, 0u) << c.what;
     }
@@ -517,10 +518,75 @@ TEST_F(GlSavings, ZeroAlphasUnderACopyAreOwed)
             if (c.toSurface) read.push_back(Read(surface));
             if (c.after == kCopiedOn) read.push_back(Read(other));
             return read;
-        }, c.what);
+        }, c.what, kGpuSaveAllCopying);
         EXPECT_GT(on.drawsCopied, off.drawsCopied) << c.what;
         EXPECT_EQ(on.alphaSettles > 0, c.settled) << c.what;
         EXPECT_EQ(off.alphaSettles, 0u) << c.what;
+    }
+}
+
+// A quad that would be copied over drawing not yet finished, from a source
+// whose drawing is finished, is drawn instead; where the target's drawing
+// was waited for (read back or copied from) since, or the source's is
+// unfinished too, it is copied.
+TEST_F(GlSavings, CopiesOverUnfinishedDrawingAreDrawn)
+{
+    constexpr int kTexW = 16, kTexH = 12;
+    GpuTexture* picture = Texture(kTexW, kTexH, true, Picture(kTexW, kTexH, false, 13));
+    GpuTexture* surface = Texture(kTexW, kTexH, true);
+    GpuTexture* spare = Texture(kW, kH, true);
+    enum Before { kDrawn, kCleared, kReadBack, kCopiedFrom, kClearReadBack };
+    const struct {
+        const char* what;
+        Before before;
+        bool fromSurface;  // a surface drawn into just before, rather than the uploaded picture
+        bool copied;
+    } cases[] = {
+        {"over drawing", kDrawn, false, false},
+        {"over a clear", kCleared, false, false},
+        {"over drawing read back", kReadBack, false, true},
+        {"over drawing copied from", kCopiedFrom, false, true},
+        {"from a surface drawn into", kDrawn, true, true},
+        {"over a clear read back", kClearReadBack, false, true},
+    };
+    for (const auto& c : cases) {
+        const auto [off, on] = ExpectSame(kGpuSaveDrawRatherThanWait, [&] {
+            Targets read;
+            if (c.fromSurface) {
+                dev_->SetRenderTarget(0, surface);
+                Use2D(kTexW, kTexH);
+                dev_->Clear(kGpuClearTarget, 0xff102030, 1, 0);
+                Backdrop(float(kTexW), float(kTexH));
+                dev_->SetRenderTarget(0, dev_->BackBuffer());
+                Use2D(kW, kH);
+            }
+            dev_->Clear(kGpuClearTarget, 0xff604020, 1, 0);
+            switch (c.before) {
+            case kDrawn: Backdrop(float(kW), float(kH)); break;
+            case kCleared: break;
+            case kReadBack:
+                Backdrop(float(kW), float(kH));
+                read.push_back(Read());
+                break;
+            case kCopiedFrom:
+                Backdrop(float(kW), float(kH));
+                EXPECT_TRUE(dev_->CopyRect(nullptr, 0, 0, kW, kH, spare, 0, 0));
+                read.push_back(Read(spare));
+                break;
+            case kClearReadBack: read.push_back(Read()); break;
+            }
+            dev_->SetTexture(0, c.fromSurface ? surface : picture);
+            Filter(1);
+            Blend(0);
+            V24 v[6];
+            Quad(v, 5, 4, 5 + 10, 4 + 8, 3.0f / kTexW, 2.0f / kTexH, 13.0f / kTexW, 10.0f / kTexH);
+            Draw24(v, 1);
+            dev_->SetTexture(0, nullptr);
+            read.push_back(Read());
+            return read;
+        }, c.what);
+        EXPECT_EQ(off.drawsCopied, 1u) << c.what;
+        EXPECT_EQ(on.drawsCopied, c.copied ? 1u : 0u) << c.what;
     }
 }
 
