@@ -109,6 +109,18 @@ protected:
         Rect16(0, 0, w / 2, h, 0x80ff4020);
         Rect16(w / 3, h / 4, w, h, 0x4020a0ff);
     }
+    // Texels (3, 2) to (13, 10) of a texture of kCopyW x kCopyH to a 10 x 8
+    // quad at (x, y), point sampled and unblended: a quad the device can copy.
+    static constexpr int kCopyW = 16, kCopyH = 12;
+    void CopyableQuad(GpuTexture* source, float x, float y)
+    {
+        dev_->SetTexture(0, source);
+        Filter(1);
+        Blend(0);
+        V24 v[6];
+        Quad(v, x, y, x + 10, y + 8, 3.0f / kCopyW, 2.0f / kCopyH, 13.0f / kCopyW, 10.0f / kCopyH);
+        Draw24(v, 1);
+    }
 
     // A quad from x to x + 6 across, written to buffer_ under one lock.
     void WriteQuad(uint32_t offset, uint32_t bytes, uint32_t flags, float x, uint32_t colour)
@@ -191,6 +203,30 @@ TEST_F(GlSavings, NewVertexBufferBytesAreDrawnFromTheRing)
     // Each draw's own bytes, and only those: five quads through the ring and
     // four to the storage.
     EXPECT_EQ(on.vertexBytesSent, 9 * kQuad);
+}
+
+// A frame that sends more than the ring keeps for it makes the ring grow at
+// its end, under the frame's drawing still to be done: the frame after draws
+// what it is given.
+TEST_F(GlSavings, TheRingGrowsBetweenFramesUnderTheirDrawing)
+{
+    // Far more than a sixteenth of the ring as it starts.
+    for (int k = 0; k < 1500; ++k) Rect16(1, 1, kW - 1, kH - 1, 0xff000000u | uint32_t(k));
+    ASSERT_TRUE(dev_->Present());
+    const std::vector<uint32_t> first = Read();
+    for (int y = 1; y < kH - 1; ++y)
+        for (int x = 1; x < kW - 1; ++x) ASSERT_EQ(first[size_t(y) * kW + x], 0xff000000u | 1499u) << x << ", " << y;
+    dev_->Clear(kGpuClearTarget, 0xff000000, 1, 0);
+    Rect16(8, 6, 24, 18, 0xffff0000);
+    Rect16(2, 2, 4, 4, 0xff00ff00);
+    const std::vector<uint32_t> px = Read();
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const uint32_t want = x >= 8 && x < 24 && y >= 6 && y < 18 ? 0xffff0000u
+                                  : x >= 2 && x < 4 && y >= 2 && y < 4 ? 0xff00ff00u
+                                                                       : 0xff000000u;
+            ASSERT_EQ(px[size_t(y) * kW + x], want) << x << ", " << y;
+        }
 }
 
 // Drawing without the depth and stencil tests leaves the depth-stencil
@@ -439,7 +475,7 @@ TEST_F(GlSavings, EmptyAreasOfSurfacesAreNotShaded)
 // what the quad drawn would have left, zero alphas included.
 TEST_F(GlSavings, ZeroAlphasUnderACopyAreOwed)
 {
-    constexpr int kTexW = 16, kTexH = 12, kSurface = 32;
+    constexpr int kTexW = kCopyW, kTexH = kCopyH, kSurface = 32;
     GpuTexture* source = Texture(kTexW, kTexH, true, Picture(kTexW, kTexH, false, 11));
     GpuTexture* surface = Texture(kSurface, kSurface, true);
     GpuTexture* other = Texture(kSurface, kSurface, true);
@@ -460,14 +496,7 @@ TEST_F(GlSavings, ZeroAlphasUnderACopyAreOwed)
         {"a second copy over the first", false, kCopyOver, true},
         {"a second copy across the first", false, kCopyAcross, true},
     };
-    auto copyQuad = [&](float x, float y) {
-        dev_->SetTexture(0, source);
-        Filter(1);
-        Blend(0);
-        V24 v[6];
-        Quad(v, x, y, x + 10, y + 8, 3.0f / kTexW, 2.0f / kTexH, 13.0f / kTexW, 10.0f / kTexH);
-        Draw24(v, 1);
-    };
+    auto copyQuad = [&](float x, float y) { CopyableQuad(source, x, y); };
     for (const auto& c : cases) {
         const auto [off, on] = ExpectSame(kGpuSaveOwedAlpha, [&] {
             GpuTexture* target = c.toSurface ? surface : dev_->BackBuffer();
@@ -531,7 +560,7 @@ TEST_F(GlSavings, ZeroAlphasUnderACopyAreOwed)
 // unfinished too, it is copied.
 TEST_F(GlSavings, CopiesOverUnfinishedDrawingAreDrawn)
 {
-    constexpr int kTexW = 16, kTexH = 12;
+    constexpr int kTexW = kCopyW, kTexH = kCopyH;
     GpuTexture* picture = Texture(kTexW, kTexH, true, Picture(kTexW, kTexH, false, 13));
     GpuTexture* surface = Texture(kTexW, kTexH, true);
     GpuTexture* spare = Texture(kW, kH, true);
@@ -575,12 +604,7 @@ TEST_F(GlSavings, CopiesOverUnfinishedDrawingAreDrawn)
                 break;
             case kClearReadBack: read.push_back(Read()); break;
             }
-            dev_->SetTexture(0, c.fromSurface ? surface : picture);
-            Filter(1);
-            Blend(0);
-            V24 v[6];
-            Quad(v, 5, 4, 5 + 10, 4 + 8, 3.0f / kTexW, 2.0f / kTexH, 13.0f / kTexW, 10.0f / kTexH);
-            Draw24(v, 1);
+            CopyableQuad(c.fromSurface ? surface : picture, 5, 4);
             dev_->SetTexture(0, nullptr);
             read.push_back(Read());
             return read;
