@@ -1998,22 +1998,27 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
     // Vertices in target pixels (pixel x spans [x, x + 1)), under an affine
     // transform only.
     const bool pretransformed = !(fvf_ & kGpuFvfXyz);
-    const float* m = worldViewProj_;
     if (!pretransformed && !wIsOne_) return;
+    // Held in locals: the loops below write through pointers the compiler
+    // cannot tell apart from the members, and would reload them every vertex.
+    const float* m = worldViewProj_;
+    const float m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6];
+    const float m8 = m[8], m9 = m[9], m10 = m[10], m12 = m[12], m13 = m[13], m14 = m[14];
+    const float vx = float(viewport_.x), vy = float(viewport_.y);
     const float vw = float(viewport_.width), vh = float(viewport_.height);
     // Also the depth before the depth range, where pz is given.
-    auto place = [&](const uint8_t* v, float* px, float* py, float* pz = nullptr) {
+    auto place = [=](const uint8_t* v, float* px, float* py, float* pz = nullptr) {
         float p[4];
         std::memcpy(p, v, pretransformed ? 16 : 12);
         if (pretransformed) {
             *px = p[0] + 0.5f, *py = p[1] + 0.5f;
             return p[3] == 1.0f;
         }
-        const float cx = p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12];
-        const float cy = p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13];
-        *px = (cx + 1) * vw / 2 + 0.5f + float(viewport_.x);
-        *py = (1 - cy) * vh / 2 + 0.5f + float(viewport_.y);
-        if (pz) *pz = p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14];
+        const float cx = p[0] * m0 + p[1] * m4 + p[2] * m8 + m12;
+        const float cy = p[0] * m1 + p[1] * m5 + p[2] * m9 + m13;
+        *px = (cx + 1) * vw / 2 + 0.5f + vx;
+        *py = (1 - cy) * vh / 2 + 0.5f + vy;
+        if (pz) *pz = p[0] * m2 + p[1] * m6 + p[2] * m10 + m14;
         return true;
     };
     auto pixels = [](float x0, float y0, float x1, float y1) {
@@ -2026,8 +2031,8 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
     float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     // Clear of the view volume's faces by more than the rounding of our sums
     // and GL's.
-    const float slack = 1.0f / 64, left = float(viewport_.x) + slack, right = float(viewport_.x) + vw - slack;
-    const float top = float(viewport_.y) + slack, bottom = float(viewport_.y) + vh - slack;
+    const float slack = 1.0f / 64, left = vx + slack, right = vx + vw - slack;
+    const float top = vy + slack, bottom = vy + vh - slack;
     auto inside = [&](float px, float py, float pz) {
         return px > left && px < right && py > top && py < bottom && pz > 1e-6f && pz < 1 - 1e-6f;
     };
@@ -2054,54 +2059,59 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
     };
     splitRuns_.clear();
     splitClipped_.clear();
-    bool all = !pretransformed, in3 = true;
-    float t0 = 0, t1 = 0, u0 = 0, u1 = 0;  // the triangle's bounds
+    bool all = !pretransformed;
     enum Kind { kMissed, kInside, kClipped } last = kMissed;
     // Missed triangles GL need not clip, few between kept ones, stay in the
     // run (they shade nothing): a draw call for each run costs more.
     constexpr uint32_t kFewMissed = 8;
     uint32_t missedInRun = 0;  // at the end of the run
-    for (uint32_t k = 0; k < count; ++k) {
-        float px, py, pz = 0;
-        flat = place(vertices + size_t(k) * stride, &px, &py, &pz) && flat;
-        x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
-        if (pretransformed) continue;
-        const bool in = inside(px, py, pz);
-        // A triangle is clipped where any of its corners is outside.
-        if (k % 3 == 0) in3 = true, t0 = t1 = px, u0 = u1 = py;
-        in3 = in3 && in;
-        t0 = std::min(t0, px), t1 = std::max(t1, px), u0 = std::min(u0, py), u1 = std::max(u1, py);
-        if (k % 3 != 2 || !list) {
-            all = all && in;
-            continue;
+    uint64_t leftOut = 0;
+    uint32_t k = 0;
+    // A list a triangle at a time; its vertices after the last whole one,
+    // and those of other primitives, one by one below.
+    for (; list && k + 3 <= count; k += 3) {
+        bool in3 = true;  // a triangle is clipped where any of its corners is outside
+        float t0 = 0, t1 = 0, u0 = 0, u1 = 0;  // its bounds
+        for (uint32_t i = 0; i < 3; ++i) {
+            float px, py, pz = 0;
+            place(vertices + size_t(k + i) * stride, &px, &py, &pz);
+            x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+            in3 = in3 && inside(px, py, pz);
+            if (i == 0) t0 = t1 = px, u0 = u1 = py;
+            t0 = std::min(t0, px), t1 = std::max(t1, px), u0 = std::min(u0, py), u1 = std::max(u1, py);
         }
-        const bool missed = drops && !(holdsCentre(t0, t1, float(viewport_.x), float(viewport_.x) + vw) &&
-                                       holdsCentre(u0, u1, float(viewport_.y), float(viewport_.y) + vh));
+        const bool missed = drops && !(holdsCentre(t0, t1, vx, vx + vw) && holdsCentre(u0, u1, vy, vy + vh));
         all = all && (in3 || missed);
         if (missed && last == kInside && (in3 || !splits)) {
             if (++missedInRun < kFewMissed) continue;
             // Too many: the run ends before them, and they are left out.
-            splitRuns_.push_back(k + 1 - 3 * missedInRun);
-            g_GpuCounters.trianglesLeftOut += missedInRun;
+            splitRuns_.push_back(k + 3 - 3 * missedInRun);
+            leftOut += missedInRun;
             missedInRun = 0;
             last = kMissed;
             continue;
         }
-        g_GpuCounters.trianglesLeftOut += missed;
+        leftOut += missed;
         missedInRun = 0;
         const Kind kind = missed ? kMissed : in3 || !splits ? kInside : kClipped;
         if (kind != last) {
-            if (last != kMissed) splitRuns_.push_back(k - 2);
+            if (last != kMissed) splitRuns_.push_back(k);
             if (kind != kMissed) {
-                splitRuns_.push_back(k - 2);
+                splitRuns_.push_back(k);
                 splitClipped_.push_back(kind == kClipped);
             }
         }
         last = kind;
     }
+    for (; k < count; ++k) {
+        float px, py, pz = 0;
+        flat = place(vertices + size_t(k) * stride, &px, &py, &pz) && flat;
+        x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+        if (!pretransformed) all = all && inside(px, py, pz);
+    }
     // A run's last missed triangles are left out.
     if (last != kMissed) splitRuns_.push_back(count - count % 3 - 3 * missedInRun);
-    g_GpuCounters.trianglesLeftOut += missedInRun;
+    g_GpuCounters.trianglesLeftOut += leftOut + missedInRun;
     f->unclipped = all;
     f->bounds = f->bounds.cut(pixels(x0, y0, x1, y1));
     // Every triangle kept is in a run.
@@ -2227,6 +2237,9 @@ bool GlDevice::TexelsOpaque(GpuPrimitive type, const uint8_t* vertices, uint32_t
     };
     // Triangle by triangle in a list, the whole draw otherwise.
     const uint32_t group = type == GpuPrimitive::TriangleList ? 3 : count;
+    // Both triangles of a quad, and the quads of one frame of a sprite, read
+    // the same texels: those found opaque last are not looked at again.
+    GlPixelRect known{};
     for (uint32_t k = 0; k + group <= count; k += group) {
         float u0 = INFINITY, v0 = INFINITY, u1 = -INFINITY, v1 = -INFINITY;
         for (uint32_t i = k; i < k + group; ++i) {
@@ -2236,9 +2249,11 @@ bool GlDevice::TexelsOpaque(GpuPrimitive type, const uint8_t* vertices, uint32_t
             v0 = std::min(v0, c[1]), v1 = std::max(v1, c[1]);
         }
         GlPixelRect r;
-        if (!span(u0, u1, t->width, wrapU, &r.x0, &r.x1) || !span(v0, v1, t->height, wrapV, &r.y0, &r.y1) ||
-            !Opaque(t, r))
+        if (!span(u0, u1, t->width, wrapU, &r.x0, &r.x1) || !span(v0, v1, t->height, wrapV, &r.y0, &r.y1))
             return false;
+        if (known.contains(r)) continue;
+        if (!Opaque(t, r)) return false;
+        known = r;
     }
     return true;
 }

@@ -311,6 +311,7 @@ TEST_F(GlSavings, OpaqueDrawsAreNotBlended)
         bool unblended;  // the saving is taken
         bool alphaWritten;
         GpuTextureOp alphaOp = GpuTextureOp::Modulate;
+        float u1Scaled = 0;  // of the scaled quad's right edge, when not u1
     } cases[] = {
         {"normal blending, point filters", opaque, 1, 5, 6, 15, kWhite, 0xff, 1, true, false},
         {"linear filters, tinted", opaque, 2, 5, 6, 15, 0xff80c040, 0xff, 1, true, false},
@@ -322,6 +323,8 @@ TEST_F(GlSavings, OpaqueDrawsAreNotBlended)
         {"the opaque half of a picture with holes", holes, 1, 5, 6, 7, kWhite, 0xff, 0.5f, true, true},
         {"linear filters reaching the holes", holes, 2, 5, 6, 15, kWhite, 0xff, 0.5f + half, false, false},
         {"holes", holes, 1, 5, 6, 15, kWhite, 0xff, 1, false, false},
+        {"the opaque half, then the whole picture with holes", holes, 1, 5, 6, 15, kWhite, 0xff, 0.5f, false, false,
+         GpuTextureOp::Modulate, 1},
         {"translucent vertices", opaque, 1, 5, 6, 15, 0xc0ffffff, 0xff, 1, false, false},
         // The vertices' alpha is not used: what is drawn is opaque.
         {"translucent vertices, alpha from the texture", opaque, 1, 5, 6, 15, 0xc0ffffff, 0xff, 1, true, false,
@@ -344,7 +347,7 @@ TEST_F(GlSavings, OpaqueDrawsAreNotBlended)
                 Blend(1, c.src, c.dst);
                 V24 v[12];
                 Quad(v, 3, 2, 3 + kTexW * c.u1, 2 + kTexH, 0, 0, c.u1, 1, c.colour);
-                Quad(v + 6, 14, 8, 30, 23, 0, 0, c.u1, 1, c.colour);  // scaled
+                Quad(v + 6, 14, 8, 30, 23, 0, 0, c.u1Scaled > 0 ? c.u1Scaled : c.u1, 1, c.colour);  // scaled
                 Draw24(v, 2);
                 // And after it, with the mask as it was.
                 Backdrop(float(kW), float(kH));
