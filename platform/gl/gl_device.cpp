@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -2006,6 +2007,8 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
     const float m8 = m[8], m9 = m[9], m10 = m[10], m12 = m[12], m13 = m[13], m14 = m[14];
     const float vx = float(viewport_.x), vy = float(viewport_.y);
     const float vw = float(viewport_.width), vh = float(viewport_.height);
+    // No turn, and no depth in x or y, nor x or y in the depth.
+    const bool aligned = !pretransformed && m1 == 0 && m2 == 0 && m4 == 0 && m6 == 0 && m8 == 0 && m9 == 0;
     // Also the depth before the depth range, where pz is given.
     auto place = [=](const uint8_t* v, float* px, float* py, float* pz = nullptr) {
         float p[4];
@@ -2072,13 +2075,39 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
     for (; list && k + 3 <= count; k += 3) {
         bool in3 = true;  // a triangle is clipped where any of its corners is outside
         float t0 = 0, t1 = 0, u0 = 0, u1 = 0;  // its bounds
+        float c[3][3];
+        bool finite = aligned;
         for (uint32_t i = 0; i < 3; ++i) {
-            float px, py, pz = 0;
-            place(vertices + size_t(k + i) * stride, &px, &py, &pz);
-            x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
-            in3 = in3 && inside(px, py, pz);
-            if (i == 0) t0 = t1 = px, u0 = u1 = py;
-            t0 = std::min(t0, px), t1 = std::max(t1, px), u0 = std::min(u0, py), u1 = std::max(u1, py);
+            std::memcpy(c[i], vertices + size_t(k + i) * stride, sizeof c[i]);
+            // Tested without a branch; a NaN fails the comparison.
+            for (const float v : c[i]) finite &= std::fabs(v) <= FLT_MAX;
+        }
+        if (finite) {
+            // Each of x, y and depth follows one coordinate, always the same
+            // way, and rounding keeps that order: the corners' extremes give
+            // the triangle's bounds.
+            float lo[3], hi[3];
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(std::min(c[0][a], c[1][a]), c[2][a]);
+                hi[a] = std::max(std::max(c[0][a], c[1][a]), c[2][a]);
+            }
+            auto pixelX = [=](float x) { return (x * m0 + m12 + 1) * vw / 2 + 0.5f + vx; };
+            auto pixelY = [=](float y) { return (1 - (y * m5 + m13)) * vh / 2 + 0.5f + vy; };
+            auto depth = [=](float z) { return z * m10 + m14; };
+            t0 = pixelX(m0 >= 0 ? lo[0] : hi[0]), t1 = pixelX(m0 >= 0 ? hi[0] : lo[0]);
+            u0 = pixelY(m5 >= 0 ? hi[1] : lo[1]), u1 = pixelY(m5 >= 0 ? lo[1] : hi[1]);
+            const float z0 = depth(m10 >= 0 ? lo[2] : hi[2]), z1 = depth(m10 >= 0 ? hi[2] : lo[2]);
+            x0 = std::min(x0, t0), x1 = std::max(x1, t1), y0 = std::min(y0, u0), y1 = std::max(y1, u1);
+            in3 = inside(t0, u0, z0) && inside(t1, u1, z1);
+        } else {
+            for (uint32_t i = 0; i < 3; ++i) {
+                float px, py, pz = 0;
+                place(vertices + size_t(k + i) * stride, &px, &py, &pz);
+                x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+                in3 = in3 && inside(px, py, pz);
+                if (i == 0) t0 = t1 = px, u0 = u1 = py;
+                t0 = std::min(t0, px), t1 = std::max(t1, px), u0 = std::min(u0, py), u1 = std::max(u1, py);
+            }
         }
         const bool missed = drops && !(holdsCentre(t0, t1, vx, vx + vw) && holdsCentre(u0, u1, vy, vy + vh));
         all = all && (in3 || missed);

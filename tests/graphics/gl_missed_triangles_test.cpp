@@ -10,6 +10,10 @@
 
 namespace {
 
+// The world turned or mirrored about the room's centre: the device places a
+// triangle's corners one by one under a turn, from its bounds otherwise.
+enum class World { Plain, Turned, Mirrored };
+
 enum class Scene {
     Room,       // a room of quads drawn small, with a backdrop quad of all of it
     RoomBare,   // the same without the backdrop: only a quad at the room's corner
@@ -26,6 +30,7 @@ struct Case {
     uint32_t fill;        // 3 solid, 2 lines, 1 points
     bool fromBuffer;
     bool leavesOut;       // the saving leaves triangles out
+    World world = World::Plain;
 };
 
 const Case kCases[] = {
@@ -38,6 +43,10 @@ const Case kCases[] = {
     {"specks between centres only", Scene::AllMissed, true, 0, 0, 0, 0, 40, 40, 3, false, true},
     {"specks drawn as lines", Scene::Specks, true, 0, 0, 0, 0, 40, 40, 2, false, false},
     {"specks drawn as points", Scene::Specks, true, 0, 0, 0, 0, 40, 40, 1, false, false},
+    {"a room in 3 x 2 pixels, turned", Scene::Room, false, 5, 7, 3, 2, 96, 64, 3, false, true, World::Turned},
+    {"a room in 3 x 2 pixels, mirrored", Scene::Room, false, 5, 7, 3, 2, 96, 64, 3, false, true, World::Mirrored},
+    {"specks on all of a surface, turned", Scene::Specks, true, 0, 0, 0, 0, 40, 40, 3, false, true, World::Turned},
+    {"specks on all of a surface, mirrored", Scene::Specks, true, 0, 0, 0, 0, 40, 40, 3, false, true, World::Mirrored},
 };
 
 class GlMissedTriangles : public GlSceneTest, public ::testing::WithParamInterface<Case> {
@@ -111,6 +120,14 @@ protected:
         const int vw = c.w ? c.w : st.w, vh = c.w ? c.h : st.h;
         dev_->SetViewport({c.x, c.y, vw, vh, 0.0f, 1.0f});
         Use2D(c.roomW, c.roomH);
+        // Row vectors: a turn of 30 degrees, or x and y flipped, about the centre.
+        const float cx = float(c.roomW) / 2, cy = float(c.roomH) / 2, co = 0.8660254f, si = 0.5f;
+        const float turned[16] = {co, si, 0, 0, -si, co, 0, 0, 0, 0, 1, 0,
+                                  cx - co * cx + si * cy, cy - si * cx - co * cy, 0, 1};
+        const float mirrored[16] = {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 2 * cx, 2 * cy, 0, 1};
+        const float plain[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        dev_->SetTransform(GpuTransform::World,
+                           c.world == World::Turned ? turned : c.world == World::Mirrored ? mirrored : plain);
         Paint(st, true, false, false);
         dev_->SetRenderState(GpuRenderState::FillMode, c.fill);
         const std::vector<V24> all = Quads(c);
@@ -120,6 +137,7 @@ protected:
         buffer_ = nullptr;
         DrawLists(all, all.size(), c.fromBuffer);
         dev_->SetRenderState(GpuRenderState::FillMode, 3);
+        dev_->SetTransform(GpuTransform::World, plain);
         return Result(st);
     }
 };
