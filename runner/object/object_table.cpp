@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "runner/code/errors.h"
 #include "runner/core/console.h"
@@ -28,6 +29,24 @@ constexpr int32_t kListGrowth = 5;
 constexpr uint64_t kFunctionClassPairs = uint64_t(1) << 57;
 
 int32_t g_ObjectCount = 0;
+// What the map finds for each index, looked up on every event and draw: an
+// array read where the map follows a chain of nodes. Kept by every change of
+// the map.
+std::vector<CGameObject*> g_ObjectByIndex;
+
+CGameObject* FoundInMap(int32_t index)
+{
+    CGameObject** o = g_ObjectMap.buckets ? ChainedHashMap_Find(&g_ObjectMap, index) : nullptr;
+    return o ? *o : nullptr;
+}
+
+void NoteMapChanged(int32_t index)
+{
+    if (index < 0) return;
+    if (size_t(index) >= g_ObjectByIndex.size()) g_ObjectByIndex.resize(size_t(index) + 1, nullptr);
+    g_ObjectByIndex[size_t(index)] = FoundInMap(index);
+}
+
 EventObjectList g_EventLists[kEventTypeCount][kEventNumberCount] = {};
 
 template <typename F>
@@ -109,6 +128,7 @@ void Object_Init()
 {
     Object_FreeAll();
     ChainedHashMap_Init(&g_ObjectMap, kObjectBuckets);
+    g_ObjectByIndex.clear();
     g_ObjectCount = 0;
 }
 
@@ -118,9 +138,7 @@ int32_t Object_Count() { return g_ObjectCount; }
 
 CGameObject* Object_Find(int32_t index)
 {
-    if (!g_ObjectMap.buckets) return nullptr;
-    CGameObject** o = ChainedHashMap_Find(&g_ObjectMap, index);
-    return o ? *o : nullptr;
+    return uint32_t(index) < g_ObjectByIndex.size() ? g_ObjectByIndex[size_t(index)] : nullptr;
 }
 
 bool Object_Exists(int32_t index) { return Object_Find(index) != nullptr; }
@@ -151,6 +169,7 @@ int32_t Object_Add()
     std::snprintf(name, sizeof name, "__newobject%d", int(g_ObjectCount));
     Object_SetName(o, name);
     ChainedHashMap_Insert(&g_ObjectMap, index, o);
+    NoteMapChanged(index);
     ++g_ObjectCount;
     return index;
 }
@@ -160,6 +179,7 @@ bool Object_Delete(int32_t index)
     CGameObject* o = Object_Find(index);
     if (!o) return false;
     ChainedHashMap_Remove(&g_ObjectMap, index);
+    NoteMapChanged(index);
     Detach(o);
     Object_Destruct(o);
     return true;
@@ -178,6 +198,7 @@ void Object_FreeAll()
     ForEachInstance([](CInstance* i) { i->object = i->previous_object = nullptr; });
     ForEachObject([](CGameObject* o) { Object_Destruct(o); });
     ChainedHashMap_Free(&g_ObjectMap);
+    g_ObjectByIndex.clear();
 }
 
 void Object_LinkParents()
@@ -245,6 +266,7 @@ bool Object_LoadChunk(const uint8_t* body, uint32_t length, const uint8_t* data)
         } else {
             ChainedHashMap_Insert(&g_ObjectMap, int32_t(i), o);
         }
+        NoteMapChanged(int32_t(i));
     }
     Object_LinkParents();
     return whole;

@@ -119,6 +119,12 @@ TEST_F(ObjectTableTest, AddedObjectsTakeTheNextIndexAndDeletedOnesAreGone)
     EXPECT_FALSE(Object_Delete(5));
     EXPECT_FALSE(Object_Exists(added));
     EXPECT_EQ(Object_Count(), 9) << "the slot stays counted";
+    EXPECT_EQ(Object_Find(-1), nullptr);
+    EXPECT_EQ(Object_Find(1 << 30), nullptr);
+    // The next object added takes the next index, not the deleted one's.
+    EXPECT_EQ(Object_Add(), 9);
+    EXPECT_STREQ(Object_GetName(9), "__newobject9");
+    EXPECT_EQ(Object_Find(added), nullptr);
 }
 
 TEST_F(ObjectTableTest, DeletingAnObjectLeavesNoPointerToIt)
@@ -148,6 +154,7 @@ TEST_F(ObjectTableTest, InstancesOutlivingTheTableForgetIt)
     Object_FreeAll();
     EXPECT_EQ(kept->object, nullptr);
     EXPECT_EQ(listed->object, nullptr);
+    EXPECT_EQ(Object_Find(obj::obj_base), nullptr);
     delete kept;
     delete listed;
 }
