@@ -23,7 +23,8 @@ void Event_ForObjectInstances(int32_t type, int32_t number, Keep keep, Fn fn)
     const EventObjectList* objects = Object_EventObjects(type, number);
     if (!objects) return;
     static std::vector<const char*> orders[kEventNumberCount];
-    InstanceWalkAhead ahead(&orders[number]);
+    static std::vector<InstanceWalkAhead::Cells> cells[kEventNumberCount];
+    InstanceWalkAhead ahead(&orders[number], &cells[number]);
     for (int32_t k = 0; k < objects->count; ++k) {
         CGameObject* object = Object_Find(objects->items[k]);
         if (!object) continue;

@@ -134,8 +134,23 @@ inline void Instance_Prefetch(const CInstance* instance)
 // through, so a stale one (the room changed since) costs one useless load.
 class InstanceWalkAhead {
 public:
-    explicit InstanceWalkAhead(std::vector<const char*>* order) : order_(*order) {}
-    ~InstanceWalkAhead() { order_.resize(k_); }
+    // Where an instance's variable cells lie, and how many lines of them to
+    // load ahead.
+    struct Cells {
+        const char* first;
+        uint32_t lines;
+    };
+    // With cells, for a walk that runs the instances' events, which read
+    // their variables: the cells are loaded ahead too.
+    explicit InstanceWalkAhead(std::vector<const char*>* order, std::vector<Cells>* cells = nullptr)
+        : order_(*order), cells_(cells)
+    {
+    }
+    ~InstanceWalkAhead()
+    {
+        order_.resize(k_);
+        if (cells_) cells_->resize(k_);
+    }
     InstanceWalkAhead(const InstanceWalkAhead&) = delete;
     InstanceWalkAhead& operator=(const InstanceWalkAhead&) = delete;
 
@@ -147,16 +162,29 @@ public:
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
             __builtin_prefetch(ahead + 127);
+            if (cells_) {
+                const Cells& c = (*cells_)[k_ + kDistance];
+                for (uint32_t line = 0; line < c.lines; ++line) __builtin_prefetch(c.first + 64 * line);
+            }
         }
         const char* block = reinterpret_cast<const char*>(&i->bbox_dirty);
         if (k_ < order_.size()) order_[k_] = block;
         else order_.push_back(block);
+        if (cells_) {
+            const size_t bytes = i->layout_cells ? size_t(i->layout_cell_count) * sizeof(Value) : 0;
+            const uint32_t lines = uint32_t((bytes + 63) / 64);
+            const Cells c{reinterpret_cast<const char*>(i->layout_cells), lines < kCellLines ? lines : kCellLines};
+            if (k_ < cells_->size()) (*cells_)[k_] = c;
+            else cells_->push_back(c);
+        }
         ++k_;
     }
 
 private:
     static constexpr size_t kDistance = 8;
+    static constexpr uint32_t kCellLines = 16;  // the first 64 cells
     std::vector<const char*>& order_;
+    std::vector<Cells>* cells_;
     size_t k_ = 0;
 };
 
