@@ -2009,6 +2009,9 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
     const float vw = float(viewport_.width), vh = float(viewport_.height);
     // No turn, and no depth in x or y, nor x or y in the depth.
     const bool aligned = !pretransformed && m1 == 0 && m2 == 0 && m4 == 0 && m6 == 0 && m8 == 0 && m9 == 0;
+    // A clip x or y in target pixels.
+    auto pixelX = [=](float cx) { return (cx + 1) * vw / 2 + 0.5f + vx; };
+    auto pixelY = [=](float cy) { return (1 - cy) * vh / 2 + 0.5f + vy; };
     // Also the depth before the depth range, where pz is given.
     auto place = [=](const uint8_t* v, float* px, float* py, float* pz = nullptr) {
         float p[4];
@@ -2019,8 +2022,8 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
         }
         const float cx = p[0] * m0 + p[1] * m4 + p[2] * m8 + m12;
         const float cy = p[0] * m1 + p[1] * m5 + p[2] * m9 + m13;
-        *px = (cx + 1) * vw / 2 + 0.5f + vx;
-        *py = (1 - cy) * vh / 2 + 0.5f + vy;
+        *px = pixelX(cx);
+        *py = pixelY(cy);
         if (pz) *pz = p[0] * m2 + p[1] * m6 + p[2] * m10 + m14;
         return true;
     };
@@ -2091,11 +2094,11 @@ void GlDevice::Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count,
                 lo[a] = std::min(std::min(c[0][a], c[1][a]), c[2][a]);
                 hi[a] = std::max(std::max(c[0][a], c[1][a]), c[2][a]);
             }
-            auto pixelX = [=](float x) { return (x * m0 + m12 + 1) * vw / 2 + 0.5f + vx; };
-            auto pixelY = [=](float y) { return (1 - (y * m5 + m13)) * vh / 2 + 0.5f + vy; };
+            auto clipX = [=](float x) { return x * m0 + m12; };
+            auto clipY = [=](float y) { return y * m5 + m13; };
             auto depth = [=](float z) { return z * m10 + m14; };
-            t0 = pixelX(m0 >= 0 ? lo[0] : hi[0]), t1 = pixelX(m0 >= 0 ? hi[0] : lo[0]);
-            u0 = pixelY(m5 >= 0 ? hi[1] : lo[1]), u1 = pixelY(m5 >= 0 ? lo[1] : hi[1]);
+            t0 = pixelX(clipX(m0 >= 0 ? lo[0] : hi[0])), t1 = pixelX(clipX(m0 >= 0 ? hi[0] : lo[0]));
+            u0 = pixelY(clipY(m5 >= 0 ? hi[1] : lo[1])), u1 = pixelY(clipY(m5 >= 0 ? lo[1] : hi[1]));
             const float z0 = depth(m10 >= 0 ? lo[2] : hi[2]), z1 = depth(m10 >= 0 ? hi[2] : lo[2]);
             x0 = std::min(x0, t0), x1 = std::max(x1, t1), y0 = std::min(y0, u0), y1 = std::max(y1, u1);
             in3 = inside(t0, u0, z0) && inside(t1, u1, z1);
