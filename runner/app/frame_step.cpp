@@ -122,11 +122,14 @@ void Event_AlarmPass()
 {
     const uint64_t stamp = EventStamp++;
     for (int32_t a = 0; a < kAlarmCount; ++a) {
-        Event_ForEventInstances(kEventAlarm, a, stamp, [a](CInstance* i) {
-            if (i->alarm[a] < 0) return;
-            --i->alarm[a];
-            if (i->alarm[a] == 0) PerformInstanceEvent(i, i, kEventAlarm, a);
-        });
+        Event_ForEventInstances(
+            kEventAlarm, a, stamp,
+            [a](CInstance* i) {
+                if (i->alarm[a] < 0) return;
+                --i->alarm[a];
+                if (i->alarm[a] == 0) PerformInstanceEvent(i, i, kEventAlarm, a);
+            },
+            EventReads::Record);
     }
 }
 
@@ -278,7 +281,7 @@ void Event_OutsidePass()
         // Raised once on leaving, not every frame spent outside.
         if (!i->outside_room) PerformInstanceEvent(i, i, kEventOther, kOtherOutside);
         i->outside_room = 1;
-    });
+    }, EventReads::Record);
 
     stamp = EventStamp++;
     Event_ForEventInstances(kEventOther, kOtherBoundary, stamp, [&](CInstance* i) {
@@ -291,7 +294,7 @@ void Event_OutsidePass()
                        float(i->bbox_bottom) > height;
         }
         if (crossing) PerformInstanceEvent(i, i, kEventOther, kOtherBoundary);
-    });
+    }, EventReads::Record);
     if (!room->viewsEnabled) return;
 
     ViewBounds views[kRoomViewCount];
@@ -312,7 +315,7 @@ void Event_OutsidePass()
                 outside = ViewBounds_BoxOutside(b, i);
             }
             if (outside) PerformInstanceEvent(i, i, kEventOther, kOtherOutsideView0 + v);
-        });
+        }, EventReads::Record);
     }
 
     stamp = EventStamp++;
@@ -334,7 +337,7 @@ void Event_OutsidePass()
                 crossing = ViewBounds_SomeOutside(b, corners, 4);
             }
             if (crossing) PerformInstanceEvent(i, i, kEventOther, kOtherBoundaryView0 + v);
-        });
+        }, EventReads::Record);
     }
 }
 

@@ -55,16 +55,16 @@ void EnterAndLeave()
         const uint32_t inside = UnderMouse(i) ? 1 : 2;
         i->mouse_over_state = ((inside ^ (i->mouse_over_state & 3)) << 2) | inside;
     };
-    Event_ForObjectInstances(kEventMouse, kMouseEnter, notSeen, evaluate);
-    Event_ForObjectInstances(kEventMouse, kMouseLeave, notSeen, evaluate);
+    Event_ForObjectInstances(kEventMouse, kMouseEnter, notSeen, evaluate, EventReads::Record);
+    Event_ForObjectInstances(kEventMouse, kMouseLeave, notSeen, evaluate, EventReads::Record);
 
     // Now inside (bit 0) and changed (bit 2); now outside (bit 1) and changed (bit 3).
     Event_ForEventInstances(kEventMouse, kMouseEnter, EventStamp++, [](CInstance* i) {
         if ((i->mouse_over_state & 5) == 5) PerformInstanceEvent(i, i, kEventMouse, kMouseEnter);
-    });
+    }, EventReads::Record);
     Event_ForEventInstances(kEventMouse, kMouseLeave, EventStamp++, [](CInstance* i) {
         if ((i->mouse_over_state & 10) == 10) PerformInstanceEvent(i, i, kEventMouse, kMouseLeave);
-    });
+    }, EventReads::Record);
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ void Event_DispatchMouseLocal(int32_t number)
 {
     Event_ForEventInstances(kEventMouse, number, EventStamp++, [number](CInstance* i) {
         if (UnderMouse(i)) PerformInstanceEvent(i, i, kEventMouse, number);
-    });
+    }, EventReads::Record);
 }
 
 void Event_DispatchJoystick(int32_t number) { Event_DispatchToObjects(kEventMouse, number); }

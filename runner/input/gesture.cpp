@@ -832,7 +832,7 @@ void Gesture_FindInstancesAt(int32_t type, int32_t number, int32_t x, int32_t y,
         for (int32_t id : *ids)
             if (id == i->id) return;
         ids->push_back(i->id);
-    });
+    }, EventReads::Record);
 }
 
 int32_t Gesture_EventNumber(int32_t kind, bool global)

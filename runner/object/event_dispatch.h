@@ -15,16 +15,23 @@ inline bool Event_SkipInstance(const CInstance* i, uint64_t stamp)
     return !Instance_IsActive(i) || i->creation_stamp > stamp;
 }
 
+// What a pass's fn reads of each instance: its variables, as a pass that
+// runs every instance's event does (their cells are loaded ahead too), or
+// only the record, as a pass that tests each instance and runs the event of
+// a few does.
+enum class EventReads { Variables, Record };
+
 // Calls fn(instance) for each instance of the objects that have the event
 // whose stamp passes keep(instance).
 template <typename Keep, typename Fn>
-void Event_ForObjectInstances(int32_t type, int32_t number, Keep keep, Fn fn)
+void Event_ForObjectInstances(int32_t type, int32_t number, Keep keep, Fn fn,
+                              EventReads reads = EventReads::Variables)
 {
     const EventObjectList* objects = Object_EventObjects(type, number);
     if (!objects) return;
     static std::vector<const char*> orders[kEventNumberCount];
     static std::vector<InstanceWalkAhead::Cells> cells[kEventNumberCount];
-    InstanceWalkAhead ahead(&orders[number], &cells[number]);
+    InstanceWalkAhead ahead(&orders[number], reads == EventReads::Variables ? &cells[number] : nullptr);
     for (int32_t k = 0; k < objects->count; ++k) {
         CGameObject* object = Object_Find(objects->items[k]);
         if (!object) continue;
@@ -46,7 +53,9 @@ void Event_ForObjectInstances(int32_t type, int32_t number, Keep keep, Fn fn)
 }
 
 template <typename Fn>
-void Event_ForEventInstances(int32_t type, int32_t number, uint64_t stamp, Fn fn)
+void Event_ForEventInstances(int32_t type, int32_t number, uint64_t stamp, Fn fn,
+                             EventReads reads = EventReads::Variables)
 {
-    Event_ForObjectInstances(type, number, [stamp](const CInstance* i) { return !Event_SkipInstance(i, stamp); }, fn);
+    Event_ForObjectInstances(type, number, [stamp](const CInstance* i) { return !Event_SkipInstance(i, stamp); }, fn,
+                             reads);
 }

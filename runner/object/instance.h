@@ -134,9 +134,11 @@ inline void Instance_Prefetch(const CInstance* instance)
 // through, so a stale one (the room changed since) costs one useless load.
 class InstanceWalkAhead {
 public:
-    // Where an instance's variable cells lie, and how many lines of them to
-    // load ahead.
+    // Where a lookup of an instance's variables reads: the fields of its
+    // record from flat_values, and its cells (how many lines of them to load
+    // ahead).
     struct Cells {
+        const char* record;
         const char* first;
         uint32_t lines;
     };
@@ -164,6 +166,12 @@ public:
             __builtin_prefetch(ahead + 127);
             if (cells_) {
                 const Cells& c = (*cells_)[k_ + kDistance];
+                // The fields lie as far from flat_values in every instance as in i.
+                const char* record = reinterpret_cast<const char*>(&i->flat_values);
+                __builtin_prefetch(c.record);
+                __builtin_prefetch(c.record + (reinterpret_cast<const char*>(&i->slot_count) - record));
+                __builtin_prefetch(c.record + (reinterpret_cast<const char*>(&i->layout) - record));
+                __builtin_prefetch(c.record + (reinterpret_cast<const char*>(&i->layout_made) - record));
                 for (uint32_t line = 0; line < c.lines; ++line) __builtin_prefetch(c.first + 64 * line);
             }
         }
@@ -173,7 +181,8 @@ public:
         if (cells_) {
             const size_t bytes = i->layout_cells ? size_t(i->layout_cell_count) * sizeof(Value) : 0;
             const uint32_t lines = uint32_t((bytes + 63) / 64);
-            const Cells c{reinterpret_cast<const char*>(i->layout_cells), lines < kCellLines ? lines : kCellLines};
+            const Cells c{reinterpret_cast<const char*>(&i->flat_values), reinterpret_cast<const char*>(i->layout_cells),
+                          lines < kCellLines ? lines : kCellLines};
             if (k_ < cells_->size()) (*cells_)[k_] = c;
             else cells_->push_back(c);
         }
