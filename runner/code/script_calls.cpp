@@ -45,6 +45,26 @@ int32_t SinglePass(WithIterator* it)
     return 1;
 }
 
+// The passes over count instances, which each(add) hands to add in order:
+// the list holds a null sentinel and then all but the last, which is the
+// first pass's self.
+template <typename Each>
+int32_t PassesOver(WithIterator* it, CInstance** self, CInstance** other, int32_t count, Each each)
+{
+    if (count == 0) return 0;
+    it->list = static_cast<CInstance**>(MEM_ALLOC(sizeof(CInstance*) * size_t(count)));
+    CInstance* seen = nullptr;
+    int32_t written = 0;
+    each([&](CInstance* i) {
+        it->list[written++] = seen;
+        seen = i;
+    });
+    it->cursor = it->list + written;
+    *self = seen;
+    *other = it->saved_self;
+    return count;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -84,19 +104,10 @@ int32_t With_Begin(WithIterator* it, CInstance** self, CInstance** other, int32_
         int32_t count = 0;
         for (CInstance* i = room ? room->head : nullptr; i; i = i->next)
             if (Instance_IsActive(i)) ++count;
-        if (count == 0) return 0;
-        it->list = static_cast<CInstance**>(MEM_ALLOC(sizeof(CInstance*) * size_t(count)));
-        CInstance* seen = nullptr;
-        int32_t written = 0;
-        for (CInstance* i = room->head; i; i = i->next) {
-            if (!Instance_IsActive(i)) continue;
-            it->list[written++] = seen;
-            seen = i;
-        }
-        it->cursor = it->list + written;
-        *self = seen;
-        *other = it->saved_self;
-        return count;
+        return PassesOver(it, self, other, count, [room](auto add) {
+            for (CInstance* i = room->head; i; i = i->next)
+                if (Instance_IsActive(i)) add(i);
+        });
     }
     default: break;
     }
@@ -115,26 +126,28 @@ int32_t With_CollectObjectInstances(WithIterator* it, CInstance** self, CInstanc
 {
     CGameObject* object = Object_Find(objectIndex);
     if (!object) return 0;
+    if (PendingObjectChanges.count == 0 && PendingActivations.count == 0) {
+        // The object's list holds each instance once: its active ones, in
+        // order, with no collect list to link them through.
+        int32_t count = 0;
+        for (InstanceNode* n = object->instances_all.head; n; n = n->next) count += Instance_IsActive(n->instance);
+        return PassesOver(it, self, other, count, [object](auto add) {
+            for (InstanceNode* n = object->instances_all.head; n; n = n->next)
+                if (Instance_IsActive(n->instance)) add(n->instance);
+        });
+    }
     InstanceLinkList_Clear(&g_Collect);
     for (InstanceNode* n = object->instances_all.head; n; n = n->next) Collect(n->instance);
     for (int32_t k = 0; k < PendingObjectChanges.count; ++k)
         if (PendingObjectChanges.items[k]->object_index == objectIndex) Collect(PendingObjectChanges.items[k]);
     for (int32_t k = 0; k < PendingActivations.count; ++k)
         if (PendingActivations.items[k]->object_index == objectIndex) Collect(PendingActivations.items[k]);
-    const int32_t count = g_Collect.count;
-    if (count == 0) return 0;
-    it->list = static_cast<CInstance**>(MEM_ALLOC(sizeof(CInstance*) * size_t(count)));
-    CInstance* seen = nullptr;
-    int32_t written = 0;
-    while (CInstance* i = InstanceLinkList_First(&g_Collect)) {
-        InstanceLink_Unlink(&i->collect_link);
-        it->list[written++] = seen;
-        seen = i;
-    }
-    it->cursor = it->list + written;
-    *self = seen;
-    *other = it->saved_self;
-    return count;
+    return PassesOver(it, self, other, g_Collect.count, [](auto add) {
+        while (CInstance* i = InstanceLinkList_First(&g_Collect)) {
+            InstanceLink_Unlink(&i->collect_link);
+            add(i);
+        }
+    });
 }
 
 bool With_Next(WithIterator* it, CInstance** self, CInstance** /*other*/)
