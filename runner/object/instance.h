@@ -164,7 +164,9 @@ public:
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
             __builtin_prefetch(ahead + 127);
-            if (cells_) {
+            // Only walks that load cells keep them; one that did not may have
+            // left the order longer than the cells.
+            if (cells_ && k_ + kDistance < cells_->size()) {
                 const Cells& c = (*cells_)[k_ + kDistance];
                 // The fields lie as far from flat_values in every instance as in i.
                 const char* record = reinterpret_cast<const char*>(&i->flat_values);
