@@ -448,6 +448,12 @@ constexpr uint32_t kGpuFlushVertices = 6000;
 // rasteriser's copy waits until all that was drawn before it is finished,
 // where the draw joins the target's other drawing.
 constexpr uint32_t kGpuSaveDrawRatherThanWait = 262144;
+// A draw of several quads each of which could be copied (every one showing
+// its texels one a pixel, unchanged) is copied quad by quad, in order, as a
+// single quad is, and a quad that reaches past the viewport is copied where
+// it lies within it, as GL clips it: a tiled background then costs a copy of
+// its texels.
+constexpr uint32_t kGpuSaveCopyQuads = 524288;
 
 // Bytes of vertices the GL device keeps in flight at most: what draws from
 // memory and vertex buffers' writes send goes through a buffer reused as the

@@ -826,14 +826,20 @@ private:
     // can change.
     void Reach(GpuPrimitive type, const uint8_t* vertices, uint32_t count, uint32_t stride, DrawFacts* f) const;
     bool PrepareDraw(const DrawFacts& facts);
-    // A quad of six vertices that would shade each pixel with one texel of
-    // texture stage 0, unchanged, is done as a copy of those texels: the same
-    // pixels for a fraction of the work. False when it is not such a quad.
-    bool CopyInsteadOfDrawing(const void* vertices, uint32_t stride);
+    // Quads of six vertices each of which would shade each pixel with one
+    // texel of texture stage 0, unchanged, are done as copies of those
+    // texels, in order: the same pixels for a fraction of the work. False,
+    // with nothing done, when any is not such a quad.
+    bool CopyInsteadOfDrawing(const void* vertices, uint32_t stride, uint32_t quads);
     bool CopyIfSame(GpuPrimitive type, uint32_t primitives, const void* vertices, uint32_t stride)
     {
-        return type == GpuPrimitive::TriangleList && primitives == 2 && vertices && CopyInsteadOfDrawing(vertices, stride);
+        const bool several = (g_GpuSavings & kGpuSaveCopyQuads) && primitives % 2 == 0;
+        return type == GpuPrimitive::TriangleList && (primitives == 2 || several) && vertices &&
+               CopyInsteadOfDrawing(vertices, stride, primitives / 2);
     }
+    // Copies of s's rectangles (sx, sy) .. to t's (x0, y0) .. (x1, y1), one
+    // after another; the rectangles are within both.
+    bool CopyRects(GpuTexture* s, GpuTexture* t, const QuadTexels* rects, size_t count);
     // Whether a draw of these vertices with texture stage 0 filtered
     // linearly shades the pixels that point sampling does: every quad shows
     // the texture one texel a pixel, so each pixel centre falls on a texel
@@ -900,6 +906,7 @@ private:
     std::vector<Program> programs_ = std::vector<Program>(kGlVariantCount);  // by variant key
     GLuint vao_ = 0;
     GLuint drawFbo_ = 0, readFbo_ = 0, resolveFbo_ = 0, resolveTexture_ = 0, copyFbo_ = 0;
+    std::vector<QuadTexels> copies_;  // a draw's quads to copy
     int resolveWidth_ = 0, resolveHeight_ = 0;
     GLuint upBuffer_ = 0;  // for what the ring cannot take
     uint32_t upBufferSize_ = 0;
@@ -2674,13 +2681,13 @@ void GlDevice::DrawArrays(GpuPrimitive type, GLint first, uint32_t count, const 
     NoteReach(uint64_t(facts.bounds.area()));
 }
 
-bool GlDevice::CopyInsteadOfDrawing(const void* vertices, uint32_t stride)
+bool GlDevice::CopyInsteadOfDrawing(const void* vertices, uint32_t stride, uint32_t quads)
 {
     GpuTexture* source = textures_[0];
     GpuTexture* target = targets_[0];
     auto rs = [this](GpuRenderState s) { return rs_[int(s)]; };
-    if (gameProgram_ || declaration_ || fvf_ != (kGpuFvfXyz | kGpuFvfDiffuse | kGpuFvfTex1) || stride != 24 ||
-        !source || !target || source == target || source->format != GpuTextureFormat::Argb8 ||
+    if (quads == 0 || gameProgram_ || declaration_ || fvf_ != (kGpuFvfXyz | kGpuFvfDiffuse | kGpuFvfTex1) ||
+        stride != 24 || !source || !target || source == target || source->format != GpuTextureFormat::Argb8 ||
         target->format != GpuTextureFormat::Argb8)
         return false;
     for (int i = 1; i < kGpuMaxRenderTargets; ++i)
@@ -2700,38 +2707,56 @@ bool GlDevice::CopyInsteadOfDrawing(const void* vertices, uint32_t stride)
         (mask != 0xf && !(more && mask == 7)))
         return false;
 
-    TexVertex v[6];
-    std::memcpy(v, vertices, sizeof v);
-    for (const TexVertex& k : v)
-        if (k.colour != 0xffffffffu) return false;
     const float* m = worldViewProj_;
-    QuadTexels q;
-    if (!OneTexelAPixel(v, m, viewport_, source->width, source->height, linear ? 1.0f / 1024 : 1.0f / 64,
-                        (g_GpuSavings & kGpuSaveCopyEitherLayout) != 0, &q)) return false;
-    const int x0 = q.x0, y0 = q.y0, x1 = q.x1, y1 = q.y1, sx = q.sx, sy = q.sy;
-    // Wholly inside the viewport and the picture: nothing clipped, no texel
-    // from outside.
-    if (x0 < viewport_.x || y0 < viewport_.y || x1 > viewport_.x + viewport_.width ||
-        y1 > viewport_.y + viewport_.height || sx < 0 || sy < 0 || sx + (x1 - x0) > source->width ||
-        sy + (y1 - y0) > source->height)
-        return false;
-    const GlPixelRect from{sx, sy, sx + (x1 - x0), sy + (y1 - y0)}, to{x0, y0, x1, y1};
-    if ((blend || mask != 0xf) && !Opaque(source, from)) return false;
-    // Where the alpha not written is full, the copy writes the same; where
-    // it is zero, the zeros are owed.
     const bool plain = target->renderTarget && !target->samples;
-    const bool owe = mask != 0xf && !(plain && target->opaque.contains(to));
-    if (owe && !(plain && (g_GpuSavings & kGpuSaveOwedAlpha) && target->alphaZero.contains(to))) return false;
+    bool owe = false;
+    copies_.clear();
+    for (uint32_t k = 0; k < quads; ++k) {
+        TexVertex v[6];
+        std::memcpy(v, static_cast<const uint8_t*>(vertices) + size_t(k) * sizeof v, sizeof v);
+        for (const TexVertex& c : v)
+            if (c.colour != 0xffffffffu) return false;
+        QuadTexels q;
+        if (!OneTexelAPixel(v, m, viewport_, source->width, source->height, linear ? 1.0f / 1024 : 1.0f / 64,
+                            (g_GpuSavings & kGpuSaveCopyEitherLayout) != 0, &q))
+            return false;
+        // Within the viewport, where GL clips it, and its texels within the
+        // picture.
+        const int vx0 = viewport_.x, vy0 = viewport_.y;
+        const int vx1 = vx0 + viewport_.width, vy1 = vy0 + viewport_.height;
+        if (q.x0 < vx0 || q.y0 < vy0 || q.x1 > vx1 || q.y1 > vy1) {
+            if (!(g_GpuSavings & kGpuSaveCopyQuads)) return false;
+            const QuadTexels cut{std::max(q.x0, vx0), std::max(q.y0, vy0), std::min(q.x1, vx1), std::min(q.y1, vy1),
+                                 q.sx + std::max(vx0 - q.x0, 0), q.sy + std::max(vy0 - q.y0, 0)};
+            if (cut.x0 >= cut.x1 || cut.y0 >= cut.y1) continue;
+            q = cut;
+        }
+        const int w = q.x1 - q.x0, h = q.y1 - q.y0;
+        if (q.sx < 0 || q.sy < 0 || q.sx + w > source->width || q.sy + h > source->height) return false;
+        const GlPixelRect from{q.sx, q.sy, q.sx + w, q.sy + h}, to{q.x0, q.y0, q.x1, q.y1};
+        if ((blend || mask != 0xf) && !Opaque(source, from)) return false;
+        // Where the alpha not written is full, the copy writes the same;
+        // where it is zero, the zeros are owed, for one quad alone.
+        owe = mask != 0xf && !(plain && target->opaque.contains(to));
+        if (owe && !(quads == 1 && plain && (g_GpuSavings & kGpuSaveOwedAlpha) && target->alphaZero.contains(to)))
+            return false;
+        copies_.push_back(q);
+    }
     // Copied, a quad over drawing unfinished would wait for all of it; drawn,
     // it joins that drawing. Where the source's drawing is unfinished, both
     // ways wait.
     if ((g_GpuSavings & kGpuSaveDrawRatherThanWait) && Unfinished(target) && !Unfinished(source)) return false;
+    if (copies_.empty()) {
+        ++g_GpuCounters.drawsSkipped;
+        return true;
+    }
     const GlPixelRect opaque = target->opaque, zero = target->alphaZero;
-    if (!CopyRect(source, sx, sy, x1 - x0, y1 - y0, target, x0, y0)) return false;
+    if (!CopyRects(source, target, copies_.data(), copies_.size())) return false;
     if (owe) {
+        const QuadTexels& q = copies_[0];
         target->opaque = opaque;
         target->alphaZero = zero;
-        target->owedAlpha = to;
+        target->owedAlpha = {q.x0, q.y0, q.x1, q.y1};
     }
     MarkTargetsDrawn();
     ++g_GpuCounters.drawsCopied;
@@ -2888,11 +2913,20 @@ bool GlDevice::CopyRect(GpuTexture* source, int sx, int sy, int width, int heigh
     if (s == t || width < 1 || height < 1 || sx < 0 || sy < 0 || dx < 0 || dy < 0 || sx + width > s->width ||
         sy + height > s->height || dx + width > t->width || dy + height > t->height)
         return false;
+    const QuadTexels rect{dx, dy, dx + width, dy + height, sx, sy};
+    return CopyRects(s, t, &rect, 1);
+}
+
+bool GlDevice::CopyRects(GpuTexture* s, GpuTexture* t, const QuadTexels* rects, size_t count)
+{
     EndSampleQuery();
-    BeforeWriting(t, {dx, dy, dx + width, dy + height});
+    for (size_t k = 0; k < count; ++k) {
+        const QuadTexels& r = rects[k];
+        BeforeWriting(t, {r.x0, r.y0, r.x1, r.y1});
+        g_GpuCounters.copiedPixels += uint64_t(r.x1 - r.x0) * uint64_t(r.y1 - r.y0);
+    }
     if (!BindForRead(s)) return false;
     if (Unfinished(s) || Unfinished(t)) NoteWaitForAll();
-    g_GpuCounters.copiedPixels += uint64_t(width) * uint64_t(height);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copyFbo_);
     if (t->samples) {
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
@@ -2907,12 +2941,16 @@ bool GlDevice::CopyRect(GpuTexture* source, int sx, int sy, int width, int heigh
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         dirty_ |= kDirtyColourMask;
-        // Same size both sides: nearest and linear filtering agree.
-        glBlitFramebuffer(sx, sy, sx + width, sy + height, dx, dy, dx + width, dy + height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
+        for (size_t k = 0; k < count; ++k) {
+            const QuadTexels& r = rects[k];
+            const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+            // Same size both sides: nearest and linear filtering agree.
+            glBlitFramebuffer(r.sx, r.sy, r.sx + w, r.sy + h, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            SetOpaque(t, {r.x0, r.y0, r.x1, r.y1}, Opaque(s, {r.sx, r.sy, r.sx + w, r.sy + h}));
+            t->content = t->content.bound({r.x0, r.y0, r.x1, r.y1});
+        }
         if (t->samples && t != &backBuffer_) t->stale = true;
-        SetOpaque(t, {dx, dy, dx + width, dy + height}, Opaque(s, {sx, sy, sx + width, sy + height}));
-        t->content = t->content.bound({dx, dy, dx + width, dy + height});
         t->white = false;
     }
     framebufferDirty_ = true;

@@ -617,6 +617,74 @@ TEST_F(GlSavings, CopiesOverUnfinishedDrawingAreDrawn)
     }
 }
 
+// A draw of several quads each of which could be copied is copied quad by
+// quad, in order; a quad that reaches past the viewport is copied where it
+// lies within it, and one wholly outside not at all. A single quad that could
+// not be copied keeps the whole draw drawn.
+TEST_F(GlSavings, SeveralQuadsAreCopiedEachWithinTheViewport)
+{
+    constexpr int kTexW = 16, kTexH = 12;
+    GpuTexture* source = Texture(kTexW, kTexH, false, Picture(kTexW, kTexH, false, 17));
+    // At (x, y) in room pixels, texels (sx, sy) .. (sx + w, sy + h).
+    struct Tile {
+        float x, y;
+        int sx, sy, w, h;
+        uint32_t colour = kWhite;
+    };
+    enum Outcome { kCopied, kSkipped, kDrawn };
+    const GpuViewport whole{0, 0, kW, kH, 0.0f, 1.0f};
+    const struct {
+        const char* what;
+        GpuViewport viewport;
+        uint32_t filter;
+        std::vector<Tile> tiles;
+        Outcome outcome;
+    } cases[] = {
+        {"a row of tiles", whole, 1, {{2, 3, 0, 0, 8, 6}, {10, 3, 0, 0, 8, 6}, {18, 3, 0, 0, 8, 6}}, kCopied},
+        {"tiles past every edge, filtered",
+         whole,
+         2,
+         {{-4, -3, 2, 2, 10, 8}, {26, -2, 0, 0, 10, 8}, {-5, 19, 3, 1, 10, 8}, {27, 18, 4, 2, 10, 8}},
+         kCopied},
+        {"one quad past an edge", whole, 1, {{-4, 5, 1, 1, 12, 9}}, kCopied},
+        {"a tile wholly outside", whole, 1, {{-20, 2, 0, 0, 8, 6}, {4, 4, 0, 0, 8, 6}}, kCopied},
+        {"overlapping tiles", whole, 1, {{4, 4, 0, 0, 12, 10}, {8, 6, 3, 1, 10, 8}}, kCopied},
+        {"a viewport within the target", {8, 4, 16, 12, 0.0f, 1.0f}, 1, {{-3, -2, 0, 0, 10, 8}, {9, 7, 5, 3, 10, 8}},
+         kCopied},
+        {"every tile outside", whole, 1, {{-20, 2, 0, 0, 8, 6}, {40, 3, 0, 0, 8, 6}}, kSkipped},
+        {"one tile tinted", whole, 1, {{2, 3, 0, 0, 8, 6}, {12, 3, 0, 0, 8, 6, 0xff80ffff}}, kDrawn},
+        {"one tile's texels past the picture", whole, 1, {{2, 3, 0, 0, 8, 6}, {12, 3, 10, 6, 8, 8}}, kDrawn},
+        {"one tile scaled", whole, 1, {{2, 3, 0, 0, 8, 6}, {12, 3, 0, 0, 4, 3}}, kDrawn},
+    };
+    for (const auto& c : cases) {
+        const auto [off, on] = ExpectSame(kGpuSaveCopyQuads, [&] {
+            dev_->Clear(kGpuClearTarget, 0xff604020, 1, 0);
+            Backdrop(float(kW), float(kH));
+            dev_->SetViewport(c.viewport);
+            Use2D(c.viewport.width, c.viewport.height);
+            dev_->SetTexture(0, source);
+            Filter(c.filter);
+            Blend(0);
+            std::vector<V24> v(6 * c.tiles.size());
+            for (size_t k = 0; k < c.tiles.size(); ++k) {
+                const Tile& t = c.tiles[k];
+                // A scaled tile shows its texels over twice their size.
+                const float grow = t.w == 4 ? 2.0f : 1.0f;
+                Quad(&v[6 * k], t.x, t.y, t.x + float(t.w) * grow, t.y + float(t.h) * grow, float(t.sx) / kTexW,
+                     float(t.sy) / kTexH, float(t.sx + t.w) / kTexW, float(t.sy + t.h) / kTexH, t.colour);
+            }
+            Draw24(v.data(), int(c.tiles.size()));
+            dev_->SetViewport(whole);
+            Use2D(kW, kH);
+            dev_->SetTexture(0, nullptr);
+            return Targets{Read()};
+        }, c.what, kGpuSaveAllCopying);
+        EXPECT_EQ(off.drawsCopied, 0u) << c.what;
+        EXPECT_EQ(on.drawsCopied, c.outcome == kCopied ? 1u : 0u) << c.what;
+        EXPECT_EQ(on.drawsSkipped > 0, c.outcome == kSkipped) << c.what;
+    }
+}
+
 // Shapes are drawn with a texture of one white texel, which gives white
 // under any filter: such a draw reads no texture.
 TEST_F(GlSavings, AWhiteTexelIsNotRead)
