@@ -2709,6 +2709,10 @@ bool GlDevice::CopyInsteadOfDrawing(const void* vertices, uint32_t stride, uint3
 
     const float* m = worldViewProj_;
     const bool plain = target->renderTarget && !target->samples;
+    // Within the viewport and the target, where GL clips a quad.
+    const int vx0 = std::max(viewport_.x, 0), vy0 = std::max(viewport_.y, 0);
+    const int vx1 = std::min(viewport_.x + viewport_.width, target->width);
+    const int vy1 = std::min(viewport_.y + viewport_.height, target->height);
     bool owe = false;
     copies_.clear();
     for (uint32_t k = 0; k < quads; ++k) {
@@ -2720,11 +2724,7 @@ bool GlDevice::CopyInsteadOfDrawing(const void* vertices, uint32_t stride, uint3
         if (!OneTexelAPixel(v, m, viewport_, source->width, source->height, linear ? 1.0f / 1024 : 1.0f / 64,
                             (g_GpuSavings & kGpuSaveCopyEitherLayout) != 0, &q))
             return false;
-        // Within the viewport and the target, where GL clips it, and its
-        // texels within the picture.
-        const int vx0 = std::max(viewport_.x, 0), vy0 = std::max(viewport_.y, 0);
-        const int vx1 = std::min(viewport_.x + viewport_.width, target->width);
-        const int vy1 = std::min(viewport_.y + viewport_.height, target->height);
+        // Cut to where GL clips it, its texels within the picture.
         if (q.x0 < vx0 || q.y0 < vy0 || q.x1 > vx1 || q.y1 > vy1) {
             if (!(g_GpuSavings & kGpuSaveCopyQuads)) return false;
             const QuadTexels cut{std::max(q.x0, vx0), std::max(q.y0, vy0), std::min(q.x1, vx1), std::min(q.y1, vy1),
