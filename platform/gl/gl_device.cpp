@@ -567,6 +567,8 @@ static_assert(sizeof(TexVertex) == 24);
 // target and the texel (sx, sy) at its top-left pixel.
 struct QuadTexels {
     int x0, y0, x1, y1, sx, sy;
+    GlPixelRect to() const { return {x0, y0, x1, y1}; }
+    GlPixelRect from() const { return {sx, sy, sx + (x1 - x0), sy + (y1 - y0)}; }
 };
 
 // Whether six vertices, two triangles (a, b, c) (b, d, c) or (a, b, c)
@@ -2732,9 +2734,8 @@ bool GlDevice::CopyInsteadOfDrawing(const void* vertices, uint32_t stride, uint3
             if (cut.x0 >= cut.x1 || cut.y0 >= cut.y1) continue;
             q = cut;
         }
-        const int w = q.x1 - q.x0, h = q.y1 - q.y0;
-        if (q.sx < 0 || q.sy < 0 || q.sx + w > source->width || q.sy + h > source->height) return false;
-        const GlPixelRect from{q.sx, q.sy, q.sx + w, q.sy + h}, to{q.x0, q.y0, q.x1, q.y1};
+        const GlPixelRect from = q.from(), to = q.to();
+        if (from.x0 < 0 || from.y0 < 0 || from.x1 > source->width || from.y1 > source->height) return false;
         if ((blend || mask != 0xf) && !Opaque(source, from)) return false;
         // Where the alpha not written is full, the copy writes the same;
         // where it is zero, the zeros are owed, for one quad alone.
@@ -2754,10 +2755,9 @@ bool GlDevice::CopyInsteadOfDrawing(const void* vertices, uint32_t stride, uint3
     const GlPixelRect opaque = target->opaque, zero = target->alphaZero;
     if (!CopyRects(source, target, copies_.data(), copies_.size())) return false;
     if (owe) {
-        const QuadTexels& q = copies_[0];
         target->opaque = opaque;
         target->alphaZero = zero;
-        target->owedAlpha = {q.x0, q.y0, q.x1, q.y1};
+        target->owedAlpha = copies_[0].to();
     }
     MarkTargetsDrawn();
     ++g_GpuCounters.drawsCopied;
@@ -2922,9 +2922,8 @@ bool GlDevice::CopyRects(GpuTexture* s, GpuTexture* t, const QuadTexels* rects, 
 {
     EndSampleQuery();
     for (size_t k = 0; k < count; ++k) {
-        const QuadTexels& r = rects[k];
-        BeforeWriting(t, {r.x0, r.y0, r.x1, r.y1});
-        g_GpuCounters.copiedPixels += uint64_t(r.x1 - r.x0) * uint64_t(r.y1 - r.y0);
+        BeforeWriting(t, rects[k].to());
+        g_GpuCounters.copiedPixels += uint64_t(rects[k].to().area());
     }
     if (!BindForRead(s)) return false;
     if (Unfinished(s) || Unfinished(t)) NoteWaitForAll();
@@ -2943,13 +2942,12 @@ bool GlDevice::CopyRects(GpuTexture* s, GpuTexture* t, const QuadTexels* rects, 
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         dirty_ |= kDirtyColourMask;
         for (size_t k = 0; k < count; ++k) {
-            const QuadTexels& r = rects[k];
-            const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+            const GlPixelRect from = rects[k].from(), to = rects[k].to();
             // Same size both sides: nearest and linear filtering agree.
-            glBlitFramebuffer(r.sx, r.sy, r.sx + w, r.sy + h, r.x0, r.y0, r.x1, r.y1, GL_COLOR_BUFFER_BIT,
+            glBlitFramebuffer(from.x0, from.y0, from.x1, from.y1, to.x0, to.y0, to.x1, to.y1, GL_COLOR_BUFFER_BIT,
                               GL_NEAREST);
-            SetOpaque(t, {r.x0, r.y0, r.x1, r.y1}, Opaque(s, {r.sx, r.sy, r.sx + w, r.sy + h}));
-            t->content = t->content.bound({r.x0, r.y0, r.x1, r.y1});
+            SetOpaque(t, to, Opaque(s, from));
+            t->content = t->content.bound(to);
         }
         if (t->samples && t != &backBuffer_) t->stale = true;
         t->white = false;
