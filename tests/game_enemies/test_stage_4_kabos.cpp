@@ -78,7 +78,11 @@ TEST_F(StageFourKabos, CappedKabosFireGlowingBurstsThatSpeedAway)
             const auto [lo, hi] = Directions(v);
             EXPECT_NEAR(hi - lo, c.spread, 1e-3);
             EXPECT_NEAR((lo + hi) / 2, 270, 1e-3) << "no player: straight down";
-            for (const Shot& b : v) EXPECT_EQ(b.speed, 0);
+            for (const Shot& b : v) {
+                EXPECT_EQ(b.speed, 0);
+                EXPECT_NEAR(b.xstart, 240, 1e-9) << "from its centre";
+                EXPECT_NEAR(b.ystart, 100, 1e-9);
+            }
         }
         const std::vector<CInstance*> bullets = All(obj::tama_d_ao);
         ASSERT_FALSE(bullets.empty());

@@ -543,7 +543,12 @@ TEST_F(StageSevenKabos, TheCurtainServantsDropColumnsTogetherAndTheKaboFiresAime
             ASSERT_EQ(v.size(), c.fan);
             const auto [lo, hi] = Directions(v);
             EXPECT_NEAR((lo + hi) / 2, 270, 1e-3) << "no player: straight down";
-            for (const Shot& b : v) EXPECT_EQ(b.speed, 0) << "from rest";
+            for (const Shot& b : v) {
+                EXPECT_EQ(b.speed, 0) << "from rest";
+                const double a = b.direction * M_PI / 180;
+                EXPECT_NEAR(b.xstart, 240 + 32 * std::cos(a), 1e-3) << "32 pixels out along its line";
+                EXPECT_NEAR(b.ystart, 150 - 32 * std::sin(a), 1e-3);
+            }
         }
         std::vector<int> expected;
         for (int f = 40; f <= last; f += c.period) expected.push_back(f);

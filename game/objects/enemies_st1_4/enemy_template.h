@@ -90,6 +90,10 @@ void Fire(Script& s, const Volley& v, Shots shots)
     s.script(tsl_Script_bullet_reset);
 }
 
+// The capped kabos' bursts of glowing aimed fans that start at rest
+// `radius` pixels out; the burst's length is the Create's `shot_count`.
+void AimedBurst(Script& s, double radius);
+
 // -1 for a spawner (or servant) made right of the centre line, else 1.
 Val SideOf(Script& s);
 

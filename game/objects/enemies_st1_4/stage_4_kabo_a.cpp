@@ -36,14 +36,13 @@ void tsl_Object_kabo_st4_a_Step_0(CInstance* self_, CInstance* other_)
 
 // A shot of the burst: 12 steps to the next, and after the last a pause
 // before the next burst.
-void tsl_Object_kabo_st4_a_Alarm_0(CInstance* self_, CInstance* other_)
+void enemy_template::AimedBurst(Script& s, double radius)
 {
-    Script s(self_, other_, __func__);
     const Val gain = G(s, 2.0, 2.3, 2.4, 2.5, 2.6, 3.0, 3.1, 3.8);
     const Val n = G(s, 1, 1, 3, 3, 5, 5, 5, 7);
     Fire(s, {snd::se_shot_m, gain, 60, true}, [&] {
-        s.script(tsl_Script_shot_n_way, obj::tama_d_ao, s.x(), s.y(), n, (n - 1) * 2.8, 0, stage_enemy::Aim(s), 0,
-                 15, 0.5);
+        s.script(tsl_Script_shot_n_way, obj::tama_d_ao, s.x(), s.y(), n, (n - 1) * 2.8, radius, stage_enemy::Aim(s),
+                 0, 15, 0.5);
     });
     s.my(var::shot_count) -= 1;
     if (Val(s.my(var::shot_count)) > Val(0)) {
@@ -52,4 +51,10 @@ void tsl_Object_kabo_st4_a_Alarm_0(CInstance* self_, CInstance* other_)
         s.my(var::shot_count) = BurstLength(s);
         s.set_alarm(0, D(s, 60, 45, 40, 35).i32());
     }
+}
+
+void tsl_Object_kabo_st4_a_Alarm_0(CInstance* self_, CInstance* other_)
+{
+    Script s(self_, other_, __func__);
+    AimedBurst(s, 0);
 }

@@ -31,10 +31,11 @@ void tsl_Object_kabobig_st7_b_Step_0(CInstance* self_, CInstance* other_)
     stage_7::BrakeThenRise(s, 0.5);
 }
 
-// The bursts of stage 4's capped kabo, to the number.
+// The bursts of stage 4's capped kabo, its fans starting 32 pixels out.
 void tsl_Object_kabobig_st7_b_Alarm_0(CInstance* self_, CInstance* other_)
 {
-    tsl_Object_kabo_st4_a_Alarm_0(self_, other_);
+    Script s(self_, other_, __func__);
+    AimedBurst(s, 32);
 }
 
 void tsl_Object_kabobig_st7_b_Other_20(CInstance* self_, CInstance* other_)
