@@ -9,6 +9,8 @@
 
 #include "fixture_names.h"
 #include "runner/background/background.h"
+#include "runner/code/code_unit.h"
+#include "runner/object/events.h"
 #include "runner/object/game_object.h"
 #include "runner/object/path.h"
 #include "runner/code/codetable.h"
@@ -65,6 +67,22 @@ TEST_F(GameTables, FontsLoadAtTheirIndicesWithTheirGlyphs)
         ASSERT_EQ(font->glyphs.size(), 1u) << f;
         EXPECT_EQ(font->glyphs[0]->character, ' ') << f;
         EXPECT_EQ(CFontZK_FindGlyph(font, 'A'), nullptr) << f;
+    }
+}
+
+// Each card of the extra stage's midbosses has a Draw of its own, which
+// draws through its look.
+TEST_F(GameTables, EveryExtraMidbossCardHasItsOwnDraw)
+{
+    for (const char* card : {"boss_st7m_sp1a", "boss_st7m_sp2a", "boss_st7m_sp1b", "boss_st7m_sp2b", "boss_st7m_sp1c",
+                             "boss_st7m_sp2c"}) {
+        SCOPED_TRACE(card);
+        const CGameObject* object = Object_Find(Object_FindByName(card));
+        ASSERT_NE(object, nullptr);
+        const CEvent* draw = Object_GetOwnEvent(object, kEventDraw, 0);
+        ASSERT_NE(draw, nullptr);
+        ASSERT_NE(draw->code, nullptr);
+        EXPECT_EQ(std::string(draw->code->name), std::string("tsl_Object_") + card + "_Draw_0");
     }
 }
 

@@ -124,3 +124,9 @@ void tsl_Object_sv_st7m_sp1a_Alarm_1(CInstance* self_, CInstance* other_)
     s.set_alarm(1, Val(kColumnPauseBase) - Val(s.global(gvar::rank)) +
                        s.call(fn_floor, s.call(fn_random, kColumnPauseSpread)));
 }
+
+void tsl_Object_boss_st7m_sp1a_Draw_0(CInstance* self_, CInstance* other_)
+{
+    Script s(self_, other_, __func__);
+    s.event_inherited();
+}

@@ -108,3 +108,9 @@ void tsl_Object_boss_st7m_sp2a_Other_20(CInstance* self_, CInstance* other_)
     Script s(self_, other_, __func__);
     BossSt7m_SecondDefeat(s);
 }
+
+void tsl_Object_boss_st7m_sp2a_Draw_0(CInstance* self_, CInstance* other_)
+{
+    Script s(self_, other_, __func__);
+    s.event_inherited();
+}
