@@ -95,6 +95,36 @@ TEST(StageBossFights, TheMidbossBurstsWithItsAfterimagesUnderTheGauge)
     EXPECT_LT(along(40), 200) << "the forest below it";
 }
 
+// The talk before the boss read on (the timeline moved on to 5540): the
+// gauge made at its end names the boss under its bar and shows the time
+// left at its right, in white letters, before the first bullet flies.
+TEST(StageBossFights, TheBossGaugeShowsTheBossNameAndTheTimeLeft)
+{
+    constexpr long kShot = 280;
+    std::string taps;
+    for (long f = 60; f < kShot; f += 10) taps += (taps.empty() ? "" : ",") + std::to_string(f) + ":90:6";
+    SavedFrame p;
+    const HarnessTrace t = Test_PlayHarness(
+        PLAY_STAGE, int(kShot) + 1, 5,
+        {"mode=0", "def=1", "chara=0", "muteki=1", "from=5540", "--press", taps, "--shot", std::to_string(kShot)}, {},
+        [&](const std::string& folder) { p = SavedFrame::Read(folder, kShot, SavedFrame::kStageScreen); });
+    ASSERT_EQ(t.status, 0) << t.errors;
+    ASSERT_EQ(p.width, 960);
+    ASSERT_EQ(t.Count(kShot, "boss_gauge"), 1);
+    ASSERT_EQ(t.Count(kShot, "boss_st1_n1"), 1);
+
+    const auto white = [](uint32_t c, double, double) {
+        return SavedFrame::Red(c) >= 235 && SavedFrame::Green(c) >= 235 && SavedFrame::Blue(c) >= 235;
+    };
+    // The name runs from x 8 below the bar; "Time" ends at x 438 above it,
+    // the seconds at the field's right edge.
+    EXPECT_GT(p.Count(8, 22, 200, 34, white), 60) << "the boss's name";
+    EXPECT_LT(p.Count(220, 22, 470, 34, white), 5) << "nothing further along the name's line";
+    EXPECT_GT(p.Count(400, 1, 438, 11, white), 15) << "Time";
+    EXPECT_GT(p.Count(440, 1, 478, 11, white), 10) << "the seconds left";
+    EXPECT_LT(p.Count(20, 1, 380, 11, white), 5) << "nothing before the label";
+}
+
 // From the conversation before the boss (the timeline moved on to 5540),
 // the shot key tapped every 10 steps: that keeps the player firing and
 // reads the lines on. Every phase falls to the shots; each defeat made in a

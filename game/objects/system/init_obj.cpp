@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/objects/system/sprite_fonts.h"
 #include "game/script.h"
 #include "game_names.h"
 
@@ -68,6 +69,16 @@ Val OneZero()
 }
 }  // namespace
 
+void MakeSpriteFonts(Script& s)
+{
+    for (const SpriteFont& f : kSpriteFonts) {
+        if (f.characters)
+            s.call(fn_font_replace_sprite_ext, f.font, f.sprite, f.characters, f.proportional, f.separation);
+        else
+            s.call(fn_font_replace_sprite, f.font, f.sprite, f.first, f.proportional, f.separation);
+    }
+}
+
 void tsl_Object_init_obj_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
@@ -116,12 +127,7 @@ void tsl_Object_init_obj_Create_0(CInstance* self_, CInstance* other_)
     for (int object : {obj::savedata, obj::cursor_memory, obj::input, obj::draw_manager, obj::sound_manager})
         s.call(fn_instance_create, 0, 0, object);
 
-    for (const SpriteFont& f : kSpriteFonts) {
-        if (f.characters)
-            s.call(fn_font_replace_sprite_ext, f.font, f.sprite, f.characters, f.proportional, f.separation);
-        else
-            s.call(fn_font_replace_sprite, f.font, f.sprite, f.first, f.proportional, f.separation);
-    }
+    MakeSpriteFonts(s);
 
     s.call(fn_audio_group_load, agrp::se);
     s.call(fn_audio_group_load, agrp::bgm);

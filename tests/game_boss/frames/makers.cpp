@@ -1,11 +1,13 @@
 // The room of the saved frames: the test boss under a gauge with its name.
 #include "fixture_names.h"
+#include "game/objects/system/sprite_fonts.h"
 
 using namespace coderefs;
 
 void tsl_Object_frames_boss_maker_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
+    MakeSpriteFonts(s);
     s.global(gvar::parent) = -4;
     s.global(gvar::now_score) = 0;
     s.global(gvar::rank) = 1;

@@ -3,6 +3,7 @@
 // ("phase=INDEX", "rank=", "def=", "player=0" for none,
 // "shaders=1"), at (240, 160).
 #include "fixture_names.h"
+#include "game/objects/system/sprite_fonts.h"
 #include "tests/support/fixture_tokens.h"
 
 using namespace coderefs;
@@ -10,6 +11,7 @@ using namespace coderefs;
 void tsl_Object_frames_st1_maker_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
+    MakeSpriteFonts(s);
     FixtureTokens tokens;
     tokens.ReadParameters(s, fn_parameter_count, fn_parameter_string);
     // No surfaces yet, as the game's first room leaves them.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fixture_names.h"
+#include "game/objects/system/sprite_fonts.h"
 #include "tests/support/fixture_tokens.h"
 
 using namespace coderefs;
@@ -17,6 +18,7 @@ using namespace coderefs;
 void tsl_Object_frames_talk_maker_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
+    MakeSpriteFonts(s);
     FixtureTokens asked;
     asked.ReadParameters(s, fn_parameter_count, fn_parameter_string);
     s.global(gvar::parent) = -4;

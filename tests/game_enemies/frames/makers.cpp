@@ -3,6 +3,7 @@
 // left, a pumpkin in its hat, an enlarged flower and crawler, and a lotus
 // blooming beside a bud that stays closed.
 #include "fixture_names.h"
+#include "game/objects/system/sprite_fonts.h"
 
 using namespace coderefs;
 
@@ -22,6 +23,7 @@ void StartRun(const Script& s)
 void tsl_Object_frames_servant_maker_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
+    MakeSpriteFonts(s);
     StartRun(s);
     const Val orb = s.call(fn_instance_create, s.x(), s.y(), obj::sv_base);
     for (CInstance* it : s.with(orb.i32())) {

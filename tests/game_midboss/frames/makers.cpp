@@ -1,12 +1,14 @@
 // The room of the midboss's saved frames: the gauge named, then the
 // midboss's entrance brought in as the stage brings it.
 #include "fixture_names.h"
+#include "game/objects/system/sprite_fonts.h"
 
 using namespace coderefs;
 
 void tsl_Object_frames_midboss_maker_Create_0(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
+    MakeSpriteFonts(s);
     s.global(gvar::parent) = -4;
     s.global(gvar::now_score) = 0;
     s.global(gvar::rank) = 1;
