@@ -64,7 +64,7 @@ TEST(BossSt4Frames, TheCatWithAHandSlammingIntoTheEdge)
 
 // 26 steps after the walls left the right edge the grey rows stand as a
 // band from the top of the field to the bottom near that edge, none on the
-// left.
+// left (where only the boss's name stands, under the gauge).
 TEST(BossSt4Frames, TheWallOfGreyBullets)
 {
     const long shot = kMade + 187 + 26;
@@ -78,7 +78,7 @@ TEST(BossSt4Frames, TheWallOfGreyBullets)
         SCOPED_TRACE(row);
         EXPECT_GT(In(f, 330, row, 480, row + 60, IsPale), 30) << "the wall";
     }
-    EXPECT_EQ(In(f, 0, 30, 150, 511, IsPale), 0) << "none on the left yet, below the gauge";
+    EXPECT_EQ(In(f, 0, 40, 150, 511, IsPale), 0) << "none on the left yet, below the gauge and its name";
 }
 
 // From the stage fixture's start: the fourth stage with its talk placed in
