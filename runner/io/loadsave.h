@@ -9,7 +9,8 @@
 
 // The full path under which a name may be read or written; empty when the
 // name is refused (the write rule then prints the refusal line). A written
-// path must stay in its save area also once its symbolic links are followed
+// path must stay in its save area (or, where there is no save folder, in the
+// folder it is written in instead) also once its symbolic links are followed
 // (a link to something not made yet counts where it points).
 std::string LoadSave_ResolveReadPath(const char* name);
 std::string LoadSave_ResolveWritePath(const char* name);
