@@ -412,11 +412,13 @@ std::string File_GetExtension(const std::string& name)
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-bool File_Exists(const std::string& path)
+int64_t File_Size(const std::string& path)
 {
     struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
 }
+
+bool File_Exists(const std::string& path) { return File_Size(path) >= 0; }
 
 bool File_DirectoryExists(const std::string& path) { return !path.empty() && Platform_IsDirectory(path); }
 

@@ -57,6 +57,9 @@ std::string File_GetPathPart(const std::string& path);
 std::string File_GetNamePart(const std::string& path);
 std::string File_GetExtension(const std::string& name);
 bool File_Exists(const std::string& path);
+// The size of the regular file at a path (its links followed); -1 when there
+// is none.
+int64_t File_Size(const std::string& path);
 bool File_DirectoryExists(const std::string& path);
 // Creates a folder and every missing folder above it.
 bool File_CreateFolderChain(const std::string& path);
