@@ -215,18 +215,29 @@ std::string LoadSave_ResolveWritePath(const char* name)
     const std::string prefix = prefixText.empty() ? std::string() : FolderText(prefixText);
     std::string rest;
     std::string result;
+    std::string area;  // the folder the result is written in
     // The save area first: it may itself lie below the current folder, and a
     // path already in it must resolve to itself.
     if (!prefix.empty() && Inside(full, prefix, &rest)) {
         result = full;
-    } else if (Inside(full, FolderText(Platform_WorkingDirectory()), &rest) ||
-               (!Game_WorkingDirectory.empty() && Inside(full, FolderText(Game_WorkingDirectory), &rest))) {
-        result = prefix.empty() ? full : JoinFolder(prefix, rest);
+        area = prefix;
+    } else {
+        const std::string current = FolderText(Platform_WorkingDirectory());
+        const std::string working = Game_WorkingDirectory.empty() ? std::string() : FolderText(Game_WorkingDirectory);
+        std::string found;
+        if (Inside(full, current, &rest)) found = current;
+        else if (Inside(full, working, &rest)) found = working;
+        if (!found.empty()) {
+            // Without a save folder the name is written in the folder it was
+            // found in, and must stay there.
+            area = prefix.empty() ? found : prefix;
+            result = prefix.empty() ? full : JoinFolder(prefix, rest);
+        }
     }
     // A save area is left through a link as surely as through "..": the
     // path must stay inside once its links are followed.
     if (!result.empty()) {
-        if (!prefix.empty() && !StaysInside(result, prefix)) return Refused(full);
+        if (!StaysInside(result, area)) return Refused(full);
         if (chosen) g_MainConsole->Output("Warning! Save location - redirected to: '%s'\n", result.c_str());
         return Limited(result);
     }
@@ -401,11 +412,13 @@ std::string File_GetExtension(const std::string& name)
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-bool File_Exists(const std::string& path)
+int64_t File_Size(const std::string& path)
 {
     struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
 }
+
+bool File_Exists(const std::string& path) { return File_Size(path) >= 0; }
 
 bool File_DirectoryExists(const std::string& path) { return !path.empty() && Platform_IsDirectory(path); }
 

@@ -9,7 +9,8 @@
 
 // The full path under which a name may be read or written; empty when the
 // name is refused (the write rule then prints the refusal line). A written
-// path must stay in its save area also once its symbolic links are followed
+// path must stay in its save area (or, where there is no save folder, in the
+// folder it is written in instead) also once its symbolic links are followed
 // (a link to something not made yet counts where it points).
 std::string LoadSave_ResolveReadPath(const char* name);
 std::string LoadSave_ResolveWritePath(const char* name);
@@ -56,6 +57,9 @@ std::string File_GetPathPart(const std::string& path);
 std::string File_GetNamePart(const std::string& path);
 std::string File_GetExtension(const std::string& name);
 bool File_Exists(const std::string& path);
+// The size of the regular file at a path (its links followed); -1 when there
+// is none.
+int64_t File_Size(const std::string& path);
 bool File_DirectoryExists(const std::string& path);
 // Creates a folder and every missing folder above it.
 bool File_CreateFolderChain(const std::string& path);

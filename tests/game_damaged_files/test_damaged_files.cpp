@@ -356,6 +356,17 @@ const Row kRows[] = {
      .values = {{"savedata.se_volume", 7.5}, {"savedata.bgm_volume", 20}, {"savedata.pad_type", 2},
                 {"savedata.pad_id", 0}, {"savedata.key_accept", 3}, {"savedata.filter", 1}, {"savedata.language", 0}},
      .check = [](const Outcome& o) { EXPECT_EQ(o.console.find("config.sav"), std::string::npos) << o.console; }},
+    {.name = "SettingsNulBytes",
+     .files = {{"config.sav", std::string(300, '\0')}},
+     .said = {"config.sav is not a settings file the game wrote (it holds bytes that are not text); it is kept as "
+              "config.sav.bad and the default settings are used"},
+     .values = {{"savedata.se_volume", 14}, {"savedata.key_accept", 32769}},
+     .check = [](const Outcome& o) {
+         EXPECT_EQ(o.Saved("config.sav.bad"), std::string(300, '\0'));
+         const std::string saved = o.Saved("config.sav");
+         EXPECT_EQ(saved.find('\0'), std::string::npos) << saved;
+         EXPECT_NE(saved.find("se=\"14\""), std::string::npos) << saved;
+     }},
     {.name = "SettingsUnreadable",
      .files = {{"config.sav", "[volume]\r\nse=\"3\"\r\n"}},
      .unreadable = {"config.sav"},

@@ -1,7 +1,8 @@
 // The player's settings ("config.sav", an ini file) and the score map
 // ("score.sav", a map file), kept for the whole run by the one persistent
-// savedata instance. Settings reach the file in User Event 0, the score map
-// in User Event 1, at every room end.
+// savedata instance. Settings reach the file in User Event 0 (and at once
+// when a settings file no one wrote is set aside), the score map in User
+// Event 1, at every room end.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "game/scripts/map_checks.h"
 #include "game_names.h"
 #include "runner/core/console.h"
+#include "runner/core/memory.h"
 #include "runner/io/loadsave.h"
 
 using namespace coderefs;
@@ -143,6 +145,87 @@ void Say(const std::string& line)
     if (g_MainConsole) g_MainConsole->Output("%s\n", line.c_str());
 }
 
+// The game writes a few hundred bytes of settings, and a person editing them
+// adds a few lines. A file far larger was written by neither, and is judged
+// by its size alone: reading it whole is what must not happen.
+constexpr int64_t kConfigSizeLimit = 1 << 20;
+
+// Text a person could have typed: UTF-8 without control bytes other than
+// tab, line feed and carriage return. An overlong form, a surrogate or a
+// code point past U+10FFFF is not UTF-8.
+bool IsTypedText(const unsigned char* p, size_t n)
+{
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // what the second byte may be
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (n - i < length || p[i + 1] < low || p[i + 1] > high) return false;
+        for (size_t k = 2; k < length; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+// Why the save area's settings file cannot be one that the game or a person
+// wrote; empty when it can be, or when there is none to look at.
+std::string NotASettingsFile()
+{
+    const std::string path = LoadSave_ResolveWritePath(kConfigFile);
+    const int64_t size = File_Size(path);
+    if (size < 0) return {};
+    if (size > kConfigSizeLimit) return "it is " + std::to_string(size) + " bytes long";
+    size_t length = 0;
+    unsigned char* bytes = File_ReadWhole(path, &length);
+    if (!bytes) return {};
+    const bool text = IsTypedText(bytes, length);
+    MEM_FREE(bytes);
+    return text ? std::string() : "it holds bytes that are not text";
+}
+
+// What became of a settings file that no one wrote.
+enum class Foreign { No, SetAside, LeftUnread };
+
+// A settings file that no one wrote is set aside as config.sav.bad, taking
+// the place of an older one, so that what it holds is neither read nor
+// written back into the new file. When it cannot be moved it stays where
+// it is, unread, and this run saves no settings over it.
+Foreign SetAsideForeignConfigFile(Script& s)
+{
+    if (Val(s.my(var::keep_config_file)) == Val(1)) return Foreign::No;  // kept unread, and said so
+    const std::string why = NotASettingsFile();
+    if (why.empty()) return Foreign::No;
+    const std::string aside = std::string(kConfigFile) + ".bad";
+    const std::string what = std::string(kConfigFile) + " is not a settings file the game wrote (" + why + ")";
+    s.call(fn_file_delete, aside.c_str());
+    if (s.call(fn_file_rename, kConfigFile, aside.c_str())) {
+        Say(what + "; it is kept as " + aside + " and the default settings are used");
+        return Foreign::SetAside;
+    }
+    s.my(var::keep_config_file) = 1;
+    Say(what + " and could not be set aside as " + aside +
+        "; it is left as it is, the default settings are used and the settings of this run are not saved");
+    return Foreign::LeftUnread;
+}
+
 // A file that is there but cannot be read must not be replaced by what this
 // run knows (nothing): the run keeps it as it is and saves nothing over it.
 bool KeptUnread(Script& s, const char* file, Var keep, const char* what)
@@ -203,6 +286,14 @@ Val LoadScoreMap(Script& s)
     return loaded;
 }
 
+void WriteSettings(Script& s)
+{
+    s.call(fn_ini_open, kConfigFile);
+    for (const Setting& setting : kSettings)
+        s.call(fn_ini_write_string, setting.section, setting.key, s.call(fn_string, s.my(setting.variable)));
+    s.call(fn_ini_close);
+}
+
 }  // namespace
 
 void tsl_Object_savedata_Create_0(CInstance* self_, CInstance* other_)
@@ -216,19 +307,23 @@ void tsl_Object_savedata_Create_0(CInstance* self_, CInstance* other_)
     s.my(var::keep_score_file) = 0;
 
     KeptUnread(s, kConfigFile, var::keep_config_file, "settings");
+    const Foreign foreign = SetAsideForeignConfigFile(s);
+    const bool fromFile = foreign != Foreign::LeftUnread;
     std::vector<std::string> defaulted;
     auto read = [&](const Setting& setting) {
-        if (!ReadSetting(s, setting)) defaulted.push_back(std::string(setting.section) + "/" + setting.key);
+        if (!fromFile) s.my(setting.variable) = setting.missing;
+        else if (!ReadSetting(s, setting)) defaulted.push_back(std::string(setting.section) + "/" + setting.key);
     };
-    s.call(fn_ini_open, kConfigFile);
+    if (fromFile) s.call(fn_ini_open, kConfigFile);
     read(kSettings[0]);
     read(kSettings[1]);
     if (s.my(var::pad_id) == kNoPad) DetectController(s);
     for (size_t i = 2; i < std::size(kSettings); ++i) read(kSettings[i]);
-    s.call(fn_ini_close);
+    if (fromFile) s.call(fn_ini_close);
     if (!defaulted.empty())
         Say(std::string(kConfigFile) + ": " + Joined(defaulted) + (defaulted.size() == 1 ? " holds" : " hold") +
             " no usable value; the default is used");
+    if (foreign == Foreign::SetAside) WriteSettings(s);
 
     s.my(var::map) = LoadScoreMap(s);
 }
@@ -238,10 +333,7 @@ void tsl_Object_savedata_Other_10(CInstance* self_, CInstance* other_)
 {
     Script s(self_, other_, __func__);
     if (Val(s.my(var::keep_config_file)) == Val(1)) return;
-    s.call(fn_ini_open, kConfigFile);
-    for (const Setting& setting : kSettings)
-        s.call(fn_ini_write_string, setting.section, setting.key, s.call(fn_string, s.my(setting.variable)));
-    s.call(fn_ini_close);
+    WriteSettings(s);
 }
 
 // Writes the score file.
