@@ -14,6 +14,12 @@ struct PlatformWindow {
 
 SDL_Window* Platform_SdlWindow(PlatformWindow* w) { return w ? w->window : nullptr; }
 
+// The game has one window; what asks for "the" window without naming one
+// (the system keyboard, the window system's handle) means the latest made.
+static SDL_Window* g_mainWindow = nullptr;
+
+SDL_Window* Platform_SdlMainWindow() { return g_mainWindow; }
+
 static bool EventsReady()
 {
     if (SDL_WasInit(SDL_INIT_EVENTS)) return true;
@@ -67,6 +73,7 @@ PlatformWindow* Platform_WindowCreate(const char* title, int width, int height, 
     if (flags & kWindowResizable) sdlFlags |= SDL_WINDOW_RESIZABLE;
     SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, sdlFlags);
     if (!w) return nullptr;
+    g_mainWindow = w;
     return new PlatformWindow{w};
 }
 
@@ -119,6 +126,7 @@ void Platform_WindowRaise(PlatformWindow* w)
 void Platform_WindowDestroy(PlatformWindow* w)
 {
     if (!w) return;
+    if (g_mainWindow == w->window) g_mainWindow = nullptr;
     SDL_DestroyWindow(w->window);
     delete w;
 }

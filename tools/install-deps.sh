@@ -8,10 +8,14 @@ packages=(
   g++ cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # tests of what only a desktop shows: an X server of their own and its tools
+  xvfb x11-xserver-utils
   # platform: window, input, audio, OpenGL (llvmpipe for headless runs)
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   # platform: the dialogs
   libgtk-3-dev
+  # platform: the X server the window is on (keyboard, XTEST, RandR)
+  libx11-dev libxtst-dev libxrandr-dev
   # libraries the runner calls
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev
   libjson-c-dev libzip-dev libpcre2-dev libbox2d-dev libvorbisidec-dev
