@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dialogs.h"
+#include "platform/gtk_internal.h"
 #include "platform/window.h"
 
 namespace {
@@ -20,21 +21,6 @@ bool HasDisplay()
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
-}
-
-bool StartGtk()
-{
-    if (g_Gtk == GtkState::Unknown) {
-        if (!HasDisplay()) {
-            g_Gtk = GtkState::Failed;
-        } else {
-            // Otherwise GTK switches the process to the user's locale, and with
-            // it how numbers are written and read.
-            gtk_disable_setlocale();
-            g_Gtk = gtk_init_check(nullptr, nullptr) ? GtkState::Ready : GtkState::Failed;
-        }
-    }
-    return g_Gtk == GtkState::Ready;
 }
 
 void Drain()
@@ -186,7 +172,7 @@ bool SdlMessageBox(const char* caption, const char* text)
 
 int GtkQuestion(const char* caption, const char* text)
 {
-    if (!StartGtk()) return kDialogUnavailable;
+    if (!Platform_GtkStart()) return kDialogUnavailable;
     Built b = Build(DialogKind::Question, caption, text, nullptr, nullptr);
     const int response = RunModal(b);
     Close(b.dialog);
@@ -195,7 +181,7 @@ int GtkQuestion(const char* caption, const char* text)
 
 int GtkInputQuery(const char* caption, const char* prompt, const char* text, std::string* answer)
 {
-    if (!StartGtk()) return kDialogUnavailable;
+    if (!Platform_GtkStart()) return kDialogUnavailable;
     Built b = Build(DialogKind::InputQuery, caption, prompt, text, nullptr);
     const int response = RunModal(b);
     const bool ok = Accepted(response);
@@ -233,7 +219,7 @@ void OnAsyncResponse(GtkDialog*, int response, gpointer data)
 
 bool GtkOpenAsync(const DialogRequest& r)
 {
-    if (!StartGtk()) return false;
+    if (!Platform_GtkStart()) return false;
     auto* open = new AsyncDialog{Build(r.kind, r.caption.c_str(), r.prompt.c_str(), r.text.c_str(), r.password.c_str()),
                                  r.id, r.kind, r.answered};
     g_signal_connect(open->built.dialog, "response", G_CALLBACK(OnAsyncResponse), open);
@@ -268,7 +254,7 @@ bool ConfirmReplace(GtkWindow* parent, const std::string& path)
 
 int GtkChooseFile(const FileDialogRequest& r, std::string* path)
 {
-    if (!StartGtk()) return kDialogUnavailable;
+    if (!Platform_GtkStart()) return kDialogUnavailable;
     const char* title = !r.title.empty() ? r.title.c_str() : r.save ? "Save File" : "Open File";
     GtkWidget* dialog = gtk_file_chooser_dialog_new(title, nullptr,
                                                     r.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
@@ -308,6 +294,21 @@ void NoPump() {}
 int NoChooseFile(const FileDialogRequest&, std::string*) { return kDialogUnavailable; }
 
 }  // namespace
+
+bool Platform_GtkStart()
+{
+    if (g_Gtk == GtkState::Unknown) {
+        if (!HasDisplay()) {
+            g_Gtk = GtkState::Failed;
+        } else {
+            // Otherwise GTK switches the process to the user's locale, and with
+            // it how numbers are written and read.
+            gtk_disable_setlocale();
+            g_Gtk = gtk_init_check(nullptr, nullptr) ? GtkState::Ready : GtkState::Failed;
+        }
+    }
+    return g_Gtk == GtkState::Ready;
+}
 
 const PlatformDialogs& Platform_SystemDialogs()
 {

@@ -20,7 +20,7 @@ static SDL_Window* g_mainWindow = nullptr;
 
 SDL_Window* Platform_SdlMainWindow() { return g_mainWindow; }
 
-static bool EventsReady()
+bool Platform_SdlEventsReady()
 {
     if (SDL_WasInit(SDL_INIT_EVENTS)) return true;
     return SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
@@ -166,7 +166,7 @@ static char16_t g_PendingControl = 0;
 
 bool Platform_PollEvent(PlatformEvent* out)
 {
-    if (!EventsReady()) return false;
+    if (!Platform_SdlEventsReady()) return false;
     if (g_PendingControl) {
         *out = PlatformEvent{};
         out->kind = PlatformEventKind::Text;
@@ -241,13 +241,6 @@ bool Platform_PollEvent(PlatformEvent* out)
     return true;
 }
 
-bool Platform_ShiftDown(bool right)
-{
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    return keys && keys[right ? SDL_SCANCODE_RSHIFT : SDL_SCANCODE_LSHIFT];
-}
-
 void Platform_CursorScreenPosition(int* x, int* y)
 {
     *x = *y = 0;
@@ -256,7 +249,7 @@ void Platform_CursorScreenPosition(int* x, int* y)
 
 void Platform_PostQuit()
 {
-    if (!EventsReady()) return;
+    if (!Platform_SdlEventsReady()) return;
     SDL_Event e{};
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
@@ -331,24 +324,6 @@ bool Platform_DisplayUsableBounds(int display, int* x, int* y, int* width, int* 
     return true;
 }
 
-bool Platform_ClipboardHasText()
-{
-    return SDL_WasInit(SDL_INIT_VIDEO) && SDL_HasClipboardText() == SDL_TRUE;
-}
-
-char* Platform_ClipboardGetText()
-{
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
-    return SDL_GetClipboardText();
-}
-
-void Platform_ClipboardFree(char* text) { SDL_free(text); }
-
-void Platform_ClipboardSetText(const char* text)
-{
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(text ? text : "");
-}
-
 const char* Platform_WindowGetTitle(PlatformWindow* w) { return w ? SDL_GetWindowTitle(w->window) : ""; }
 
 bool Platform_WindowIsFullscreen(PlatformWindow* w)
@@ -356,43 +331,3 @@ bool Platform_WindowIsFullscreen(PlatformWindow* w)
     return w && (SDL_GetWindowFlags(w->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
-bool Platform_KeyDownNow(int virtualKey)
-{
-    if (!SDL_WasInit(SDL_INIT_VIDEO) || virtualKey <= 0 || virtualKey > 255) return false;
-    int count = 0;
-    const Uint8* keys = SDL_GetKeyboardState(&count);
-    if (!keys) return false;
-    if (virtualKey >= 160 && virtualKey <= 165) {
-        const SDL_Scancode sc = SDL_Scancode(Platform_SdlScancodeFromVirtualKey(virtualKey));
-        return sc < count && keys[sc];
-    }
-    // Either of a pair (both Shifts are 16) counts.
-    for (int sc = 0; sc < count; ++sc) {
-        bool extended;
-        if (keys[sc] && Platform_VirtualKeyFromSdl(sc, &extended) == virtualKey) return true;
-    }
-    return false;
-}
-
-bool Platform_NumLockOn() { return SDL_WasInit(SDL_INIT_VIDEO) && (SDL_GetModState() & KMOD_NUM) != 0; }
-
-void Platform_PushKey(int virtualKey, bool down)
-{
-    const SDL_Scancode sc = SDL_Scancode(Platform_SdlScancodeFromVirtualKey(virtualKey));
-    if (sc == SDL_SCANCODE_UNKNOWN) return;
-    if (!EventsReady()) return;
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = sc;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
-    e.key.keysym.mod = Uint16(SDL_GetModState());
-    SDL_PushEvent(&e);
-}
-
-void Platform_ToggleNumLock()
-{
-    Platform_PushKey(0x90, true);
-    Platform_PushKey(0x90, false);
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetModState(SDL_Keymod(SDL_GetModState() ^ KMOD_NUM));
-}

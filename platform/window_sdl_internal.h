@@ -6,6 +6,8 @@ struct PlatformWindow;
 SDL_Window* Platform_SdlWindow(PlatformWindow* w);
 // The window the game made last and has not destroyed; null when none.
 SDL_Window* Platform_SdlMainWindow();
+// Starts SDL's event layer when nothing has yet; false when it cannot.
+bool Platform_SdlEventsReady();
 
 // Called before a window that OpenGL draws into is made: a driver that can
 // run the GL calls on a thread of its own is asked to (a player's own choice
