@@ -13,22 +13,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/desktop/x_client.h"
+#include "tests/run/program_run.h"
 #include "tests/support/xvfb.h"
 
 namespace {
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The runner as a child with the test's display and a home of its own, so
 // that the desktop's settings and recent files stay in the test's folder.
