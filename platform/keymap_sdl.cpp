@@ -1,8 +1,81 @@
 // SDL keys to the Windows virtual-key codes that scripts and saved inputs use.
 #include <SDL.h>
+#include <X11/keysym.h>
 
 #include "platform/keymap_sdl.h"
 #include "platform/window.h"
+
+namespace {
+
+// The keys outside the runs of letters, digits, function keys and keypad
+// digits: their virtual key, whether Windows calls them extended, and the X
+// key symbol of the same key.
+struct Row {
+    SDL_Scancode sc;
+    int vk;
+    bool extended;
+    unsigned long keysym;
+};
+const Row kRows[] = {
+    {SDL_SCANCODE_0, '0', false, XK_0},
+    {SDL_SCANCODE_RETURN, 0x0D, false, XK_Return},
+    {SDL_SCANCODE_KP_ENTER, 0x0D, true, XK_KP_Enter},
+    {SDL_SCANCODE_ESCAPE, 0x1B, false, XK_Escape},
+    {SDL_SCANCODE_BACKSPACE, 0x08, false, XK_BackSpace},
+    {SDL_SCANCODE_TAB, 0x09, false, XK_Tab},
+    {SDL_SCANCODE_SPACE, 0x20, false, XK_space},
+    {SDL_SCANCODE_LSHIFT, 0x10, false, XK_Shift_L},
+    {SDL_SCANCODE_RSHIFT, 0x10, false, XK_Shift_R},
+    {SDL_SCANCODE_LCTRL, 0x11, false, XK_Control_L},
+    {SDL_SCANCODE_RCTRL, 0x11, true, XK_Control_R},
+    {SDL_SCANCODE_LALT, 0x12, false, XK_Alt_L},
+    {SDL_SCANCODE_RALT, 0x12, true, XK_Alt_R},
+    {SDL_SCANCODE_PAUSE, 0x13, false, XK_Pause},
+    {SDL_SCANCODE_CAPSLOCK, 0x14, false, XK_Caps_Lock},
+    {SDL_SCANCODE_PAGEUP, 0x21, true, XK_Prior},
+    {SDL_SCANCODE_PAGEDOWN, 0x22, true, XK_Next},
+    {SDL_SCANCODE_END, 0x23, true, XK_End},
+    {SDL_SCANCODE_HOME, 0x24, true, XK_Home},
+    {SDL_SCANCODE_LEFT, 0x25, true, XK_Left},
+    {SDL_SCANCODE_UP, 0x26, true, XK_Up},
+    {SDL_SCANCODE_RIGHT, 0x27, true, XK_Right},
+    {SDL_SCANCODE_DOWN, 0x28, true, XK_Down},
+    {SDL_SCANCODE_PRINTSCREEN, 0x2C, true, XK_Print},
+    {SDL_SCANCODE_INSERT, 0x2D, true, XK_Insert},
+    {SDL_SCANCODE_DELETE, 0x2E, true, XK_Delete},
+    {SDL_SCANCODE_LGUI, 0x5B, true, XK_Super_L},
+    {SDL_SCANCODE_RGUI, 0x5C, true, XK_Super_R},
+    {SDL_SCANCODE_APPLICATION, 0x5D, true, XK_Menu},
+    {SDL_SCANCODE_KP_0, 0x60, false, XK_KP_0},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x6A, false, XK_KP_Multiply},
+    {SDL_SCANCODE_KP_PLUS, 0x6B, false, XK_KP_Add},
+    {SDL_SCANCODE_KP_MINUS, 0x6D, false, XK_KP_Subtract},
+    {SDL_SCANCODE_KP_PERIOD, 0x6E, false, XK_KP_Decimal},
+    {SDL_SCANCODE_KP_DIVIDE, 0x6F, true, XK_KP_Divide},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x90, true, XK_Num_Lock},
+    {SDL_SCANCODE_SCROLLLOCK, 0x91, false, XK_Scroll_Lock},
+    {SDL_SCANCODE_SEMICOLON, 0xBA, false, XK_semicolon},
+    {SDL_SCANCODE_EQUALS, 0xBB, false, XK_equal},
+    {SDL_SCANCODE_COMMA, 0xBC, false, XK_comma},
+    {SDL_SCANCODE_MINUS, 0xBD, false, XK_minus},
+    {SDL_SCANCODE_PERIOD, 0xBE, false, XK_period},
+    {SDL_SCANCODE_SLASH, 0xBF, false, XK_slash},
+    {SDL_SCANCODE_GRAVE, 0xC0, false, XK_grave},
+    {SDL_SCANCODE_LEFTBRACKET, 0xDB, false, XK_bracketleft},
+    {SDL_SCANCODE_BACKSLASH, 0xDC, false, XK_backslash},
+    {SDL_SCANCODE_RIGHTBRACKET, 0xDD, false, XK_bracketright},
+    {SDL_SCANCODE_APOSTROPHE, 0xDE, false, XK_apostrophe},
+    {SDL_SCANCODE_NONUSBACKSLASH, 0xE2, false, XK_less},
+};
+
+const Row* RowOf(SDL_Scancode sc)
+{
+    for (const Row& r : kRows)
+        if (r.sc == sc) return &r;
+    return nullptr;
+}
+
+}  // namespace
 
 int Platform_VirtualKeyFromSdl(int scancode, bool* extended)
 {
@@ -13,87 +86,50 @@ int Platform_VirtualKeyFromSdl(int scancode, bool* extended)
     if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return 0x70 + (sc - SDL_SCANCODE_F1);
     if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F24) return 0x7C + (sc - SDL_SCANCODE_F13);
     if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return 0x61 + (sc - SDL_SCANCODE_KP_1);
-    struct Row {
-        SDL_Scancode sc;
-        int vk;
+    const Row* r = RowOf(sc);
+    if (!r) return 0;
+    *extended = r->extended;
+    return r->vk;
+}
+
+unsigned long Platform_X11KeysymFromSdl(int scancode)
+{
+    const SDL_Scancode sc = static_cast<SDL_Scancode>(scancode);
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return XK_a + (sc - SDL_SCANCODE_A);
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return XK_1 + (sc - SDL_SCANCODE_1);
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return XK_F1 + (sc - SDL_SCANCODE_F1);
+    if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F24) return XK_F13 + (sc - SDL_SCANCODE_F13);
+    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return XK_KP_1 + (sc - SDL_SCANCODE_KP_1);
+    const Row* r = RowOf(sc);
+    return r ? r->keysym : 0;
+}
+
+int Platform_SdlScancodesOfVirtualKey(int virtualKey, int* out, int capacity)
+{
+    if (capacity < 1) return 0;
+    switch (virtualKey) {
+    case 160: out[0] = SDL_SCANCODE_LSHIFT; return 1;
+    case 161: out[0] = SDL_SCANCODE_RSHIFT; return 1;
+    case 162: out[0] = SDL_SCANCODE_LCTRL; return 1;
+    case 163: out[0] = SDL_SCANCODE_RCTRL; return 1;
+    case 164: out[0] = SDL_SCANCODE_LALT; return 1;
+    case 165: out[0] = SDL_SCANCODE_RALT; return 1;
+    default: break;
+    }
+    if (virtualKey <= 0) return 0;
+    // Either of a pair (both Shifts are 16) counts.
+    int n = 0;
+    for (int sc = 0; sc < SDL_NUM_SCANCODES && n < capacity; ++sc) {
         bool extended;
-    };
-    static const Row rows[] = {
-        {SDL_SCANCODE_0, '0', false},
-        {SDL_SCANCODE_RETURN, 0x0D, false},
-        {SDL_SCANCODE_KP_ENTER, 0x0D, true},
-        {SDL_SCANCODE_ESCAPE, 0x1B, false},
-        {SDL_SCANCODE_BACKSPACE, 0x08, false},
-        {SDL_SCANCODE_TAB, 0x09, false},
-        {SDL_SCANCODE_SPACE, 0x20, false},
-        {SDL_SCANCODE_LSHIFT, 0x10, false},
-        {SDL_SCANCODE_RSHIFT, 0x10, false},
-        {SDL_SCANCODE_LCTRL, 0x11, false},
-        {SDL_SCANCODE_RCTRL, 0x11, true},
-        {SDL_SCANCODE_LALT, 0x12, false},
-        {SDL_SCANCODE_RALT, 0x12, true},
-        {SDL_SCANCODE_PAUSE, 0x13, false},
-        {SDL_SCANCODE_CAPSLOCK, 0x14, false},
-        {SDL_SCANCODE_PAGEUP, 0x21, true},
-        {SDL_SCANCODE_PAGEDOWN, 0x22, true},
-        {SDL_SCANCODE_END, 0x23, true},
-        {SDL_SCANCODE_HOME, 0x24, true},
-        {SDL_SCANCODE_LEFT, 0x25, true},
-        {SDL_SCANCODE_UP, 0x26, true},
-        {SDL_SCANCODE_RIGHT, 0x27, true},
-        {SDL_SCANCODE_DOWN, 0x28, true},
-        {SDL_SCANCODE_PRINTSCREEN, 0x2C, true},
-        {SDL_SCANCODE_INSERT, 0x2D, true},
-        {SDL_SCANCODE_DELETE, 0x2E, true},
-        {SDL_SCANCODE_LGUI, 0x5B, true},
-        {SDL_SCANCODE_RGUI, 0x5C, true},
-        {SDL_SCANCODE_APPLICATION, 0x5D, true},
-        {SDL_SCANCODE_KP_0, 0x60, false},
-        {SDL_SCANCODE_KP_MULTIPLY, 0x6A, false},
-        {SDL_SCANCODE_KP_PLUS, 0x6B, false},
-        {SDL_SCANCODE_KP_MINUS, 0x6D, false},
-        {SDL_SCANCODE_KP_PERIOD, 0x6E, false},
-        {SDL_SCANCODE_KP_DIVIDE, 0x6F, true},
-        {SDL_SCANCODE_NUMLOCKCLEAR, 0x90, true},
-        {SDL_SCANCODE_SCROLLLOCK, 0x91, false},
-        {SDL_SCANCODE_SEMICOLON, 0xBA, false},
-        {SDL_SCANCODE_EQUALS, 0xBB, false},
-        {SDL_SCANCODE_COMMA, 0xBC, false},
-        {SDL_SCANCODE_MINUS, 0xBD, false},
-        {SDL_SCANCODE_PERIOD, 0xBE, false},
-        {SDL_SCANCODE_SLASH, 0xBF, false},
-        {SDL_SCANCODE_GRAVE, 0xC0, false},
-        {SDL_SCANCODE_LEFTBRACKET, 0xDB, false},
-        {SDL_SCANCODE_BACKSLASH, 0xDC, false},
-        {SDL_SCANCODE_RIGHTBRACKET, 0xDD, false},
-        {SDL_SCANCODE_APOSTROPHE, 0xDE, false},
-        {SDL_SCANCODE_NONUSBACKSLASH, 0xE2, false},
-    };
-    for (const Row& r : rows)
-        if (r.sc == sc) {
-            *extended = r.extended;
-            return r.vk;
-        }
-    return 0;
+        if (Platform_VirtualKeyFromSdl(sc, &extended) == virtualKey) out[n++] = sc;
+    }
+    return n;
 }
 
 int Platform_SdlScancodeFromVirtualKey(int virtualKey)
 {
-    switch (virtualKey) {
-    case 160: return SDL_SCANCODE_LSHIFT;
-    case 161: return SDL_SCANCODE_RSHIFT;
-    case 162: return SDL_SCANCODE_LCTRL;
-    case 163: return SDL_SCANCODE_RCTRL;
-    case 164: return SDL_SCANCODE_LALT;
-    case 165: return SDL_SCANCODE_RALT;
-    default: break;
-    }
-    if (virtualKey <= 0) return SDL_SCANCODE_UNKNOWN;
-    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
-        bool extended;
-        if (Platform_VirtualKeyFromSdl(sc, &extended) == virtualKey) return sc;
-    }
-    return SDL_SCANCODE_UNKNOWN;
+    int sc = SDL_SCANCODE_UNKNOWN;
+    return Platform_SdlScancodesOfVirtualKey(virtualKey, &sc, 1) == 1 ? sc : SDL_SCANCODE_UNKNOWN;
 }
 
 int Platform_Utf8ToUtf16(const char* utf8, char16_t* out, int capacity)

@@ -6,6 +6,13 @@ int Platform_VirtualKeyFromSdl(int scancode, bool* extended);
 // The first SDL scancode of a virtual-key code (160 to 165 name the left and
 // right Shift, Ctrl and Alt); 0 when none has it.
 int Platform_SdlScancodeFromVirtualKey(int virtualKey);
+// The SDL scancodes that a virtual key stands for: the one key of 160 to 165,
+// otherwise every key of that code (both Shifts are 16). Gives the number
+// written.
+int Platform_SdlScancodesOfVirtualKey(int virtualKey, int* out, int capacity);
+// The X key symbol of the key at an SDL scancode on a US layout (the symbol
+// without modifiers); 0 when the table has none.
+unsigned long Platform_X11KeysymFromSdl(int scancode);
 // UTF-8 to UTF-16 units; gives the number written.
 int Platform_Utf8ToUtf16(const char* utf8, char16_t* out, int capacity);
 // The character a key-down also types on Windows that SDL's text input

@@ -95,10 +95,13 @@ bool Platform_ShiftDown(bool right);
 // The cursor's position on the screen.
 void Platform_CursorScreenPosition(int* x, int* y);
 // Whether a key (a Windows virtual-key code; 160 to 165 the left or right
-// Shift, Ctrl and Alt) is down now, and whether num lock is on.
+// Shift, Ctrl and Alt) is down now, whichever window has the focus where the
+// system can tell; and whether num lock is on (and its key not held).
 bool Platform_KeyDownNow(int virtualKey);
 bool Platform_NumLockOn();
-// Queues a key event behind what is already queued, as if typed.
+// A key event into the system's input stream, which gives it to the focused
+// window, another program's too; where the system takes none, it is queued for
+// the game's own window behind what is already queued.
 void Platform_PushKey(int virtualKey, bool down);
 void Platform_ToggleNumLock();
 

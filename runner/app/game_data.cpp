@@ -17,6 +17,7 @@
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
 #include "runner/graphics/shader.h"
+#include "runner/input/dialogs.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/io/ini.h"
 #include "runner/io/loadsave.h"
@@ -41,14 +42,16 @@ std::vector<uint8_t> g_DebugInfo;
 bool g_WorkingDirectoryKnown = false;
 
 // Ends the run when the game cannot be had: after a restart into another game
-// only that game ends, otherwise the process.
-bool FailGame(const std::string& message)
+// only that game ends, otherwise the process. The box tells a player who has
+// not just turned the game-file chooser away.
+bool FailGame(const std::string& message, bool box = true)
 {
     g_MainConsole->Output("%s\n", message.c_str());
     // Said on the error stream too: a headless run writes no console lines.
     std::fprintf(stderr, "%s\n", message.c_str());
-    if (!Run_Headless) Platform_MessageBox(Game_Header.displayName.empty() ? "Error" : Game_Header.displayName.c_str(),
-                                           message.c_str(), kMessageBoxOk);
+    if (box && !Run_Headless)
+        Platform_MessageBox(Game_Header.displayName.empty() ? "Error" : Game_Header.displayName.c_str(),
+                            message.c_str(), kMessageBoxOk);
     if (Run_GameChangeMark) {
         Run_PendingRoom = kPendingEndGame;
         return false;
@@ -347,17 +350,19 @@ void RunnerLoadGame()
     std::string name;
     if (g_CodeTable->dataFile) {
         name = Win32_GetExePath();
-    } else if (!given.empty()) {
+    } else {
         if (Platform_FileReadable(given)) {
             name = given;
-        } else {
+        } else if (!given.empty()) {
             name = LoadSave_ResolveWritePath(given.c_str());
+        } else {
+            if (!Run_Headless) name = Win32_ChooseGameFile();
+            if (name.empty()) {
+                FailGame("Unable to find game!!: ", false);
+                return;
+            }
         }
-    } else {
-        // No open-file dialog exists here: the game must be named or lie
-        // beside the program.
-        FailGame("Unable to find game!!: ");
-        return;
+        g_StartupConsole->Output("RunnerLoadGame() - %s\n", name.c_str());
     }
     Run_GameFile = name;
     Win32_ResetCaches();
@@ -417,6 +422,12 @@ void RunnerLoadGame()
 }
 
 bool GameData_Fail(const std::string& message) { return FailGame(message); }
+
+std::string Win32_ChooseGameFile()
+{
+    // Every file: a game's name need not hold a dot here.
+    return File_OpenDialog("All Files (*.*)|*", "", nullptr, nullptr);
+}
 
 void Runner_ReadHeader(const uint8_t* data, size_t size)
 {
