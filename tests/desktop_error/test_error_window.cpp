@@ -34,7 +34,7 @@ class ErrorWindow : public BytecodeBuild {
 protected:
     // A game whose first instance reports the error as it is created and whose
     // first step, should the game go on, says so and ends the game.
-    void StartGame(bool fatal)
+    void StartGame(bool fatal, const std::string& createCode = "")
     {
         ASSERT_TRUE(server_.ok()) << server_.error();
         std::string report;
@@ -50,8 +50,9 @@ protected:
           "rooms": [{"index": 0, "name": "rm", "instances": [{"object": "obj"}]}]
         })");
         game["bytecode"]["code"]["tsl_Object_obj_Create_0"] =
-            std::string("push.i.i ") + (fatal ? "1" : "0") + "\nconv.i.v\npush.s \"" + report +
-            "\"\nconv.s.v\ncall.i show_error 2\npopz.v\n";
+            !createCode.empty() ? createCode
+                                : std::string("push.i.i ") + (fatal ? "1" : "0") + "\nconv.i.v\npush.s \"" + report +
+                                      "\"\nconv.s.v\ncall.i show_error 2\npopz.v\n";
         game["bytecode"]["code"]["tsl_Object_obj_Step_0"] =
             "push.s \"went on\"\nconv.s.v\ncall.i show_debug_message 1\npopz.v\ncall.i game_end 0\npopz.v\n";
         std::string error;
@@ -186,6 +187,66 @@ TEST_F(ErrorWindow, WithoutIgnoreOfferedItsKeyLeavesTheWindowUp)
     EXPECT_NE(client_.FindTitled(program_->pid(), "Code Error"), 0u);
     client_.Type(XK_Escape);
     EXPECT_FALSE(WentOn()) << program_->Output();
+}
+
+// The copied report is handed to the desktop's clipboard keeper as the game
+// ends, so it can still be pasted afterwards.
+TEST_F(ErrorWindow, TheCopiedReportOutlivesTheGameWithTheDesktopsKeeper)
+{
+    ClipboardKeeper keeper(server_.display());
+    ASSERT_TRUE(keeper.ok() && keeper.Start());
+    StartGame(false);
+    client_.Type(XK_c, XK_Alt_L);
+    const std::string copied = CopiedText();
+    ASSERT_NE(copied.find(ReportAsShown("\r\n")), std::string::npos) << copied;
+    client_.Type(XK_Escape);
+    EXPECT_EQ(keeper.Keep(30).value_or("(nothing handed over)"), copied);
+    EXPECT_TRUE(WentOn()) << program_->Output();
+}
+
+// A fatal script error ends the process at once after its window; the
+// report copied there still reaches the keeper.
+TEST_F(ErrorWindow, AFatalScriptErrorStillHandsTheCopiedReportOver)
+{
+    ClipboardKeeper keeper(server_.display());
+    ASSERT_TRUE(keeper.ok() && keeper.Start());
+    StartGame(true, "push.i.i 1\nconv.i.v\npush.s \"text\"\nconv.s.v\nsub.v.v\npopz.v\n");
+    client_.Type(XK_c, XK_Alt_L);
+    const std::string copied = CopiedText();
+    ASSERT_NE(copied.find("FATAL ERROR in"), std::string::npos) << copied;
+    client_.Type(XK_Escape);
+    EXPECT_EQ(keeper.Keep(30).value_or("(nothing handed over)"), copied);
+    EXPECT_FALSE(WentOn()) << program_->Output();
+    EXPECT_NE(program_->code(), 0) << program_->Output();
+}
+
+// What the game puts on the clipboard is served to other programs while it
+// runs and handed to the keeper when it ends.
+TEST_F(ErrorWindow, TheGamesOwnClipboardTextIsServedAndHandedOver)
+{
+    ASSERT_TRUE(server_.ok()) << server_.error();
+    ClipboardKeeper keeper(server_.display());
+    ASSERT_TRUE(keeper.ok() && keeper.Start());
+    nlohmann::json game = nlohmann::json::parse(R"({
+      "header": {"game_name": "clipboard"},
+      "room_order": ["rm"],
+      "objects": [{"index": 0, "name": "obj", "events": [{"type": "Create"}, {"type": "KeyPress", "number": 32}]}],
+      "rooms": [{"index": 0, "name": "rm", "instances": [{"object": "obj"}]}]
+    })");
+    game["bytecode"]["code"]["tsl_Object_obj_Create_0"] =
+        "push.s \"the game's own text\"\nconv.s.v\ncall.i clipboard_set_text 1\npopz.v\n";
+    game["bytecode"]["code"]["tsl_Object_obj_KeyPress_32"] = "call.i game_end 0\npopz.v\n";
+    std::string error;
+    ASSERT_TRUE(Build(game, "game", &error)) << error;
+    program_.emplace(RUNNER_PROGRAM, std::vector<std::string>{"-game", Path("game.dat")}, server_.display(), dir_);
+    ExpectClipboardBecomes("the game's own text");
+    ASSERT_TRUE(program_->Running()) << program_->Output();
+    std::vector<Window> windows = client_.WindowsOf(program_->pid());
+    ASSERT_FALSE(windows.empty());
+    client_.Focus(windows[0]);
+    client_.Type(XK_space);
+    EXPECT_EQ(keeper.Keep(30).value_or("(nothing handed over)"), "the game's own text");
+    EXPECT_TRUE(WaitUntil([&] { return !program_->Running(); })) << program_->Output();
 }
 
 }  // namespace

@@ -99,6 +99,9 @@ class XClient {
 public:
     explicit XClient(const std::string& display) : d_(XOpenDisplay(display.c_str()))
     {
+        // The program's windows come and go while the test looks at them: a
+        // request on one that has just gone fails, and the test reads on.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         if (!d_) return;
         root_ = DefaultRootWindow(d_);
         own_ = XCreateSimpleWindow(d_, root_, 0, 0, 1, 1, 0, 0, 0);
@@ -249,4 +252,37 @@ protected:
     Display* d_;
     Window root_ = 0;
     Window own_ = 0;
+};
+
+// The desktop's clipboard keeper as a program that hands its clipboard over
+// sees it: the owner of CLIPBOARD_MANAGER, which takes the text when asked to
+// save it and answers.
+class ClipboardKeeper : public XClient {
+public:
+    using XClient::XClient;
+    bool Start()
+    {
+        XSetSelectionOwner(d_, AtomOf("CLIPBOARD_MANAGER"), own_, CurrentTime);
+        XSync(d_, False);
+        return XGetSelectionOwner(d_, AtomOf("CLIPBOARD_MANAGER")) == own_;
+    }
+    // The text a program handed over, or none when no program asked in time.
+    std::optional<std::string> Keep(double seconds)
+    {
+        XEvent e;
+        if (!NextEvent(SelectionRequest, &e, seconds)) return std::nullopt;
+        const XSelectionRequestEvent r = e.xselectionrequest;
+        std::optional<std::string> text;
+        if (r.target == AtomOf("SAVE_TARGETS")) text = ReadSelection("CLIPBOARD");
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = r.requestor;
+        reply.xselection.selection = r.selection;
+        reply.xselection.target = r.target;
+        reply.xselection.property = !text ? None : r.property != None ? r.property : r.target;
+        reply.xselection.time = r.time;
+        XSendEvent(d_, r.requestor, False, NoEventMask, &reply);
+        XFlush(d_);
+        return text;
+    }
 };
