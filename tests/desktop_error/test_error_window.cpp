@@ -156,6 +156,8 @@ struct Answer {
     bool goesOn;
 };
 
+void PrintTo(const Answer& a, std::ostream* os) { *os << a.name; }
+
 class ErrorWindowAnswers : public ErrorWindow, public ::testing::WithParamInterface<Answer> {};
 
 TEST_P(ErrorWindowAnswers, TheGameEndsOrGoesOn)
