@@ -195,8 +195,9 @@ TEST_F(ErrorWindow, WithoutIgnoreOfferedItsKeyLeavesTheWindowUp)
 // ends, so it can still be pasted afterwards.
 TEST_F(ErrorWindow, TheCopiedReportOutlivesTheGameWithTheDesktopsKeeper)
 {
+    ASSERT_TRUE(server_.ok()) << server_.error();
     ClipboardKeeper keeper(server_.display());
-    ASSERT_TRUE(keeper.ok() && keeper.Start());
+    ASSERT_TRUE(keeper.ok() && keeper.Start()) << "cannot be the clipboard keeper on " << server_.display();
     StartGame(false);
     client_.Type(XK_c, XK_Alt_L);
     const std::string copied = CopiedText();
@@ -210,8 +211,9 @@ TEST_F(ErrorWindow, TheCopiedReportOutlivesTheGameWithTheDesktopsKeeper)
 // report copied there still reaches the keeper.
 TEST_F(ErrorWindow, AFatalScriptErrorStillHandsTheCopiedReportOver)
 {
+    ASSERT_TRUE(server_.ok()) << server_.error();
     ClipboardKeeper keeper(server_.display());
-    ASSERT_TRUE(keeper.ok() && keeper.Start());
+    ASSERT_TRUE(keeper.ok() && keeper.Start()) << "cannot be the clipboard keeper on " << server_.display();
     StartGame(true, "push.i.i 1\nconv.i.v\npush.s \"text\"\nconv.s.v\nsub.v.v\npopz.v\n");
     client_.Type(XK_c, XK_Alt_L);
     const std::string copied = CopiedText();
@@ -228,7 +230,7 @@ TEST_F(ErrorWindow, TheGamesOwnClipboardTextIsServedAndHandedOver)
 {
     ASSERT_TRUE(server_.ok()) << server_.error();
     ClipboardKeeper keeper(server_.display());
-    ASSERT_TRUE(keeper.ok() && keeper.Start());
+    ASSERT_TRUE(keeper.ok() && keeper.Start()) << "cannot be the clipboard keeper on " << server_.display();
     nlohmann::json game = nlohmann::json::parse(R"({
       "header": {"game_name": "clipboard"},
       "room_order": ["rm"],
