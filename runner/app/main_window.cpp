@@ -2,8 +2,11 @@
 
 #include <cstdint>
 
+#include "platform/clipboard.h"
 #include "platform/window.h"
+#include "runner/app/window_icon.h"
 #include "runner/core/console.h"
+#include "runner/core/process_end.h"
 #include "runner/graphics/display.h"
 #include "runner/graphics/graphics.h"
 #include "runner/graphics/window.h"
@@ -47,6 +50,9 @@ PlatformWindow* Window_Create(int width, int height, unsigned infoFlags, const c
         g_MainConsole->Output("Failed to create mainwindow\n");
         return nullptr;
     }
+    Window_SetIcon(window, Window_BuiltInIcon());
+    // What the game put on the clipboard outlives a fatal end too.
+    Error_AddExitFlush(Platform_ClipboardHandOver);
     const bool cursor = (infoFlags & kInfoShowCursor) && showCursorOption;
     Platform_WindowSetCursor(window, cursor ? 0 : -1);
     Window_Active = true;

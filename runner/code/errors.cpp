@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/clipboard.h"
 #include "platform/error_dialog.h"
 #include "runner/code/error_hooks.h"
 #include "runner/code/value.h"
 #include "runner/core/console.h"
 #include "runner/core/memory.h"
+#include "runner/core/process_end.h"
 #include "runner/core/runstate.h"
 #include "runner/core/thread.h"
 #include "runner/core/io.h"
@@ -383,6 +385,8 @@ int Error_ShowDialog()
     Run_PumpMessages();
     Thread_Sleep(100);
     Run_PumpMessages();
+    // A report copied from the window outlives the fatal end that follows.
+    Error_AddExitFlush(Platform_ClipboardHandOver);
     return Platform_ErrorDialog("Code Error", g_DialogText ? g_DialogText : "", g_DialogAllowIgnore);
 }
 

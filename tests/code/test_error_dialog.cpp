@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/error_dialog.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -20,14 +21,17 @@ TEST(ErrorDialog, WithoutADisplayItAnswersAtOnce)
     if (display) setenv("DISPLAY", saved.c_str(), 1);
 }
 
+// Offscreen, the clipboard stays SDL's own and keeps the text whole.
 TEST(ErrorDialog, CopyPutsTheWholeTextOnTheClipboard)
 {
+    const char* error = nullptr;
+    ASSERT_TRUE(Platform_VideoInit(&error)) << (error ? error : "");
     const std::string report = "\r\n___\r\nERROR in\r\naction number 1\r\n\t";
-    ASSERT_TRUE(Platform_SetClipboardText(report.c_str()));
-    char* text = Platform_GetClipboardText();
+    Platform_ClipboardSetText(report.c_str());
+    char* text = Platform_ClipboardGetText();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::string(text), report);
-    std::free(text);
+    Platform_ClipboardFree(text);
 }
 
 }  // namespace

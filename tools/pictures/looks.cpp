@@ -21,7 +21,7 @@ const std::vector<std::string>& KindsOf(Look look)
         kLettering{"heading", "left", "right", "pieces"},
         kIcon{"pointer", "hitpoint", "heart", "life", "bomb_cell", "bomb_empty", "marker", "needle", "star", "menu", "power",
               "extend", "rate", "link", "link_shadow", "jewel", "blade", "plate", "vase", "vase_flowers", "tablet",
-              "pot", "bell"},
+              "pot", "bell", "emblem", "runner"},
         kItem{"power", "point", "coin", "leaf", "extend", "food", "burst"},
         kBackdrop{"band", "ripples", "reeds", "circle", "glass", "glints", "lanterns", "eaves", "script", "script_ring",
                   "shelves", "meadow", "seed_head", "crystals", "wheel", "dial", "clock", "streak", "upside_sky", "rays",
@@ -1603,6 +1603,37 @@ void Link(cairo_t* cr, double w, double h, double turn, const Rgb& c, double lw,
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
 }
 
+// A glowing bullet as play shows it: a halo of its colour round a white core.
+void GlowDisc(cairo_t* cr, double x, double y, double r, const Rgb& c)
+{
+    cairo_pattern_t* g = cairo_pattern_create_radial(x, y, 0, x, y, r);
+    Stop(g, 0, kWhite, 1);
+    Stop(g, 0.35, Mix(c, kWhite, 0.5), 1);
+    Stop(g, 0.7, c, 0.9);
+    Stop(g, 1, c, 0);
+    Ellipse(cr, x, y, r, r);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+// The program's icon: a rounded plate edge to edge, so that it reads at 16
+// pixels as well as at 64.
+void IconPlate(cairo_t* cr, double m, const Rgb& top, const Rgb& rim)
+{
+    const double inset = std::max(0.5, m / 64);
+    RoundedRect(cr, inset, inset, m - 2 * inset, m - 2 * inset, m * 0.2);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, m);
+    Stop(g, 0, top, 1);
+    Stop(g, 1, Mix(top, kInk, 0.7), 1);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    Source(cr, rim, 0.9);
+    cairo_set_line_width(cr, std::max(1.0, m / 24));
+    cairo_stroke(cr);
+}
+
 }  // namespace
 
 void PaintIcon(cairo_t* cr, void* face, const Picture& p, int frame)
@@ -1612,6 +1643,39 @@ void PaintIcon(cairo_t* cr, void* face, const Picture& p, int frame)
     const Rgb c = p.colour;
     const std::string& k = p.kind;
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (k == "emblem") {
+        // The game at a glance: on a night plate, a ring of bullets bursts
+        // from a large one above, and the player's ship, its hit point lit,
+        // waits below.
+        const Rgb ring = Pal(p, 0, {0.47, 0.67, 1.0}), night = Pal(p, 1, {0.14, 0.1, 0.29});
+        IconPlate(cr, m, night, Mix(ring, kWhite, 0.3));
+        const double cx = m / 2, cy = m * 0.38;
+        const int count = m < 24 ? 6 : 10;
+        for (int i = 0; i < count; ++i) {
+            const double a = i * 2 * kPi / count - kPi / 2;
+            GlowDisc(cr, cx + std::cos(a) * m * 0.27, cy + std::sin(a) * m * 0.24, std::max(1.6, m * 0.085), ring);
+        }
+        GlowDisc(cr, cx, cy, m * 0.17, c);
+        const double sy = m * 0.8, half = m * 0.13;
+        cairo_move_to(cr, cx, sy - half * 1.2);
+        cairo_line_to(cr, cx + half, sy + half * 0.7);
+        cairo_line_to(cr, cx, sy + half * 0.25);
+        cairo_line_to(cr, cx - half, sy + half * 0.7);
+        cairo_close_path(cr);
+        FillEdged(cr, Pal(p, 2, kWhite), std::max(0.75, m / 48));
+        GlowDisc(cr, cx, sy, std::max(1.2, m * 0.045), {1, 0.3, 0.3});
+        return;
+    }
+    if (k == "runner") {
+        // The runner alone: a plate with the sign of playing on it.
+        IconPlate(cr, m, c, Mix(c, kWhite, 0.5));
+        cairo_move_to(cr, m * 0.36, m * 0.26);
+        cairo_line_to(cr, m * 0.76, m * 0.5);
+        cairo_line_to(cr, m * 0.36, m * 0.74);
+        cairo_close_path(cr);
+        FillEdged(cr, Pal(p, 0, kWhite), std::max(1.0, m / 32));
+        return;
+    }
     if (k == "pointer") {
         // A pointing hand, the finger to the right.
         cairo_save(cr);
