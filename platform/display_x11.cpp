@@ -212,7 +212,7 @@ struct SavedCrtc {
 };
 struct SavedDesktop {
     std::string displayName;  // to reach the server again at process exit
-    int width = 0, height = 0, mmWidth = 0, mmHeight = 0;
+    int width = 0, height = 0;
     std::vector<SavedCrtc> crtcs;
 };
 std::mutex g_SavedLock;
@@ -283,7 +283,11 @@ bool ConfigureCrtc(Display* d, Window root, XRRScreenResources* res, RRCrtc crtc
     if (growW != nowW || growH != nowH)
         XRRSetScreenSize(d, root, growW, growH, MillimetresFor(growW, pxW, nowMmW), MillimetresFor(growH, pxH, nowMmH));
     const Status s = XRRSetCrtcConfig(d, res, crtc, CurrentTime, x, y, mode, rotation, outputs, outputCount);
-    if (s != RRSetConfigSuccess) return false;
+    if (s != RRSetConfigSuccess) {
+        if (growW != nowW || growH != nowH)
+            XRRSetScreenSize(d, root, nowW, nowH, MillimetresFor(nowW, pxW, nowMmW), MillimetresFor(nowH, pxH, nowMmH));
+        return false;
+    }
     if (growW != needW || growH != needH)
         XRRSetScreenSize(d, root, needW, needH, MillimetresFor(needW, pxW, nowMmW), MillimetresFor(needH, pxH, nowMmH));
     return !trap.Failed();

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
 #include <vector>
 
 #include "platform/gl/adapter_memory.h"
