@@ -19,7 +19,9 @@ bool Platform_Spawn(const char* program, const char* const* argv);
 long Platform_SpawnWaitable(const char* program, const char* const* argv);
 // True once the child has ended (or is no child of ours).
 bool Platform_ProcessEnded(long pid);
-// Logical pixels per inch of the main display; 96 when unknown.
+// Logical pixels per inch of the desktop the game's window is on (the X
+// resource Xft.dpi, which desktops set from their scale), never the
+// monitor's physical size; 96 when none is set.
 float Platform_DisplayDpiX();
 float Platform_DisplayDpiY();
 // Gives the calling thread a scheduling niceness (-20 first .. 19 last);

@@ -46,6 +46,10 @@ void Platform_WindowSetSizeLimits(PlatformWindow* w, int minWidth, int minHeight
 void Platform_WindowWarpMouse(PlatformWindow* w, int x, int y);
 // The display's area without task bars and docks; false when unknown.
 bool Platform_DisplayUsableBounds(int display, int* x, int* y, int* width, int* height);
+// The window system's own handle of the window: the X window id on an X
+// server, the surface on Wayland; null where the system gives none (SDL's
+// offscreen driver).
+void* Platform_WindowSystemHandle(PlatformWindow* w);
 
 // The desktop clipboard (empty and unchanged without a display).
 bool Platform_ClipboardHasText();

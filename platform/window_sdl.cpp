@@ -278,17 +278,6 @@ int Platform_MessageBox(const char* title, const char* text, int buttons)
     return pressed;
 }
 
-static float DisplayDpi(bool horizontal)
-{
-    float h = 0, v = 0;
-    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDisplayDPI(0, nullptr, &h, &v) != 0) return 96;
-    const float d = horizontal ? h : v;
-    return d > 0 ? d : 96;
-}
-
-float Platform_DisplayDpiX() { return DisplayDpi(true); }
-float Platform_DisplayDpiY() { return DisplayDpi(false); }
-
 void Platform_WindowSetPosition(PlatformWindow* w, int x, int y)
 {
     if (w) SDL_SetWindowPosition(w->window, x, y);

@@ -3,16 +3,41 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstdint>
+
+#include "platform/window.h"
 #include "platform/window_sdl_internal.h"
+
+namespace {
+bool WindowInfo(SDL_Window* w, SDL_SysWMinfo* info)
+{
+    if (!w || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    SDL_VERSION(&info->version);
+    return SDL_GetWindowWMInfo(w, info) == SDL_TRUE;
+}
+}  // namespace
 
 bool Platform_X11MainWindow(PlatformX11Window* out)
 {
-    SDL_Window* w = SDL_WasInit(SDL_INIT_VIDEO) ? Platform_SdlMainWindow() : nullptr;
-    if (!w) return false;
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    if (!WindowInfo(SDL_WasInit(SDL_INIT_VIDEO) ? Platform_SdlMainWindow() : nullptr, &info) ||
+        info.subsystem != SDL_SYSWM_X11)
+        return false;
     out->display = info.info.x11.display;
     out->window = info.info.x11.window;
     return out->display != nullptr;
+}
+
+void* Platform_WindowSystemHandle(PlatformWindow* w)
+{
+    SDL_SysWMinfo info;
+    if (!w || !WindowInfo(Platform_SdlWindow(w), &info)) return nullptr;
+    switch (info.subsystem) {
+    case SDL_SYSWM_X11:
+        return reinterpret_cast<void*>(uintptr_t(info.info.x11.window));
+    case SDL_SYSWM_WAYLAND:
+        return info.info.wl.surface;
+    default:
+        return nullptr;
+    }
 }

@@ -16,6 +16,8 @@ packages=(
   libgtk-3-dev
   # platform: the X server the window is on (keyboard, XTEST, RandR)
   libx11-dev libxtst-dev libxrandr-dev
+  # platform: documents and addresses open in the desktop's application (GIO)
+  libglib2.0-dev
   # libraries the runner calls
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev
   libjson-c-dev libzip-dev libpcre2-dev libbox2d-dev libvorbisidec-dev

@@ -29,3 +29,16 @@ void PlatformDisplay_SetFullscreen(PlatformWindow* w, bool fullscreen);
 void PlatformDisplay_ShowWindow(PlatformWindow* w);
 // The window has the keyboard focus.
 bool PlatformDisplay_WindowActive(PlatformWindow* w);
+
+// Desktop modes of the output the game's window is on, through the X
+// server's RandR. Fields of 0 or less are free. All false without a window on
+// an X server that has RandR 1.2.
+// Whether the output offers such a mode; changes nothing.
+bool PlatformDisplay_OffersMode(const PlatformDisplayMode& wanted);
+// Switches the output to such a mode (free width and height keep the
+// present size; a free frequency prefers the present one); true when the
+// server took it.
+bool PlatformDisplay_SwitchMode(const PlatformDisplayMode& wanted);
+// Puts every output changed by PlatformDisplay_SwitchMode back to the mode
+// it had before; also run at process exit should the runner not get to it.
+void PlatformDisplay_RestoreModes();

@@ -220,6 +220,8 @@ void Run_Finish() { LegacyAudio_Quit(); }
 
 void Run_Shutdown()
 {
+    // A game must not leave the desktop changed, however its run ended.
+    Display_RestoreDesktopMode();
     Steam_Shutdown();
     Debug_ShutdownRemoteInterface();
     FPS_DumpStats();

@@ -28,6 +28,7 @@
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
 #include "runner/io/loadsave.h"
+#include "runner/io/os_layer.h"
 #include "runner/core/options.h"
 #include "runner/core/game_file.h"
 
@@ -438,6 +439,7 @@ bool Display_CreateDevice(PlatformWindow* window, int width, int height, unsigne
 
 void Display_EnumerateAdapters()
 {
+    OS_RecordVideoAdapters();
     FreeAdapters();
     const int count = PlatformDisplay_Count();
     if (count <= 0 || !g_Display.gpu) return;
@@ -866,23 +868,19 @@ int Display_GetColourDepth()
     return PlatformDisplay_GetDesktopMode(0, &m) ? m.bitsPerPixel : -1;
 }
 
-// The desktop's mode cannot be changed from here: a change succeeds only
-// when it asks for what the desktop already has.
+// The fields above 0 are asked for; the X server's RandR decides.
 bool Display_TestAll(int width, int height, int frequency, int depth)
 {
-    PlatformDisplayMode m;
-    if (!PlatformDisplay_GetDesktopMode(0, &m)) return false;
-    if (width > 0 && width != m.width) return false;
-    if (height > 0 && height != m.height) return false;
-    if (frequency > 0 && frequency != m.frequency) return false;
-    if (depth > 0 && depth != m.bitsPerPixel) return false;
-    return true;
+    return PlatformDisplay_OffersMode({width, height, depth, frequency});
 }
 
 bool Display_SetAll(int width, int height, int frequency, int depth)
 {
-    return Display_TestAll(width, height, frequency, depth);
+    return PlatformDisplay_SwitchMode({width, height, depth, frequency});
 }
+
+void Display_RestoreDesktopMode() { PlatformDisplay_RestoreModes(); }
+
 bool Display_SetSize(int width, int height) { return Display_SetAll(width, height, 0, 0); }
 bool Display_SetFrequency(int frequency) { return Display_SetAll(0, 0, frequency, 0); }
 bool Display_SetColourDepth(int depth) { return Display_SetAll(0, 0, 0, depth); }

@@ -146,6 +146,8 @@ bool Display_SetFrequency(int frequency);
 bool Display_SetColourDepth(int depth);
 bool Display_SetAll(int width, int height, int frequency, int depth);
 bool Display_TestAll(int width, int height, int frequency, int depth);
+// Puts back the desktop mode a game changed; the end of every run calls it.
+void Display_RestoreDesktopMode();
 int Display_GetMouseX();
 int Display_GetMouseY();
 void Display_SetMouse(int x, int y);

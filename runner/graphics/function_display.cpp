@@ -43,7 +43,7 @@ BUILTIN(F_DisplayGetColourDepth) { Result_SetReal(result, Display_GetColourDepth
 BUILTIN(F_DisplayGetFrequency) { Result_SetReal(result, Display_GetFrequency()); }
 BUILTIN(F_DisplayGetOrientation) { Result_SetReal(result, Display_GetOrientation()); }
 
-// The desktop mode cannot change here; a reset follows either way.
+// A reset follows whether the desktop took the mode or not.
 void ModeChanged(Value* result, bool ok)
 {
     SetBool(result, ok);
@@ -294,7 +294,7 @@ BUILTIN(F_ClipboardSetText)
     Platform_ClipboardSetText(text);
 }
 
-BUILTIN(F_WindowHandle) { SetPointer(result, Window_Handle()); }
+BUILTIN(F_WindowHandle) { SetPointer(result, Platform_WindowSystemHandle(Window_Handle())); }
 
 BUILTIN(F_WindowDevice) { SetPointer(result, g_Display.device); }
 

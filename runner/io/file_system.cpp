@@ -4,6 +4,7 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "platform/fs.h"
 #include "platform/os.h"
+#include "platform/shell.h"
 #include "platform/time.h"
 #include "runner/code/convert.h"
 #include "runner/code/error_hooks.h"
@@ -264,11 +266,11 @@ BUILTIN(F_FilenameChangeExt)
 }
 
 namespace {
-// Starts a program with its argument vector; waits (pumping the window)
-// when asked. False when it could not be started.
-bool File_Execute(const std::string& program, const std::string& arguments, bool wait)
+// Starts a program with its argument vector and the arguments split from a
+// command line; waits (pumping the window) when asked. False when it could
+// not be started.
+bool File_Run(std::vector<std::string> argv, const std::string& arguments, bool wait)
 {
-    std::vector<std::string> argv = SplitArguments(program);
     if (argv.empty()) return false;
     for (std::string& a : SplitArguments(arguments)) argv.push_back(std::move(a));
     std::vector<const char*> ptrs;
@@ -282,6 +284,38 @@ bool File_Execute(const std::string& program, const std::string& arguments, bool
         Platform_SleepMicroseconds(50000);
     }
     return true;
+}
+
+bool File_Execute(const std::string& program, const std::string& arguments, bool wait)
+{
+    return File_Run(SplitArguments(program), arguments, wait);
+}
+
+// A scheme of letters, digits, '+', '-' and '.' before the first ':', two
+// characters or more (so that no drive letter is taken for one).
+bool HasScheme(const std::string& text)
+{
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || colon < 2 || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+    for (size_t i = 1; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+    }
+    return true;
+}
+
+// Opens a file of the current folder as the desktop would.
+bool File_ShellOpen(const std::string& file, const std::string& parameters)
+{
+    if (file.empty()) return false;
+    std::string path = file;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path[0] != '/') path = Platform_WorkingDirectory() + "/" + path;
+    // A program runs with the parameters as its arguments, no shell between.
+    if (Platform_IsExecutableFile(path.c_str())) return File_Run({path}, parameters, false);
+    if (Platform_FileReadable(path) || Platform_IsDirectory(path)) return Platform_OpenWithDesktop(path.c_str(), true);
+    // Nothing of that name here: an address, when it is one.
+    return HasScheme(file) && Platform_OpenWithDesktop(file.c_str(), false);
 }
 }  // namespace
 
@@ -300,9 +334,8 @@ BUILTIN(F_ExecuteShell)
 {
     const char* file = Arg_GetString(args, 0);
     if (!file || !*file) return;
-    // The desktop's opener takes the file alone; never a shell.
-    const char* argv[] = {"xdg-open", file, nullptr};
-    if (!Platform_Spawn("xdg-open", argv)) {
+    const char* parameters = Arg_GetString(args, 1);
+    if (!File_ShellOpen(file, parameters ? parameters : "")) {
         g_MainConsole->Output("Cannot execute %s\n", file);
         Result_SetReal(result, -1);
         return;

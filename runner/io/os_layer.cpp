@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "platform/gl/adapter_memory.h"
 #include "platform/os.h"
+#include "platform/shell.h"
+#include "runner/ds/ds_builders.h"
 #include "runner/core/console.h"
 #include "runner/io/sha256.h"
 
@@ -66,8 +70,7 @@ bool OS_OpenURL(const char* url)
         g_DebugConsole->Output("OpenURL: Refusing a mailto URL that asks for an attachment.\n");
         return false;
     }
-    const char* argv[] = {"xdg-open", u.c_str(), nullptr};
-    if (!Platform_Spawn("xdg-open", argv)) {
+    if (!Platform_OpenWithDesktop(u.c_str(), false)) {
         g_DebugConsole->Output("OpenURL: ShellExecute failed.\n");
         return false;
     }
@@ -166,3 +169,52 @@ std::string OS_GetMachineGuid() { return OS_MachineGuidFromId(Platform_MachineId
 
 float Display_GetDpiX() { return Platform_DisplayDpiX(); }
 float Display_GetDpiY() { return Platform_DisplayDpiY(); }
+
+namespace {
+std::vector<PlatformVideoAdapter> g_VideoAdapters;
+bool g_VideoAdaptersKept = false;
+}  // namespace
+
+void OS_RecordVideoAdapters()
+{
+    g_VideoAdapters = Platform_VideoAdapters();
+    g_VideoAdaptersKept = true;
+}
+
+std::string OS_AdapterIdentifier(const PlatformVideoAdapter& a)
+{
+    char versions[32];
+    std::snprintf(versions, sizeof versions, "%08X%08X", unsigned(a.versionHigh), unsigned(a.versionLow));
+    const std::string named = a.name + '\n' + a.deviceName + '\n' + versions;
+    uint8_t digest[32];
+    Sha256(named.data(), named.size(), digest);
+    const unsigned long data1 = (unsigned long)(a.vendor & 0xffff) << 16 | (a.device & 0xffff);
+    const unsigned short data2 = (unsigned short)(a.subsystemVendor & 0xffff);
+    const unsigned short data3 = (unsigned short)(a.subsystemDevice & 0xffff);
+    const unsigned char d[8] = {(unsigned char)a.revision, digest[0], digest[1], digest[2],
+                                digest[3],                 digest[4], digest[5], digest[6]};
+    char text[40];
+    std::snprintf(text, sizeof text, "{%08lX-%04hX-%04hX-%02hhX%02hhX-%02hhX%02hhX%02hhX%02hhX%02hhX%02hhX}", data1,
+                  data2, data3, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]);
+    return text;
+}
+
+int32_t OS_GetVideoAdapterMap()
+{
+    const std::vector<PlatformVideoAdapter> adapters = g_VideoAdaptersKept ? g_VideoAdapters : Platform_VideoAdapters();
+    const int32_t map = DsMap_CreateIndex();
+    for (size_t n = 0; n < adapters.size(); ++n) {
+        const PlatformVideoAdapter& a = adapters[n];
+        char key[64];
+        const auto Key = [&](const char* field) {
+            std::snprintf(key, sizeof key, "video_adapter_%d_%s", int(n), field);
+            return key;
+        };
+        DsMap_AddStringLocked(map, Key("name"), a.name.c_str());
+        DsMap_AddStringLocked(map, Key("device_name"), a.deviceName.c_str());
+        DsMap_AddRealLocked(map, Key("driver_version_high"), double(a.versionHigh));
+        DsMap_AddRealLocked(map, Key("driver_version_low"), double(a.versionLow));
+        DsMap_AddStringLocked(map, Key("device_identifier"), OS_AdapterIdentifier(a).c_str());
+    }
+    return map;
+}

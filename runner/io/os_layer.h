@@ -1,10 +1,13 @@
 // The operating-system answers behind the OS and service builtins.
 #pragma once
+#include <cstdint>
 #include <string>
 
-// Opens an http, https or mailto URL with the desktop's opener, without
-// waiting for it; false (with a debug-console line) when it cannot. A mailto
-// URL asking the mail client to attach a file is refused.
+struct PlatformVideoAdapter;
+
+// Opens an http, https or mailto URL in the desktop's application for it,
+// without waiting for it; false (with a debug-console line) when it cannot.
+// A mailto URL asking the mail client to attach a file is refused.
 bool OS_OpenURL(const char* url);
 // Whether a mailto URL carries an attach or attachment field.
 bool MailtoAsksForAttachment(const std::string& url);
@@ -28,3 +31,14 @@ std::string OS_GetMachineGuid();
 std::string OS_MachineGuidFromId(const std::string& machineId);
 float Display_GetDpiX();
 float Display_GetDpiY();
+// Keeps the video adapters as the system names them now; display start
+// calls it with its GL context current.
+void OS_RecordVideoAdapters();
+// A new data-structure map with, for each adapter kept at start-up (read now
+// when none was kept), "video_adapter_%d_name", "_device_name",
+// "_driver_version_high", "_driver_version_low" and "_device_identifier".
+int32_t OS_GetVideoAdapterMap();
+// The adapter's identifier as a GUID text: the PCI vendor and device, the
+// subsystem's vendor and device, the revision and a digest of the names and
+// driver version, so that the same adapter and driver always give the same.
+std::string OS_AdapterIdentifier(const PlatformVideoAdapter& adapter);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/os.h"
+#include "platform/shell.h"
 #include "runner/code/builtins.h"
 #include "runner/code/convert.h"
 #include "runner/code/errors.h"
@@ -22,14 +22,13 @@
 
 namespace {
 
-// A saved file goes to the desktop opener as a proper file URL; every other
+// A saved file goes to the desktop as a proper file URL; every other
 // address keeps the web and mail rules of OS_OpenURL.
 bool DefaultOpener(const char* target)
 {
     const std::string t = target;
     if (t.rfind("file://", 0) != 0) return OS_OpenURL(target);
-    const char* argv[] = {"xdg-open", target, nullptr};
-    return Platform_Spawn("xdg-open", argv);
+    return Platform_OpenWithDesktop(target, false);
 }
 
 UrlOpener s_Opener = DefaultOpener;

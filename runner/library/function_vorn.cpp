@@ -397,7 +397,7 @@ void F_AppGetPosition(Value* result, CInstance*, CInstance*, int32_t, Value*)
 // The machine's identifier is the keyed one, never the raw id.
 void F_OsGetInfo(Value* result, CInstance*, CInstance*, int32_t, Value*)
 {
-    const int32_t map = DsMap_CreateIndex();
+    const int32_t map = OS_GetVideoAdapterMap();
     const std::string id = OS_GetMachineGuid();
     if (id != "NOT YET SUPPORTED") DsMap_AddString(map, "udid", id.c_str());
     Result_SetReal(result, map);

@@ -129,7 +129,8 @@ TEST_F(RealWindowTest, ApplicationTitleChangesTheWindowNotTheCaption)
     EXPECT_STREQ(Platform_WindowGetTitle(Window_Handle()), "Other");
     EXPECT_STREQ(Window_GetCaption(), "First");
     F_WindowHandle(&r, nullptr, nullptr, 0, nullptr);
-    EXPECT_EQ(r.ptr, static_cast<void*>(Window_Handle()));
+    EXPECT_EQ(Value_Kind(&r), uint32_t(KIND_PTR));
+    EXPECT_EQ(r.ptr, nullptr) << "the offscreen driver has no window system to name the window";
     Value_Free(&arg);
 }
 

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "platform/fs.h"
 #include "runner/io/os_layer.h"
+#include "tests/support/env_override.h"
 
 namespace {
 
@@ -57,15 +59,16 @@ TEST(OsLayer, MailtoAskingForAnAttachmentIsRefused)
     }
 }
 
-// The opener stands in for the desktop's: it waits until the test has its
-// answer back, so a caller that waited for it would never see it finish.
+// The desktop's application for web addresses is the test's own (a desktop
+// entry GIO finds as the default): it waits until the test has its answer
+// back, so a caller that waited for it would never see it finish.
 TEST(OsLayer, OpeningAUrlDoesNotWaitAndHandsOnNoDescriptor)
 {
     char d[] = "/tmp/openerXXXXXX";
     const std::string dir = mkdtemp(d);
     const std::string go = dir + "/go", seen = dir + "/seen";
     {
-        std::ofstream script(dir + "/xdg-open");
+        std::ofstream script(dir + "/opener.sh");
         script << "#!/bin/sh\n"
                << "n=0; while [ ! -e '" << go << "' ] && [ $n -lt 200 ]; do sleep 0.05; n=$((n+1)); done\n"
                << "[ -e '" << go << "' ] || echo waited >> '" << seen << ".tmp'\n"
@@ -73,10 +76,17 @@ TEST(OsLayer, OpeningAUrlDoesNotWaitAndHandsOnNoDescriptor)
                << "ls /proc/$$/fd >> '" << seen << ".tmp'\n"
                << "mv '" << seen << ".tmp' '" << seen << "'\n";
     }
-    ASSERT_EQ(chmod((dir + "/xdg-open").c_str(), 0755), 0);
-    std::string path;
-    Platform_GetEnv("PATH", &path);
-    setenv("PATH", (dir + ":" + path).c_str(), 1);
+    ASSERT_EQ(chmod((dir + "/opener.sh").c_str(), 0755), 0);
+    std::filesystem::create_directories(dir + "/system/applications");
+    std::filesystem::create_directories(dir + "/config");
+    std::ofstream(dir + "/system/applications/test-browser.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Browser\nExec=" << dir
+        << "/opener.sh %u\nMimeType=x-scheme-handler/https;\n";
+    std::ofstream(dir + "/config/mimeapps.list") << "[Default Applications]\nx-scheme-handler/https=test-browser.desktop\n";
+    EnvOverride dataDirs("XDG_DATA_DIRS", (dir + "/system").c_str());
+    EnvOverride config("XDG_CONFIG_HOME", (dir + "/config").c_str());
+    EnvOverride configDirs("XDG_CONFIG_DIRS", (dir + "/none").c_str());
+    EnvOverride bus("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + dir + "/no-bus").c_str());
     // A descriptor the runner holds without close-on-exec.
     const int held = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(held, 0);
@@ -90,7 +100,6 @@ TEST(OsLayer, OpeningAUrlDoesNotWaitAndHandsOnNoDescriptor)
         std::ifstream in(seen);
         said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    setenv("PATH", path.c_str(), 1);
     close(57);
     close(held);
     std::system(("rm -rf '" + dir + "'").c_str());
