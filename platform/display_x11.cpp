@@ -19,39 +19,6 @@
 
 namespace {
 
-// X errors arrive asynchronously; a trap catches those of the calls made
-// while it lives instead of letting Xlib end the process.
-int g_TrappedError = 0;
-int TrapError(Display*, XErrorEvent* e)
-{
-    g_TrappedError = e->error_code;
-    return 0;
-}
-
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display* d) : display_(d)
-    {
-        XSync(display_, False);
-        g_TrappedError = 0;
-        previous_ = XSetErrorHandler(TrapError);
-    }
-    ~ErrorTrap()
-    {
-        XSync(display_, False);
-        XSetErrorHandler(previous_);
-    }
-    bool Failed()
-    {
-        XSync(display_, False);
-        return g_TrappedError != 0;
-    }
-
-private:
-    Display* display_;
-    int (*previous_)(Display*, XErrorEvent*);
-};
-
 bool HasRandr12(Display* d)
 {
     int event = 0, error = 0, major = 0, minor = 0;
@@ -278,7 +245,7 @@ bool ConfigureCrtc(Display* d, Window root, XRRScreenResources* res, RRCrtc crtc
     const int nowMmW = DisplayWidthMM(d, screen), nowMmH = DisplayHeightMM(d, screen);
     const int pxW = DisplayWidth(d, screen), pxH = DisplayHeight(d, screen);
 
-    ErrorTrap trap(d);
+    X11ErrorTrap trap(d);
     const int growW = std::max(nowW, needW), growH = std::max(nowH, needH);
     if (growW != nowW || growH != nowH)
         XRRSetScreenSize(d, root, growW, growH, MillimetresFor(growW, pxW, nowMmW), MillimetresFor(growH, pxH, nowMmH));

@@ -16,45 +16,6 @@
 
 namespace {
 
-int g_Errors = 0;
-
-int CountError(Display*, XErrorEvent*)
-{
-    ++g_Errors;
-    return 0;
-}
-
-// SDL's error handler ends the process: an X error of the requests made in
-// the scope is counted here instead, and the previous handler comes back at
-// its end.
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display* d) : display_(d)
-    {
-        // Errors of requests made before still go to their own handler.
-        XSync(d, False);
-        g_Errors = 0;
-        previous_ = XSetErrorHandler(CountError);
-    }
-    ~ErrorTrap()
-    {
-        XSync(display_, False);
-        XSetErrorHandler(previous_);
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-    // Waits until the server has handled the requests so far.
-    bool Failed()
-    {
-        XSync(display_, False);
-        return g_Errors != 0;
-    }
-
-private:
-    Display* display_;
-    XErrorHandler previous_;
-};
-
 Display* MainDisplay()
 {
     PlatformX11Window w;
@@ -85,7 +46,7 @@ bool HasXtest(Display* d)
     static bool present = false;
     if (d != asked || name != DisplayString(d)) {
         int event, error, major, minor;
-        ErrorTrap trap(d);
+        X11ErrorTrap trap(d);
         present = XTestQueryExtension(d, &event, &error, &major, &minor) && !trap.Failed();
         asked = d;
         name = DisplayString(d);
@@ -129,7 +90,7 @@ bool Platform_X11SendKey(int virtualKey, bool down)
     if (!d || !HasXtest(d)) return false;
     KeyCode code;
     if (Keycodes(d, virtualKey, &code, 1) == 0) return false;
-    ErrorTrap trap(d);
+    X11ErrorTrap trap(d);
     XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime);
     // Handled by the server before the caller looks at the keyboard again.
     return !trap.Failed();

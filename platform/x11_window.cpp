@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <cstdint>
 
@@ -9,6 +10,14 @@
 #include "platform/window_sdl_internal.h"
 
 namespace {
+int g_TrappedErrors = 0;
+
+int CountError(Display*, XErrorEvent*)
+{
+    ++g_TrappedErrors;
+    return 0;
+}
+
 bool WindowInfo(SDL_Window* w, SDL_SysWMinfo* info)
 {
     if (!w || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
@@ -40,4 +49,24 @@ void* Platform_WindowSystemHandle(PlatformWindow* w)
     default:
         return nullptr;
     }
+}
+
+X11ErrorTrap::X11ErrorTrap(Display* d) : display_(d)
+{
+    // Errors of requests made before still go to their own handler.
+    XSync(display_, False);
+    g_TrappedErrors = 0;
+    previous_ = reinterpret_cast<void (*)()>(XSetErrorHandler(CountError));
+}
+
+X11ErrorTrap::~X11ErrorTrap()
+{
+    XSync(display_, False);
+    XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
+}
+
+bool X11ErrorTrap::Failed()
+{
+    XSync(display_, False);
+    return g_TrappedErrors != 0;
 }

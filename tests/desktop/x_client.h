@@ -14,16 +14,7 @@
 #include <string>
 #include <thread>
 
-// Polls a condition until it holds or the time is up.
-inline bool WaitUntil(const std::function<bool()>& holds, int seconds = 20)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-        if (holds()) return true;
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
+#include "tests/support/wait_until.h"
 
 class XClient {
 public:

@@ -14,20 +14,9 @@
 #include "runner/io/os_layer.h"
 #include "runner/library/vorn_functions.h"
 #include "tests/files/file_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace {
-
-// Waits up to a generous limit for a condition that a child makes true.
-template <typename F>
-bool WaitFor(F done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 // Children of this process that ended and were never reaped.
 int Zombies()
@@ -115,7 +104,7 @@ protected:
     // What the opener or a script wrote, once it has.
     std::string Arrived(const std::string& path)
     {
-        EXPECT_TRUE(WaitFor([&] { return fs::exists(path); })) << path << " never came";
+        EXPECT_TRUE(WaitUntil([&] { return fs::exists(path); })) << path << " never came";
         const std::string text = ReadFile(path);
         fs::remove(path);
         return text;
@@ -133,7 +122,7 @@ TEST_F(Shell, AProgramRunsWithItsParametersAndNoShellReadsThem)
     EXPECT_EQ(CallReal("execute_shell", {Str("args.sh"), Str("")}), 0);
     EXPECT_EQ(Arrived(out), game_ + "/args.sh\n") << "no parameters, none passed";
     EXPECT_EQ(Console(), "");
-    EXPECT_TRUE(WaitFor([] { return Zombies() == 0; })) << "every child is reaped";
+    EXPECT_TRUE(WaitUntil([] { return Zombies() == 0; })) << "every child is reaped";
 }
 
 TEST_F(Shell, WhatCannotBeRunOrOpenedFailsWithTheMessage)
@@ -175,7 +164,7 @@ TEST_F(Shell, DocumentsAndAddressesOpenInTheDesktopsApplication)
     EXPECT_TRUE(OS_OpenURL("https:\\\\example.invalid\\x//y"));
     EXPECT_EQ(Arrived(opened_), "https://example.invalid/x/y\n");
     EXPECT_FALSE(OS_OpenURL("mailto:a@example.invalid")) << "no mail application here";
-    EXPECT_TRUE(WaitFor([] { return Zombies() == 0; }));
+    EXPECT_TRUE(WaitUntil([] { return Zombies() == 0; }));
 }
 
 // The kernel's DRM devices, from a sysfs of the test's own.

@@ -21,18 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/wait_until.h"
 #include "tests/support/xvfb.h"
-
-// Polls until the condition holds; false once the time is up.
-inline bool WaitUntil(const std::function<bool()>& condition, double seconds = 20)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-}
 
 // A program started on the display with its output going to a file; killed
 // at the end of the scope if it still runs.
