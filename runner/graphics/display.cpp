@@ -30,6 +30,7 @@
 #include "runner/io/loadsave.h"
 #include "runner/io/os_layer.h"
 #include "runner/core/options.h"
+#include "runner/core/process_end.h"
 #include "runner/core/game_file.h"
 
 DisplaySettings g_Display = {
@@ -876,7 +877,10 @@ bool Display_TestAll(int width, int height, int frequency, int depth)
 
 bool Display_SetAll(int width, int height, int frequency, int depth)
 {
-    return PlatformDisplay_SwitchMode({width, height, depth, frequency});
+    if (!PlatformDisplay_SwitchMode({width, height, depth, frequency})) return false;
+    // A fatal error ends the process without the run's end.
+    Error_AddExitFlush(Display_RestoreDesktopMode);
+    return true;
 }
 
 void Display_RestoreDesktopMode() { PlatformDisplay_RestoreModes(); }

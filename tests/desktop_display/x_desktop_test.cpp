@@ -20,6 +20,7 @@
 #include "runner/code/errors.h"
 #include "runner/code/value.h"
 #include "runner/core/options.h"
+#include "runner/core/process_end.h"
 #include "runner/ds/ds_builders.h"
 #include "runner/ds/ds_map.h"
 #include "runner/graphics/display.h"
@@ -317,36 +318,41 @@ TEST(DesktopModeAtTheEnd, TheRunsEndPutsTheModeBack)
     g_Own = nullptr;
 }
 
-TEST(DesktopModeAtTheEnd, AProcessThatExitsMidRunStillPutsTheModeBack)
+TEST(DesktopModeAtTheEnd, AProcessThatEndsMidRunStillPutsTheModeBack)
 {
     XvfbServer server;
     ASSERT_TRUE(server.ok()) << server.error();
     Display* own = XOpenDisplay(server.display().c_str());
     ASSERT_NE(own, nullptr);
     ASSERT_TRUE(AddMode(own, 800, 600, 60));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The window is left for the exit to take, as a game that ends
-        // abruptly would: no leak report over it.
-        g_NoLeakCheck = 1;
-        setenv("DISPLAY", server.display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        const char* why = nullptr;
-        if (!Platform_VideoInit(&why)) _exit(10);
-        if (!Window_Create(320, 200, 0, "Exit", true)) _exit(11);
-        if (!Display_SetSize(800, 600)) _exit(12);
-        Display* mine = XOpenDisplay(nullptr);
-        if (!mine || ShownOn(mine).width != 800) _exit(13);
-        std::exit(0);
+    // exit() runs the handlers; a fatal error's end skips them.
+    for (const bool fatal : {false, true}) {
+        SCOPED_TRACE(fatal ? "a fatal error's end" : "exit()");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The window is left for the exit to take, as a game that ends
+            // abruptly would: no leak report over it.
+            g_NoLeakCheck = 1;
+            setenv("DISPLAY", server.display().c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            const char* why = nullptr;
+            if (!Platform_VideoInit(&why)) _exit(10);
+            if (!Window_Create(320, 200, 0, "Exit", true)) _exit(11);
+            if (!Display_SetSize(800, 600)) _exit(12);
+            Display* mine = XOpenDisplay(nullptr);
+            if (!mine || ShownOn(mine).width != 800) _exit(13);
+            if (fatal) Error_EndProcess(0);
+            std::exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no video, 11 no window, 12 no change, 13 not shown";
+        const Shown after = ShownOn(own);
+        EXPECT_EQ(after.width, 1024);
+        EXPECT_EQ(after.screenWidth, 1024);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no video, 11 no window, 12 no change, 13 not shown";
-    const Shown after = ShownOn(own);
-    EXPECT_EQ(after.width, 1024);
-    EXPECT_EQ(after.screenWidth, 1024);
     XCloseDisplay(own);
 }
 
