@@ -377,8 +377,8 @@ bool CSprite_LoadVector(CSprite* s, const uint8_t* data, size_t size, int32_t xo
         for (const auto& m : masks) runs.push_back(m.data()), counts.push_back(int32_t(m.size()));
         CSprite_SetMasksFromRuns(s, runs.data(), counts.data(), int32_t(masks.size()));
     } else {
-        s->width = std::max(Saturate_ToInt32(v->bounds[1]), 0);
-        s->height = std::max(Saturate_ToInt32(v->bounds[3]), 0);
+        s->width = Saturate_ToInt32(v->bounds[1]);
+        s->height = Saturate_ToInt32(v->bounds[3]);
         if (fromFile) s->precise = false;
     }
     if (fromFile) s->bboxMode = 0, s->preload = true;

@@ -83,8 +83,7 @@ TEST_F(VectorSprites, SizeBoundsAndFramesComeFromTheTimeline)
     EXPECT_EQ(CSprite_FindVectorShape(s, 2), nullptr);
 }
 
-// Bounds past int32_t saturate, sizes below 0 are 0; a radius that does not
-// fit is never culled.
+// Bounds past int32_t saturate; a radius that does not fit is never culled.
 TEST_F(VectorSprites, BoundsPastTheIntegerRangeSaturate)
 {
     const struct {
@@ -92,7 +91,8 @@ TEST_F(VectorSprites, BoundsPastTheIntegerRangeSaturate)
         int32_t originX, width, height, radius;
     } cases[] = {{400, 200, INT32_MIN, 20, 10, kSpriteNeverCulled},
                  {1e30f, 200, 0, INT32_MAX, 10, kSpriteNeverCulled},
-                 {3e38f, -3e38f, 0, INT32_MAX, 0, kSpriteNeverCulled},
+                 {3e38f, -3e38f, 0, INT32_MAX, INT32_MIN, kSpriteNeverCulled},
+                 {400, -200, 0, 20, -10, 22},
                  // the reader takes what is not finite as 0
                  {INFINITY, 200, 0, 0, 10, 10},
                  {NAN, 200, 0, 0, 10, 10}};
