@@ -210,8 +210,8 @@ void Graphics_DrawSelf(CInstance* self)
     // The instance keeps its blend with red and blue exchanged.
     const uint32_t b = self->image_blend;
     const uint32_t blend = (b & 0xFF00FF00u) | (b >> 16 & 0xFF) | (b & 0xFF) << 16;
-    CSprite_Draw(s, Saturate_ToInt32(std::floor(self->image_index)), self->x, self->y, self->image_xscale, self->image_yscale,
-                 self->image_angle, blend, self->image_alpha);
+    CSprite_Draw(s, Saturate_ToInt32(std::floor(self->image_index)), self->x, self->y, self->image_xscale,
+                 self->image_yscale, self->image_angle, blend, self->image_alpha);
     Draw_CurrentInstance = before;
 }
 

@@ -173,7 +173,10 @@ TEST(JpegDecode, AHeaderFarLargerThanItsDataIsRefused)
     size_t sof = 0;
     while (sof + 9 < bytes.size() && !(bytes[sof] == 0xFF && bytes[sof + 1] == 0xC0)) ++sof;
     ASSERT_LT(sof + 9, bytes.size());
-    for (size_t at : {sof + 5, sof + 7}) bytes[at] = uint8_t(kImageMaxSide >> 8), bytes[at + 1] = uint8_t(kImageMaxSide);
+    for (size_t at : {sof + 5, sof + 7}) {
+        bytes[at] = uint8_t(kImageMaxSide >> 8);
+        bytes[at + 1] = uint8_t(kImageMaxSide);
+    }
     int w, h;
     uint32_t* px = JPEG_Decode(bytes.data(), bytes.size(), &w, &h);
     EXPECT_EQ(px, nullptr);

@@ -179,6 +179,26 @@ TEST_F(SpriteDrawGlTest, NegativeSubimageTakesTheInstancesImageIndex)
     EXPECT_EQ(Mask(Screen(), kW, kH, kRed), RectMask(kW, kH, 10, 20, 14, 24));
 }
 
+// An index past int32_t is held at its limit, then wraps into the frames;
+// NaN is frame 0.
+TEST_F(SpriteDrawGlTest, ImageIndexBeyondTheIntegerRangeStillPicksAFrame)
+{
+    const struct {
+        float index;
+        uint32_t colour;
+    } cases[] = {{1e20f, kYellow}, {-1e20f, kRed}, {NAN, kRed}};
+    CInstance self(0, 0, 0, -1, false);
+    for (const auto& c : cases) {
+        self.image_index = c.index;
+        Clear();
+        Call("draw_sprite", &self, {kFour, -1, 10, 20});
+        EXPECT_EQ(Mask(Screen(), kW, kH, c.colour), RectMask(kW, kH, 10, 20, 14, 24)) << c.index;
+        Clear();
+        Graphics_DrawSprite(&self, kFour, -1, 10, 20);
+        EXPECT_EQ(Mask(Screen(), kW, kH, c.colour), RectMask(kW, kH, 10, 20, 14, 24)) << c.index;
+    }
+}
+
 TEST_F(SpriteDrawGlTest, BuiltinsPlaceTheFrameWhereTheySay)
 {
     CInstance self(0, 0, 0, -1, false);
