@@ -16,6 +16,7 @@
 #include "runner/core/chunk_readers.h"
 #include "runner/app/game_data.h"
 #include "runner/app/run.h"
+#include "runner/sound/audio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
@@ -53,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     }
     // Tables that point into the data (layer names, tiles) go before it.
     ChunkTables_Reset();
+    // The sound tables too, as at the game's end: held past the last input
+    // they would be leaks at exit.
+    Audio_Shutdown();
     Runner_FreeGameData();
     Game_HasBytecode = false;
     Run_PendingRoom = kPendingNone;

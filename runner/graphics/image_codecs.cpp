@@ -280,10 +280,14 @@ struct JpegError {
 }
 
 // A warning means corrupt or missing data (a truncated file among them): the
-// image is refused rather than shown half grey.
+// image is refused rather than shown half grey, at once, since a few damaged
+// bytes can otherwise stand for a long decode of the largest image.
 void JpegMessage(j_common_ptr cinfo, int level)
 {
-    if (level < 0) reinterpret_cast<JpegError*>(cinfo->err)->warned = true;
+    if (level >= 0) return;
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    err->warned = true;
+    std::longjmp(err->jump, 1);
 }
 
 struct JpegState {

@@ -8,6 +8,7 @@
 #include "runner/code/errors.h"
 #include "runner/code/value.h"
 #include "runner/graphics/result_array.h"
+#include "runner/graphics/saturate.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/code/builtin_result.h"
 #include "runner/object/instance.h"
@@ -20,7 +21,7 @@ namespace {
 CSprite* SpriteFrame(CInstance* self, const Value* args, int32_t* frame)
 {
     *frame = Arg_GetInt32(args, 1);
-    if (*frame < 0 && self) *frame = int32_t(std::floor(self->image_index));
+    if (*frame < 0 && self) *frame = Saturate_ToInt32(std::floor(self->image_index));
     CSprite* s = Sprite_Data(Arg_GetInt32(args, 0));
     if (!s) VM_Error("Trying to get texture from non-existing sprite.");
     return s;

@@ -1,7 +1,9 @@
 // The sprite table, the SPRT reader and the frames of a sprite.
 #include "runner/sprite/sprite.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -124,17 +126,25 @@ void CSprite_Clear(CSprite* s)
     s->index = 0;
 }
 
+int32_t Sprite_CullRadiusOf(float distance)
+{
+    if (!(distance < 2147483648.0f)) return kSpriteNeverCulled;
+    return distance > 0 ? int32_t(distance) : 0;
+}
+
 int32_t Sprite_CullRadius(int32_t width, int32_t height, int32_t xorigin, int32_t yorigin)
 {
     const int64_t xs[2] = {0, width}, ys[2] = {0, height};
-    int32_t radius = 0;
+    float d = 0;
     for (int64_t cx : xs)
         for (int64_t cy : ys) {
-            const int64_t dx = cx - xorigin, dy = cy - yorigin;
-            const float d = std::sqrt(float(dx * dx + dy * dy));
-            radius = std::max(radius, int32_t(std::ceil(d)));
+            // Each square is below 2^64; a sum past that is far beyond any radius.
+            const uint64_t dx = uint64_t(std::abs(cx - xorigin)), dy = uint64_t(std::abs(cy - yorigin));
+            const uint64_t xx = dx * dx, yy = dy * dy;
+            if (xx > UINT64_MAX - yy) return kSpriteNeverCulled;
+            d = std::max(d, std::ceil(std::sqrt(float(xx + yy))));
         }
-    return radius;
+    return Sprite_CullRadiusOf(d);
 }
 
 bool CSprite_LoadFromChunk(CSprite* s, const uint8_t* data, size_t size, uint32_t entry)
@@ -211,8 +221,11 @@ bool CSprite_LoadFromChunk(CSprite* s, const uint8_t* data, size_t size, uint32_
         int32_t maskCount = 0;
         if (sound && r.I32(at, &maskCount) && maskCount > 0) {
             const size_t rowBytes = (size_t(s->width) + 7) / 8;
-            const size_t block = size_t(maskCount) * size_t(s->height) * rowBytes;
-            if (r.Contains(at + 4, block)) {
+            // A block too large to count cannot lie in the file either.
+            size_t block = 0;
+            const bool counted = !__builtin_mul_overflow(size_t(maskCount), size_t(s->height), &block) &&
+                                 !__builtin_mul_overflow(block, rowBytes, &block);
+            if (counted && r.Contains(at + 4, block)) {
                 s->packedMaskCount = maskCount;
                 s->packedMasks = data + at + 4;
                 s->masksPerFrame = maskCount == frames;

@@ -76,8 +76,14 @@ void CSprite_GetFrameBox(const CSprite* s, int32_t frame, int32_t box[4]);
 // A new TBitmap of the frame's bitmap (the caller's), or null.
 class TBitmap;
 TBitmap* CSprite_GetFrameTBitmap(const CSprite* s, int32_t frame);
-// The distance from the origin to the farthest frame corner, rounded up.
+// A cull radius too large for int32_t: the sprite is never culled.
+inline constexpr int32_t kSpriteNeverCulled = INT32_MAX;
+// The distance from the origin to the farthest frame corner, rounded up;
+// kSpriteNeverCulled when it does not fit.
 int32_t Sprite_CullRadius(int32_t width, int32_t height, int32_t xorigin, int32_t yorigin);
+// A distance as a cull radius: whole pixels toward zero, kSpriteNeverCulled
+// when it is NaN or does not fit.
+int32_t Sprite_CullRadiusOf(float distance);
 void CSprite_SetBBoxMode(CSprite* s, int32_t mode);
 void CSprite_SetPrecise(CSprite* s, bool precise);
 

@@ -1,5 +1,6 @@
 // Drawing sprite frames: culling, the texture-page draws, the entry points of
 // compiled code and the sprite-drawing builtins.
+#include <algorithm>
 #include <cmath>
 
 #include "runner/code/builtins.h"
@@ -9,6 +10,7 @@
 #include "runner/graphics/draw_colour.h"
 #include "runner/graphics/draw_state.h"
 #include "runner/graphics/matrices.h"
+#include "runner/graphics/saturate.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/object/instance.h"
 #include "runner/run/rooms.h"
@@ -33,6 +35,15 @@ int32_t TextureOf(const CSprite* s, int32_t frame)
 }
 
 void Failed(const CSprite* s) { g_MainConsole->Output("Error attempting to draw sprite %s\n", s->name ? s->name : ""); }
+
+// The reach of a whole-frame draw at that scale; infinite, so never outside,
+// for a sprite too large to cull.
+float Reach(const CSprite* s, float xscale, float yscale)
+{
+    if (s->cullRadius == kSpriteNeverCulled) return INFINITY;
+    const float r = float(s->cullRadius);
+    return std::max(std::fabs(r * xscale), std::fabs(r * yscale));
+}
 
 }  // namespace
 
@@ -63,8 +74,7 @@ void CSprite_Draw(CSprite* s, int32_t frame, float x, float y, float xscale, flo
                   uint32_t colour, float alpha)
 {
     if (!s || s->frameCount <= 0) return;
-    const float r = std::max(std::fabs(float(s->cullRadius) * xscale), std::fabs(float(s->cullRadius) * yscale));
-    if (!g_DrawState.mode3d && s->kind != kSpriteSkeleton && Sprite_Culled(x, y, r)) return;
+    if (!g_DrawState.mode3d && s->kind != kSpriteSkeleton && Sprite_Culled(x, y, Reach(s, xscale, yscale))) return;
     if (s->kind == kSpriteVector)
         return CSprite_DrawVector(s, frame, float(s->xorigin), float(s->yorigin), x, y, xscale, yscale, angle, colour,
                                   alpha);
@@ -80,7 +90,7 @@ void CSprite_Draw(CSprite* s, int32_t frame, float x, float y, float xscale, flo
 void CSprite_DrawSimple(CSprite* s, int32_t frame, float x, float y)
 {
     if (!s || s->frameCount <= 0) return;
-    if (s->kind != kSpriteSkeleton && Sprite_Culled(x, y, float(s->cullRadius))) return;
+    if (s->kind != kSpriteSkeleton && Sprite_Culled(x, y, Reach(s, 1, 1))) return;
     if (s->kind == kSpriteVector)
         return CSprite_DrawVector(s, frame, float(s->xorigin), float(s->yorigin), x, y, 1, 1, 0, 0xFFFFFF, 1);
     if (s->kind == kSpriteSkeleton) return DrawSkeleton(s, frame, x, y, 1, 1, 0, 0xFFFFFF, 1);
@@ -165,7 +175,7 @@ namespace {
 
 int32_t Subimage(const CInstance* self, int32_t subimage)
 {
-    return subimage >= 0 || !self ? subimage : int32_t(std::trunc(self->image_index));
+    return subimage >= 0 || !self ? subimage : Saturate_ToInt32(self->image_index);
 }
 
 }  // namespace
@@ -200,8 +210,8 @@ void Graphics_DrawSelf(CInstance* self)
     // The instance keeps its blend with red and blue exchanged.
     const uint32_t b = self->image_blend;
     const uint32_t blend = (b & 0xFF00FF00u) | (b >> 16 & 0xFF) | (b & 0xFF) << 16;
-    CSprite_Draw(s, int32_t(std::floor(self->image_index)), self->x, self->y, self->image_xscale, self->image_yscale,
-                 self->image_angle, blend, self->image_alpha);
+    CSprite_Draw(s, Saturate_ToInt32(std::floor(self->image_index)), self->x, self->y, self->image_xscale,
+                 self->image_yscale, self->image_angle, blend, self->image_alpha);
     Draw_CurrentInstance = before;
 }
 
@@ -210,7 +220,7 @@ void Graphics_DrawSelf(CInstance* self)
 bool Graphics_GetSpriteArgs(CInstance* self, Value* args, CSprite** sprite, int32_t* subimage)
 {
     *subimage = Arg_GetInt32(args, 1);
-    if (*subimage < 0 && self) *subimage = int32_t(std::floor(self->image_index));
+    if (*subimage < 0 && self) *subimage = Saturate_ToInt32(std::floor(self->image_index));
     *sprite = Sprite_Data(Arg_GetInt32(args, 0));
     if (*sprite) return true;
     Error_Report("Trying to draw non-existing sprite.", false);

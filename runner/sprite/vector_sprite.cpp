@@ -19,6 +19,7 @@
 #include "runner/graphics/function_display.h"
 #include "runner/graphics/image_codecs.h"
 #include "runner/graphics/render_state.h"
+#include "runner/graphics/saturate.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/io/loadsave.h"
@@ -376,16 +377,16 @@ bool CSprite_LoadVector(CSprite* s, const uint8_t* data, size_t size, int32_t xo
         for (const auto& m : masks) runs.push_back(m.data()), counts.push_back(int32_t(m.size()));
         CSprite_SetMasksFromRuns(s, runs.data(), counts.data(), int32_t(masks.size()));
     } else {
-        s->width = int32_t(v->bounds[1]);
-        s->height = int32_t(v->bounds[3]);
+        s->width = Saturate_ToInt32(v->bounds[1]);
+        s->height = Saturate_ToInt32(v->bounds[3]);
         if (fromFile) s->precise = false;
     }
     if (fromFile) s->bboxMode = 0, s->preload = true;
     if (fromFile || s->precise) {
-        s->bboxLeft = int32_t(v->bounds[0]);
-        s->bboxTop = int32_t(v->bounds[2]);
-        s->bboxRight = int32_t(v->bounds[1]);
-        s->bboxBottom = int32_t(v->bounds[3]);
+        s->bboxLeft = Saturate_ToInt32(v->bounds[0]);
+        s->bboxTop = Saturate_ToInt32(v->bounds[2]);
+        s->bboxRight = Saturate_ToInt32(v->bounds[1]);
+        s->bboxBottom = Saturate_ToInt32(v->bounds[3]);
         s->xorigin = xorigin;
         s->yorigin = yorigin;
     }
@@ -399,7 +400,7 @@ bool CSprite_LoadVector(CSprite* s, const uint8_t* data, size_t size, int32_t xo
     for (const auto& p : corners)
         r = std::max(r, std::sqrt((p[0] - float(s->xorigin)) * (p[0] - float(s->xorigin)) +
                                   (p[1] - float(s->yorigin)) * (p[1] - float(s->yorigin))));
-    s->cullRadius = int32_t(r);
+    s->cullRadius = Sprite_CullRadiusOf(r);
     return true;
 }
 
@@ -865,10 +866,10 @@ void CSprite_DrawVectorTiled(CSprite* s, int32_t frame, float x, float y, float 
     if (fx > 0) fx -= tw;
     if (fy > 0) fy -= th;
     const float firstX = ox + sx + fx, firstY = oy + sy + fy;
-    const int cols = htiled && tw > 0 ? int(std::ceil(areaWidth / tw)) + 1 : 1;
-    const int rows = vtiled && th > 0 ? int(std::ceil(areaHeight / th)) + 1 : 1;
-    for (int i = 0; i < cols; ++i)
-        for (int j = 0; j < rows; ++j)
+    const int64_t cols = htiled && tw > 0 ? int64_t(Saturate_ToInt32(std::ceil(areaWidth / tw))) + 1 : 1;
+    const int64_t rows = vtiled && th > 0 ? int64_t(Saturate_ToInt32(std::ceil(areaHeight / th))) + 1 : 1;
+    for (int64_t i = 0; i < cols; ++i)
+        for (int64_t j = 0; j < rows; ++j)
             CSprite_DrawVector(s, frame, float(s->xorigin), float(s->yorigin), firstX + float(i) * tw,
                                firstY + float(j) * th, xscale, yscale, 0, colour, alpha);
 }

@@ -165,6 +165,25 @@ TEST(JpegDecode, GrayAndColourComeOutOpaque)
     }
 }
 
+// The frame header names the largest image, the data holds one block: the
+// decode stops at the first missing block.
+TEST(JpegDecode, AHeaderFarLargerThanItsDataIsRefused)
+{
+    std::vector<uint8_t> bytes = MakeJpeg(8, 8, 1, std::vector<uint8_t>(64, 0x80));
+    size_t sof = 0;
+    while (sof + 9 < bytes.size() && !(bytes[sof] == 0xFF && bytes[sof + 1] == 0xC0)) ++sof;
+    ASSERT_LT(sof + 9, bytes.size());
+    for (size_t at : {sof + 5, sof + 7}) {
+        bytes[at] = uint8_t(kImageMaxSide >> 8);
+        bytes[at + 1] = uint8_t(kImageMaxSide);
+    }
+    int w, h;
+    uint32_t* px = JPEG_Decode(bytes.data(), bytes.size(), &w, &h);
+    EXPECT_EQ(px, nullptr);
+    EXPECT_EQ(w, -1);
+    Image_Free(px);
+}
+
 TEST(JpegDecode, GarbageAfterTheMarkerIsRefusedWithoutEndingTheProcess)
 {
     std::vector<uint8_t> bytes = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0x05};

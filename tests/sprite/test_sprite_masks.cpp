@@ -1,4 +1,6 @@
 // Collision masks and the pixel tests of sprites.
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "sprite/sprite_fixture.h"
@@ -236,8 +238,33 @@ TEST(SpriteBounds, CullRadius)
         int32_t w, h, ox, oy, radius;
     } cases[] = {{32, 32, 16, 16, 23}, {32, 32, 0, 0, 46}, {4, 3, 0, 0, 5}, {1, 1, 0, 0, 2},
                  // squares beyond 32 bits
-                 {1, 1, 2000000000, 0, 2000000000}};
-    for (const auto& c : cases) EXPECT_EQ(Sprite_CullRadius(c.w, c.h, c.ox, c.oy), c.radius) << c.w << "," << c.ox;
+                 {1, 1, 2000000000, 0, 2000000000},
+                 // the largest radius a float keeps below 2^31
+                 {1, 0, 2147483520, 0, 2147483520},
+                 // past int32_t: never culled
+                 {1, 1, 2147483647, 0, kSpriteNeverCulled},
+                 {1, 1, INT32_MIN, 0, kSpriteNeverCulled},
+                 {INT32_MAX, 1, 0, 0, kSpriteNeverCulled},
+                 {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, kSpriteNeverCulled},
+                 {0, 0, INT32_MIN, INT32_MAX, kSpriteNeverCulled},
+                 {1, 1, INT32_MAX, INT32_MAX, kSpriteNeverCulled}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Sprite_CullRadius(c.w, c.h, c.ox, c.oy), c.radius) << c.w << "," << c.h << "," << c.ox << "," << c.oy;
+}
+
+TEST(SpriteBounds, DistancesBecomeRadiiOrNeverCulled)
+{
+    const struct {
+        float distance;
+        int32_t radius;
+    } cases[] = {{0.0f, 0},
+                 {18.9f, 18},
+                 {2147483520.0f, 2147483520},
+                 {2147483648.0f, kSpriteNeverCulled},
+                 {3e38f, kSpriteNeverCulled},
+                 {INFINITY, kSpriteNeverCulled},
+                 {NAN, kSpriteNeverCulled}};
+    for (const auto& c : cases) EXPECT_EQ(Sprite_CullRadiusOf(c.distance), c.radius) << c.distance;
 }
 
 TEST(SpriteFrames, FramesWrapIntoTheCount)

@@ -1,5 +1,6 @@
 // The sprite table read from a SPRT chunk: slots, names, frames, packed masks
 // and damaged entries.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -130,6 +131,22 @@ TEST_F(SpriteTable, HeadFieldsAndShape)
     EXPECT_FALSE(Sprite_GetShape(1, &shape));
 }
 
+// A damaged file's sprite: too wide and with an origin too far for a cull radius.
+TEST_F(SpriteTable, HugeWidthAndFarOriginLoadNeverCulled)
+{
+    Entry wide{"spr_wide"}, far{"spr_far"};
+    wide.width = INT32_MAX, wide.xorigin = INT32_MIN, wide.yorigin = INT32_MAX;
+    far.xorigin = INT32_MIN;
+    Load({&wide, &far});
+    for (int32_t i : {0, 1}) {
+        const CSprite* s = Sprite_Data(i);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->cullRadius, kSpriteNeverCulled) << i;
+        EXPECT_EQ(s->xorigin, INT32_MIN) << i;
+    }
+    EXPECT_EQ(Sprite_Data(0)->width, INT32_MAX);
+}
+
 TEST_F(SpriteTable, OneMaskServesEveryFrame)
 {
     Entry e{"spr_one"};
@@ -253,7 +270,11 @@ TEST_F(SpriteTable, DamagedEntriesLoadWithoutFramesOrMasks)
     negative.width = -4;
     negative.maskCount = 1;
     negative.masks = Dot(0, 0);
-    Load({&frameOutside, &masksCut, &huge, &negative});
+    // count x height x row bytes is 2^64: it comes to 0 in a size_t.
+    Entry wrapped{"bad_block"};
+    wrapped.frameWord = 0;
+    wrapped.width = INT32_MAX, wrapped.height = 1 << 18, wrapped.maskCount = 1 << 18;
+    Load({&frameOutside, &masksCut, &huge, &negative, &wrapped});
     const CSprite* a = Sprite_Data(0);
     EXPECT_EQ(a->frameCount, 1);
     EXPECT_EQ(CSprite_GetPage(a, 0), nullptr);
@@ -262,6 +283,8 @@ TEST_F(SpriteTable, DamagedEntriesLoadWithoutFramesOrMasks)
     EXPECT_EQ(Sprite_Data(2)->frameCount, 0);
     EXPECT_EQ(Sprite_Data(3)->packedMasks, nullptr);
     EXPECT_GE(Sprite_Data(3)->width, 0);
+    EXPECT_EQ(Sprite_Data(4)->packedMasks, nullptr);
+    EXPECT_EQ(Sprite_Data(4)->packedMaskCount, 0);
     // Without masks a sprite is solid over its frame.
     CSprite* s = Sprite_Data(0);
     EXPECT_TRUE(CSprite_CollisionPoint(s, 0, 0, 0, 1, 1, 0, 3, 3));

@@ -1,6 +1,7 @@
 // Vector sprites on a recording device: reading (and refusing damaged
 // blocks), gradients, frame draws with clip layers and fringes, and the shape
 // hit test.
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -80,6 +81,32 @@ TEST_F(VectorSprites, SizeBoundsAndFramesComeFromTheTimeline)
     EXPECT_EQ(s->cullRadius, 18);
     ASSERT_NE(CSprite_FindVectorShape(s, 1), nullptr);
     EXPECT_EQ(CSprite_FindVectorShape(s, 2), nullptr);
+}
+
+// Bounds past int32_t saturate; a radius that does not fit is never culled.
+TEST_F(VectorSprites, BoundsPastTheIntegerRangeSaturate)
+{
+    const struct {
+        float right, bottom;
+        int32_t originX, width, height, radius;
+    } cases[] = {{400, 200, INT32_MIN, 20, 10, kSpriteNeverCulled},
+                 {1e30f, 200, 0, INT32_MAX, 10, kSpriteNeverCulled},
+                 {3e38f, -3e38f, 0, INT32_MAX, INT32_MIN, kSpriteNeverCulled},
+                 {400, -200, 0, 20, -10, 22},
+                 // the reader takes what is not finite as 0
+                 {INFINITY, 200, 0, 0, 10, 10},
+                 {NAN, 200, 0, 0, 10, 10}};
+    for (const auto& c : cases) {
+        Block b;
+        b.shapes.push_back({});
+        b.frames = {{{}}};
+        b.right = c.right, b.bottom = c.bottom;
+        const CSprite* s = Load(b, c.originX, 0);
+        EXPECT_EQ(s->width, c.width) << c.right;
+        EXPECT_EQ(s->height, c.height) << c.bottom;
+        EXPECT_EQ(s->bboxRight, c.width) << c.right;
+        EXPECT_EQ(s->cullRadius, c.radius) << c.right << "," << c.originX;
+    }
 }
 
 TEST_F(VectorSprites, EveryTruncatedBlockIsRefusedWhole)

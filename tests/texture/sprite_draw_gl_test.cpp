@@ -16,6 +16,7 @@
 #include "runner/graphics/texture.h"
 #include "runner/object/instance.h"
 #include "runner/core/options.h"
+#include "runner/library/resource_functions.h"
 #include "runner/sprite/sprite.h"
 #include "runner/sprite/vector_sprite.h"
 #include "sprite/vector_block.h"
@@ -30,7 +31,9 @@ constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu
                    kWhite = 0xFFFFFFFFu;
 
 // Sprites of the fixture.
-enum : int32_t { kFour, kBig, kHalves };
+enum : int32_t { kFour, kBig, kHalves, kWide };
+// wide's origin: far enough that no cull radius holds it, yet exact in a float.
+constexpr int32_t kWideXOrigin = -(1 << 30);
 
 datafile::Sprite SpriteOf(const char* name, int32_t xorigin, int32_t yorigin)
 {
@@ -43,7 +46,8 @@ datafile::Sprite SpriteOf(const char* name, int32_t xorigin, int32_t yorigin)
 }
 
 // four: 4 x 4 frames red, green, blue, yellow; big: 32 x 32 white, origin in
-// the middle; halves: 8 x 4, red on the left, green on the right.
+// the middle; halves: 8 x 4, red on the left, green on the right; wide: the
+// red frame on a canvas as wide as the file can say, from a far origin.
 std::vector<uint8_t> SpriteFile()
 {
     std::vector<datafile::RgbaImage> images = {
@@ -57,9 +61,16 @@ std::vector<uint8_t> SpriteFile()
     datafile::Game game;
     std::string error;
     EXPECT_TRUE(datafile::PackImages(images, 128, 2, &game.data.pages, &error)) << error;
-    game.data.sprites = {SpriteOf("spr_four", 0, 0), SpriteOf("spr_big", 16, 16), SpriteOf("spr_halves", 0, 0)};
-    game.spriteWishes = {{{"f0", "f1", "f2", "f3"}, true, {}}, {{"big"}, true, {}}, {{"halves"}, true, {}}};
+    game.data.sprites = {SpriteOf("spr_four", 0, 0), SpriteOf("spr_big", 16, 16), SpriteOf("spr_halves", 0, 0),
+                         SpriteOf("spr_wide", kWideXOrigin, 0)};
+    game.data.sprites[kWide]->collisionKind = 0;
+    game.spriteWishes = {
+        {{"f0", "f1", "f2", "f3"}, true, {}}, {{"big"}, true, {}}, {{"halves"}, true, {}}, {{"f0"}, true, {}}};
     EXPECT_TRUE(datafile::BuildSprites(&game, images, &error)) << error;
+    datafile::Sprite& wide = *game.data.sprites[kWide];
+    wide.width = INT32_MAX;
+    wide.maskCount = 0;
+    wide.masks.clear();
     return datafile::WriteDataFile(game.data);
 }
 
@@ -87,9 +98,10 @@ protected:
         Load(file_);
         const ChunkAt sprt = Find(file_, datafile::kTagSPRT);
         ASSERT_TRUE(Sprite_LoadSPRT(file_.data() + sprt.body, sprt.length, file_.data(), file_.size()));
-        ASSERT_EQ(Sprite_Count(), 3);
+        ASSERT_EQ(Sprite_Count(), 4);
         Builtin_FreeAll();
         Sprite_RegisterDrawFunctions();
+        Resource_RegisterAssetBuiltins();
     }
     void TearDown() override
     {
@@ -165,6 +177,26 @@ TEST_F(SpriteDrawGlTest, NegativeSubimageTakesTheInstancesImageIndex)
     Clear();
     Graphics_DrawSprite(&self, kFour, -1, 10, 20);
     EXPECT_EQ(Mask(Screen(), kW, kH, kRed), RectMask(kW, kH, 10, 20, 14, 24));
+}
+
+// An index past int32_t is held at its limit, then wraps into the frames;
+// NaN is frame 0.
+TEST_F(SpriteDrawGlTest, ImageIndexBeyondTheIntegerRangeStillPicksAFrame)
+{
+    const struct {
+        float index;
+        uint32_t colour;
+    } cases[] = {{1e20f, kYellow}, {-1e20f, kRed}, {NAN, kRed}};
+    CInstance self(0, 0, 0, -1, false);
+    for (const auto& c : cases) {
+        self.image_index = c.index;
+        Clear();
+        Call("draw_sprite", &self, {kFour, -1, 10, 20});
+        EXPECT_EQ(Mask(Screen(), kW, kH, c.colour), RectMask(kW, kH, 10, 20, 14, 24)) << c.index;
+        Clear();
+        Graphics_DrawSprite(&self, kFour, -1, 10, 20);
+        EXPECT_EQ(Mask(Screen(), kW, kH, c.colour), RectMask(kW, kH, 10, 20, 14, 24)) << c.index;
+    }
 }
 
 TEST_F(SpriteDrawGlTest, BuiltinsPlaceTheFrameWhereTheySay)
@@ -248,6 +280,47 @@ TEST_F(SpriteDrawGlTest, CullingDrawsAReachThatTouchesTheRectangleAndNotOnePixel
     // Nothing is culled under the 2-D orthographic projection.
     g_Projection.ortho2d = true;
     EXPECT_TRUE(drawsAt(float(top - 24), 1));
+}
+
+// A radius past int32_t never culls: the frame draws where it stands.
+TEST_F(SpriteDrawGlTest, DataFileSpriteTooLargeToCullDrawsWhereItIs)
+{
+    const CSprite* s = Sprite_Data(kWide);
+    ASSERT_EQ(s->width, INT32_MAX);
+    ASSERT_EQ(s->xorigin, kWideXOrigin);
+    EXPECT_EQ(s->cullRadius, kSpriteNeverCulled);
+    // The origin sits far to the left of the view, the frame at its left edge.
+    Graphics_DrawSprite(nullptr, kWide, 0, float(kWideXOrigin), 50);
+    EXPECT_EQ(Mask(Screen(), kW, kH, kRed), RectMask(kW, kH, 0, 50, 4, 54));
+    Clear();
+    // The width alone is too large to cull.
+    Call("sprite_set_offset", nullptr, {double(kWide), 0, 0});
+    EXPECT_EQ(s->cullRadius, kSpriteNeverCulled);
+    Graphics_DrawSpriteExt(nullptr, kWide, 0, 70, 20, 2, 2, 0, 0xFFFFFF, 1);
+    EXPECT_EQ(Mask(Screen(), kW, kH, kRed), RectMask(kW, kH, 70, 20, 78, 28));
+}
+
+TEST_F(SpriteDrawGlTest, ScriptOffsetsAtTheIntegerLimitsNeverCull)
+{
+    const struct {
+        double x, y;
+    } offsets[] = {{-2147483648.0, 0}, {0, -2147483648.0}, {-2147483648.0, -2147483648.0},
+                   {2147483647.0, 2147483647.0}, {2147483647.0, -2147483648.0}};
+    for (const auto& o : offsets) {
+        Clear();
+        Call("sprite_set_offset", nullptr, {double(kFour), o.x, o.y});
+        const CSprite* s = Sprite_Data(kFour);
+        ASSERT_EQ(s->xorigin, int32_t(o.x));
+        ASSERT_EQ(s->yorigin, int32_t(o.y));
+        EXPECT_EQ(s->cullRadius, kSpriteNeverCulled) << o.x << "," << o.y;
+        // Drawn at its origin the frame lands at the view's corner; a float
+        // holds 2^31 - 1 as 2^31, the same for position and origin.
+        Graphics_DrawSprite(nullptr, kFour, 0, float(o.x), float(o.y));
+        EXPECT_EQ(Mask(Screen(), kW, kH, kRed), RectMask(kW, kH, 0, 0, 4, 4)) << o.x << "," << o.y;
+    }
+    // Back in range, the radius is the sprite's own again.
+    Call("sprite_set_offset", nullptr, {double(kFour), 2, 2});
+    EXPECT_EQ(Sprite_Data(kFour)->cullRadius, 3);
 }
 
 TEST_F(SpriteDrawGlTest, NegativeScaleMirrorsAboutThePosition)
