@@ -74,22 +74,9 @@ protected:
         server_.reset();
     }
 
-    // The result: a number, or NAN when undefined.
-    static double Call(const char* name, std::vector<double> args = {})
+    static double Call(const char* name, const std::vector<double>& args = {})
     {
-        std::vector<Value> values(args.size());
-        std::vector<Value*> pointers;
-        for (size_t i = 0; i < args.size(); ++i) {
-            values[i].real = args[i];
-            values[i].flags = 0;
-            values[i].kind = KIND_NUMBER;
-            pointers.push_back(&values[i]);
-        }
-        Value result;
-        Value_SetUndefined(&result);
-        VM_CallBuiltinById(nullptr, nullptr, &result, int32_t(pointers.size()), Test_BuiltinIndex(name),
-                           pointers.data());
-        return Value_Kind(&result) == KIND_UNDEFINED ? NAN : result.real;
+        return Test_CallWithNumbers(name, args);
     }
 
     // What the game's window was given, into the next frame's state.

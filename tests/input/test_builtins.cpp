@@ -32,24 +32,9 @@ protected:
         InputStateTest::TearDown();
     }
     static int32_t IndexOf(const char* name) { return Test_BuiltinIndex(name); }
-    // The result: a number, or NAN when undefined.
-    static double Call(const char* name, std::vector<double> args = {})
+    static double Call(const char* name, const std::vector<double>& args = {})
     {
-        std::vector<Value> values(args.size());
-        std::vector<Value*> pointers;
-        for (size_t i = 0; i < args.size(); ++i) {
-            values[i].real = args[i];
-            values[i].flags = 0;
-            values[i].kind = KIND_NUMBER;
-            pointers.push_back(&values[i]);
-        }
-        Value result;
-        Value_SetUndefined(&result);
-        const int32_t index = IndexOf(name);
-        if (index >= 0) VM_CallBuiltinById(nullptr, nullptr, &result, int32_t(pointers.size()), index, pointers.data());
-        if (Value_Kind(&result) == KIND_UNDEFINED) return NAN;
-        EXPECT_EQ(Value_Kind(&result), uint32_t(KIND_NUMBER)) << name;
-        return result.real;
+        return Test_CallWithNumbers(name, args);
     }
 };
 

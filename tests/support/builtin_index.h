@@ -1,6 +1,7 @@
 // The registry index of a builtin by name, for tests that call builtins the
 // way compiled code does.
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "runner/code/builtins.h"
+#include "runner/code/value.h"
 
 // One registry entry as compiled code binds to it.
 struct ExpectedBuiltin {
@@ -50,4 +52,25 @@ inline int32_t Test_BuiltinIndex(const char* name)
     }
     ADD_FAILURE() << "no builtin " << name;
     return -1;
+}
+
+// Calls a builtin with numbers, as compiled code would with no instance.
+// The result: a number, or NAN when undefined.
+inline double Test_CallWithNumbers(const char* name, const std::vector<double>& args = {})
+{
+    std::vector<Value> values(args.size());
+    std::vector<Value*> pointers;
+    for (size_t i = 0; i < args.size(); ++i) {
+        values[i].real = args[i];
+        values[i].flags = 0;
+        values[i].kind = KIND_NUMBER;
+        pointers.push_back(&values[i]);
+    }
+    Value result;
+    Value_SetUndefined(&result);
+    const int32_t index = Test_BuiltinIndex(name);
+    if (index >= 0) VM_CallBuiltinById(nullptr, nullptr, &result, int32_t(pointers.size()), index, pointers.data());
+    if (Value_Kind(&result) == KIND_UNDEFINED) return NAN;
+    EXPECT_EQ(Value_Kind(&result), uint32_t(KIND_NUMBER)) << name;
+    return result.real;
 }
