@@ -355,6 +355,9 @@ void RunnerLoadGame()
             name = given;
         } else if (!given.empty()) {
             name = LoadSave_ResolveWritePath(given.c_str());
+            // Outside the save area nothing resolves: the messages name the
+            // file that was asked for.
+            if (name.empty()) name = given;
         } else {
             if (!Run_Headless) name = Win32_ChooseGameFile();
             if (name.empty()) {

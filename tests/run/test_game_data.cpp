@@ -128,7 +128,16 @@ TEST_F(LoaderTest, MalformedFilesAreRefusedWithExitCodeOne)
 TEST_F(LoaderTest, NoGameEndsWithOneAndOptionsIniIsReadBesideTheGame)
 {
     EXPECT_EQ(RunProgram("runner", "", dir_).code, 1) << "no -game and no game.dat beside the program";
-    EXPECT_EQ(RunProgram("runner", "-game '" + dir_ + "/missing.dat'", dir_).code, 1);
+    // Outside the save area as much as beside the test: the messages name
+    // the file that was asked for.
+    for (const std::string& missing : {dir_ + "/missing.dat", std::string("/nonexistent-folder/absent.dat")}) {
+        const ProgramRun r = RunProgram("runner", "-game '" + missing + "'", dir_);
+        EXPECT_EQ(r.code, 1) << r.output;
+        EXPECT_NE(r.output.find("Cannot read the game file " + missing + ": No such file or directory\n"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_NE(r.output.find("Unable to find game!!: " + missing + "\n"), std::string::npos) << r.output;
+    }
 
     const std::string game = Write("g.dat", fixture_);
     std::ofstream(dir_ + "/options.ini") << "[Windows]\nSleepMargin=7\n";
