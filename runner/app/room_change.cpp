@@ -293,7 +293,6 @@ void Run_StartGame()
 
 void Run_End()
 {
-    Audio_StopAll(true);
     Room_End(true);
     for (CGameRoom* room : g_RoomCopies) {
         if (room == Run_CurrentRoom) Run_CurrentRoom = nullptr;
@@ -306,6 +305,7 @@ void Run_End()
     DeleteCarried();
     Run_ForgetPendingLoad();
     Window_SetCursor(kCursorDefault);
+    Audio_StopAll(true);
     Text_SetFont(-1);
     Text_SetHAlign(0);
     Graphics_SetColour(0);
