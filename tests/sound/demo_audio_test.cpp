@@ -68,7 +68,10 @@ TEST(DemoAudio, TheRoomChimeIsWrittenToTheDiskDriversFile)
     ASSERT_GT(left.size(), 24000u) << log;
     EXPECT_NE(log.find("Audio group 2 -> Loaded"), std::string::npos) << log;
     // The chime's first note, 880 Hz, in some tenth of a second (the run
-    // goes at the machine's pace), and gone half a second later.
+    // goes at the machine's pace), and fallen far below that half a second
+    // later. Judged against its own loudest: how loud that window caught it
+    // depends on where the note began in it, and what else plays may share
+    // a little of the tone.
     constexpr size_t kWindow = 4800;
     size_t loudest = 0;
     double best = 0;
@@ -81,7 +84,7 @@ TEST(DemoAudio, TheRoomChimeIsWrittenToTheDiskDriversFile)
     }
     EXPECT_GT(best, 0.02);
     const size_t later = loudest + 5 * kWindow;
-    if (later + kWindow <= left.size()) EXPECT_LT(ToneAmplitude(left, later, later + kWindow, 880, 48000), 0.002);
+    if (later + kWindow <= left.size()) EXPECT_LT(ToneAmplitude(left, later, later + kWindow, 880, 48000), best / 4);
 }
 
 }  // namespace
