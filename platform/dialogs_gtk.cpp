@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/gtk_internal.h"
 #include "platform/window.h"
+#include "platform/window_sdl_internal.h"
 
 namespace {
 
@@ -147,11 +148,7 @@ void Wipe(std::string* s)
     s->clear();
 }
 
-int RunModal(const Built& b)
-{
-    const int response = gtk_dialog_run(GTK_DIALOG(b.dialog));
-    return response;
-}
+int RunModal(const Built& b) { return Platform_GtkRunDialog(GTK_DIALOG(b.dialog), GTK_RESPONSE_DELETE_EVENT); }
 
 void Close(GtkWidget* dialog)
 {
@@ -159,6 +156,8 @@ void Close(GtkWidget* dialog)
     Drain();
 }
 
+// SDL's message box waits for a person whatever comes, so it serves only
+// where GTK cannot start.
 bool SdlMessageBox(const char* caption, const char* text)
 {
     const SDL_MessageBoxButtonData ok{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
@@ -168,6 +167,15 @@ bool SdlMessageBox(const char* caption, const char* text)
                                   nullptr};
     int pressed = -1;
     return SDL_ShowMessageBox(&data, &pressed) == 0;
+}
+
+bool MessageBox(const char* caption, const char* text)
+{
+    if (!Platform_GtkStart()) return SdlMessageBox(caption, text);
+    Built b = Build(DialogKind::Message, caption, text, nullptr, nullptr);
+    RunModal(b);
+    Close(b.dialog);
+    return true;
 }
 
 int GtkQuestion(const char* caption, const char* text)
@@ -247,7 +255,7 @@ bool ConfirmReplace(GtkWindow* parent, const std::string& path)
 {
     GtkWidget* ask = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, "%s",
                                             (path + " already exists. Replace it?").c_str());
-    const int response = gtk_dialog_run(GTK_DIALOG(ask));
+    const int response = Platform_GtkRunDialog(GTK_DIALOG(ask), GTK_RESPONSE_NO);
     gtk_widget_destroy(ask);
     return response == GTK_RESPONSE_YES;
 }
@@ -269,7 +277,7 @@ int GtkChooseFile(const FileDialogRequest& r, std::string* path)
         else gtk_file_chooser_set_filename(chooser, r.defaultName.c_str());
     }
     int result = kDialogCancelled;
-    while (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+    while (Platform_GtkRunDialog(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL) == GTK_RESPONSE_ACCEPT) {
         gchar* chosen = gtk_file_chooser_get_filename(chooser);
         if (!chosen) break;
         std::string name = chosen;
@@ -310,9 +318,54 @@ bool Platform_GtkStart()
     return g_Gtk == GtkState::Ready;
 }
 
+int Platform_GtkRunDialog(GtkDialog* dialog, int onQuit)
+{
+    // Answered before it is seen: nobody is there to read it.
+    if (Platform_QuitComing()) return onQuit;
+    struct Watch {
+        GtkDialog* dialog;
+        int onQuit;
+    } watch{dialog, onQuit};
+    // GTK's loop never sees the runner's queue or its signals: a look now
+    // and then is as quick as a person would notice.
+    const guint source = g_timeout_add(
+        50,
+        +[](gpointer data) -> gboolean {
+            auto* w = static_cast<Watch*>(data);
+            if (Platform_QuitComing()) gtk_dialog_response(w->dialog, w->onQuit);
+            return G_SOURCE_CONTINUE;
+        },
+        &watch);
+    const int response = gtk_dialog_run(dialog);
+    g_source_remove(source);
+    return response;
+}
+
+int Platform_MessageBox(const char* title, const char* text, int buttons)
+{
+    if (!Platform_GtkStart()) return Platform_SdlMessageBox(title, text, buttons);
+    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s",
+                                            Lines(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(box), title ? title : "");
+    gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
+    // The indices SDL's box answers with: the first button 0.
+    int onClose = 0;
+    if (buttons == kMessageBoxAbortIgnore) {
+        gtk_dialog_add_button(GTK_DIALOG(box), "Abort", 0);
+        gtk_dialog_add_button(GTK_DIALOG(box), "Ignore", 1);
+        onClose = 1;
+    } else {
+        gtk_dialog_add_button(GTK_DIALOG(box), "OK", 0);
+    }
+    gtk_dialog_set_default_response(GTK_DIALOG(box), 0);
+    const int response = Platform_GtkRunDialog(GTK_DIALOG(box), onClose);
+    Close(box);
+    return response >= 0 ? response : onClose;
+}
+
 const PlatformDialogs& Platform_SystemDialogs()
 {
-    static const PlatformDialogs table{SdlMessageBox, GtkQuestion, GtkInputQuery, GtkOpenAsync, GtkPump, GtkChooseFile};
+    static const PlatformDialogs table{MessageBox, GtkQuestion, GtkInputQuery, GtkOpenAsync, GtkPump, GtkChooseFile};
     return table;
 }
 

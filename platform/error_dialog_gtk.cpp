@@ -82,7 +82,7 @@ int Platform_ErrorDialog(const char* title, const char* text, bool allowIgnore)
 
     int answer = closed;
     for (;;) {
-        const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+        const int response = Platform_GtkRunDialog(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
         if (response == kCopy) {
             Platform_ClipboardTakeWithGtk(kept.c_str());
             continue;

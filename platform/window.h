@@ -113,6 +113,12 @@ void Platform_ToggleNumLock();
 bool Platform_PollEvent(PlatformEvent* out);
 // Queues the quit message behind what is already queued.
 void Platform_PostQuit();
+// A quit waits to be taken, or a stop signal has come: a dialog open now is
+// answered as its close button would answer it, and the quit stays queued.
+bool Platform_QuitComing();
+// Drops the quit messages and window events left queued by a window that is
+// gone; a stop signal is kept.
+void Platform_DropQueuedQuits();
 
 enum PlatformMessageBoxButtons { kMessageBoxOk = 0, kMessageBoxAbortIgnore = 1 };
 // A modal message box; gives the index of the pressed button (0 first), -1

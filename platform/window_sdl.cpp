@@ -6,6 +6,7 @@
 
 #include "platform/keymap_sdl.h"
 #include "platform/os.h"
+#include "platform/stop_signals.h"
 #include "platform/window_sdl_internal.h"
 
 struct PlatformWindow {
@@ -166,6 +167,12 @@ static char16_t g_PendingControl = 0;
 
 bool Platform_PollEvent(PlatformEvent* out)
 {
+    // Before the queue: a run without a window ends on a stop signal too.
+    if (Platform_TakeStopQuit()) {
+        *out = PlatformEvent{};
+        out->kind = PlatformEventKind::Quit;
+        return true;
+    }
     if (!Platform_SdlEventsReady()) return false;
     if (g_PendingControl) {
         *out = PlatformEvent{};
@@ -247,6 +254,28 @@ void Platform_CursorScreenPosition(int* x, int* y)
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_GetGlobalMouseState(x, y);
 }
 
+bool Platform_QuitComing()
+{
+    if (Platform_StopRequested()) return true;
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+    SDL_Event events[64];
+    const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < count; ++i)
+        if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) return true;
+    return false;
+}
+
+void Platform_DropQueuedQuits()
+{
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_QUIT);
+    // The window they were for is gone.
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+}
+
 void Platform_PostQuit()
 {
     if (!Platform_SdlEventsReady()) return;
@@ -255,7 +284,7 @@ void Platform_PostQuit()
     SDL_PushEvent(&e);
 }
 
-int Platform_MessageBox(const char* title, const char* text, int buttons)
+int Platform_SdlMessageBox(const char* title, const char* text, int buttons)
 {
     static const SDL_MessageBoxButtonData ok[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"}};

@@ -14,3 +14,6 @@ bool Platform_SdlEventsReady();
 // in the environment stands), so that the game thread only queues them while
 // the driver processes vertices and bins triangles beside it.
 void Platform_SdlBeforeGlWindow();
+
+// The message box of Platform_MessageBox where GTK cannot start.
+int Platform_SdlMessageBox(const char* title, const char* text, int buttons);

@@ -41,7 +41,10 @@ void Run_WaitForDebugger()
         const std::string& dump = g_Options.profileDumpFile;
         Profiler_Init(dump.empty() ? nullptr : dump.c_str(), g_Options.profileDumpTime);
     }
-    if (g_DebugLink.server && g_DebugLink.waitForDebugger) {
+    // A quit taken while the game started up (the window closed, a stop
+    // signal) ends the run as it would in the loop: the game starts and ends
+    // with no frame between, so its end keeps what its start read.
+    if (g_DebugLink.server && g_DebugLink.waitForDebugger && !Run_QuitReceived) {
         // The first room starts when the debugger resumes the game.
         Run_Running = 1;
         Run_Paused = 1;
@@ -53,7 +56,7 @@ void Run_WaitForDebugger()
         Run_Running = 1;
         Run_StartGame();
     }
-    Run_Running = 1;
+    Run_Running = Run_QuitReceived ? 0 : 1;
     Run_Paused = 0;
     Run_EnterMainLoop();
 }
@@ -139,8 +142,8 @@ int MainLoopIteration()
             return rate;
         case kPendingRestartGame:
             Run_End();
-            Run_StartGame();
             Gamepad_PostDiscoveredAll();
+            Run_StartGame();
             break;
         case kPendingLoadGame:
             Run_PendingRoom = kPendingNone;

@@ -7,6 +7,7 @@
 #include "platform/crash.h"
 #include "runner/input/dialogs.h"
 #include "platform/fs.h"
+#include "platform/stop_signals.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 #include "runner/code/errors.h"
@@ -115,6 +116,7 @@ void InstallHooks()
 
 int WinMain(CommandLine args)
 {
+    Platform_CatchStopSignals();
     Run_MainThreadId = Platform_CurrentThreadId();
     InstallHooks();
     Run_CommandLine = std::move(args);
@@ -135,6 +137,9 @@ int WinMain(CommandLine args)
         else Run_RequireDisplay();
         if (!Run_GameFile.empty()) Run_GameFile = Platform_AbsolutePath(Run_GameFile);
 
+        // What the last game posted as it ended, and the quit that closing
+        // its window adds, would end this one at its first pump.
+        Platform_DropQueuedQuits();
         Run_InitSubsystems();
         // A game that cannot start ends the process with 1, not as a normal end.
         exitCode = Run_StartUp() ? 0 : 1;
@@ -151,7 +156,8 @@ int WinMain(CommandLine args)
         Run_BuildRestartArguments();
         Run_FreeGlobals();
         Run_FirstRun = 0;
-    } while (Run_RestartRequested);
+        // A stop signal ends the program, not only the game.
+    } while (Run_RestartRequested && !Platform_StopRequested());
     Platform_VideoQuit();
     return exitCode;
 }

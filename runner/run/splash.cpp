@@ -98,6 +98,8 @@ void Run_ShowSplash()
         DrawSplash(t);
         Graphics_EndFrame(true);
         Run_PumpMessages();
+        // A quit stops the splash: the game it announces will not play.
+        if (Run_QuitReceived) break;
         if (frame > 0) Thread_Sleep(500);
     }
     Graphics_SetInterpolation(interpolation);
