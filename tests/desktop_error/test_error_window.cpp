@@ -247,9 +247,15 @@ TEST_F(ErrorWindow, TheGamesOwnClipboardTextIsServedAndHandedOver)
     ASSERT_TRUE(program_->Running()) << program_->Output();
     std::vector<Window> windows = client_.WindowsOf(program_->pid());
     ASSERT_FALSE(windows.empty());
-    client_.Focus(windows[0]);
-    client_.Type(XK_space);
-    EXPECT_EQ(keeper.Keep(30).value_or("(nothing handed over)"), "the game's own text");
+    // A key typed before the window has the focus is lost, so it is typed
+    // again until the game ends and hands its text over.
+    std::optional<std::string> handed;
+    for (int attempt = 0; attempt < 15 && !handed && program_->Running(); ++attempt) {
+        client_.Focus(windows[0]);
+        client_.Type(XK_space);
+        handed = keeper.Keep(2);
+    }
+    EXPECT_EQ(handed.value_or("(nothing handed over)"), "the game's own text");
     EXPECT_TRUE(WaitUntil([&] { return !program_->Running(); })) << program_->Output();
 }
 
