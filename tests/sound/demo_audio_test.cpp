@@ -84,7 +84,7 @@ TEST(DemoAudio, TheRoomChimeIsWrittenToTheDiskDriversFile)
     }
     EXPECT_GT(best, 0.02);
     const size_t later = loudest + 5 * kWindow;
-    if (later + kWindow <= left.size()) EXPECT_LT(ToneAmplitude(left, later, later + kWindow, 880, 48000), best / 4);
+    if (later + kWindow <= left.size()) EXPECT_LT(ToneAmplitude(left, later, later + kWindow, 880, 48000), best / 10);
 }
 
 }  // namespace
