@@ -17,6 +17,7 @@
 #include "runner/app/run.h"
 #include "runner/core/runstate.h"
 #include "runner/run/room.h"
+#include "tests/run/restart_state.h"
 
 namespace {
 
@@ -36,11 +37,7 @@ protected:
     }
     static void Reset()
     {
-        Run_NextGame.clear();
-        Run_NextGameExit.clear();
-        Run_ExitGame.clear();
-        Run_RestartRequested = 0;
-        Run_GameChangeMark = 0;
+        ResetRunState();
         Run_FirstRun = 1;
         g_Frames.clear();
         g_QuitSeen.clear();

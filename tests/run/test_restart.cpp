@@ -15,19 +15,9 @@
 #include "runner/object/pending.h"
 #include "runner/run/room.h"
 #include "runner/app/run.h"
+#include "tests/run/restart_state.h"
 
 namespace {
-
-void ResetRunState()
-{
-    Run_NextGame.clear();
-    Run_NextGameExit.clear();
-    Run_NextGameSaveFolder.clear();
-    Run_ExitGame.clear();
-    Run_RestartRequested = 0;
-    Run_GameChangeMark = 0;
-    Run_SteamMode = 0;
-}
 
 TEST(RestartArguments, NextIterationCommandLines)
 {
