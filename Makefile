@@ -28,9 +28,11 @@ build-test: deps $(TEST_DIR)/build.ninja
 
 # The leak checker's record of dynamic thread-local blocks can be wrong for
 # those of the GL driver's libraries, and its scan then crashes at exit.
+# TESTS=REGEX runs only the tests whose names match.
 test: build-test
 	cd $(TEST_DIR) && SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=$${SDL_AUDIODRIVER:-dummy} \
-		ASAN_OPTIONS=$${ASAN_OPTIONS:-intercept_tls_get_addr=0} ctest --output-on-failure -j $(JOBS) --timeout 300
+		ASAN_OPTIONS=$${ASAN_OPTIONS:-intercept_tls_get_addr=0} ctest --output-on-failure -j $(JOBS) --timeout 300 \
+		$(if $(TESTS),-R '$(TESTS)')
 
 # Records game/assets/tutorial/tutorial.demo again from its input script
 # (tests/game_tutorial); the result is committed.

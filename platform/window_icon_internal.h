@@ -4,6 +4,6 @@
 
 struct SDL_Window;
 
-// Puts every size on the window for the desktop to choose from; nothing
-// when the window is not on an X server.
-void Platform_X11SetIconSizes(SDL_Window* window, const PlatformIconImage* images, int count);
+// Puts every size on the window in one change, for the desktop to choose
+// from; false when the window is not on an X server.
+bool Platform_X11SetIconSizes(SDL_Window* window, const PlatformIconImage* images, int count);

@@ -1,4 +1,5 @@
-// The window's icon through SDL, every size of it where the desktop takes them.
+// The window's icon: every size of it where the desktop takes them, else
+// SDL's one picture.
 #include <SDL.h>
 
 #include "platform/window_icon_internal.h"
@@ -8,6 +9,7 @@ bool Platform_WindowSetIcon(PlatformWindow* w, const PlatformIconImage* images, 
 {
     SDL_Window* window = w ? Platform_SdlWindow(w) : nullptr;
     if (!window || count <= 0) return false;
+    if (Platform_X11SetIconSizes(window, images, count)) return true;
     const PlatformIconImage* largest = &images[0];
     for (int i = 1; i < count; ++i)
         if (images[i].width * images[i].height > largest->width * largest->height) largest = &images[i];
@@ -17,6 +19,5 @@ bool Platform_WindowSetIcon(PlatformWindow* w, const PlatformIconImage* images, 
     if (!surface) return false;
     SDL_SetWindowIcon(window, surface);
     SDL_FreeSurface(surface);
-    Platform_X11SetIconSizes(window, images, count);
     return true;
 }

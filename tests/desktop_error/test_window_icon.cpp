@@ -1,8 +1,13 @@
 // The icon the desktop shows for the game's window and for the bare runner's,
 // read back from the window on an X server of the test's own.
 #include <png.h>
+#include <poll.h>
 
+#include <atomic>
 #include <map>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <utility>
 
 #include "tests/bytecode/bytecode_fixture.h"
@@ -43,39 +48,164 @@ Pixels ReadPng(const char* path)
     return out;
 }
 
+// The sizes the desktop picks from.
+const std::pair<int, int> kSizes[] = {{16, 16}, {32, 32}, {48, 48}, {64, 64}};
+
+bool HasEverySize(const IconSizes& icon)
+{
+    for (const auto& size : kSizes)
+        if (!icon.count(size)) return false;
+    return true;
+}
+
+// An X client that watches every top-level window from its creation and
+// counts the changes of its icon, as a panel that reads on each change sees
+// them. It answers on a thread of its own: a window's first properties come
+// within milliseconds of its creation.
+class IconWatcher : public XClient {
+public:
+    explicit IconWatcher(const std::string& display) : XClient(display)
+    {
+        if (!d_) return;
+        icon_ = AtomOf("_NET_WM_ICON");
+        XSelectInput(d_, root_, SubstructureNotifyMask);
+        XSync(d_, False);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~IconWatcher()
+    {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+
+    // Takes every event the server has sent so far.
+    void Catch()
+    {
+        const int asked = ++syncAsked_;
+        WaitUntil([&] { return syncDone_ >= asked; }, 10);
+    }
+
+    // Whether every change of the window's icon was seen.
+    bool SeenFromCreation(Window w)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return changes_.count(w) && !late_.count(w);
+    }
+    int Changes(Window w)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return changes_.count(w) ? changes_.at(w) : 0;
+    }
+
+private:
+    void Run()
+    {
+        pollfd p{ConnectionNumber(d_), POLLIN, 0};
+        while (!stop_) {
+            const int asked = syncAsked_;
+            if (asked > syncDone_) XSync(d_, False);
+            Take();
+            syncDone_ = asked;
+            poll(&p, 1, 5);
+        }
+    }
+
+    void Take()
+    {
+        while (XPending(d_)) {
+            XEvent e;
+            XNextEvent(d_, &e);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (e.type == CreateNotify && e.xcreatewindow.parent == root_) {
+                const Window w = e.xcreatewindow.window;
+                XSelectInput(d_, w, PropertyChangeMask);
+                // Read after the selection: when empty, no change can have
+                // come before it unseen.
+                if (!Cardinals(w, "_NET_WM_ICON").empty()) late_.insert(w);
+                changes_[w] = 0;
+            } else if (e.type == PropertyNotify && e.xproperty.atom == icon_ &&
+                       e.xproperty.state == PropertyNewValue) {
+                auto watched = changes_.find(e.xproperty.window);
+                if (watched != changes_.end()) ++watched->second;
+            }
+        }
+    }
+
+    Atom icon_ = None;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> syncAsked_{0}, syncDone_{0};
+    std::mutex mutex_;
+    std::map<Window, int> changes_;
+    std::set<Window> late_;
+};
+
 class WindowIcon : public BytecodeBuild {
 protected:
-    // Starts the program and waits for its window to carry an icon.
-    IconSizes IconOf(const std::string& program, const std::vector<std::string>& args)
+    struct Seen {
+        IconSizes icon;        // as the window has it at last
+        int changes = 0;       // of _NET_WM_ICON, from the window's creation on
+        bool watched = false;  // every change was seen
+    };
+
+    // Starts the program and waits for its window to carry every size of its
+    // icon (or for the program to end), then watches a while longer for a
+    // later change.
+    Seen IconOf(const std::string& program, const std::vector<std::string>& args)
     {
+        Seen seen;
         EXPECT_TRUE(server_.ok()) << server_.error();
         EXPECT_TRUE(client_.ok()) << "cannot reach the test's X server " << server_.display();
-        if (!server_.ok() || !client_.ok()) return {};
+        if (!server_.ok() || !client_.ok()) return seen;
+        IconWatcher watcher(server_.display());
+        if (!watcher.ok()) return seen;
         DesktopProgram run(program, args, server_.display(), dir_);
-        std::vector<unsigned long> data;
+        Window window = 0;
+        const auto read = [&] {
+            for (Window w : client_.WindowsOf(run.pid())) {
+                IconSizes icon = ParseIcon(client_.Cardinals(w, "_NET_WM_ICON"));
+                if (icon.empty()) continue;
+                window = w;
+                seen.icon = std::move(icon);
+                if (HasEverySize(seen.icon)) return true;
+            }
+            return false;
+        };
         // The game loads its data file first: a generous wait.
-        const bool shown = WaitUntil(
-            [&] {
-                for (Window w : client_.WindowsOf(run.pid()))
-                    if (!(data = client_.Cardinals(w, "_NET_WM_ICON")).empty()) return true;
-                return !run.Running();
-            },
-            120);
-        EXPECT_TRUE(shown && !data.empty()) << "no window with an icon\n" << run.Output();
+        const bool shown = WaitUntil([&] { return read() || !run.Running(); }, 120) && !seen.icon.empty();
+        EXPECT_TRUE(shown) << "no window with an icon\n" << run.Output();
+        if (shown && run.Running()) WaitUntil([&] { return !read() || !run.Running(); }, 1);
+        watcher.Catch();
+        seen.changes = watcher.Changes(window);
+        seen.watched = window && watcher.SeenFromCreation(window);
         output_ = run.Output();
-        return ParseIcon(data);
+        return seen;
     }
 
     // The icon has the sizes the desktop asks for, the 32-pixel one as drawn.
     void ExpectIcon(const IconSizes& icon, const char* drawn32)
     {
-        EXPECT_TRUE(icon.count({16, 16})) << "no small icon";
-        ASSERT_TRUE(icon.count({32, 32})) << "no 32 x 32 icon";
+        for (const auto& size : kSizes)
+            EXPECT_TRUE(icon.count(size)) << "no " << size.first << " x " << size.second << " icon";
+        ASSERT_TRUE(icon.count({32, 32}));
         const Pixels expected = ReadPng(drawn32);
         ASSERT_EQ(expected.size(), 32u * 32u) << drawn32;
         EXPECT_TRUE(icon.at({32, 32}) == expected) << "the window's 32 x 32 icon is not " << drawn32;
         for (const auto& [size, pixels] : icon) EXPECT_EQ(pixels.size(), size_t(size.first * size.second));
         EXPECT_EQ(output_.find("Unable to load"), std::string::npos) << output_;
+    }
+
+    // The bare runner's arguments for a game of one empty room.
+    std::vector<std::string> PlainGame()
+    {
+        const nlohmann::json game = nlohmann::json::parse(R"({
+          "header": {"game_name": "plain"},
+          "room_order": ["rm"],
+          "rooms": [{"index": 0, "name": "rm"}]
+        })");
+        std::string error;
+        EXPECT_TRUE(Build(game, "game", &error)) << error;
+        return {"-game", Path("game.dat")};
     }
 
     XvfbServer server_;
@@ -85,20 +215,34 @@ protected:
 
 TEST_F(WindowIcon, TheBareRunnersWindowShowsTheRunnersIcon)
 {
-    const nlohmann::json game = nlohmann::json::parse(R"({
-      "header": {"game_name": "plain"},
-      "room_order": ["rm"],
-      "rooms": [{"index": 0, "name": "rm"}]
-    })");
-    std::string error;
-    ASSERT_TRUE(Build(game, "game", &error)) << error;
-    ExpectIcon(IconOf(RUNNER_PROGRAM, {"-game", Path("game.dat")}), RUNNER_ICON_32);
+    ExpectIcon(IconOf(RUNNER_PROGRAM, PlainGame()).icon, RUNNER_ICON_32);
 }
 
 TEST_F(WindowIcon, TheGamesWindowShowsTheGamesOwnIcon)
 {
-    ExpectIcon(IconOf(GAME_PROGRAM, {}), GAME_ICON_32);
+    ExpectIcon(IconOf(GAME_PROGRAM, {}).icon, GAME_ICON_32);
     EXPECT_FALSE(ReadPng(GAME_ICON_32) == ReadPng(RUNNER_ICON_32)) << "the game's icon is the runner's";
+}
+
+// A desktop that reads the icon on its first change must get every size: the
+// window's icon is written once, never first as one picture.
+TEST_F(WindowIcon, TheIconReachesTheServerInOneChangeWithEverySize)
+{
+    const struct {
+        const char* name;
+        std::string program;
+        std::vector<std::string> args;
+    } cases[] = {{"the bare runner", RUNNER_PROGRAM, PlainGame()}, {"the game", GAME_PROGRAM, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Seen seen;
+        // On a busy machine the watcher can come to a new window too late to
+        // count its changes; it starts the program again then.
+        for (int attempt = 0; attempt < 3 && !seen.watched; ++attempt) seen = IconOf(c.program, c.args);
+        ASSERT_TRUE(seen.watched) << "the window was never watched from its creation\n" << output_;
+        EXPECT_EQ(seen.changes, 1);
+        EXPECT_TRUE(HasEverySize(seen.icon));
+    }
 }
 
 }  // namespace
