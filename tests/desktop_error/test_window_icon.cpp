@@ -6,7 +6,6 @@
 #include <atomic>
 #include <map>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <utility>
 
@@ -78,23 +77,24 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
-    // Takes every event the server has sent so far.
-    void Catch()
+    // Takes every event the server has sent so far; false when the thread
+    // did not answer in time.
+    bool Catch()
     {
         const int asked = ++syncAsked_;
-        WaitUntil([&] { return syncDone_ >= asked; }, 10);
+        return WaitUntil([&] { return syncDone_ >= asked; }, 10);
     }
 
-    // Whether every change of the window's icon was seen.
-    bool SeenFromCreation(Window w)
+    struct Watched {
+        int changes = 0;           // of _NET_WM_ICON
+        bool fromCreation = true;  // so every change was seen
+    };
+    // What was seen of the window; nothing when its creation went unseen.
+    Watched Of(Window w)
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        return changes_.count(w) && !late_.count(w);
-    }
-    int Changes(Window w)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return changes_.count(w) ? changes_.at(w) : 0;
+        auto it = windows_.find(w);
+        return it == windows_.end() ? Watched{0, false} : it->second;
     }
 
 private:
@@ -121,12 +121,11 @@ private:
                 XSelectInput(d_, w, PropertyChangeMask);
                 // Read after the selection: when empty, no change can have
                 // come before it unseen.
-                if (!Cardinals(w, "_NET_WM_ICON").empty()) late_.insert(w);
-                changes_[w] = 0;
+                windows_[w].fromCreation = Cardinals(w, "_NET_WM_ICON").empty();
             } else if (e.type == PropertyNotify && e.xproperty.atom == icon_ &&
                        e.xproperty.state == PropertyNewValue) {
-                auto watched = changes_.find(e.xproperty.window);
-                if (watched != changes_.end()) ++watched->second;
+                auto watched = windows_.find(e.xproperty.window);
+                if (watched != windows_.end()) ++watched->second.changes;
             }
         }
     }
@@ -136,8 +135,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<int> syncAsked_{0}, syncDone_{0};
     std::mutex mutex_;
-    std::map<Window, int> changes_;
-    std::set<Window> late_;
+    std::map<Window, Watched> windows_;
 };
 
 class WindowIcon : public BytecodeBuild {
@@ -158,6 +156,7 @@ protected:
         EXPECT_TRUE(client_.ok()) << "cannot reach the test's X server " << server_.display();
         if (!server_.ok() || !client_.ok()) return seen;
         IconWatcher watcher(server_.display());
+        EXPECT_TRUE(watcher.ok()) << "the watcher cannot reach " << server_.display();
         if (!watcher.ok()) return seen;
         DesktopProgram run(program, args, server_.display(), dir_);
         Window window = 0;
@@ -175,9 +174,10 @@ protected:
         const bool shown = WaitUntil([&] { return read() || !run.Running(); }, 120) && !seen.icon.empty();
         EXPECT_TRUE(shown) << "no window with an icon\n" << run.Output();
         if (shown && run.Running()) WaitUntil([&] { return !read() || !run.Running(); }, 1);
-        watcher.Catch();
-        seen.changes = watcher.Changes(window);
-        seen.watched = window && watcher.SeenFromCreation(window);
+        EXPECT_TRUE(watcher.Catch()) << "the watcher did not take its events";
+        const IconWatcher::Watched watched = watcher.Of(window);
+        seen.changes = watched.changes;
+        seen.watched = watched.fromCreation;
         output_ = run.Output();
         return seen;
     }
